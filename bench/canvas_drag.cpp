@@ -12,8 +12,11 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -66,12 +69,12 @@ core::Project forty_clips() {
 
 int main() {
     app::Vexel v = app::Vexel::for_tests(forty_clips(), {});
-    v.selection.selected_clip = "t3";
-    v.selection.also_selected = {"m4", "t7"};
+    selection_of(v).selected_clip = "t3";
+    selection_of(v).also_selected = {"m4", "t7"};
     const auto [cw, ch] = app::preview_canvas_size(v);
     const float x0 = 0.5f * cw, y0 = (0.05f + 0.045f * 3) * ch;
     app::canvas_pointer_down(v, x0, y0, 1, false);
-    if (!v.stage->canvas.drag) {
+    if (!stage_of(v).canvas.drag) {
         std::printf("the press began no drag\n");
         return 1;
     }

@@ -9,9 +9,12 @@
 
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -53,14 +56,14 @@ double seconds_per_run(int runs, F&& f) {
 
 int main() {
     app::Vexel v = app::Vexel::for_tests(five_hundred_clips(), {});
-    v.playback.playhead = 700.5;
+    playback_of(v).playhead = 700.5;
     using A = core::ChatAction;
     const int runs = 30;
 
     volatile std::size_t sink = 0;
-    for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();  // warm the allocator
+    for (int i = 0; i < 5; ++i) sink = sink + core::Project(project_of(v)).clips.size();  // warm the allocator
     const double copy = seconds_per_run(runs, [&](int) {
-        core::Project c = v.project;
+        core::Project c = project_of(v);
         sink = sink + c.clips.size();
     });
     std::size_t done = 0;
@@ -73,7 +76,7 @@ int main() {
         };
         for (const app::StepOutcome& o : app::run_chat_steps(v, steps)) done += o.kind == app::StepOutcomeKind::Done;
     });
-    std::printf("clips: %zu, steps carried out: %zu of %d\n", v.project.clips.size(), done, runs * 6);
+    std::printf("clips: %zu, steps carried out: %zu of %d\n", project_of(v).clips.size(), done, runs * 6);
     std::printf("project copy (reference): %.3f ms\n", copy * 1e3);
     std::printf("6-step request: %.3f ms  ratio %.2f\n", request * 1e3, request / copy);
     return 0;

@@ -15,9 +15,11 @@
 #include "app/tests/assistant/raw_http.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -62,14 +64,14 @@ int main() {
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         // The rate limit would stop the run after 30 calls: its clock moves two seconds a call.
         auto tick = std::make_shared<std::atomic<std::int64_t>>(0);
-        v.assistant->agent.options.clock = [tick] {
+        assistant_of(v).agent.options.clock = [tick] {
             return app::CallRateLimiter::Clock::time_point(std::chrono::seconds(2 * tick->fetch_add(1)));
         };
         app::set_assistants_enabled(v, true);
         app::attach_agent_step_runner(v);
     });
     t.run_ui_until_idle();
-    const auto& server = view.read(t.app()).assistant->agent.server;
+    const auto& server = assistant_of(view.read(t.app())).agent.server;
     if (!server) {
         std::fprintf(stderr, "the control API did not start\n");
         return 1;

@@ -19,10 +19,12 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -76,7 +78,7 @@ Figures measure(std::size_t clips) {
     test_app.run_until_parked();
     f.landing = benchsupport::thread_seconds() - c0;
     f.landed = since(t0);
-    f.deleted = !view.read(test_app.app()).project.clips.contains(middle);
+    f.deleted = !project_of(view.read(test_app.app())).clips.contains(middle);
     const auto step = [&](void (*key)(app::Vexel&), double& call, double& landing, double& landed) {
         const auto t = std::chrono::steady_clock::now();
         on_view([&](app::Vexel& v) { app::edit_after_drag(v, key); });
@@ -87,9 +89,9 @@ Figures measure(std::size_t clips) {
         landed = since(t);
     };
     step(app::undo_key_pressed, f.undo, f.undo_landing, f.undo_landed);
-    f.undone = view.read(test_app.app()).project.clips.contains(middle);
+    f.undone = project_of(view.read(test_app.app())).clips.contains(middle);
     step(app::redo_key_pressed, f.redo, f.redo_landing, f.redo_landed);
-    f.redone = !view.read(test_app.app()).project.clips.contains(middle);
+    f.redone = !project_of(view.read(test_app.app())).clips.contains(middle);
     return f;
 }
 

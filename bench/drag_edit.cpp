@@ -17,11 +17,13 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/overlaps.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -39,17 +41,17 @@ double ui_time(const core::Project& project, void (*key)(app::Vexel&), bool besi
     float x = 0.0f;
     float y = 0.0f;
     on_view([&](app::Vexel& w) {
-        w.edit->commit_pending_drags = [](app::Vexel& v) { (void)app::finish_clip_drag(v); };
-        (void)core::resolve_overlaps(w.project, w.edit->settled_overlaps);
-        w.timeline->bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
-        w.timeline->window_height = 1000.0f;
-        w.timeline->timeline_zoom = 20.0f;
-        const std::string video = w.project.tracks[1].id;
-        const int middle = static_cast<int>(w.project.clips.size() / 4);
+        edit_of(w).commit_pending_drags = [](app::Vexel& v) { (void)app::finish_clip_drag(v); };
+        (void)core::resolve_overlaps(project_of(w), edit_of(w).settled_overlaps);
+        timeline_of(w).bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+        timeline_of(w).window_height = 1000.0f;
+        timeline_of(w).timeline_zoom = 20.0f;
+        const std::string video = project_of(w).tracks[1].id;
+        const int middle = static_cast<int>(project_of(w).clips.size() / 4);
         std::string pressed;
-        for (const auto& [id, clip] : w.project.clips)
+        for (const auto& [id, clip] : project_of(w).clips)
             if (clip.track_id() == video && clip.start() == middle * cut) pressed = id;
-        w.timeline->timeline_scroll_x = static_cast<float>(middle * cut * w.timeline->timeline_zoom - 500.0);
+        timeline_of(w).timeline_scroll_x = static_cast<float>(middle * cut * timeline_of(w).timeline_zoom - 500.0);
         const app::TimelineGeometry g = app::timeline_geometry(w);
         x = g.window_x(middle * cut + 2.0);
         y = g.rows[1].top + 20.0f;

@@ -62,7 +62,7 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
@@ -111,6 +111,12 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -138,26 +144,26 @@ struct Window {
             });
         });
         on_view([&](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
-            const std::string video = v.project.tracks[1].id;
-            const int middle = static_cast<int>(v.project.clips.size() / 4);
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
+            const std::string video = project_of(v).tracks[1].id;
+            const int middle = static_cast<int>(project_of(v).clips.size() / 4);
             const double cut = benchsupport::two_hour_cut_length;
             first_start = middle * cut;
-            for (const auto& [id, clip] : v.project.clips) {
+            for (const auto& [id, clip] : project_of(v).clips) {
                 if (clip.track_id() != video) continue;
                 if (clip.start() == middle * cut) first = id;
                 if (clip.start() == (middle + 1) * cut) second = id;
             }
-            v.timeline->bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
-            v.timeline->window_height = 1000.0f;
-            v.timeline->timeline_zoom = 20.0f;
-            v.timeline->timeline_scroll_x = static_cast<float>(first_start * v.timeline->timeline_zoom - 500.0);
+            timeline_of(v).bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+            timeline_of(v).window_height = 1000.0f;
+            timeline_of(v).timeline_zoom = 20.0f;
+            timeline_of(v).timeline_scroll_x = static_cast<float>(first_start * timeline_of(v).timeline_zoom - 500.0);
             app::select_only(v, first);
             app::toggle_clip_selection(v, second);
             (void)app::copy_clips(v);
-            v.playback.playhead = first_start + cut / 2.0;
+            playback_of(v).playhead = first_start + cut / 2.0;
             // As an open leaves the project: the overlap pass's settled project, made beside the window.
-            v.edit->settled_overlaps = app::prepare_clips(v.project).settled;
+            edit_of(v).settled_overlaps = app::prepare_clips(project_of(v)).settled;
             // The index of the project a frame of the window has drawn, which a press takes.
             (void)app::clip_index(v);
         });
@@ -197,7 +203,7 @@ Figures measure(const core::Project& project, std::string name,
         }
     }
     Window w(project);
-    const std::size_t entries = w.read().history->undo.size();
+    const std::size_t entries = history_of(w.read()).undo.size();
     const auto t0 = std::chrono::steady_clock::now();
     for (const auto& call : calls) {
         const auto t = std::chrono::steady_clock::now();
@@ -208,7 +214,7 @@ Figures measure(const core::Project& project, std::string name,
         f.landing += benchsupport::thread_seconds() - c;
     }
     f.landed = since(t0);
-    f.changed = w.read().history->undo.size() != entries;
+    f.changed = history_of(w.read()).undo.size() != entries;
     return f;
 }
 
@@ -225,7 +231,7 @@ std::vector<std::function<void(Window&)>> drag(std::optional<app::DragEdge> edge
     std::vector<std::function<void(Window&)>> calls;
     const auto at = [edge](app::Vexel& v) {
         const app::TimelineGeometry g = app::timeline_geometry(v);
-        const double start = v.project.clips.at(v.selection.selected_clip.value()).start();
+        const double start = project_of(v).clips.at(selection_of(v).selected_clip.value()).start();
         return gui::Point{g.window_x(start + (edge ? benchsupport::two_hour_cut_length - 0.05 : 1.0)),
                           g.rows[1].top + 20.0f};
     };
@@ -342,7 +348,7 @@ int main(int argc, char** argv) {
         panel("marker", [](app::Vexel& v) { app::edit_with_undo_add_marker(v); });
         panel("magnet off", [](app::Vexel& v) { app::edit_with_undo_toggle_magnet(v); });
         panel("rename track",
-              [](app::Vexel& v) { app::edit_with_undo_rename_track(v, v.project.tracks[1].id, "Main"); });
+              [](app::Vexel& v) { app::edit_with_undo_rename_track(v, project_of(v).tracks[1].id, "Main"); });
         panel("targets: volume", [](app::Vexel& v) {
             app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
                 if (auto* m = std::get_if<core::MediaClip>(&p.clips.at(id).variant())) m->volume = 0.5;
@@ -354,11 +360,13 @@ int main(int argc, char** argv) {
               [](app::Vexel& v) { app::edit_with_undo_transition_direction(v, core::TransitionDirection{}); });
         panel("add title", [](app::Vexel& v) {
             std::optional<std::string> made;
-            app::edit_with_undo_add_title(v, "Title", v.playback.playhead, made);
+            app::edit_with_undo_add_title(v, "Title", playback_of(v).playhead, made);
         });
         panel("adjustment layer", [](app::Vexel& v) { app::edit_with_undo_add_adjustment_layer(v); });
-        panel("track: lock", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "lock"); });
-        panel("track: mute", [](app::Vexel& v) { app::edit_with_undo_track_flags(v, v.project.tracks[1].id, "mute"); });
+        panel("track: lock",
+              [](app::Vexel& v) { app::edit_with_undo_track_flags(v, project_of(v).tracks[1].id, "lock"); });
+        panel("track: mute",
+              [](app::Vexel& v) { app::edit_with_undo_track_flags(v, project_of(v).tracks[1].id, "mute"); });
         panel("add track", [](app::Vexel& v) { (void)app::edit_with_undo_add_track(v, "video"); });
         panel("look filter", [](app::Vexel& v) { app::edit_with_undo_look_filter(v, "warm"); });
         panel("cinematic", [](app::Vexel& v) { app::edit_with_undo_cinematic(v); });
@@ -372,7 +380,7 @@ int main(int argc, char** argv) {
         panel("motion in", [](app::Vexel& v) { app::edit_with_undo_motion_in_preset(v, 1); });
         panel("speed ramp", [](app::Vexel& v) { app::apply_ramp_preset(v, core::ramp_presets().front().id); });
         panel("insert asset",
-              [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, v.project.assets.begin()->first); });
+              [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, project_of(v).assets.begin()->first); });
         // The edits whose own work moves every later clip or walks the whole project: the transcript's
         // and the review's cuts and bleeps (on the project with the recording's words heard around the
         // selection, 100 cuts' worth), the tools panel's backwards-playing tools, the chapter list, a
@@ -387,30 +395,31 @@ int main(int argc, char** argv) {
         }
         // The words placed before the selected cut's: its own are 500 on.
         const auto words_panel = [&](std::string name, std::function<void(app::Vexel&)> edit) {
-            all.push_back(measure(worded, "panel: words: " + name, {[edit = std::move(edit)](Window& w) {
-                                      w.on_view([&](app::Vexel& v) {
-                                          v.panels.panel = "words";
-                                          v.edit->word_selection = app::WordSelection{501, 503, v.project_revision};
-                                          edit(v);
-                                      });
-                                  }}));
+            all.push_back(
+                measure(worded, "panel: words: " + name, {[edit = std::move(edit)](Window& w) {
+                            w.on_view([&](app::Vexel& v) {
+                                panels_of(v).panel = "words";
+                                edit_of(v).word_selection = app::WordSelection{501, 503, project_revision_of(v)};
+                                edit(v);
+                            });
+                        }}));
         };
         words_panel("Delete", [](app::Vexel& v) { app::delete_key_pressed(v); });
         words_panel("bleep", [](app::Vexel& v) { app::bleep_words_clicked(v); });
         panel("review: cut", [middle](app::Vexel& v) {
             app::CutReview review;
-            review.revision = v.project_revision;
+            review.revision = project_revision_of(v);
             for (int i = 0; i < 3; ++i) {
                 const double at = (middle + 2 * i) * benchsupport::two_hour_cut_length + 1.0;
                 review.entries.push_back({"pause", at, at + 0.5, true});
             }
-            v.edit->cut_review = std::move(review);
+            edit_of(v).cut_review = std::move(review);
             app::apply_review(v);
         });
         panel("tools: play it backwards", [](app::Vexel& v) { app::edit_with_undo_reverse(v); });
         panel("tools: rewind", [](app::Vexel& v) { app::edit_with_undo_rewind(v); });
         panel("chapters", [](app::Vexel& v) {
-            v.edit->chapter_text = "0:00 Start\n10:00 Middle\n1:00:00 End";
+            edit_of(v).chapter_text = "0:00 Start\n10:00 Middle\n1:00:00 End";
             (void)app::edit_with_undo_chapters(v);
         });
         const std::filesystem::path found = std::filesystem::temp_directory_path() / "edit_window_recording.mp4";
@@ -497,7 +506,8 @@ int main(int argc, char** argv) {
             pointer_drag(
                 "stage: drag of kind " + std::to_string(static_cast<int>(kind)),
                 [kind](app::Vexel& v) {
-                    app::begin_canvas_drag(v, v.selection.selected_clip.value(), app::CanvasGrab{kind}, 300.0f, 300.0f);
+                    app::begin_canvas_drag(v, selection_of(v).selected_clip.value(), app::CanvasGrab{kind}, 300.0f,
+                                           300.0f);
                 },
                 [](app::Vexel& v, int i) { app::canvas_drag_move(v, 300.0f + 10.0f * i, 300.0f + 5.0f * i, false); },
                 [](app::Vexel& v) { app::finish_canvas_drag(v); });
@@ -556,7 +566,7 @@ int main(int argc, char** argv) {
                 Window w(menus);
                 w.on_view([&](app::Vexel& v) {
                     open(v);
-                    if (v.timeline->context_menu) listed = v.timeline->context_menu->entries;
+                    if (timeline_of(v).context_menu) listed = timeline_of(v).context_menu->entries;
                 });
             }
             for (const app::MenuEntry& entry : listed) {
@@ -705,7 +715,7 @@ int main(int argc, char** argv) {
                     {[text](Window& w) { w.on_view([&](app::Vexel& v) { app::submit_chat_request(v, text); }); },
                      [said](Window& w) {
                          w.on_view([&](app::Vexel& v) {
-                             const auto& chat = v.assistant->chat.entries;
+                             const auto& chat = assistant_of(v).chat.entries;
                              const auto plan = std::ranges::find_if(chat, [](const app::ChatEntry& e) {
                                  return e.kind == app::ChatEntryKind::Plan && e.plan_state == app::PlanState::Waiting;
                              });
@@ -721,7 +731,7 @@ int main(int argc, char** argv) {
                      // Once it has landed: what the chat says was done, its last result line.
                      [said](Window& w) {
                          w.on_view([&](app::Vexel& v) {
-                             const auto& chat = v.assistant->chat.entries;
+                             const auto& chat = assistant_of(v).chat.entries;
                              if (chat.empty() || chat.back().kind != app::ChatEntryKind::Results ||
                                  chat.back().outcomes.empty())
                                  return;
@@ -772,13 +782,13 @@ int main(int argc, char** argv) {
                 Figures f = measure(working, "app step: " + std::string(core::chat_action_name(a)),
                                     {[asked, heard_peaks](Window& w) {
                                          w.on_view([&](app::Vexel& v) {
-                                             v.timeline->waveforms["rec"] = heard_peaks;
+                                             timeline_of(v).waveforms["rec"] = heard_peaks;
                                              app::run_assistant_app_step(v, {asked});
                                          });
                                      },
                                      [said](Window& w) {
                                          w.on_view([&](app::Vexel& v) {
-                                             const auto& chat = v.assistant->chat.entries;
+                                             const auto& chat = assistant_of(v).chat.entries;
                                              if (chat.empty()) return;
                                              const app::ChatEntry& e = chat.back();
                                              *said =
@@ -801,7 +811,7 @@ int main(int argc, char** argv) {
             core::words_to_json(talk, "rec", heard, "en");
             all.push_back(measure(talk, "shorts: finish (polish)", {[](Window& w) {
                                       w.on_view([](app::Vexel& v) {
-                                          v.moments->short_step = app::ShortStep::Finishing;
+                                          moments_of(v).short_step = app::ShortStep::Finishing;
                                           app::make_short_finish_step(v);
                                       });
                                   }}));
@@ -822,16 +832,16 @@ int main(int argc, char** argv) {
             const auto worked = [](Window& w) {
                 w.on_view([&](app::Vexel& v) {
                     for (const std::string& id : {w.first, w.second}) {
-                        for (const std::string& each : core::with_linked_clips(v.project, id)) {
-                            auto* m = v.project.clips.at(each).get_if<core::MediaClip>();
+                        for (const std::string& each : core::with_linked_clips(project_of(v), id)) {
+                            auto* m = project_of(v).clips.at(each).get_if<core::MediaClip>();
                             if (m == nullptr) continue;
                             m->volume = id == w.first ? 0.5 : 0.8;
                             m->fade_in = 0.3;
                             if (each == id) m->reversed = true;
                         }
                     }
-                    core::end_edits(v.project);
-                    ++v.project_revision;
+                    core::end_edits(project_of(v));
+                    ++project_revision_of(v);
                 });
             };
             const auto on_worked = [&](std::string name, std::function<void(app::Vexel&)> edit) {
@@ -844,7 +854,7 @@ int main(int argc, char** argv) {
                           [k](app::Vexel& v) { app::reset_tool(v, static_cast<app::Tool>(k)); });
             on_worked("paste look, every part", [](app::Vexel& v) {
                 (void)app::copy_look(v);
-                v.clip_commands.paste_parts.fill(true);
+                clip_commands_of(v).paste_parts.fill(true);
                 app::apply_paste_look(v);
             });
             // Every slider of the inspector let go of at either end of its track.
@@ -881,8 +891,9 @@ int main(int argc, char** argv) {
                     [](app::Vexel& v) { app::edit_with_undo_between_mode(v, core::BetweenMode::Hold); });
             in_call("motion blur", [](app::Vexel& v) { app::edit_with_undo_toggle_motion_blur(v); });
             in_call("shutter angle", [](app::Vexel& v) { app::edit_with_undo_shutter_angle(v, 90.0); });
-            in_call("transition off",
-                    [](app::Vexel& v) { app::edit_with_undo_remove_transition(v, v.selection.selected_clip.value()); });
+            in_call("transition off", [](app::Vexel& v) {
+                app::edit_with_undo_remove_transition(v, selection_of(v).selected_clip.value());
+            });
             in_call("rename project", [](app::Vexel& v) { app::edit_with_undo_rename_project(v, "Renamed"); });
             in_call("clear beat markers", [](app::Vexel& v) { app::edit_with_undo_clear_beat_markers(v); });
             // The edits of the titles, the templates, the beats and the zooms, as their buttons make them,
@@ -895,10 +906,10 @@ int main(int argc, char** argv) {
                 // through the drawn project's index, as the title tile finds it.
                 const auto titled = [](Window& w) {
                     w.on_view([&](app::Vexel& v) {
-                        if (const core::AddResult id = core::add_text_clip(v.project, "Title", w.first_start, 2.0,
+                        if (const core::AddResult id = core::add_text_clip(project_of(v), "Title", w.first_start, 2.0,
                                                                            core::track_free_in(*app::clip_index(v)))) {
-                            core::end_edits(v.project);
-                            ++v.project_revision;
+                            core::end_edits(project_of(v));
+                            ++project_revision_of(v);
                             app::select_only(v, *id);
                         }
                     });
@@ -933,7 +944,7 @@ int main(int argc, char** argv) {
                     media::BeatAnalysis heard;
                     for (int i = 0; i < 16; ++i) heard.beats.push_back(i * 0.5);
                     heard.tempo = 120.0;
-                    const double start = v.project.clips.at(v.selection.selected_clip.value()).start();
+                    const double start = project_of(v).clips.at(selection_of(v).selected_clip.value()).start();
                     app::apply_beat_result(v, app::BeatOutcome(heard), app::BeatClipTiming{start, 4.0, 0.0, 1.0});
                 });
                 {
@@ -955,10 +966,10 @@ int main(int argc, char** argv) {
                 // A zoom on the selected cut, selected, for the zoom's own buttons.
                 const auto zoomed = [box](Window& w) {
                     w.on_view([&](app::Vexel& v) {
-                        if (const auto id = core::add_focus_zoom(v.project, w.first, 1.0, box)) {
-                            core::end_edits(v.project);
-                            ++v.project_revision;
-                            v.selection.selected_zoom = app::SelectedZoom{w.first, *id};
+                        if (const auto id = core::add_focus_zoom(project_of(v), w.first, 1.0, box)) {
+                            core::end_edits(project_of(v));
+                            ++project_revision_of(v);
+                            selection_of(v).selected_zoom = app::SelectedZoom{w.first, *id};
                         }
                     });
                 };
@@ -1024,7 +1035,7 @@ int main(int argc, char** argv) {
                 });
                 in_call("import landing: the selected cut's media replaced", [probed](app::Vexel& v) {
                     app::add_imported_media(v, probed("/home/me/Videos/other.mp4", 0),
-                                            {v.selection.selected_clip, std::nullopt});
+                                            {selection_of(v).selected_clip, std::nullopt});
                 });
                 for (const app::LibraryItemKind kind :
                      {app::LibraryItemKind::Music, app::LibraryItemKind::Sound, app::LibraryItemKind::Sticker})
@@ -1032,14 +1043,14 @@ int main(int argc, char** argv) {
                             [probed, kind](app::Vexel& v) {
                                 app::add_imported_media(
                                     v, probed("/home/me/Music/song.mp3", kind == app::LibraryItemKind::Sticker ? 2 : 1),
-                                    {std::nullopt, app::PlacementRequest{"Song", v.playback.playhead, kind, 1}});
+                                    {std::nullopt, app::PlacementRequest{"Song", playback_of(v).playhead, kind, 1}});
                             });
                 in_call("job landing: text to voice", [wav](app::Vexel& v) {
                     (void)app::add_narration(v, wav, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
-                                             app::PauseLength::Normal, v.playback.playhead);
+                                             app::PauseLength::Normal, playback_of(v).playhead);
                 });
                 in_call("job landing: voice-over take",
-                        [wav](app::Vexel& v) { (void)app::add_voiceover(v, wav, v.playback.playhead); });
+                        [wav](app::Vexel& v) { (void)app::add_voiceover(v, wav, playback_of(v).playhead); });
                 if (have_screen)
                     in_call("job landing: screen recording", [screen, wav](app::Vexel& v) {
                         app::RecordingFiles files;
@@ -1049,52 +1060,53 @@ int main(int argc, char** argv) {
                     });
                 in_call("job landing: noise listened to", [](app::Vexel& v) {
                     const std::vector<app::NoiseResult> results{
-                        {v.selection.selected_clip.value(), std::vector<float>(16, 0.1f), ""}};
+                        {selection_of(v).selected_clip.value(), std::vector<float>(16, 0.1f), ""}};
                     app::on_noise_result(v, results, 0.5f);
                 });
                 in_call("job landing: loudness", [](app::Vexel& v) {
-                    app::finish_loudness(v, {{v.selection.selected_clip.value(), -20.0}}, 0);
+                    app::finish_loudness(v, {{selection_of(v).selected_clip.value(), -20.0}}, 0);
                 });
                 in_call("job landing: steadied", [](app::Vexel& v) {
                     media::StabilizationPlan plan;
                     for (int i = 0; i < 8; ++i) plan.points.push_back({i * 0.5, 0.01, -0.01, 0.2});
                     plan.zoom = 1.04;
-                    app::on_steady_done(v, plan, v.selection.selected_clip.value(), 0.5);
+                    app::on_steady_done(v, plan, selection_of(v).selected_clip.value(), 0.5);
                 });
                 std::vector<app::TrackRecord> records;
                 for (int i = 0; i < 8; ++i) records.push_back({i * 0.5, 0.5 + 0.01 * i, 0.5, 1.0, true});
                 in_call("job landing: mask followed", [records](app::Vexel& v) {
-                    app::on_mask_follow_done(v, records, v.selection.selected_clip.value());
+                    app::on_mask_follow_done(v, records, selection_of(v).selected_clip.value());
                 });
                 all.push_back(measure(project, "in call: job landing: pinned to the video",
                                       {titled, [records](Window& w) {
                                            w.on_view([&](app::Vexel& v) {
-                                               app::on_pin_done(v, records, v.selection.selected_clip.value(), w.first);
+                                               app::on_pin_done(v, records, selection_of(v).selected_clip.value(),
+                                                                w.first);
                                            });
                                        }}));
                 // On the recording as wide as a landscape video, which leaves the follow room in the frame.
                 const auto landscape = [](Window& w) {
                     w.on_view([](app::Vexel& v) {
-                        core::Asset& rec = v.project.assets.at("rec");
+                        core::Asset& rec = project_of(v).assets.at("rec");
                         rec.width = 1920;
                         rec.height = 1080;
-                        ++v.project_revision;
+                        ++project_revision_of(v);
                     });
                 };
                 all.push_back(measure(project, "in call: job landing: face followed",
                                       {landscape, [](Window& w) {
                                            w.on_view([](app::Vexel& v) {
-                                               const std::string& id = v.selection.selected_clip.value();
+                                               const std::string& id = selection_of(v).selected_clip.value();
                                                app::ClipFaceTrack track{id, {}};
                                                const double from =
-                                                   v.project.clips.at(id).get_if<core::MediaClip>()->source_in;
+                                                   project_of(v).clips.at(id).get_if<core::MediaClip>()->source_in;
                                                for (int i = 0; i < 8; ++i)
                                                    track.samples.push_back({from + i * 0.5, 0.4, 0.4, 0.3});
                                                (void)app::apply_face_follow(v, std::span(&track, 1));
                                            });
                                        }}));
                 in_call("job landing: lyrics", [](app::Vexel& v) {
-                    const double at = v.playback.playhead;
+                    const double at = playback_of(v).playhead;
                     app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
                 });
                 std::filesystem::remove_all(dir);
@@ -1104,7 +1116,9 @@ int main(int argc, char** argv) {
                 in_call("format " + format.label(), [format](app::Vexel& v) { app::set_frame_format(v, format); });
             in_call("format matched to the video", [](app::Vexel& v) { app::match_frame_to_video(v); });
             in_call("export: make tall", [](app::Vexel& v) {
-                v.exporting->make_tall = [](app::Vexel& x) { app::set_frame_format(x, core::FrameFormat::Portrait); };
+                exporting_of(v).make_tall = [](app::Vexel& x) {
+                    app::set_frame_format(x, core::FrameFormat::Portrait);
+                };
                 app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
                 app::on_make_tall_click(v);
             });
@@ -1153,10 +1167,10 @@ int main(int argc, char** argv) {
             in_call("shorts: a ticked moment's Short", [](app::Vexel& v) {
                 core::Moment moment;
                 moment.title = "A moment";
-                moment.start = v.playback.playhead;
+                moment.start = playback_of(v).playhead;
                 moment.end = moment.start + 30.0;
-                v.moments->moments = {moment};
-                v.moments->chosen = {true};
+                moments_of(v).moments = {moment};
+                moments_of(v).chosen = {true};
                 app::make_moment_shorts(v);
             });
             // The moments window and the search's entry points, as their clicks and the jobs' ends call them, on
@@ -1180,18 +1194,18 @@ int main(int argc, char** argv) {
                 unheard.transcripts.clear();
                 const app::MomentsFingerprint found_in = app::moments_fingerprint(talk);
                 const auto listed = [found_in](app::Vexel& v) {
-                    v.moments->moments.clear();
+                    moments_of(v).moments.clear();
                     for (int i = 0; i < 10; ++i) {
                         core::Moment moment;
                         moment.title = "Moment " + std::to_string(i);
-                        moment.start = v.playback.playhead + i * 60.0;
+                        moment.start = playback_of(v).playhead + i * 60.0;
                         moment.end = moment.start + 30.0;
-                        v.moments->moments.push_back(moment);
+                        moments_of(v).moments.push_back(moment);
                     }
-                    v.moments->chosen.assign(10, false);
-                    v.moments->chosen[0] = v.moments->chosen[1] = true;
-                    v.moments->fingerprint = found_in;
-                    v.moments->window_open = true;
+                    moments_of(v).chosen.assign(10, false);
+                    moments_of(v).chosen[0] = moments_of(v).chosen[1] = true;
+                    moments_of(v).fingerprint = found_in;
+                    moments_of(v).window_open = true;
                 };
                 const auto moments_row = [&](const core::Project& on, std::string name,
                                              std::function<void(app::Vexel&)> press) {
@@ -1203,16 +1217,16 @@ int main(int argc, char** argv) {
                          {&talk, "words heard"}, {&project, "no words"}, {&unheard, "not heard yet"}}) {
                     moments_row(*on, "find, " + words, [](app::Vexel& v) { app::find_moments(v); });
                     moments_row(*on, "find, quick look, " + words, [](app::Vexel& v) {
-                        v.moments->quick_look = true;
+                        moments_of(v).quick_look = true;
                         app::find_moments(v);
                     });
                     moments_row(*on, "open the window, " + words, [](app::Vexel& v) { app::open_moments_window(v); });
                     moments_row(*on, "the listening ended, " + words, [](app::Vexel& v) {
-                        v.moments->find_after_listening = true;
+                        moments_of(v).find_after_listening = true;
                         app::moments_listening_ended(v);
                     });
                     moments_row(*on, "the import ended, " + words, [](app::Vexel& v) {
-                        v.moments->find_after_import = true;
+                        moments_of(v).find_after_import = true;
                         app::moments_import_ended(v);
                     });
                     moments_row(*on, "assistant step, " + words, [](app::Vexel& v) {
@@ -1227,7 +1241,8 @@ int main(int argc, char** argv) {
                 });
                 moments_row(talk, "from Home, a video chosen",
                             [file](app::Vexel& v) { app::find_moments_from_home(v, {file}); });
-                moments_row(talk, "quick look", [](app::Vexel& v) { v.moments->quick_look = !v.moments->quick_look; });
+                moments_row(talk, "quick look",
+                            [](app::Vexel& v) { moments_of(v).quick_look = !moments_of(v).quick_look; });
                 moments_row(talk, "toggle", [listed](app::Vexel& v) {
                     listed(v);
                     app::toggle_moment(v, 4);
@@ -1251,8 +1266,8 @@ int main(int argc, char** argv) {
                 // Found on a quick listen: the ticked moments are heard again closely first.
                 moments_row(talk, "make Shorts, heard quickly", [listed](app::Vexel& v) {
                     listed(v);
-                    v.project.extra.set("roughTranscript", core::JsonValue(true));
-                    v.captions->settings.model = app::SpeechModel::Base;
+                    project_of(v).extra.set("roughTranscript", core::JsonValue(true));
+                    captions_of(v).settings.model = app::SpeechModel::Base;
                     app::make_moment_shorts(v);
                 });
                 moments_row(talk, "make and export them all", [listed](app::Vexel& v) {
@@ -1263,14 +1278,14 @@ int main(int argc, char** argv) {
                 // the words it heard: both go on with the Shorts.
                 moments_row(talk, "the rating ended, Make pressed meanwhile", [listed](app::Vexel& v) {
                     listed(v);
-                    std::vector<core::Moment> candidates = v.moments->moments;
-                    v.moments->pending_export = std::vector<app::SecondsRange>{
+                    std::vector<core::Moment> candidates = moments_of(v).moments;
+                    moments_of(v).pending_export = std::vector<app::SecondsRange>{
                         {candidates[0].start, candidates[0].end}, {candidates[1].start, candidates[1].end}};
                     app::apply_moments_message(v, candidates, app::MomentsDoneMsg{});
                 });
                 moments_row(talk, "the close listening ended", [listed](app::Vexel& v) {
                     listed(v);
-                    app::MomentsListenRun run{app::ticked_moments(*v.moments), "en", std::nullopt, {}};
+                    app::MomentsListenRun run{app::ticked_moments(moments_of(v)), "en", std::nullopt, {}};
                     const double at = run.moments[0].start;
                     run.heard.push_back(app::MomentsWordsMsg{"rec", {{"again", at + 1.0, at + 1.3}}, at, at + 30.0});
                     app::apply_moments_listen_message(v, run, app::MomentsDoneMsg{});
@@ -1278,21 +1293,21 @@ int main(int argc, char** argv) {
                 // Make my Short's steps after the import, on the recording not heard yet: the frame filled and the
                 // wide clips handed to the face following, the listening after it, the wait for the sound levels.
                 moments_row(unheard, "short: the import ended", [](app::Vexel& v) {
-                    v.moments->short_step = app::ShortStep::Importing;
+                    moments_of(v).short_step = app::ShortStep::Importing;
                     app::short_import_ended(v);
                 });
                 moments_row(unheard, "short: the face following ended", [](app::Vexel& v) {
-                    v.moments->short_step = app::ShortStep::Reframing;
+                    moments_of(v).short_step = app::ShortStep::Reframing;
                     app::short_reframe_ended(v, false);
                 });
                 moments_row(talk, "short: the listening ended", [](app::Vexel& v) {
-                    v.moments->short_step = app::ShortStep::Listening;
+                    moments_of(v).short_step = app::ShortStep::Listening;
                     app::short_listening_ended(v);
                 });
                 moments_row(talk, "short: the sound levels looked for",
                             [](app::Vexel& v) { (void)app::short_media_ready(v); });
                 moments_row(talk, "short: the finish", [](app::Vexel& v) {
-                    v.moments->short_step = app::ShortStep::Finishing;
+                    moments_of(v).short_step = app::ShortStep::Finishing;
                     app::make_short_finish_step(v);
                 });
                 std::filesystem::remove(file);

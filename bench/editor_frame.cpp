@@ -22,7 +22,7 @@
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/project.hpp"
 #include "gui/frame.hpp"
@@ -30,6 +30,11 @@
 #include "gui/surface.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -174,12 +179,12 @@ int main() {
         fakes.app = &t.app();
         gui::Entity<app::Vexel> entity = app::new_test_vexel(t.app(), two_hundred_clips(), fakes);
         entity.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.home.editor_open = true;
-            v.panels.mode = app::EditorMode::Advanced;
-            v.timeline->timeline_zoom = 40.0f;
-            v.timeline->timeline_scroll_x = 4000.0f;
+            home_of(v).editor_open = true;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            timeline_of(v).timeline_zoom = 40.0f;
+            timeline_of(v).timeline_scroll_x = 4000.0f;
             app::select_only(v, "main50");
-            v.playback.playhead = 112.0;
+            playback_of(v).playhead = 112.0;
         });
         Times warmup;
         auto host = std::make_shared<TimedHost>(entity, &warmup);
@@ -195,10 +200,10 @@ int main() {
             host->set_times(&times);
             for (int i = 0; i < frames; ++i) {
                 entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    if (step == Step::Scrub) v.playback.playhead = 110.0 + (i % 30) * 0.4;
+                    if (step == Step::Scrub) playback_of(v).playhead = 110.0 + (i % 30) * 0.4;
                     // A clip of the overlay track follows the pointer, as during a drag.
                     if (step == Step::Drag)
-                        if (auto* m = v.project.clips.at("over15").get_if<core::MediaClip>())
+                        if (auto* m = project_of(v).clips.at("over15").get_if<core::MediaClip>())
                             m->start = 112.5 + (i % 30) * 0.1;
                 });
                 if (cold && text) text->clear_cache();

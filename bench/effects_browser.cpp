@@ -14,11 +14,16 @@
 #include "app/vexel/look/effects_browser.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -49,7 +54,7 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = std::filesystem::temp_directory_path() / "korvane-effects-browser-bench";
     auto view = app::new_test_vexel(t.app(), one_clip(), fakes);
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = true; });
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
     t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
     t.run_until_parked();
     gui::Window& window = t.main_window();
@@ -77,8 +82,8 @@ int main() {
     for (const app::Tool tool : {app::Tool::Transition, app::Tool::Effects}) {
         const bool transitions = tool == app::Tool::Transition;
         set([&](app::Vexel& v) {
-            v.selection.selected_clip = "c1";
-            v.frame.active_tool.reset();
+            selection_of(v).selected_clip = "c1";
+            frame_of(v).active_tool.reset();
             app::open_tool(v, static_cast<std::uint8_t>(tool));
         });
         (void)frame_ms();  // the tool's own first frames
@@ -89,7 +94,7 @@ int main() {
             app::toggle_browser(v);
             app::hover_browser_choice(v, first, true);
         });
-        for (int i = 0; i < 600 && !view.read(t.app()).previews->preview_pending.empty(); ++i) {
+        for (int i = 0; i < 600 && !previews_of(view.read(t.app())).preview_pending.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             t.run_until_parked();
         }
@@ -97,7 +102,7 @@ int main() {
         std::printf("  %-12s closed %8.2f ms   open and hovered %8.2f ms   ratio %.2f\n",
                     transitions ? "transitions" : "effects", closed, open, closed > 0 ? open / closed : 0.0);
         set([](app::Vexel& v) {
-            if (v.previews->picker_open) app::toggle_browser(v);
+            if (previews_of(v).picker_open) app::toggle_browser(v);
         });
     }
     return 0;

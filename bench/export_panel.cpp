@@ -10,12 +10,14 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/instant_save.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -71,14 +73,14 @@ int main() {
         const auto t0 = Clock::now();
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::open_export_panel(v);
-            quality = v.exporting->panel->quality;
+            quality = exporting_of(v).panel->quality;
             app::open_save_window(v);  // what the Export button does
         });
         for (;;) {
             t.run_ui_until_idle();
             const app::Vexel& v = view.read(t.app());
             const auto* running =
-                v.exporting->panel ? std::get_if<app::ExportRunning>(&v.exporting->panel->screen) : nullptr;
+                exporting_of(v).panel ? std::get_if<app::ExportRunning>(&exporting_of(v).panel->screen) : nullptr;
             if (running && running->progress > 0) break;
             std::unique_lock lock(fg.mutex);
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });

@@ -44,6 +44,8 @@
 #include "bench/session_loops.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -164,8 +166,8 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     const auto t0 = Clock::now();
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::open_export_panel(v);
-        v.exporting->panel->quality.short_side = row.short_side;
-        v.exporting->panel->quality.format = row.format;
+        exporting_of(v).panel->quality.short_side = row.short_side;
+        exporting_of(v).panel->quality.format = row.format;
         app::start_size_estimate(v);
         cx.notify();
     });
@@ -173,11 +175,11 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     bool rough = false, shown = false;
     run_until(t, [&] {
         const app::Vexel& v = read();
-        if (!v.exporting->panel) return false;
+        if (!exporting_of(v).panel) return false;
         const auto [start, end] = app::export_range(v);
         if (!shown) {
-            const auto [known, bytes] = app::cached_export_size(v, v.exporting->panel->quality, start, end);
-            const auto rough_bytes = app::rough_export_size(v, v.exporting->panel->quality, start, end);
+            const auto [known, bytes] = app::cached_export_size(v, exporting_of(v).panel->quality, start, end);
+            const auto rough_bytes = app::rough_export_size(v, exporting_of(v).panel->quality, start, end);
             if (known || rough_bytes) {
                 shown = true;
                 rough = !known;
@@ -186,13 +188,13 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
                 shown_cpu = processor_seconds() - cpu0;
             }
         }
-        return !v.exporting->panel->size.running_key;
+        return !exporting_of(v).panel->size.running_key;
     });
     const double figure_time = std::chrono::duration<double>(Clock::now() - t0).count();
     const double figure_cpu = processor_seconds() - cpu0;
     const app::Vexel& shown_view = read();
     const auto [known, figure] =
-        app::cached_export_size(shown_view, shown_view.exporting->panel->quality, 0, row.seconds);
+        app::cached_export_size(shown_view, exporting_of(shown_view).panel->quality, 0, row.seconds);
     const auto say = [&](double file) {
         std::printf(
             "  %s: shown %.1f s (processor %.2f s)%s, figure / file %.3f; measured %.1f s (processor %.2f s), "
@@ -220,8 +222,8 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     });
     run_until(t, [&] {
         const app::Vexel& v = read();
-        return v.exporting->panel && (std::holds_alternative<app::ExportDone>(v.exporting->panel->screen) ||
-                                      std::holds_alternative<app::ExportFailed>(v.exporting->panel->screen));
+        return exporting_of(v).panel && (std::holds_alternative<app::ExportDone>(exporting_of(v).panel->screen) ||
+                                         std::holds_alternative<app::ExportFailed>(exporting_of(v).panel->screen));
     });
     const double export_time = std::chrono::duration<double>(Clock::now() - t1).count();
     std::error_code ec;

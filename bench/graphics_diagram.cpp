@@ -9,9 +9,12 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -59,11 +62,12 @@ double seconds_per_run(int runs, F&& f) {
 
 int main() {
     app::Vexel v = app::Vexel::for_tests(two_thousand_clips(), {});
-    v.playback.playhead = 600.25;
+    playback_of(v).playhead = 600.25;
     std::uint8_t largest = 0;
     std::size_t most = 0;
     for (std::uint8_t k = 0; k < 7; ++k) {
-        const auto n = app::diagram_graphic_pieces(static_cast<core::DiagramKind>(k), v.project.settings.aspect).size();
+        const auto n =
+            app::diagram_graphic_pieces(static_cast<core::DiagramKind>(k), project_of(v).settings.aspect).size();
         if (n > most) {
             most = n;
             largest = k;
@@ -78,7 +82,7 @@ int main() {
         app::add_diagram(v, largest);
         app::undo(v);
     });
-    std::printf("project: %zu clips; diagram kind %u with %zu pieces\n", v.project.clips.size(),
+    std::printf("project: %zu clips; diagram kind %u with %zu pieces\n", project_of(v).clips.size(),
                 static_cast<unsigned>(largest), most);
     std::printf("one text clip: %.3f ms; diagram: %.3f ms; ratio %.2f\n", one_text * 1e3, diagram * 1e3,
                 diagram / std::max(one_text, 1e-12));

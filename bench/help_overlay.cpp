@@ -15,12 +15,15 @@
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -37,16 +40,16 @@ double frame_ms(bool help, const std::filesystem::path& store) {
     fakes.app = &t.app();
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
-        v.shortcuts->help_open = help;
+        home_of(v).editor_open = true;
+        shortcuts_of(v).help_open = help;
     });
     t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
     t.run_until_parked();
     if (help) {
         // The field exists after the first frame of the open overlay.
         t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            if (v.help->search_input)
-                v.help->search_input->update(
+            if (help_of(v).search_input)
+                help_of(v).search_input->update(
                     t.app(),
                     [](app::kit::TextInput& in, gui::Context<app::kit::TextInput>& icx) { in.set_text("music", icx); });
             cx.notify();

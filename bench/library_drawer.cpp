@@ -13,12 +13,24 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -50,17 +62,17 @@ double frame_ms(std::size_t songs, const std::filesystem::path& store) {
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     const char* moods[] = {"chill", "upbeat", "cinematic", "pop", "lofi"};
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.drawers->library.folder = store;
+        drawers_of(v).library.folder = store;
         for (std::size_t i = 0; i < songs; ++i) {
             core::LibraryItem item;
             item.title = fmt::format("Song {} {}", i, moods[i % 5]);
             item.file = fmt::format("Pack {}/song-{}.mp3", i / 100, i);
             item.mood = moods[i % 5];
             item.seconds = static_cast<double>(60 + i % 180);
-            v.drawers->library.lists.music.push_back(std::move(item));
+            drawers_of(v).library.lists.music.push_back(std::move(item));
         }
         // The typed word: one song in five matches.
-        v.drawers->audio_search.text = "pop";
+        drawers_of(v).audio_search.text = "pop";
     });
     t.open_window({.size = {300, 900}},
                   [view](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<DrawerHost>(view)); });

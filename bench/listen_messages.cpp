@@ -12,6 +12,9 @@
 
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -44,8 +47,8 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = store;
     app::Vexel v = app::Vexel::for_tests(hour(), fakes);
-    v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.0};
-    v.captions->listening.captions_wanted = true;
+    captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.0};
+    captions_of(v).listening.captions_wanted = true;
     const int messages = 1000;
     const auto t0 = Clock::now();
     // Bounded to two minutes on a slow machine: the messages done by then are what is measured.
@@ -71,7 +74,7 @@ int main() {
     const auto c0 = Clock::now();
     std::size_t sink = 0;
     for (int i = 0; i < copies; ++i) {
-        core::Project copy = v.project;  // the project as it stands after the words
+        core::Project copy = project_of(v);  // the project as it stands after the words
         sink += copy.clips.size();
     }
     const double copy_ms = std::chrono::duration<double, std::milli>(Clock::now() - c0).count() / copies;

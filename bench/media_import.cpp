@@ -23,10 +23,13 @@
 #include <unistd.h>
 
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -91,14 +94,15 @@ int twenty_files(const fs::path& folder) {
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::import_files(v, files, {}); });
     const auto all_in = [&] {
         const app::Vexel& v = view.read(test_app.app());
-        if (v.imports.pending_imports != 0) return false;
+        if (imports_of(v).pending_imports != 0) return false;
         std::size_t pictures = 0;
-        for (const auto& [id, asset] : v.project.assets) pictures += v.timeline->thumbnails.contains(id) ? 1 : 0;
-        return pictures == v.project.assets.size() && v.timeline->waveforms.size() >= v.project.assets.size();
+        for (const auto& [id, asset] : project_of(v).assets) pictures += timeline_of(v).thumbnails.contains(id) ? 1 : 0;
+        return pictures == project_of(v).assets.size() &&
+               timeline_of(v).waveforms.size() >= project_of(v).assets.size();
     };
     const Turns during = time_turns(test_app, all_in, std::chrono::milliseconds(300));
     const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const std::size_t made = view.read(test_app.app()).project.assets.size();
+    const std::size_t made = project_of(view.read(test_app.app())).assets.size();
 
     std::printf(
         "20 files: %zu imported, pictures and peaks in after %.0f ms, %d busy UI turns (%.1f ms, %.1f ms "
@@ -181,11 +185,11 @@ int main(int argc, char** argv) {
         const auto turn = Clock::now();
         test_app.run_ui_until_idle();
         longest_turn = std::max(longest_turn, std::chrono::duration<double>(Clock::now() - turn).count());
-        if (view.read(test_app.app()).imports.pending_imports == 0) break;
+        if (imports_of(view.read(test_app.app())).pending_imports == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double import_s = std::chrono::duration<double>(Clock::now() - t0).count();
-    const std::size_t made = view.read(test_app.app()).project.assets.size();
+    const std::size_t made = project_of(view.read(test_app.app())).assets.size();
 
     std::printf("import:  %zu of %zu files in %.2f s (%.1f files/s)\n", made, files.size(), import_s,
                 files.size() / import_s);

@@ -20,7 +20,7 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "bench/frame_bench.hpp"
@@ -29,6 +29,10 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -78,16 +82,16 @@ int main() {
         fakes.app = &t.app();
         auto view = app::new_test_vexel(t.app(), busy_project(), fakes);
         t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.home.editor_open = true;
-            v.panels.mode = app::EditorMode::Advanced;
-            v.inspector->all_sections_open = true;
+            home_of(v).editor_open = true;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            inspector_of(v).all_sections_open = true;
             app::select_only(v, "c0-0");
-            v.panels.panel = "media";
-            v.workspace->drawer_open = true;
-            v.menus->menu_bar_on = true;
-            v.menus->open_menu = 1;
+            panels_of(v).panel = "media";
+            workspace_of(v).drawer_open = true;
+            menus_of(v).menu_bar_on = true;
+            menus_of(v).open_menu = 1;
             app::open_export_panel(v);
-            v.shortcuts->help_open = true;
+            shortcuts_of(v).help_open = true;
         });
         t.open_window({.size = {1920, 1200}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
         t.run_until_parked();
@@ -95,7 +99,7 @@ int main() {
         t.run_until_parked();
         probes = app::qa_probe_snapshot().size();
         const app::QaWindowFacts facts = app::qa_window_facts(t.main_window());
-        const core::Project& project = view.read(t.app()).project;
+        const core::Project& project = project_of(view.read(t.app()));
         std::string reply;
         answer_ms = benchsupport::median_ms(
             200, [] {}, [&] { reply = app::answer_qa_command("map", facts, &project); });

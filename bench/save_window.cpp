@@ -21,11 +21,14 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -66,14 +69,14 @@ Figures measure(std::size_t clips, const std::filesystem::path& dir) {
     on_view([](app::Vexel& v) { (void)app::save_project_now(v); });
     const auto t0 = std::chrono::steady_clock::now();
     on_view([](app::Vexel& v) {
-        v.project_revision += 1;
+        project_revision_of(v) += 1;
         if (!app::save_project_now(v)) std::fprintf(stderr, "the synchronous save failed\n");
     });
     f.sync = since(t0);
     test_app.run_until_parked();
 
     on_view([](app::Vexel& v) {
-        v.project_revision += 1;
+        project_revision_of(v) += 1;
         app::set_status_str(v, "");
     });
     const auto t1 = std::chrono::steady_clock::now();
@@ -83,7 +86,7 @@ Figures measure(std::size_t clips, const std::filesystem::path& dir) {
     test_app.run_until_parked();
     f.landing = benchsupport::thread_seconds() - c0;
     f.written = since(t1);
-    f.said = view.read(test_app.app()).status.text;
+    f.said = status_of(view.read(test_app.app())).text;
     return f;
 }
 

@@ -19,9 +19,13 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -78,10 +82,10 @@ core::Project project_of(const fs::path& file, double seconds, uint32_t w, uint3
 
 app::Vexel stage_view(core::Project p) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.stage->engine =
+    stage_of(v).engine =
         std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
-    v.stage->stage_size = {900, 1000};
-    v.frame.work_height = 1200;
+    stage_of(v).stage_size = {900, 1000};
+    frame_of(v).work_height = 1200;
     return v;
 }
 
@@ -91,7 +95,7 @@ bool render_once(app::Vexel& v) {
     (void)app::request_stage_pictures(v);
     const bool shown = app::drain_preview_frames(v);
     const auto [w, h] = app::preview_canvas_size(v);
-    auto text = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
+    auto text = app::split_text_layers(app::stage_text_layers(v, playback_of(v).playhead));
     (void)app::styled_text_image(v, text.styled, w, h);
     const auto pieces = app::blend_preview_pieces(v, app::layer_boxes_at_playhead(v));
     app::end_render_pass(v);
@@ -106,7 +110,7 @@ double stage_seek_ms(app::Vexel& v, double t) {
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
     for (;;) {
-        auto frame = v.stage->engine->frames().recv_timeout(std::chrono::seconds(60));
+        auto frame = stage_of(v).engine->frames().recv_timeout(std::chrono::seconds(60));
         if (!frame) {
             std::fprintf(stderr, "no frame at %.3f\n", t);
             std::exit(1);
@@ -159,7 +163,7 @@ SeekResult measure_seeks(const fs::path& file) {
     std::vector<double> stage;
     for (const double t : times) stage.push_back(stage_seek_ms(v, t));
     auto engine = media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>());
-    engine.set_render_height(v.stage->engine->render_height());
+    engine.set_render_height(stage_of(v).engine->render_height());
     (void)engine_seek_ms(engine, file, 0.5);
     std::vector<double> alone;
     for (const double t : times) alone.push_back(engine_seek_ms(engine, file, t));
@@ -173,19 +177,19 @@ struct PlayResult {
 PlayResult measure_playing(const fs::path& tall) {
     constexpr double kRun = 3.0;
     app::Vexel v = stage_view(project_of(tall, 6.0, 1080, 1920, core::FrameFormat::Portrait, true));
-    v.playback.playing = true;  // frames are taken whatever list they were drawn for
+    playback_of(v).playing = true;  // frames are taken whatever list they were drawn for
     int shown = 0;
     const auto t0 = Clock::now();
     for (;;) {
         const double elapsed = ms_since(t0) / 1000.0;
         if (elapsed >= kRun) break;
-        v.playback.playhead = 0.5 + elapsed;
+        playback_of(v).playhead = 0.5 + elapsed;
         if (render_once(v)) ++shown;
     }
     const double stage_fps = shown / kRun;
 
     auto engine = media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>());
-    engine.set_render_height(v.stage->engine->render_height());
+    engine.set_render_height(stage_of(v).engine->render_height());
     int answered = 0;
     const auto t1 = Clock::now();
     for (int k = 0;; ++k) {

@@ -11,10 +11,22 @@
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -46,7 +58,7 @@ int main() {
                                 .gap(gui::px(6))
                                 .bg(app::kit::PANEL);
                 if (tiles) {
-                    const auto templates = app::text_templates(v.brand->kit);
+                    const auto templates = app::text_templates(brand_of(v).kit);
                     for (std::size_t i = 0; i < templates.size(); ++i)
                         grid.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
                 }

@@ -29,7 +29,7 @@
 #include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"
@@ -37,6 +37,9 @@
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -79,38 +82,38 @@ Figures measure(int cuts, int step_runs) {
     Figures f;
     app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
     // Settled, as opening a project in the window leaves it.
-    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
-    v.timeline->bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
-    v.timeline->window_height = 1000.0f;
-    v.timeline->timeline_zoom = 20.0f;
+    (void)core::resolve_overlaps(project_of(v), edit_of(v).settled_overlaps);
+    timeline_of(v).bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
+    timeline_of(v).window_height = 1000.0f;
+    timeline_of(v).timeline_zoom = 20.0f;
     // A clip in the middle of the main track, pressed in its middle.
     const int middle = cuts / 2;
-    const std::string video = v.project.tracks[1].id;
+    const std::string video = project_of(v).tracks[1].id;
     std::string pressed;
-    for (const auto& [id, clip] : v.project.clips)
+    for (const auto& [id, clip] : project_of(v).clips)
         if (clip.track_id() == video && clip.start() == middle * cut_length) pressed = id;
-    v.timeline->timeline_scroll_x = static_cast<float>(middle * cut_length * v.timeline->timeline_zoom - 500.0);
+    timeline_of(v).timeline_scroll_x = static_cast<float>(middle * cut_length * timeline_of(v).timeline_zoom - 500.0);
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const float x = g.window_x(middle * cut_length + 2.0);
     const float y = g.rows[1].top + 20.0f;
     gui::MouseDownEvent press;
     press.position = {x, y};
-    const core::Project unpressed = v.project;
+    const core::Project unpressed = project_of(v);
     app::press_clip_body(v, pressed, middle * cut_length, press);
-    f.clips = v.project.clips.size();
+    f.clips = project_of(v).clips.size();
     std::printf("clips: %zu, transcript words: %d\n", f.clips, cuts * 10);
 
     // Fewer runs of the whole-project copies on the large project: each takes a quarter of a second.
     const int runs = f.clips > 10000 ? 5 : 40;
     volatile std::size_t sink = 0;
     // The first copies fault in fresh pages; the reference is the faster of two warm runs.
-    for (int i = 0; i < 3; ++i) sink = sink + core::Project(v.project).clips.size();
+    for (int i = 0; i < 3; ++i) sink = sink + core::Project(project_of(v)).clips.size();
     const auto copy_once = [&](int) {
-        core::Project c = benchsupport::deep_copy(v.project);
+        core::Project c = benchsupport::deep_copy(project_of(v));
         sink = sink + c.clips.size();
     };
     const auto shallow_once = [&](int) {
-        core::Project c = v.project;
+        core::Project c = project_of(v);
         sink = sink + c.clips.size();
     };
     f.copy = std::min(seconds_per_run(runs, copy_once), seconds_per_run(runs, copy_once));
@@ -136,14 +139,14 @@ Figures measure(int cuts, int step_runs) {
         const double took = std::chrono::duration<double>(t1 - t0).count();
         const double indexed = std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
         stepping += took;
-        const bool gap = !core::magnet_on(v.project);
+        const bool gap = !core::magnet_on(project_of(v));
         (gap ? gap_time : placed_time) += took;
         (gap ? gap_index : placed_index) += indexed;
         gap_steps += gap ? 1 : 0;
         if (gap && f.gap_moved == 0) {
             // Counted apart from the times: the clips whose start is not the press-time one.
-            const core::ClipMap& was = v.timeline->clip_drag->snapshot.clips;
-            for (const auto& [id, clip] : v.project.clips) {
+            const core::ClipMap& was = timeline_of(v).clip_drag->snapshot.clips;
+            for (const auto& [id, clip] : project_of(v).clips) {
                 const auto w = was.find(id);
                 f.gap_moved += w == was.end() || w->second.start() != clip.start() ? 1 : 0;
             }
@@ -162,11 +165,11 @@ Figures measure(int cuts, int step_runs) {
     f.placed_step = gap_steps < step_runs ? placed_time / (step_runs - gap_steps) : 0.0;
     f.gap_index = gap_steps > 0 ? gap_index / gap_steps : 0.0;
     f.placed_index = gap_steps < step_runs ? placed_index / (step_runs - gap_steps) : 0.0;
-    f.fresh_index =
-        seconds_per_run(std::min(runs, step_runs), [&](int) { sink = sink + core::ClipIndex(v.project).clip_count(); });
+    f.fresh_index = seconds_per_run(std::min(runs, step_runs),
+                                    [&](int) { sink = sink + core::ClipIndex(project_of(v)).clip_count(); });
     // The step as it was before live steps: the view's geometry, then a copy of the press-time
     // project (its transcripts lent, so left out) with the same move, which replaces the live one.
-    app::ClipDrag whole = *v.timeline->clip_drag;
+    app::ClipDrag whole = *timeline_of(v).clip_drag;
     whole.snapshot.transcripts.clear();
     core::Project replaced = whole.snapshot;
     f.snapshot_step = seconds_per_run(std::min(runs, step_runs), [&](int i) {
@@ -178,7 +181,7 @@ Figures measure(int cuts, int step_runs) {
     f.finish = seconds_per_run(1, [&](int) { (void)app::finish_clip_drag(v); });
     // An edit through the one edit wrapper on the same clips: one that changes nothing and one that
     // changes one clip's volume, each the faster of two runs.
-    const std::string first = v.project.clips.begin()->first;
+    const std::string first = project_of(v).clips.begin()->first;
     const auto noop_once = [&](int) { app::edit_with_undo(v, [](core::Project&) {}); };
     const auto real_once = [&](int i) {
         app::edit_with_undo(v, [&](core::Project& p) {
@@ -191,7 +194,7 @@ Figures measure(int cuts, int step_runs) {
     // The last sound moved half a second and back, each time after a frame drew the project, as in the
     // window: the faster of the runs.
     std::string last;
-    for (const auto& [id, clip] : v.project.clips)
+    for (const auto& [id, clip] : project_of(v).clips)
         if (clip.track_id() != video && clip.start() == (cuts - 1) * cut_length) last = id;
     f.move = 1e9;
     for (int i = 0; i < 2 * edit_runs && !last.empty(); ++i) {
@@ -210,12 +213,12 @@ Figures measure(int cuts, int step_runs) {
             entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
         };
         on_view([&](app::Vexel& w) {
-            w.edit->settled_overlaps = v.edit->settled_overlaps;
-            w.timeline->bounds = v.timeline->bounds;
-            w.timeline->window_height = v.timeline->window_height;
-            w.timeline->timeline_zoom = v.timeline->timeline_zoom;
-            w.timeline->timeline_scroll_x = v.timeline->timeline_scroll_x;
-            w.panels.mode = v.panels.mode;
+            edit_of(w).settled_overlaps = edit_of(v).settled_overlaps;
+            timeline_of(w).bounds = timeline_of(v).bounds;
+            timeline_of(w).window_height = timeline_of(v).window_height;
+            timeline_of(w).timeline_zoom = timeline_of(v).timeline_zoom;
+            timeline_of(w).timeline_scroll_x = timeline_of(v).timeline_scroll_x;
+            panels_of(w).mode = panels_of(v).mode;
             app::press_clip_body(w, pressed, middle * cut_length, press);
         });
         test_app.run_until_parked();

@@ -19,7 +19,7 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/compound.hpp"
@@ -27,6 +27,11 @@
 #include "gui/paint.hpp"
 #include "gui/surface.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -87,12 +92,12 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
     fakes.app = &t.app();
     gui::Entity<app::Vexel> entity = app::new_test_vexel(t.app(), std::move(p), fakes);
     entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
-        v.panels.mode = app::EditorMode::Advanced;
-        v.timeline->timeline_zoom = 20.0f;
-        v.timeline->pending_fit = false;
-        v.timeline->timeline_scroll_x = static_cast<float>(middle * 20.0 - 500.0);
-        v.playback.playhead = middle + 1.0;
+        home_of(v).editor_open = true;
+        panels_of(v).mode = app::EditorMode::Advanced;
+        timeline_of(v).timeline_zoom = 20.0f;
+        timeline_of(v).pending_fit = false;
+        timeline_of(v).timeline_scroll_x = static_cast<float>(middle * 20.0 - 500.0);
+        playback_of(v).playhead = middle + 1.0;
     });
     auto host = std::make_shared<TimedHost>(entity);
     t.open_window({.size = window_size}, [host](gui::Window&, gui::App&) { return gui::AnyView(host); });
@@ -105,7 +110,7 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
         for (int i = 0; i < frames + 3; ++i) {
             if (i == 3) host->set_times(&times);
             entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                if (scrub) v.playback.playhead = middle + (i % 30) * 0.4;
+                if (scrub) playback_of(v).playhead = middle + (i % 30) * 0.4;
             });
             w.refresh();
             w.draw();

@@ -14,10 +14,13 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -58,8 +61,8 @@ int main() {
     t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
     gui::Window& window = t.main_window();
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.selection.selected_clip = "c1";
-        const core::MediaClip& clip = *v.project.clips.at("c1").get_if<core::MediaClip>();
+        selection_of(v).selected_clip = "c1";
+        const core::MediaClip& clip = *project_of(v).clips.at("c1").get_if<core::MediaClip>();
         app::request_filter_thumbnails(v, clip);
     });
     t.run_until_parked();

@@ -13,13 +13,15 @@
 
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

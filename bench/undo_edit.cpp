@@ -17,11 +17,13 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -86,19 +88,19 @@ double seconds_per_run(int runs, F&& f) {
 
 int main() {
     app::Vexel v = app::Vexel::for_tests(twenty_minutes(), {});
-    std::printf("clips: %zu\n", v.project.clips.size());
-    const std::string first = v.project.clips.begin()->first;
+    std::printf("clips: %zu\n", project_of(v).clips.size());
+    const std::string first = project_of(v).clips.begin()->first;
     const int runs = 50;
 
     volatile std::size_t sink = 0;
     // The first runs fault in fresh pages: every figure is the faster of two warm runs.
-    for (int i = 0; i < 5; ++i) sink = sink + core::Project(v.project).clips.size();
+    for (int i = 0; i < 5; ++i) sink = sink + core::Project(project_of(v)).clips.size();
     const auto copy_once = [&](int) {
-        core::Project c = benchsupport::deep_copy(v.project);
+        core::Project c = benchsupport::deep_copy(project_of(v));
         sink = sink + c.clips.size();
     };
     const auto shallow_once = [&](int) {
-        core::Project c = v.project;
+        core::Project c = project_of(v);
         sink = sink + c.clips.size();
     };
     const auto noop_once = [&](int) { app::edit_with_undo(v, [](core::Project&) {}); };
@@ -118,15 +120,15 @@ int main() {
     // The same edits on 3,600 clips, against a copy of that project.
     {
         app::Vexel big = app::Vexel::for_tests(benchsupport::two_hours(), {});
-        const std::string one = big.project.clips.begin()->first;
+        const std::string one = project_of(big).clips.begin()->first;
         const int big_runs = 10;
-        for (int i = 0; i < 3; ++i) sink = sink + core::Project(big.project).clips.size();
+        for (int i = 0; i < 3; ++i) sink = sink + core::Project(project_of(big)).clips.size();
         const auto big_copy = [&](int) {
-            core::Project c = benchsupport::deep_copy(big.project);
+            core::Project c = benchsupport::deep_copy(project_of(big));
             sink = sink + c.clips.size();
         };
         const auto big_shallow = [&](int) {
-            core::Project c = big.project;
+            core::Project c = project_of(big);
             sink = sink + c.clips.size();
         };
         const auto big_noop = [&](int) { app::edit_with_undo(big, [](core::Project&) {}); };
@@ -145,7 +147,7 @@ int main() {
         std::printf("  real edit:  %.3f ms  ratio %.2f  (goal: under 4 ms)\n", r * 1e3, r / c);
     }
 
-    v.history->clear();
+    history_of(v).clear();
     const long before_kb = resident_kb();
     const std::size_t before_bytes = allocated_bytes();
     for (int i = 0; i < 250; ++i) {
@@ -156,7 +158,7 @@ int main() {
     const std::size_t after_bytes = allocated_bytes();
     // The reference store: what a list of whole-project deep snapshots holds for the same 200 entries.
     std::vector<core::Project> snapshots;
-    for (std::size_t i = 0; i < app::undo_limit; ++i) snapshots.push_back(benchsupport::deep_copy(v.project));
+    for (std::size_t i = 0; i < app::undo_limit; ++i) snapshots.push_back(benchsupport::deep_copy(project_of(v)));
     const std::size_t snapshots_bytes = allocated_bytes();
     // Heap bytes in use, not resident pages: freed pages the allocator keeps would hide small entries.
     const double entry_kb = (double(after_bytes) - double(before_bytes)) / 1024.0 / double(app::undo_limit);
@@ -168,7 +170,7 @@ int main() {
     std::printf("real edit:   %.3f ms  ratio %.2f  (%.2f x the no-op edit)\n", real * 1e3, real / copy, real / noop);
     std::printf("undo:        %.3f ms  ratio %.2f\n", undo * 1e3, undo / copy);
     std::printf("undo entries: %zu, resident memory %.1f MB (%.1f MB before filling the list)\n",
-                v.history->undo.size(), after_kb / 1024.0, before_kb / 1024.0);
+                history_of(v).undo.size(), after_kb / 1024.0, before_kb / 1024.0);
     std::printf("memory per entry: %.1f KB; a whole-project deep snapshot (reference): %.1f KB; ratio %.4f\n", entry_kb,
                 snapshot_kb, entry_kb / snapshot_kb);
     return 0;

@@ -9,13 +9,15 @@
 
 #include <unistd.h>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
 #include "speech/worker.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -48,17 +50,17 @@ double through_the_editor(const std::string& script, const std::filesystem::path
     fakes.store_dir = folder / "Projects";
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), std::move(fakes));
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.voice->voices_folder = folder;
-        v.voice->worker_command = speech::VoiceWorkerCommand{"/proc/self/exe", {"--voice-worker", "--fake"}};
+        voice_of(v).voices_folder = folder;
+        voice_of(v).worker_command = speech::VoiceWorkerCommand{"/proc/self/exe", {"--voice-worker", "--fake"}};
     });
     const auto t0 = bench_clock::now();
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_narration(v, script); });
-    while (view.read(t.app()).voice->job) {
+    while (voice_of(view.read(t.app())).job) {
         t.run_ui_until_idle();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double ms = ms_since(t0);
-    if (view.read(t.app()).project.clips.empty()) return -1;
+    if (project_of(view.read(t.app())).clips.empty()) return -1;
     return ms;
 }
 

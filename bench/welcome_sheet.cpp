@@ -10,13 +10,16 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/settings_files.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 
@@ -32,8 +35,8 @@ double frame_ms(bool welcome, const std::filesystem::path& store) {
     fakes.store_dir = store;
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = false;
-        if (welcome) v.tour->welcome_step = 0;
+        home_of(v).editor_open = false;
+        if (welcome) tour_of(v).welcome_step = 0;
     });
     t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
     t.run_until_parked();

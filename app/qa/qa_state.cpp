@@ -54,6 +54,15 @@
 #include "gui/reach.hpp"
 #include "gui/window.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -130,7 +139,7 @@ std::optional<std::string> tool_text(const Vexel& v) {
     static constexpr std::array<std::string_view, 15> names{"Speed",      "Rewind", "Volume",  "Framing", "Look",
                                                             "Transition", "Beats",  "Animate", "Zoom",    "Mask",
                                                             "Cinematic",  "Bubble", "Cursor",  "Crop",    "Effect"};
-    const auto tool = v.frame.active_tool;
+    const auto tool = frame_of(v).active_tool;
     if (!tool || *tool >= names.size()) return std::nullopt;
     return std::string(names[*tool]);
 }
@@ -141,8 +150,8 @@ double time_x0(const Vexel& v) {
     const ProbeRegistry probes = qa_probe_snapshot();
     const auto it = probes.find("timeline");
     const double left = it == probes.end() ? 0.0 : it->second.full.origin.x;
-    const double headers = v.panels.mode == EditorMode::Advanced ? 194.0 : 100.0;
-    return left + 12.0 + headers - v.timeline->timeline_scroll_x;
+    const double headers = panels_of(v).mode == EditorMode::Advanced ? 194.0 : 100.0;
+    return left + 12.0 + headers - timeline_of(v).timeline_scroll_x;
 }
 
 // Recordings lie beside the project store folder.
@@ -154,7 +163,7 @@ std::filesystem::path recordings_dir(const std::filesystem::path& store) {
 // The open export panel's phase: what is chosen, the running file and its progress, the finished file or
 // the failure. Null while the panel is closed.
 void write_export_object(core::JsonWriter& w, const Vexel& v) {
-    if (!v.exporting->panel) {
+    if (!exporting_of(v).panel) {
         w.write_null();
         return;
     }
@@ -172,59 +181,60 @@ void write_export_object(core::JsonWriter& w, const Vexel& v) {
                 w.member_string("phase", "done");
                 w.member_string("path", screen.output.string());
                 // What the done screen says of files the video was made without, or read with errors.
-                if (v.exporting->panel->notice) w.member_string("note", *v.exporting->panel->notice);
+                if (exporting_of(v).panel->notice) w.member_string("note", *exporting_of(v).panel->notice);
             } else {
                 w.member_string("phase", "failed");
                 w.member_string("why", screen.message);
                 w.member_string("sentence", export_failure_sentence(screen.code));
             }
         },
-        v.exporting->panel->screen);
+        exporting_of(v).panel->screen);
     w.end_object();
 }
 
 // The window's screen, panels, playback, selection and the assistant's chat.
 void write_editor_members(core::JsonWriter& w, const Vexel& v, const core::ClipIndex* index) {
-    const core::Project& p = v.project;
-    w.member_string("screen", v.home.editor_open ? "Editor" : "Home");
+    const core::Project& p = project_of(v);
+    w.member_string("screen", home_of(v).editor_open ? "Editor" : "Home");
     // An open under way, or one the launch handed over still to come.
-    w.member_bool("opening", v.opening->name.has_value() || v.opening->handed_over > 0);
-    w.member_string("mode", v.panels.mode == EditorMode::Advanced ? "Advanced" : "Simple");
+    w.member_bool("opening", opening_of(v).name.has_value() || opening_of(v).handed_over > 0);
+    w.member_string("mode", panels_of(v).mode == EditorMode::Advanced ? "Advanced" : "Simple");
     w.member_opt_string("tool", tool_text(v));
-    w.member_bool("toolMore", v.inspector->show_all_filters);
-    w.member_string("panel", panel_text(v.panels.panel));
-    w.member_bool("playing", v.playback.playing);
-    w.member_double("playhead", v.playback.playhead);
+    w.member_bool("toolMore", inspector_of(v).show_all_filters);
+    w.member_string("panel", panel_text(panels_of(v).panel));
+    w.member_bool("playing", playback_of(v).playing);
+    w.member_double("playhead", playback_of(v).playhead);
     w.member_double("duration", index ? index->duration() : project_duration(p));
-    w.member_opt_string("selection", v.selection.selected_clip);
-    w.member_uint("alsoSelected", v.selection.also_selected.size());
-    w.member_opt_string("notice", v.status.text.empty() ? std::nullopt : std::optional<std::string>(v.status.text));
-    w.member_bool("bigPreview", v.frame.big_preview);
-    w.member_uint("undo", v.history->undo.size());
-    w.member_uint("redo", v.history->redo.size());
-    w.member_uint("importing", v.imports.pending_imports);
-    w.member_bool("chatThinking", v.assistant->chat.busy);
+    w.member_opt_string("selection", selection_of(v).selected_clip);
+    w.member_uint("alsoSelected", selection_of(v).also_selected.size());
+    w.member_opt_string("notice",
+                        status_of(v).text.empty() ? std::nullopt : std::optional<std::string>(status_of(v).text));
+    w.member_bool("bigPreview", frame_of(v).big_preview);
+    w.member_uint("undo", history_of(v).undo.size());
+    w.member_uint("redo", history_of(v).redo.size());
+    w.member_uint("importing", imports_of(v).pending_imports);
+    w.member_bool("chatThinking", assistant_of(v).chat.busy);
     w.member_bool("chatModel",
                   captions::model_file_plausible(app::assistant_model_path(), captions::ModelFormat::Gguf));
-    w.member_string("chatTab", v.frame.right_panel_tab == 1 ? "Ask" : "Properties");
+    w.member_string("chatTab", frame_of(v).right_panel_tab == 1 ? "Ask" : "Properties");
     // The chat's newest words: a bubble, or what a plan or a results card names and says.
     std::optional<std::string> said;
-    if (!v.assistant->chat.entries.empty()) {
-        const ChatEntry& e = v.assistant->chat.entries.back();
+    if (!assistant_of(v).chat.entries.empty()) {
+        const ChatEntry& e = assistant_of(v).chat.entries.back();
         std::string words = e.note.value_or(e.text);
         for (const ResultLine& line : e.outcomes) words += "\n" + line.text;
         said = std::move(words);
     }
     w.member_opt_string("chatSaid", said);
-    w.member_opt_double("copying", v.stage->preview_copy_progress.empty()
+    w.member_opt_double("copying", stage_of(v).preview_copy_progress.empty()
                                        ? std::nullopt
-                                       : std::optional<double>(v.stage->preview_copy_progress.front().progress));
-    w.member_uint("pictures", v.stage->laid_out_boxes);
+                                       : std::optional<double>(stage_of(v).preview_copy_progress.front().progress));
+    w.member_uint("pictures", stage_of(v).laid_out_boxes);
 }
 
 // The stage and the timeline: what they show and where.
 void write_timeline_members(core::JsonWriter& w, const Vexel& v, const std::shared_ptr<const core::ClipIndex>& index) {
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     // The project's files the import's reading found unreadable, by asset name.
     w.key("unreadable");
     w.begin_array();
@@ -233,95 +243,95 @@ void write_timeline_members(core::JsonWriter& w, const Vexel& v, const std::shar
     w.end_array();
     // The stage shows the answer to the last list it asked for (the pictures of where the playhead
     // stands), not a late answer shown on the way there.
-    const auto& asked = v.stage->engine ? v.stage->engine->last_layers() : std::vector<media::PreviewLayer>{};
-    w.member_bool("stageExact", !asked.empty() && !v.stage->shown.images.empty() &&
-                                    v.stage->shown.layers.size() == asked.size() &&
-                                    media::clips_render_equal(v.stage->shown.layers, asked, asked.size()));
-    w.member_uint("recents", v.home.home_projects.size());
-    w.member_double("zoom", v.timeline->timeline_zoom);
+    const auto& asked = stage_of(v).engine ? stage_of(v).engine->last_layers() : std::vector<media::PreviewLayer>{};
+    w.member_bool("stageExact", !asked.empty() && !stage_of(v).shown.images.empty() &&
+                                    stage_of(v).shown.layers.size() == asked.size() &&
+                                    media::clips_render_equal(stage_of(v).shown.layers, asked, asked.size()));
+    w.member_uint("recents", home_of(v).home_projects.size());
+    w.member_double("zoom", timeline_of(v).timeline_zoom);
     // The timeline fits the project at its next frame: until then its bars are not where they will be.
-    w.member_bool("timelineFitting", v.timeline->pending_fit);
+    w.member_bool("timelineFitting", timeline_of(v).pending_fit);
     // A file window (a chooser program) is up; its answer has been handed to the window once it is not.
-    const auto* watched = dynamic_cast<const WatchedFileWindows*>(v.services.file_windows.get());
+    const auto* watched = dynamic_cast<const WatchedFileWindows*>(services_of(v).file_windows.get());
     w.member_bool("fileWindowOpen", watched != nullptr && watched->showing());
     w.member_double("timeX0", time_x0(v));
-    w.member_double("scrollX", v.timeline->timeline_scroll_x);
+    w.member_double("scrollX", timeline_of(v).timeline_scroll_x);
     w.member_double("laneWidth", timeline_geometry(v).view_width);
     // The monotonic clock's seconds when the running playback put the playhead where "playhead" says.
-    w.member_opt_double(
-        "playheadAt",
-        v.playback.playhead_at
-            ? std::optional<double>(std::chrono::duration<double>(v.playback.playhead_at->time_since_epoch()).count())
-            : std::nullopt);
+    w.member_opt_double("playheadAt",
+                        playback_of(v).playhead_at
+                            ? std::optional<double>(
+                                  std::chrono::duration<double>(playback_of(v).playhead_at->time_since_epoch()).count())
+                            : std::nullopt);
     w.key("mainClips");
     write_main_clips(w, p, index);
 }
 
 // Captions, posts, moments, the export and the templates.
 void write_job_members(core::JsonWriter& w, const Vexel& v) {
-    const ListeningState& listening = v.captions->listening;
+    const ListeningState& listening = captions_of(v).listening;
     w.member_bool("captionsPending", listening.captions_wanted && listening.phase.has_value());
-    w.member_opt_string("captionsError", v.captions->caption_error);
+    w.member_opt_string("captionsError", captions_of(v).caption_error);
     w.member_opt_string("transcriptError", listening.message);
     w.key("posts");
     w.begin_array();
-    for (const std::string& post : v.posts->posts) w.write_string(post);
+    for (const std::string& post : posts_of(v).posts) w.write_string(post);
     w.end_array();
-    w.member_opt_string("postsError", v.posts->message);
-    w.member_uint("moments", v.moments->moments.size());
-    w.member_opt_string("momentsError", v.moments->message);
+    w.member_opt_string("postsError", posts_of(v).message);
+    w.member_uint("moments", moments_of(v).moments.size());
+    w.member_opt_string("momentsError", moments_of(v).message);
     w.member_uint("momentsJudged", static_cast<std::uint64_t>(std::ranges::count_if(
-                                       v.moments->moments, [](const core::Moment& m) { return m.judged; })));
+                                       moments_of(v).moments, [](const core::Moment& m) { return m.judged; })));
     w.key("export");
     write_export_object(w, v);
-    w.member_bool("saved", v.project_revision == v.save->saved_revision);
+    w.member_bool("saved", project_revision_of(v) == save_of(v).saved_revision);
     const std::optional<core::Quality> quality =
-        v.exporting->panel ? std::optional<core::Quality>(v.exporting->panel->quality) : std::nullopt;
+        exporting_of(v).panel ? std::optional<core::Quality>(exporting_of(v).panel->quality) : std::nullopt;
     w.member_opt_uint("exportSide", quality ? std::optional<std::uint64_t>(quality->short_side) : std::nullopt);
     w.member_opt_uint("exportFps", quality ? std::optional<std::uint64_t>(quality->fps) : std::nullopt);
     w.member_opt_string("exportFormat",
                         quality ? std::optional<std::string>(core::export_format_name(quality->format)) : std::nullopt);
     w.member_opt_string("exportLevel",
                         quality ? std::optional<std::string>(core::quality_level_name(quality->level)) : std::nullopt);
-    w.member_bool("templatePreview", v.template_preview->has_value());
+    w.member_bool("templatePreview", template_preview_of(v).has_value());
     // A preview asked for and still being made: the window changes when it opens.
-    w.member_bool("templatePreviewComing", v.templates->preview_in_progress);
-    w.member_bool("templatePicker", v.templates->gallery_open);
-    w.member_opt_string("templateCategory", v.templates->category);
-    w.member_opt_uint("templatePlace",
-                      v.templates->place ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(*v.templates->place))
-                                         : std::nullopt);
-    w.member_bool("templateSamples", v.templates->sample_apply.has_value());
-    w.member_opt_string("previewSound", v.drawers->preview_sound
-                                            ? std::optional<std::string>(v.drawers->preview_sound->file)
+    w.member_bool("templatePreviewComing", templates_of(v).preview_in_progress);
+    w.member_bool("templatePicker", templates_of(v).gallery_open);
+    w.member_opt_string("templateCategory", templates_of(v).category);
+    w.member_opt_uint("templatePlace", templates_of(v).place ? std::optional<std::uint64_t>(
+                                                                   static_cast<std::uint64_t>(*templates_of(v).place))
+                                                             : std::nullopt);
+    w.member_bool("templateSamples", templates_of(v).sample_apply.has_value());
+    w.member_opt_string("previewSound", drawers_of(v).preview_sound
+                                            ? std::optional<std::string>(drawers_of(v).preview_sound->file)
                                             : std::nullopt);
 }
 
 // The project's name and frame, the busy line and the offers and windows over the editor.
 void write_project_members(core::JsonWriter& w, const Vexel& v) {
-    const core::Project& p = v.project;
-    const ListeningState& listening = v.captions->listening;
+    const core::Project& p = project_of(v);
+    const ListeningState& listening = captions_of(v).listening;
     w.member_string("name", p.name);
     w.member_string("aspect", aspect_text(p.settings.aspect));
     w.member_bool("transcribing", listening.phase.has_value());
     const std::optional<BusyJob> busy = busy_label(v);
     w.member_opt_string("busy", busy ? std::optional<std::string>(busy->text) : std::nullopt);
-    w.member_bool("framingOffer", v.edit->framing_offer &&
-                                      v.edit->framing_offer->undo_depth == v.history->undo.size() &&
-                                      v.history->redo.empty());
+    w.member_bool("framingOffer", edit_of(v).framing_offer &&
+                                      edit_of(v).framing_offer->undo_depth == history_of(v).undo.size() &&
+                                      history_of(v).redo.empty());
     w.member_bool("formatUndecided", core::format_undecided(p));
-    w.member_opt_uint("tourStep", v.tour->tour_step);
+    w.member_opt_uint("tourStep", tour_of(v).tour_step);
     // The samples bar counts while it shows and nothing was done or undone since.
-    w.member_bool("sampleBar", v.templates->sample_apply && !*v.template_preview &&
-                                   v.templates->sample_apply->after == v.history->undo.size() &&
-                                   v.history->redo.empty());
-    w.member_bool("podcastWindow", v.podcast->setup.has_value());
-    w.member_bool("captionsOptions", v.captions->options_open);
+    w.member_bool("sampleBar", templates_of(v).sample_apply && !template_preview_of(v) &&
+                                   templates_of(v).sample_apply->after == history_of(v).undo.size() &&
+                                   history_of(v).redo.empty());
+    w.member_bool("podcastWindow", podcast_of(v).setup.has_value());
+    w.member_bool("captionsOptions", captions_of(v).options_open);
 }
 
 // Screen and camera recording.
 void write_recording_members(core::JsonWriter& w, const Vexel& v) {
-    const ScreenRecordingState& rec = *v.screen_rec;
+    const ScreenRecordingState& rec = screen_rec_of(v);
     const auto choice = [&](bool core::RecordWith::*flag) {
         return rec.pending ? std::optional<bool>((*rec.pending).*flag) : std::nullopt;
     };
@@ -337,12 +347,12 @@ void write_recording_members(core::JsonWriter& w, const Vexel& v) {
                       rec.camera.chosen ? std::optional<std::uint64_t>(*rec.camera.chosen) : std::nullopt);
     w.member_opt_string("cameraProblem",
                         rec.camera.camera_message ? rec.camera.camera_message : rec.camera.list_message);
-    w.member_string("recordingsDir", recordings_dir(v.store->dir).string());
+    w.member_string("recordingsDir", recordings_dir(store_of(v).dir).string());
     w.member_opt_string("reportDetails",
-                        v.help->report ? std::optional<std::string>(v.help->report->details) : std::nullopt);
-    w.member_string("chaptersText", v.edit->chapter_text);
-    w.member_opt_string("chaptersNote", v.edit->chapter_note);
-    w.member_opt_string("chaptersError", v.edit->chapter_error);
+                        help_of(v).report ? std::optional<std::string>(help_of(v).report->details) : std::nullopt);
+    w.member_string("chaptersText", edit_of(v).chapter_text);
+    w.member_opt_string("chaptersNote", edit_of(v).chapter_note);
+    w.member_opt_string("chaptersError", edit_of(v).chapter_error);
     w.member_bool("cameraLook", rec.camera_look.has_value());
     w.member_bool("recording", rec.active != nullptr);
     w.member_bool("cutShortLooked", rec.looked_for_cut_short);
@@ -377,24 +387,24 @@ void write_recording_members(core::JsonWriter& w, const Vexel& v) {
 
 // Help, posts, the voice-over take, the view's jobs and saving.
 void write_status_members(core::JsonWriter& w, const Vexel& v) {
-    w.member_bool("zoomBoxArmed", v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
-    w.member_string("feedbackStage", feedback_stage_text(*v.help));
-    w.member_bool("helpOpen", v.shortcuts->help_open);
-    w.member_uint("helpTab", v.help->help_tab);
-    w.member_uint("postPlatform", v.posts->site);
-    w.member_bool("postsWriting", v.posts->job.has_value());
-    w.member_bool("voiceover", v.voiceover->recorder != nullptr);
+    w.member_bool("zoomBoxArmed", timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle);
+    w.member_string("feedbackStage", feedback_stage_text(help_of(v)));
+    w.member_bool("helpOpen", shortcuts_of(v).help_open);
+    w.member_uint("helpTab", help_of(v).help_tab);
+    w.member_uint("postPlatform", posts_of(v).site);
+    w.member_bool("postsWriting", posts_of(v).job.has_value());
+    w.member_bool("voiceover", voiceover_of(v).recorder != nullptr);
     // How much sound the take holds, so that a driver can wait for a take of some length.
-    w.member_opt_double("voiceoverSeconds", v.voiceover->recorder
-                                                ? std::optional<double>(v.voiceover->recorder->recorded_seconds())
+    w.member_opt_double("voiceoverSeconds", voiceover_of(v).recorder
+                                                ? std::optional<double>(voiceover_of(v).recorder->recorded_seconds())
                                                 : std::nullopt);
     // The view's job threads that have not yet ended: a stopped job's late answer has come once this is 0.
-    w.member_uint("jobThreads", v.job_threads ? v.job_threads->running() : 0);
+    w.member_uint("jobThreads", job_threads_of(v) ? job_threads_of(v)->running() : 0);
     w.member_string("saveStatus", save_state_label(v));
-    w.member_opt_string("exportSize", v.exporting->panel ? export_size_text(v) : std::nullopt);
+    w.member_opt_string("exportSize", exporting_of(v).panel ? export_size_text(v) : std::nullopt);
     // The posts panel's busy line and its copy button, for drivers that cannot read labels.
     w.member_opt_string("postsStatus", posts_status_text(v));
-    w.member_bool("postsCopied", v.posts->copied);
+    w.member_bool("postsCopied", posts_of(v).copied);
 }
 
 }  // namespace
@@ -529,14 +539,15 @@ std::string handle_qa_command(const Vexel& v, const gui::Window& window, std::st
         // A text field has the keys: what is typed goes there, not to a binding.
         gui::Window& win = const_cast<gui::Window&>(window);
         const std::optional<gui::FocusHandle> keys = gui::focused(win);
-        w.member_bool("typing", keys && *keys != v.links.focus_handle && gui::focus_shown(win));
+        w.member_bool("typing", keys && *keys != links_of(v).focus_handle && gui::focus_shown(win));
         w.member_bool("capturing", tabs.capturing);
         // What Escape would close now: the element id of the layer drawn in front (none: no layer).
         if (const std::optional<std::string> front = gui::front_layer_id(win)) w.member_string("front", *front);
         w.end_object();
         return w.take();
     }
-    return answer_qa_command(command, qa_window_facts(window), &v.project, [&] { return qa_state_reply(v, window); });
+    return answer_qa_command(command, qa_window_facts(window), &project_of(v),
+                             [&] { return qa_state_reply(v, window); });
 }
 
 }  // namespace app

@@ -8,6 +8,9 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "core/project.hpp"
+#include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace vexeltest {

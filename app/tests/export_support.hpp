@@ -14,10 +14,21 @@
 #include "app/tests/export/phone_projects.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace export_test {
 
@@ -90,8 +101,8 @@ struct Fixture {
     }
     app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
     const app::ExportPanel& panel() {
-        EXPECT_TRUE(vexel().exporting->panel.has_value());
-        return *vexel().exporting->panel;
+        EXPECT_TRUE(exporting_of(vexel()).panel.has_value());
+        return *exporting_of(vexel()).panel;
     }
     // Runs the UI until `done` holds; the export threads post their results from outside.
     void wait_for(const std::function<bool()>& done) {
@@ -108,7 +119,7 @@ struct Fixture {
     // The panel opened at a small size, so the test exports are quick.
     static void open_small(app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->quality.short_side = 360;
+        exporting_of(v).panel->quality.short_side = 360;
     }
     // An export at the small size to `out`, as the Save window answers it, waited for to its end.
     void export_small_to(const fs::path& out) {
@@ -121,7 +132,7 @@ struct Fixture {
     }
     template <class S>
     bool on_screen() {
-        return vexel().exporting->panel && std::holds_alternative<S>(vexel().exporting->panel->screen);
+        return exporting_of(vexel()).panel && std::holds_alternative<S>(exporting_of(vexel()).panel->screen);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace frame_test {
 

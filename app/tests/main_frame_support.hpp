@@ -14,10 +14,22 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/main_window.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/project.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace frame_test {
 
@@ -102,8 +114,8 @@ struct MainFrame {
         f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
         view = app::new_test_vexel(kit.t.app(), std::move(project), f);
         view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.home.editor_open = editor;
-            v.menus->menu_bar_on = menu_bar;
+            home_of(v).editor_open = editor;
+            menus_of(v).menu_bar_on = menu_bar;
         });
         kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
         kit.t.run_until_parked();

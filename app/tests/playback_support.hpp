@@ -9,9 +9,12 @@
 
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace playtest {
 
@@ -23,7 +26,7 @@ struct TickedView {
     explicit TickedView(core::Project p, app::VexelFakes fakes = {})
         : view(app::new_test_vexel(t.app(), std::move(p), std::move(fakes))) {
         with([&](app::Vexel& v) {
-            v.playback.start_ticker =
+            playback_of(v).start_ticker =
                 [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};

@@ -2,9 +2,12 @@
 // A headless view with a laid-out timeline: Advanced mode (194 px headers), the body at (0, 500),
 // 1206 x 250 px, so the lanes start at x = 206 and the first row at y = 524; 100 px per second.
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace tltest {
 
@@ -15,11 +18,11 @@ inline constexpr float lanes_x = 206.0f;
 inline constexpr float rows_y = 524.0f;
 
 inline void lay_out(app::Vexel& v) {
-    v.panels.mode = app::EditorMode::Advanced;
-    v.timeline->bounds = {{0.0f, 500.0f}, {1206.0f, 250.0f}};
-    v.timeline->window_width = 1206.0f;
-    v.timeline->window_height = 1000.0f;
-    v.timeline->timeline_zoom = 100.0f;
+    panels_of(v).mode = app::EditorMode::Advanced;
+    timeline_of(v).bounds = {{0.0f, 500.0f}, {1206.0f, 250.0f}};
+    timeline_of(v).window_width = 1206.0f;
+    timeline_of(v).window_height = 1000.0f;
+    timeline_of(v).timeline_zoom = 100.0f;
 }
 
 inline app::Vexel laid_out_view(core::Project p) {

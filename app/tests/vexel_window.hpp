@@ -14,9 +14,21 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace vexeltest {
 
@@ -32,7 +44,7 @@ public:
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::sync_effect_scope(v);
             auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
-            const gui::WeakEntity<app::Vexel> weak = v.services.self;
+            const gui::WeakEntity<app::Vexel> weak = services_of(v).self;
             root =
                 std::move(root)
                     .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {

@@ -10,7 +10,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
@@ -24,6 +24,19 @@
 #include "media/compose/clip_look.hpp"
 #include "media/compose/segment.hpp"
 #include "media/kernels/curves.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -57,9 +70,9 @@ gui::Quad box_quad(gui::Bounds b, gui::Rgba colour, float radius = 0.0f) {
 }
 
 const core::Clip* selected_for_tools(const Vexel& v) {
-    if (!v.selection.selected_clip) return nullptr;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    return it == v.project.clips.end() ? nullptr : &it->second;
+    if (!selection_of(v).selected_clip) return nullptr;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    return it == project_of(v).clips.end() ? nullptr : &it->second;
 }
 
 std::optional<core::Mask> current_mask(const Vexel& v) {
@@ -130,7 +143,7 @@ std::vector<gui::Quad> wheel_quads(const gui::Bounds& b, float x, float y) {
 }
 
 gui::AnyElement wheel_canvas(const Vexel& v, std::uint8_t wheel, float x, float y) {
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     return gui::canvas(
                [weak, wheel](const gui::PrepaintInfo& info) -> std::any {
                    record_bounds(weak, [&](Vexel& view) { store_wheel_bounds(view, wheel, info.bounds); });
@@ -144,7 +157,7 @@ gui::AnyElement wheel_canvas(const Vexel& v, std::uint8_t wheel, float x, float 
 }
 
 gui::AnyElement grade_wheel_cell(const Vexel& v, std::uint8_t wheel, float x, float y) {
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     const std::string id = "wheel-" + std::to_string(wheel);
     gui::Div box = qa_probe(gui::div().id(id), id);
     box = drag_listeners(std::move(box).w(px(78)).h(px(78)).cursor(gui::Cursor::Crosshair), weak)
@@ -190,7 +203,7 @@ std::vector<std::array<float, 2>> curve_samples(std::span<const core::CurvePoint
 
 gui::AnyElement grading_canvas(const Vexel& v, std::vector<std::array<float, 2>> samples,
                                std::vector<core::CurvePoint> points, std::uint32_t colour) {
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     const std::uint64_t key = gui::PaintKey().add(colour).points(samples).points(points).value();
     return gui::canvas(
                [weak](const gui::PrepaintInfo& info) -> std::any {
@@ -240,8 +253,8 @@ gui::AnyElement curve_channel_button(const Vexel& v, std::uint8_t channel, std::
         .cursor(gui::Cursor::PointingHand)
         .text_color(chosen ? gui::rgb(colour) : kit::MUTED)
         .when(chosen, [](gui::Div& d) { d.bg(kit::RAISED); })
-        .on_click([weak = v.services.self, channel](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools->curve_channel = channel; });
+        .on_click([weak = services_of(v).self, channel](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+            on_vexel(app, weak, [&](Vexel& view) { clip_tools_of(view).curve_channel = channel; });
         })
         .child(gui::text(std::string(name)));
 }
@@ -249,23 +262,23 @@ gui::AnyElement curve_channel_button(const Vexel& v, std::uint8_t channel, std::
 gui::AnyElement curve_channel_row(const Vexel& v) {
     gui::Div row = gui::div().flex_row().gap(rems(0.25f));
     for (std::uint8_t i = 0; i < curve_channels.size(); ++i)
-        row = std::move(row).child(
-            curve_channel_button(v, i, curve_channels[i].name, curve_channels[i].colour, v.clip_tools->curve_channel));
+        row = std::move(row).child(curve_channel_button(v, i, curve_channels[i].name, curve_channels[i].colour,
+                                                        clip_tools_of(v).curve_channel));
     return row;
 }
 
-std::string auto_colour_label(const Vexel& v) { return v.clip_tools->colour_fix ? "Working\u2026" : "Auto colour"; }
+std::string auto_colour_label(const Vexel& v) { return clip_tools_of(v).colour_fix ? "Working\u2026" : "Auto colour"; }
 
 gui::AnyElement curve_box(const Vexel& v) {
     core::Curves curves;
     if (const core::Clip* c = selected_for_tools(v); c != nullptr && c->is<core::MediaClip>())
         curves = core::clip_curves(*c).value_or(core::Curves{});
-    const std::uint8_t ch = v.clip_tools->curve_channel <= 3 ? v.clip_tools->curve_channel : 0;
+    const std::uint8_t ch = clip_tools_of(v).curve_channel <= 3 ? clip_tools_of(v).curve_channel : 0;
     const std::vector<core::CurvePoint>& list = ch == 1   ? curves.red
                                                 : ch == 2 ? curves.green
                                                 : ch == 3 ? curves.blue
                                                           : curves.master;
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     gui::Div box = qa_probe(gui::div().id("curve-box"), "curve-box");
     return drag_listeners(std::move(box)
                               .w(px(200))
@@ -298,9 +311,9 @@ gui::AnyElement scope_tab_button(const Vexel& v, std::uint8_t mode, std::string_
         .cursor(gui::Cursor::PointingHand)
         .text_color(chosen ? kit::TEXT : kit::MUTED)
         .when(chosen, [](gui::Div& d) { d.bg(kit::RAISED); })
-        .on_click([weak = v.services.self, mode](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+        .on_click([weak = services_of(v).self, mode](const gui::ClickEvent&, gui::Window&, gui::App& app) {
             // The next preview request asks the decoder for the scope (or no longer does).
-            on_vexel(app, weak, [&](Vexel& view) { view.clip_tools->scope_mode = mode; });
+            on_vexel(app, weak, [&](Vexel& view) { clip_tools_of(view).scope_mode = mode; });
         })
         .child(gui::text(std::string(label)));
 }
@@ -308,7 +321,7 @@ gui::AnyElement scope_tab_button(const Vexel& v, std::uint8_t mode, std::string_
 gui::AnyElement scope_tab_row(const Vexel& v) {
     gui::Div row = gui::div().flex_row().gap(rems(0.25f));
     for (const ScopeTab& t : scope_tabs)
-        row = std::move(row).child(scope_tab_button(v, t.mode, t.id, t.label, v.clip_tools->scope_mode));
+        row = std::move(row).child(scope_tab_button(v, t.mode, t.id, t.label, clip_tools_of(v).scope_mode));
     return row;
 }
 
@@ -393,7 +406,7 @@ std::vector<ToolChip> mask_section_chips(const Vexel& v, bool compact) {
     const ToolChip person_remove{"mask-person-remove", "Remove background",
                                  person && m->effect == core::MaskEffect::Hide, remove_background_tip};
     const ToolChip circle{"mask-ellipse", "Circle", m && m->shape == core::MaskShape::Ellipse, {}};
-    const ToolChip face{"mask-face", v.clip_tools->face_job ? "Finding the face\u2026" : "Blur a face", false,
+    const ToolChip face{"mask-face", clip_tools_of(v).face_job ? "Finding the face\u2026" : "Blur a face", false,
                         face_blur_tip};
     if (compact) return {person_blur, person_remove, face, circle};
     auto effect = [&](const char* id, const char* label, core::MaskEffect e) {
@@ -453,7 +466,7 @@ void mask_click(Vexel& v, std::string_view id) {
 
 std::vector<gui::AnyElement> render_mask_section(const Vexel& v, bool compact) {
     std::vector<gui::AnyElement> out;
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     for (const ToolChip& chip : mask_section_chips(v, compact)) {
         if (chip.id.empty()) {
             out.push_back(tool_separator());
@@ -510,8 +523,8 @@ gui::Div green_chip(std::string id, std::string label, bool selected) {
 
 std::vector<gui::AnyElement> render_key_chips(const Vexel& v) {
     std::vector<gui::AnyElement> out;
-    const Weak weak = v.services.self;
-    const std::string clip_id = v.selection.selected_clip.value_or(std::string());
+    const Weak weak = services_of(v).self;
+    const std::string clip_id = selection_of(v).selected_clip.value_or(std::string());
     for (const ToolChip& chip : key_chips(v)) {
         out.push_back(green_chip(chip.id, chip.label, chip.selected)
                           .on_click([weak, id = chip.id, clip_id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -545,7 +558,7 @@ gui::Div steady_chip(std::string id, std::string label, bool selected) {
 
 std::vector<gui::AnyElement> render_steady_control(const Vexel& v) {
     std::vector<gui::AnyElement> out;
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     const std::vector<ToolChip> chips = steady_chips(v);
     for (std::size_t i = 0; i < chips.size(); ++i) {
         const double strength = i == 0 ? 0.0 : steady_levels[i - 1].strength;
@@ -565,7 +578,7 @@ std::string pin_button_label(const Vexel& v) {
 
 gui::AnyElement render_follow_controls(const Vexel& v) {
     gui::Div d = steady_chip("pin-follow", pin_button_label(v), selected_is_pinned(v))
-                     .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                     .on_click([weak = services_of(v).self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                          on_vexel(app, weak, [](Vexel& view) { pin_button(view); });
                      });
     return kit::with_tip(std::move(d), kit::tip_text(pin_tip));

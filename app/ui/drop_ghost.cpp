@@ -5,6 +5,7 @@
 
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
 
 namespace app {
 
@@ -39,7 +40,7 @@ gui::AnyView render_dragged_asset(const DraggedAsset& asset) {
 }
 
 gui::AnyElement render_drop_ghost(const Vexel& v, const TimelineGeometry& g) {
-    const std::optional<DropGhost>& ghost = v.clip_commands.drop_ghost;
+    const std::optional<DropGhost>& ghost = clip_commands_of(v).drop_ghost;
     if (!ghost) return gui::div().id("drop-ghost-none").hidden();
     // An existing track's lane; a new last track below the rows; a new first track as a line under
     // the ruler.

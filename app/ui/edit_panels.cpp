@@ -25,7 +25,7 @@
 #include "app/vexel/text/titles.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -34,6 +34,20 @@
 #include "core/ops/queries.hpp"
 #include "gui/view.hpp"
 #include "media/text/layout.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -69,8 +83,8 @@ constexpr std::array<BleepMute, 2> bleep_mutes{
 
 const core::Clip* clip_of(const Vexel& v, const std::optional<std::string>& id) {
     if (!id) return nullptr;
-    const auto it = v.project.clips.find(*id);
-    return it == v.project.clips.end() ? nullptr : &it->second;
+    const auto it = project_of(v).clips.find(*id);
+    return it == project_of(v).clips.end() ? nullptr : &it->second;
 }
 
 bool panel_is_graphic(const core::Clip& c) {
@@ -148,7 +162,7 @@ gui::AnyElement render_bleep_section(Vexel& v, const core::BleepClip& bleep) {
                                   kit::tip_text(m.tip))
                         .on_click(vexel_click(v, [key](Vexel& view) { edit_with_undo_bleep_mute(view, key); })));
     }
-    const bool is_default = bleep.sound == core::bleep_sound(v.project);
+    const bool is_default = bleep.sound == core::bleep_sound(project_of(v));
     const std::string sound = bleep.sound;
     group.child(
         option_chip("bleep-default", is_default ? "Used for new bleeps" : "Use for new bleeps", is_default)
@@ -186,13 +200,13 @@ gui::Div choice_list() {
 }  // namespace edit_panels_detail
 
 std::optional<gui::AnyElement> render_title_section(Vexel& v) {
-    const auto& edit = v.stage->canvas_text_edit;
-    if (!edit || !v.services.app) return std::nullopt;
+    const auto& edit = stage_of(v).canvas_text_edit;
+    if (!edit || !services_of(v).app) return std::nullopt;
     const core::Clip* edited = clip_of(v, edit->clip_id);
     if (edited == nullptr || !(edited->is<core::TextClip>() || edited->is<core::CaptionClip>())) return std::nullopt;
-    const core::Clip* primary = clip_of(v, v.selection.selected_clip);
+    const core::Clip* primary = clip_of(v, selection_of(v).selected_clip);
     if (primary == nullptr || !(primary->is<core::TextClip>() || primary->is<core::CaptionClip>())) return std::nullopt;
-    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    const bool advanced = panels_of(v).mode == EditorMode::Advanced;
     const bool title = edited->is<core::TextClip>();
 
     auto card = qa_probe(gui::div().id(std::string("text-card")), "text-card");
@@ -205,7 +219,7 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
     for (const TextPositionChoice& choice : text_position_choices) positions.child(text_position_chip(v, choice, y));
     card.child(std::move(positions));
 
-    const bool full = advanced || v.workspace->title_more_open;
+    const bool full = advanced || workspace_of(v).title_more_open;
     if (title && full) {
         const core::TextStyle style = primary_style(*primary);
         card.child(gui::div().w_full().h(px(1)).bg(kit::HAIRLINE));
@@ -226,15 +240,15 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
                                   style.accent != core::Accent::None,
                                   "A line, side bar or frame that draws itself on as the title comes in.")));
         const auto close_lists = [](Vexel& x) {
-            x.workspace->motion_popup_open = false;
-            x.workspace->accent_popup_open = false;
+            workspace_of(x).motion_popup_open = false;
+            workspace_of(x).accent_popup_open = false;
         };
-        if (v.workspace->motion_popup_open) {
+        if (workspace_of(v).motion_popup_open) {
             gui::Div list = choice_list().with(escape_closes(v, close_lists));
             for (std::size_t i = 0; i < motion_labels.size(); ++i)
                 list.child(text_motion_chip(v, static_cast<core::Loop>(i), style.motion));
             card.child(std::move(list));
-        } else if (v.workspace->accent_popup_open) {
+        } else if (workspace_of(v).accent_popup_open) {
             gui::Div list = choice_list().with(escape_closes(v, close_lists));
             for (std::size_t i = 0; i < accent_labels.size(); ++i)
                 list.child(text_accent_chip(v, static_cast<core::Accent>(i), style.accent));
@@ -244,10 +258,10 @@ std::optional<gui::AnyElement> render_title_section(Vexel& v) {
         card.child(gui::div().flex_row().child(render_follow_controls(v)));
     }
     if (!advanced) {
-        const bool open = v.workspace->title_more_open;
+        const bool open = workspace_of(v).title_more_open;
         card.child(qa_probe(kit::quiet_button("text-more", std::nullopt, open ? "Fewer" : "More…"), "text-more")
                        .on_click(vexel_click(v, [](Vexel& view) {
-                           view.workspace->title_more_open = !view.workspace->title_more_open;
+                           workspace_of(view).title_more_open = !workspace_of(view).title_more_open;
                        })));
     }
     // The warning stands just before the text tool's controls, which close the section: compact in
@@ -270,14 +284,14 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
     std::size_t graphics = 0;
     bool some_not_text = false;
     for (const std::string& id : ids) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (panel_is_graphic(c)) ++graphics;
         if (!c.is<core::TextClip>()) some_not_text = true;
     }
     const bool mixed = n >= 2 && graphics > 0 && graphics < n && some_not_text;
     if (mixed) out.push_back(note(mixed_selection_text, 12.5f, kit::MUTED));
 
-    const core::Clip* primary = clip_of(v, v.selection.selected_clip);
+    const core::Clip* primary = clip_of(v, selection_of(v).selected_clip);
     if (primary != nullptr) {
         if (const auto* bleep = primary->get_if<core::BleepClip>()) {
             out.push_back(render_bleep_section(v, *bleep));
@@ -290,7 +304,7 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         return out;
     }
     // Only a diagram its editor can read: a title whose "diagram" entry is no diagram stays a title.
-    if (core::edited_diagram(v.project, v.selection.selected_clip)) {
+    if (core::edited_diagram(project_of(v), selection_of(v).selected_clip)) {
         auto column = gui::div().flex_col().gap(px(8));
         column.child(note(infographic_note, 12.5f, kit::MUTED));
         column.child(kit::primary_button("infographic-edit", std::nullopt, "Edit its words and layout")
@@ -305,11 +319,11 @@ std::vector<gui::AnyElement> render_edit_panel(Vexel& v, gui::Window& window, st
         out.push_back(std::move(*section));
         return out;
     }
-    if (!v.selection.selected_clip) {
+    if (!selection_of(v).selected_clip) {
         out.push_back(note(nothing_selected_text, 12.5f, kit::MUTED));
         return out;
     }
-    if (v.panels.mode != EditorMode::Advanced) {
+    if (panels_of(v).mode != EditorMode::Advanced) {
         if (selected_media_clip(v) != nullptr) out.push_back(note(simple_tools_hint, 12.5f, kit::MUTED));
         out.push_back(note(advanced_hint, 11.5f, kit::DIM));
         return out;
@@ -355,7 +369,7 @@ std::vector<gui::AnyElement> render_tool_list(Vexel& v, gui::Window& window, con
 
 gui::AnyElement tool_block_into_view(const Vexel& v, std::uint8_t number, gui::ScrollHandle scroller) {
     gui::Canvas reporter = gui::canvas(
-        [weak = v.services.self, number, scroller](const gui::PrepaintInfo& info) -> std::any {
+        [weak = services_of(v).self, number, scroller](const gui::PrepaintInfo& info) -> std::any {
             gui::Window* w = gui::Window::current();
             if (w == nullptr) return {};
             if (gui::ScrollHandle(scroller).reveal_block(number, info.bounds))

@@ -21,13 +21,16 @@
 #include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/encoder.hpp"
 #include "media/ffmpeg_resources.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -151,8 +154,8 @@ gui::Div quality_card(const core::Project& project, const core::Quality& current
                         .child(label(std::move(text), 12.5f, TEXT).font_weight(500))
                         .child(label(fmt::format("{} × {}", w, h), 11, DIM))
                         .on_click(on_view(view, [short_side](Vexel& v) {
-                            if (!v.exporting->panel) return;
-                            core::Quality q = v.exporting->panel->quality;
+                            if (!exporting_of(v).panel) return;
+                            core::Quality q = exporting_of(v).panel->quality;
                             q.short_side = short_side;
                             if (q.format == core::ExportFormat::Audio) q.format = core::ExportFormat::Mp4;
                             set_export_quality(v, q);
@@ -183,8 +186,8 @@ gui::Div save_type_card(core::ExportFormat current, bool hevc_unavailable, core:
         card = with_tip(std::move(card), tip_text("This computer can't make HEVC files. MP4 plays everywhere."));
     } else {
         card = std::move(card).cursor(gui::Cursor::PointingHand).on_click(on_view(view, [value](Vexel& v) {
-            if (!v.exporting->panel) return;
-            core::Quality q = v.exporting->panel->quality;
+            if (!exporting_of(v).panel) return;
+            core::Quality q = exporting_of(v).panel->quality;
             q.format = value;
             set_export_quality(v, q);
         }));
@@ -215,7 +218,7 @@ gui::Div advanced_details(const Vexel& v, const core::Quality& q, bool hevc_unav
     for (std::uint32_t fps : {0u, 23976u, 24u, 25u, 29970u, 30u, 50u, 59940u, 60u}) {
         core::Quality value = q;
         value.fps = fps;
-        const std::string text = fps == 0 ? fmt::format("Project ({})", v.project.settings.fps) : fps_text(fps);
+        const std::string text = fps == 0 ? fmt::format("Project ({})", project_of(v).settings.fps) : fps_text(fps);
         rate = std::move(rate).child(quality_pill(fmt::format("fps-{}", fps), text, q.fps == fps, value, view));
     }
     gui::Div level = option_row("Quality");
@@ -247,11 +250,11 @@ gui::Div advanced_details(const Vexel& v, const core::Quality& q, bool hevc_unav
         std::move(details).child(std::move(res)).child(std::move(rate)).child(std::move(level)).child(std::move(file));
     if (q.format != core::ExportFormat::Audio) {
         const double mbps =
-            double(core::video_bitrate(v.project.settings.aspect, v.project.settings.fps, q)) / 1'000'000.0;
+            double(core::video_bitrate(project_of(v).settings.aspect, project_of(v).settings.fps, q)) / 1'000'000.0;
         const std::string codec = q.format == core::ExportFormat::ProRes ? "ProRes 422"
                                   : q.format == core::ExportFormat::Hevc ? "HEVC"
                                                                          : "H.264";
-        const std::string rate_text = q.fps == 0 ? std::to_string(v.project.settings.fps) : fps_text(q.fps);
+        const std::string rate_text = q.fps == 0 ? std::to_string(project_of(v).settings.fps) : fps_text(q.fps);
         details =
             std::move(details).child(label(fmt::format("{:.1f} Mbps · {} fps · {}", mbps, rate_text, codec), 11, DIM));
     }
@@ -264,10 +267,10 @@ gui::Div simple_details(const Vexel& v, const core::Quality& q, bool hevc_unavai
         .flex_col()
         .gap(px(8))
         .child(row()
-                   .child(quality_card(v.project, q, 1080, "quality-high", "Best (1080p)", view))
-                   .child(quality_card(v.project, q, 720, "quality-standard", "Smaller file (720p)", view))
-                   .child(quality_card(v.project, q, 480, "quality-480", "Tiny (480p)", view)))
-        .child(row().child(quality_card(v.project, q, 2160, "quality-4k", "Extra sharp (4K)", view)))
+                   .child(quality_card(project_of(v), q, 1080, "quality-high", "Best (1080p)", view))
+                   .child(quality_card(project_of(v), q, 720, "quality-standard", "Smaller file (720p)", view))
+                   .child(quality_card(project_of(v), q, 480, "quality-480", "Tiny (480p)", view)))
+        .child(row().child(quality_card(project_of(v), q, 2160, "quality-4k", "Extra sharp (4K)", view)))
         .child(qa_probe(row()
                             .items_center()
                             .child(gui::div().w(px(84)).flex_none().child(label("Save as", 12, MUTED)))
@@ -287,27 +290,27 @@ struct ChoicesParts {
 
 // The chips of the platforms the frame suits, each with its quality and size, and "Other / custom".
 gui::Div platform_chips(const Vexel& v, const ViewHandle& view) {
-    const ExportPanel& panel = *v.exporting->panel;
+    const ExportPanel& panel = *exporting_of(v).panel;
     const core::Quality& q = panel.quality;
-    const auto list = platform_presets(v.project.settings.aspect);
+    const auto list = platform_presets(project_of(v).settings.aspect);
     // 4 px between the chips leaves each one room for its size line on one row.
     gui::Div chips = gui::div().flex_row().gap(px(4));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const core::Quality shown =
             i == panel.platform ? q : core::Quality{list[i].short_side, list[i].fps, list[i].level, q.format};
         chips = std::move(chips).child(
-            platform_chip(i, list[i].name, list[i].badge, gui::rgb(list[i].colour), quality_label(v.project, shown),
-                          export_size_label(v.project, shown, &list[i]), i == panel.platform, panel.more_open)
+            platform_chip(i, list[i].name, list[i].badge, gui::rgb(list[i].colour), quality_label(project_of(v), shown),
+                          export_size_label(project_of(v), shown, &list[i]), i == panel.platform, panel.more_open)
                 .on_click(on_view(view, [i](Vexel& vx) { on_platform_click(vx, i); })));
     }
     {
         const std::size_t n = list.size();
         const bool selected = panel.platform == n;
         const core::Quality shown = selected ? q : core::Quality{1080, 0, core::QualityLevel::Standard, q.format};
-        chips = std::move(chips).child(platform_chip(n, "Other / custom", "…", RAISED, quality_label(v.project, shown),
-                                                     export_size_label(v.project, shown, nullptr), selected,
-                                                     panel.more_open)
-                                           .on_click(on_view(view, [](Vexel& vx) { on_other_platform_click(vx); })));
+        chips = std::move(chips).child(
+            platform_chip(n, "Other / custom", "…", RAISED, quality_label(project_of(v), shown),
+                          export_size_label(project_of(v), shown, nullptr), selected, panel.more_open)
+                .on_click(on_view(view, [](Vexel& vx) { on_other_platform_click(vx); })));
     }
     return chips;
 }
@@ -315,10 +318,10 @@ gui::Div platform_chips(const Vexel& v, const ViewHandle& view) {
 // Why there is nothing to export yet: an empty timeline, or files that are missing with a way to
 // find each.
 gui::Div with_export_problem(const Vexel& v, const ViewHandle& view, gui::Div content) {
-    const ExportPanel& panel = *v.exporting->panel;
+    const ExportPanel& panel = *exporting_of(v).panel;
     // Read on every draw: the drawn project's index knows its end without walking its clips.
     const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
-    if (!((drawn ? drawn->duration() : core::duration(v.project)) > 0.0)) {
+    if (!((drawn ? drawn->duration() : core::duration(project_of(v))) > 0.0)) {
         content = std::move(content).child(
             note_box("export-problem").child(label(std::string(export_texts::nothing_to_export), 12.5f, TEXT)));
     } else if (auto message = missing_files_message(panel.missing_files)) {
@@ -342,7 +345,7 @@ gui::Div with_export_problem(const Vexel& v, const ViewHandle& view, gui::Div co
 
 // The file's name and size, a note on a long export, and the buttons.
 gui::Div choices_footer(const Vexel& v, const ViewHandle& view, double start, double end) {
-    const core::Quality& q = v.exporting->panel->quality;
+    const core::Quality& q = exporting_of(v).panel->quality;
     const double length = end - start;
     gui::Div footer =
         gui::div()
@@ -353,11 +356,11 @@ gui::Div choices_footer(const Vexel& v, const ViewHandle& view, double start, do
             .p_x(px(20))
             .p_b(px(20))
             .gap(px(12))
-            .child(label(default_export_file_name(v.project.name, q.format), 13, MUTED))
+            .child(label(default_export_file_name(project_of(v).name, q.format), 13, MUTED))
             .child(qa_probe(gui::div().id("export-size").child(label(export_size_text(v).value_or(""), 13, TEXT)),
                             "export-size"));
     const auto [known, bytes] = cached_export_size(v, q, start, end);
-    if (auto note = long_export_note(v.project, q, length, known, bytes))
+    if (auto note = long_export_note(project_of(v), q, length, known, bytes))
         footer =
             std::move(footer).child(qa_probe(gui::div().child(label(std::move(*note), 12, MUTED)), "export-long-note"));
     footer = std::move(footer).child(
@@ -371,7 +374,7 @@ gui::Div choices_footer(const Vexel& v, const ViewHandle& view, double start, do
 }
 
 ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
-    const ExportPanel& panel = *v.exporting->panel;
+    const ExportPanel& panel = *exporting_of(v).panel;
     const core::Quality& q = panel.quality;
     const PlatformPreset* preset = chosen_preset(v);
     const auto [start, end] = export_range(v);
@@ -397,7 +400,7 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
                                    on_view(view, [](Vexel& vx) { on_range_click(vx, true); }))));
     }
 
-    const auto [w1080, h1080] = core::export_frame_size(v.project.settings.aspect, 1080);
+    const auto [w1080, h1080] = core::export_frame_size(project_of(v).settings.aspect, 1080);
     if (preset != nullptr && preset->tall && w1080 > h1080) {
         gui::Div make_tall =
             hover_raised_bright(
@@ -441,8 +444,8 @@ ChoicesParts choices_screen(const Vexel& v, const ViewHandle& view) {
                                                     .on_click(on_view(view, [](Vexel& vx) { on_more_click(vx); })),
                                                 "export-more"));
     if (panel.more_open) {
-        gui::Div details = v.panels.mode == EditorMode::Advanced ? advanced_details(v, q, hevc_unavailable, view)
-                                                                 : simple_details(v, q, hevc_unavailable, view);
+        gui::Div details = panels_of(v).mode == EditorMode::Advanced ? advanced_details(v, q, hevc_unavailable, view)
+                                                                     : simple_details(v, q, hevc_unavailable, view);
         content = std::move(content).child(qa_probe(std::move(details), "export-choices"));
     }
 
@@ -553,7 +556,7 @@ gui::Div done_screen(const Vexel& v, const ExportPanel& panel, const ExportDone&
                        .child(qa_probe(gui::div().child(label(folder, 11.5f, DIM)), "export-folder"));
     if (panel.notice)
         col = std::move(col).child(qa_probe(gui::div().child(label(*panel.notice, 12, MUTED)), "export-note"));
-    if (v.exporting->rate_prompt) {
+    if (exporting_of(v).rate_prompt) {
         col = std::move(col).child(
             qa_probe(gui::div()
                          .flex_row()
@@ -631,13 +634,13 @@ std::string range_chip_label(double start, double end) {
 }
 
 std::optional<gui::AnyElement> render_export_panel(Vexel& v, gui::Window& window) {
-    if (!v.exporting->panel) return std::nullopt;
-    if (std::holds_alternative<ExportChoices>(v.exporting->panel->screen)) {
+    if (!exporting_of(v).panel) return std::nullopt;
+    if (std::holds_alternative<ExportChoices>(exporting_of(v).panel->screen)) {
         start_size_estimate(v);
         start_file_check(v);
     }
-    const ExportPanel& panel = *v.exporting->panel;
-    const ViewHandle view = v.services.self;
+    const ExportPanel& panel = *exporting_of(v).panel;
+    const ViewHandle view = services_of(v).self;
     const gui::Size size = window.size();
     const bool choices = std::holds_alternative<ExportChoices>(panel.screen);
     const float width = choices && panel.more_open && size.width > 760 ? 680.f : 560.f;

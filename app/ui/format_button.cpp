@@ -14,9 +14,22 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -42,7 +55,7 @@ gui::Div icon_slot(gui::AnyElement icon) {
 }
 
 gui::Div format_menu_row(const Vexel& v, const FormatChoice& choice, bool compact) {
-    const bool current = v.project.settings.aspect == choice.format;
+    const bool current = project_of(v).settings.aspect == choice.format;
     gui::Div row = menu_row("format-" + choice.format.label());
     if (current) row.bg(kit::RAISED);
     row = kit::hover_raised(std::move(row))
@@ -52,7 +65,7 @@ gui::Div format_menu_row(const Vexel& v, const FormatChoice& choice, bool compac
     const core::FrameFormat format = choice.format;
     return row.on_click(vexel_click(v, [format](Vexel& view) {
         set_frame_format(view, format);
-        view.frame.format_menu_open = false;
+        frame_of(view).format_menu_open = false;
     }));
 }
 
@@ -65,7 +78,7 @@ std::string_view format_long_name(core::FrameFormat format) {
 }
 
 gui::Div render_format_button(const Vexel& v, bool compact) {
-    const core::FrameFormat format = v.project.settings.aspect;
+    const core::FrameFormat format = project_of(v).settings.aspect;
     gui::Div button = qa_probe(gui::div().id("format-button"), "format-button");
     button.flex_row()
         .items_center()
@@ -81,7 +94,8 @@ gui::Div render_format_button(const Vexel& v, bool compact) {
         .child(format_shape_icon(format, 14))
         .child(gui::text(compact ? format.label() : std::string(format_long_name(format))))
         .child(gui::div().text_color(kit::DIM).child(gui::text("▾")))
-        .on_click(vexel_click(v, [](Vexel& view) { view.frame.format_menu_open = !view.frame.format_menu_open; }));
+        .on_click(
+            vexel_click(v, [](Vexel& view) { frame_of(view).format_menu_open = !frame_of(view).format_menu_open; }));
     button = kit::with_tip(kit::hover_border_line(std::move(button)),
                            kit::tip_text("Change the shape: vertical, square or widescreen"));
     return gui::div().relative().flex_none().child(std::move(button));
@@ -89,12 +103,12 @@ gui::Div render_format_button(const Vexel& v, bool compact) {
 
 std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Window& window) {
     using namespace format_button_detail;
-    if (!v.frame.format_menu_open || !v.home.editor_open) return std::nullopt;
+    if (!frame_of(v).format_menu_open || !home_of(v).editor_open) return std::nullopt;
     // The menu hangs from where the button was drawn in the last frame; the first frame after the
     // click has it.
     const std::optional<gui::Bounds> at = window.bounds_of("format-button");
     if (!at) return std::nullopt;
-    const float w = v.menus->window_width;
+    const float w = menus_of(v).window_width;
     const bool compact = w > 0.0f && w < 1520.0f;
     constexpr float menu_width = 260;
     const float right = at->left() + at->size.width;
@@ -103,7 +117,7 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
     gui::Div menu = qa_probe(gui::div().id("format-menu"), "format-menu")
                         .with(gui::tab_scope())
                         .with(gui::arrow_walk())
-                        .with(escape_closes(v, [](Vexel& view) { view.frame.format_menu_open = false; }));
+                        .with(escape_closes(v, [](Vexel& view) { frame_of(view).format_menu_open = false; }));
     menu.absolute().left(px(left)).top(px(at->top() + 38)).w(px(menu_width)).p(px(4)).rounded(10);
     menu.border(1).border_color(kit::HAIRLINE).bg(kit::PANEL).shadow(kit::large_shadow()).occlude();
     menu.on_mouse_down(gui::MouseButton::Left,
@@ -119,14 +133,14 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
             .on_click(vexel_click(v, [](Vexel& view) {
                 // With a video on the timeline the frame takes its shape now; before the first
                 // one it waits for it.
-                const bool has_video = std::ranges::any_of(view.project.clips, [&](const auto& c) {
+                const bool has_video = std::ranges::any_of(project_of(view).clips, [&](const auto& c) {
                     const core::MediaClip* m = c.second.template get_if<core::MediaClip>();
-                    const auto a = m ? view.project.assets.find(m->asset_id) : view.project.assets.end();
-                    return a != view.project.assets.end() && a->second.kind == core::AssetKind::Video;
+                    const auto a = m ? project_of(view).assets.find(m->asset_id) : project_of(view).assets.end();
+                    return a != project_of(view).assets.end() && a->second.kind == core::AssetKind::Video;
                 });
                 if (has_video) match_frame_to_video(view);
                 else set_format_same_as_video(view);
-                view.frame.format_menu_open = false;
+                frame_of(view).format_menu_open = false;
             })));
     // Above the stage and the panels: a press anywhere else closes the menu and goes nowhere.
     gui::Div catcher =
@@ -135,10 +149,10 @@ std::optional<gui::AnyElement> render_format_menu(const Vexel& v, const gui::Win
             .absolute()
             .inset(px(0))
             .occlude()
-            .on_mouse_down(gui::MouseButton::Left,
-                           [weak = v.services.self](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-                               (void)with_vexel(app, weak, [](Vexel& view) { view.frame.format_menu_open = false; });
-                           });
+            .on_mouse_down(gui::MouseButton::Left, [weak = services_of(v).self](const gui::MouseDownEvent&,
+                                                                                gui::Window&, gui::App& app) {
+                (void)with_vexel(app, weak, [](Vexel& view) { frame_of(view).format_menu_open = false; });
+            });
     return gui::AnyElement(std::move(catcher).child(std::move(menu)));
 }
 
@@ -146,7 +160,7 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
     gui::Div record = qa_probe(gui::div().id("record"), "record");
     record.flex_row().items_center().gap(px(6)).h(px(34)).p_x(px(10)).rounded_full().text_size(px(12)).cursor(
         gui::Cursor::PointingHand);
-    const AudioRecorder* take = v.voiceover->recorder.get();
+    const AudioRecorder* take = voiceover_of(v).recorder.get();
     if (take) {
         // The dot grows with the microphone's level; the time, all that was saved from the press.
         const float level = take->meter_level();
@@ -168,7 +182,7 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
     record = std::move(record).on_click(vexel_click(v, [](Vexel& view) { toggle_voiceover(view); }));
     gui::Div bar = gui::div().flex_row().items_center().gap(px(4)).flex_none().child(std::move(record));
     if (compact || take) return bar;
-    const bool on = v.frame.hear_video_while_recording;
+    const bool on = frame_of(v).hear_video_while_recording;
     gui::Div hear = qa_probe(gui::div().id("hear-while-recording"), "hear-while-recording");
     hear.flex_row()
         .items_center()
@@ -183,8 +197,9 @@ gui::Div render_voiceover_bar(const Vexel& v, bool compact) {
         .cursor(gui::Cursor::PointingHand)
         .child(kit::glyph(on ? "volume" : "volume-x", 13, on ? kit::TEXT : kit::MUTED))
         .child(gui::text(on ? "Video sound: on" : "Video sound: off"))
-        .on_click(vexel_click(
-            v, [](Vexel& view) { view.frame.hear_video_while_recording = !view.frame.hear_video_while_recording; }));
+        .on_click(vexel_click(v, [](Vexel& view) {
+            frame_of(view).hear_video_while_recording = !frame_of(view).hear_video_while_recording;
+        }));
     if (on) hear.bg(gui::with_alpha(kit::ACCENT, 0x24));
     return bar.child(kit::with_tip(std::move(hear), kit::tip_text("Hear the video while recording. Use headphones so "
                                                                   "the microphone doesn't pick it up.")));

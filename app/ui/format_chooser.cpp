@@ -9,8 +9,10 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -130,8 +132,8 @@ gui::Div format_choice_card(const FormatChoice& choice, const Vexel& v) {
 
 gui::AnyElement render_format_chooser(const Vexel& v) {
     using namespace format_chooser_detail;
-    if (!v.frame.format_chooser_open || v.home.editor_open) return {};
-    auto close = [](Vexel& view) { view.frame.format_chooser_open = false; };
+    if (!frame_of(v).format_chooser_open || home_of(v).editor_open) return {};
+    auto close = [](Vexel& view) { frame_of(view).format_chooser_open = false; };
 
     gui::Div cards = gui::div().flex_row().flex_wrap().gap(px(12));
     for (const FormatChoice& choice : format_choices) cards.child(format_choice_card(choice, v));
@@ -153,7 +155,7 @@ gui::AnyElement render_format_chooser(const Vexel& v) {
                           .on_click(vexel_click(v, close));
 
     gui::Div card = kit::dialog_card(qa_probe(gui::div().id("format-chooser-card"), "format-chooser"))
-                        .with(escape_closes(v, [](Vexel& x) { x.frame.format_chooser_open = false; }));
+                        .with(escape_closes(v, [](Vexel& x) { frame_of(x).format_chooser_open = false; }));
     card.max_w(gui::relative(0.96f))
         .gap(px(16))
         .child(gui::div().text_size(px(20)).font_weight(600).child(gui::text("What are you making?")))

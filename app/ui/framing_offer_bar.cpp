@@ -10,7 +10,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
@@ -24,12 +24,12 @@ gui::Div block(float left, float top, float w, float h, gui::Rgba color) {
 
 // The frame box of the project's shape with the choice's result drawn small in it.
 gui::AnyElement sketch(const Vexel& v, FramingChoice choice) {
-    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const auto [fw_px, fh_px] = project_of(v).settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
     const float B = 18.0f * fw / std::max(fw, fh);
     const float C = 18.0f * fh / std::max(fw, fh);
-    const bool wide = v.edit->framing_offer && v.edit->framing_offer->wide;
+    const bool wide = edit_of(v).framing_offer && edit_of(v).framing_offer->wide;
     const float D = wide ? B : std::min(9.0f * C / 16.0f, B);
     const float E = wide ? std::min(9.0f * B / 16.0f, C) : C;
     gui::Div frame = gui::div().relative().flex_none().w(px(B)).h(px(C)).rounded(3).overflow_hidden().bg(kit::DEEP);
@@ -103,7 +103,7 @@ std::optional<gui::AnyElement> render_framing_offer(Vexel& v, bool upper) {
     // picture the stage keeps room for two rows then); on a wide one what does not fit scrolls.
     if (narrow) box.flex_wrap().gap_y(px(4)).p_y(px(4)).min_h(px(36));
     else box.h(px(36));
-    const float stage_w = v.stage->stage_size.first;
+    const float stage_w = stage_of(v).stage_size.first;
     const float button_room = big_preview_button_room(v);
     if (upper) {
         if (stage_w > 0.0f) box.max_w(px(std::max(stage_w - 2.0f * button_room, 0.0f)));

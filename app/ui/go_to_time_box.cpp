@@ -9,27 +9,40 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
 using gui::px;
 
 std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& window) {
-    auto& box = v.timeline->go_to_time;
-    if (std::exchange(v.timeline->go_to_time_closed, false) && !box) gui::focus(window, v.links.focus_handle);
+    auto& box = timeline_of(v).go_to_time;
+    if (std::exchange(timeline_of(v).go_to_time_closed, false) && !box) gui::focus(window, links_of(v).focus_handle);
     if (!box) return std::nullopt;
     if (!box->input) {
-        if (v.services.app == nullptr) return std::nullopt;
-        gui::App& app = *v.services.app;
+        if (services_of(v).app == nullptr) return std::nullopt;
+        gui::App& app = *services_of(v).app;
         auto input = kit::new_table_field(app, "1:23 or 1:23:12");
         box->subscription = app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, field = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+            input.id(),
+            [view = services_of(v).self, field = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
                 auto held = field.upgrade();
                 if (!held) return;
                 const std::string typed = held->read(a).str();
@@ -39,15 +52,15 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
                                                                                   : GoToTimeEvent::Blurred;
                 (void)with_vexel(a, view, [&](Vexel& vx) {
                     // A field of an earlier opening that reports late changes nothing.
-                    if (vx.timeline->go_to_time && vx.timeline->go_to_time->input &&
-                        vx.timeline->go_to_time->input->id() == held->id())
+                    if (timeline_of(vx).go_to_time && timeline_of(vx).go_to_time->input &&
+                        timeline_of(vx).go_to_time->input->id() == held->id())
                         on_go_to_time_event(vx, event, typed);
                 });
             });
         gui::focus(window, input.read(app).focus_handle);
         box->input = std::move(input);
     }
-    const float w = v.menus->window_width, h = v.menus->window_height;
+    const float w = menus_of(v).window_width, h = menus_of(v).window_height;
     gui::Div card =
         qa_probe(gui::div().id("go-to-time"), "go-to-time").with(gui::tab_scope()).with(escape_closes(v, [](Vexel& vx) {
             on_go_to_time_event(vx, GoToTimeEvent::Cancelled, {});
@@ -70,7 +83,7 @@ std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& wind
         .child(gui::view(*box->input))
         // No scrim: a click anywhere else in the window closes the box as losing the focus does.
         .on_mouse_up_out(
-            gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+            gui::MouseButton::Left, [view = services_of(v).self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
                 (void)with_vexel(a, view, [](Vexel& vx) { on_go_to_time_event(vx, GoToTimeEvent::Blurred, {}); });
             });
     return gui::AnyElement(std::move(card));

@@ -25,10 +25,23 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace app {
 
@@ -93,7 +106,7 @@ gui::Div left_column(const Vexel& v, gui::AnyElement menu_button) {
         .child(nav(v, "nav-templates", "grid", "Templates", false,
                    [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
         .child(nav(v, "nav-brand", "palette", "Brand kit", false, [](Vexel& view) { open_brand_panel(view); }))
-        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { view.shortcuts->help_open = true; }))
+        .child(nav(v, "nav-help", "help", "Help", false, [](Vexel& view) { shortcuts_of(view).help_open = true; }))
         .child(gui::div().flex_1());
 }
 
@@ -114,7 +127,7 @@ gui::Div start_cards(const Vexel& v) {
                           [](Vexel& view) { open_template_gallery(view, std::nullopt); }))
         .child(start_card(v, "start-blank", "plus", "Blank project",
                           "An empty timeline. Bring your own clips, photos and music.", false,
-                          [](Vexel& view) { view.frame.format_chooser_open = true; }));
+                          [](Vexel& view) { frame_of(view).format_chooser_open = true; }));
 }
 
 gui::Div quick_start(const Vexel& v) {
@@ -177,12 +190,12 @@ gui::Div open_file_button(const Vexel& v) {
     return kit::with_tip(kit::hover_border_line_panel(std::move(b)),
                          kit::tip_text("Open a .korvane project file you saved with File → Save As…"))
         .on_click(vexel_click(v, [](Vexel& view) {
-            if (view.interactive) open_project_window(view);
+            if (interactive_of(view)) open_project_window(view);
         }));
 }
 
 // A window under 1000 px tall tightens Home's spacing so the first row of recent cards shows whole.
-bool short_home(const Vexel& v) { return v.menus->window_height > 0.0f && v.menus->window_height < 1000.0f; }
+bool short_home(const Vexel& v) { return menus_of(v).window_height > 0.0f && menus_of(v).window_height < 1000.0f; }
 
 gui::Div recent_header(const Vexel& v) {
     return gui::div()
@@ -203,16 +216,17 @@ gui::Div recent_header(const Vexel& v) {
 }
 
 gui::AnyElement recently_deleted(const Vexel& v) {
-    const auto& deleted = v.home.deleted_projects;
+    const auto& deleted = home_of(v).deleted_projects;
     if (deleted.empty()) return {};
     gui::Div section = gui::div().m_t(px(24)).flex_col().gap(px(8));
     section.child(
         kit::hover_bright_text(
             marked("recently-deleted").text_size(px(12.5f)).text_color(kit::MUTED).cursor(gui::Cursor::PointingHand))
-            .child(gui::text(fmt::format("{} Recently deleted ({})", v.home.deleted_open ? "▾" : "▸", deleted.size())))
-            .on_click(vexel_click(v, [](Vexel& view) { view.home.deleted_open = !view.home.deleted_open; })));
-    if (v.home.deleted_open) {
-        const gui::WeakEntity<Vexel> weak = v.services.self;
+            .child(
+                gui::text(fmt::format("{} Recently deleted ({})", home_of(v).deleted_open ? "▾" : "▸", deleted.size())))
+            .on_click(vexel_click(v, [](Vexel& view) { home_of(view).deleted_open = !home_of(view).deleted_open; })));
+    if (home_of(v).deleted_open) {
+        const gui::WeakEntity<Vexel> weak = services_of(v).self;
         for (std::size_t i = 0; i < deleted.size(); ++i)
             section.child(kit::recently_deleted_row(
                 i, deleted[i].id, deleted[i].name, [weak](const std::string& id, gui::Window&, gui::App& app) {
@@ -222,7 +236,7 @@ gui::AnyElement recently_deleted(const Vexel& v) {
     return section;
 }
 
-std::int64_t now_seconds(const Vexel& v) { return core::parse_iso8601_secs(v.now_iso8601()).value_or(0); }
+std::int64_t now_seconds(const Vexel& v) { return core::parse_iso8601_secs(now_iso8601_of(v)).value_or(0); }
 
 }  // namespace home_detail
 
@@ -247,33 +261,34 @@ gui::Div recent_project_card(const core::ProjectSummary& entry, std::size_t inde
                          .border_color(kit::HAIRLINE)
                          .bg(kit::placeholder_gradient(index));
     thumb = kit::hover_border_line(std::move(thumb));
-    if (auto it = v.home.thumbnail_cache.find(std::string(home_picture_prefix) + entry.id);
-        it != v.home.thumbnail_cache.end())
+    if (auto it = home_of(v).thumbnail_cache.find(std::string(home_picture_prefix) + entry.id);
+        it != home_of(v).thumbnail_cache.end())
         thumb.child(gui::img(it->second).absolute().top(px(0)).left(px(0)).size_full().object_cover());
     const std::string id = entry.id;
-    thumb.child(kit::with_tip(kit::with_hover(home_detail::marked(gui::ElementId("recent-menu", i))
-                                                  .absolute()
-                                                  .top(px(6))
-                                                  .right(px(6))
-                                                  .p_x(px(8))
-                                                  .rounded(6)
-                                                  .bg(gui::with_alpha(gui::rgb(0x000000), 0xA6))
-                                                  .text_size(px(15))
-                                                  .cursor(gui::Cursor::PointingHand),
-                                              [] {
-                                                  gui::StyleRefinement r;
-                                                  r.background = gui::Fill{gui::with_alpha(gui::rgb(0x000000), 0xDC)};
-                                                  return r;
-                                              }()),
-                              kit::tip_text("Rename, duplicate or delete this project"))
-                    .child(gui::text("…"))
-                    .on_click([weak = v.services.self, id](const gui::ClickEvent& e, gui::Window& w, gui::App& app) {
-                        w.stop_propagation();  // the card behind would open the project
-                        (void)with_vexel(app, weak, [&](Vexel& view) {
-                            view.home.project_menu = ProjectMenu{id, e.up.position.x, e.up.position.y};
-                        });
-                    }));
-    if (v.opening->store_id == entry.id)
+    thumb.child(
+        kit::with_tip(kit::with_hover(home_detail::marked(gui::ElementId("recent-menu", i))
+                                          .absolute()
+                                          .top(px(6))
+                                          .right(px(6))
+                                          .p_x(px(8))
+                                          .rounded(6)
+                                          .bg(gui::with_alpha(gui::rgb(0x000000), 0xA6))
+                                          .text_size(px(15))
+                                          .cursor(gui::Cursor::PointingHand),
+                                      [] {
+                                          gui::StyleRefinement r;
+                                          r.background = gui::Fill{gui::with_alpha(gui::rgb(0x000000), 0xDC)};
+                                          return r;
+                                      }()),
+                      kit::tip_text("Rename, duplicate or delete this project"))
+            .child(gui::text("…"))
+            .on_click([weak = services_of(v).self, id](const gui::ClickEvent& e, gui::Window& w, gui::App& app) {
+                w.stop_propagation();  // the card behind would open the project
+                (void)with_vexel(app, weak, [&](Vexel& view) {
+                    home_of(view).project_menu = ProjectMenu{id, e.up.position.x, e.up.position.y};
+                });
+            }));
+    if (opening_of(v).store_id == entry.id)
         thumb.child(home_detail::marked("recent-opening")
                         .absolute()
                         .top(px(0))
@@ -341,7 +356,7 @@ gui::AnyElement render_home(const Vexel& v, gui::AnyElement menu_button) {
         .child(quick_start(v))
         .child(drop_area(v))
         .child(recent_header(v));
-    const auto& projects = v.home.home_projects;
+    const auto& projects = home_of(v).home_projects;
     if (projects.empty()) {
         main.child(gui::div().text_size(px(13)).text_color(kit::DIM).child(
             gui::text("Projects you make will show up here. They save as you go.")));

@@ -6,7 +6,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 
@@ -21,7 +21,7 @@ gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string
     if (value == current) s.bg(kit::RAISED).text_color(kit::TEXT);
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return std::move(s).child(gui::text(std::string(label))).on_click(vexel_click(v, [value](Vexel& view) {
-        view.workspace->drawer_open = true;  // the left panel takes the room of a narrow window
+        workspace_of(view).drawer_open = true;  // the left panel takes the room of a narrow window
         set_drawer_page(view, static_cast<DrawerPage>(value));
     }));
 }

@@ -7,7 +7,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/playback_parts.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/frame.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -48,10 +48,10 @@ gui::Div render_level_meter(const Vexel& v) {
                 .flex_none()
                 .flex_col()
                 .gap(gui::px(2))
-                .child(level_bar(v.stage->output_peaks.first))
-                .child(level_bar(v.stage->output_peaks.second));
+                .child(level_bar(stage_of(v).output_peaks.first))
+                .child(level_bar(stage_of(v).output_peaks.second));
     return kit::with_tip(std::move(meter),
-                         kit::tip_text(v.stage->output_clipped ? level_meter_clipped_tip : level_meter_tip));
+                         kit::tip_text(stage_of(v).output_clipped ? level_meter_clipped_tip : level_meter_tip));
 }
 
 }  // namespace app

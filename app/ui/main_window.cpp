@@ -43,6 +43,8 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/workspace.hpp"
 #include "app/vexel/project/projects.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/home_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
@@ -57,7 +59,7 @@ gui::AnyElement menu_button(const Vexel& v, const gui::WeakEntity<Vexel>& view) 
 // Home, the editor, or the editor's big preview, taking the height the strips above leave.
 gui::AnyElement main_area(Vexel& v, const gui::WeakEntity<Vexel>& view, gui::Window& window) {
     gui::Div area = gui::div().flex_1().min_h(gui::px(0)).w_full().flex();
-    if (!v.home.editor_open) return area.child(render_home(v, menu_button(v, view)));
+    if (!home_of(v).editor_open) return area.child(render_home(v, menu_button(v, view)));
     return area.child(render_workspace(v, window, menu_button(v, view)));
 }
 

@@ -9,11 +9,13 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "gui/escape_layers.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -30,7 +32,7 @@ std::string lower_ascii(std::string_view s) {
 template <class F>
 void change_menus(gui::App& app, const gui::WeakEntity<Vexel>& view, F&& f) {
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        if (f(*v.menus)) cx.notify();
+        if (f(menus_of(v))) cx.notify();
     });
 }
 
@@ -121,9 +123,9 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
                    .on_click([view, action](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                        // The view is released before the action runs: its handlers update the view too.
                        auto focus = view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
-                           v.menus->open_menu.reset();
+                           menus_of(v).open_menu.reset();
                            cx.notify();
-                           return v.links.focus_handle;
+                           return links_of(v).focus_handle;
                        });
                        if (!focus) return;
                        gui::focus(w, *focus);
@@ -137,7 +139,7 @@ gui::AnyElement menu_list_entry(const gui::WeakEntity<Vexel>& view, gui::Window&
 }
 
 std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    if (!menu_strip_shown(*v.menus)) return std::nullopt;
+    if (!menu_strip_shown(menus_of(v))) return std::nullopt;
     const std::vector<gui::Menu>& menus = app_menus();
     auto strip = gui::div()
                      .id("menu-bar")
@@ -153,13 +155,13 @@ std::optional<gui::AnyElement> render_menu_strip(const Vexel& v, const gui::Weak
                      .border_color(kit::HAIRLINE)
                      .text_size(gui::px(13));
     for (std::size_t i = 0; i < menus.size(); ++i)
-        strip.child(menu_tab_wide(view, i, menus[i].name, v.menus->open_menu));
+        strip.child(menu_tab_wide(view, i, menus[i].name, menus_of(v).open_menu));
     return qa_probe(std::move(strip), "menu-bar");
 }
 
 std::optional<gui::AnyElement> render_menu_burger(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    if (!menu_button_shown(*v.menus)) return std::nullopt;
-    const bool open = v.menus->open_menu.has_value();
+    if (!menu_button_shown(menus_of(v))) return std::nullopt;
+    const bool open = menus_of(v).open_menu.has_value();
     auto button = gui::div()
                       .id("menu-burger")
                       .relative()
@@ -187,17 +189,17 @@ std::optional<gui::AnyElement> render_menu_burger(const Vexel& v, const gui::Wea
 
 std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::WeakEntity<Vexel>& view,
                                                     gui::Window& window) {
-    if (!v.menus->open_menu) return std::nullopt;
+    if (!menus_of(v).open_menu) return std::nullopt;
     const std::vector<gui::Menu>& menus = app_menus();
-    const std::size_t open = *v.menus->open_menu;
+    const std::size_t open = *menus_of(v).open_menu;
     if (open >= menus.size()) return std::nullopt;
-    const gui::Point at = menu_list_origin(*v.menus, open);
+    const gui::Point at = menu_list_origin(menus_of(v), open);
 
     // A press outside the list closes the menu and goes no further: the timeline under it never takes
     // it. The strip of wide tabs stays out of the catcher, so that a click on the open tab closes it,
     // a click on another one switches in one go and moving along the tabs switches too; a press on the
     // menu button closes the menu here, as the button itself would.
-    const float top = menu_strip_shown(*v.menus) ? menu_strip_height : 0.0f;
+    const float top = menu_strip_shown(menus_of(v)) ? menu_strip_height : 0.0f;
     auto scrim =
         gui::div()
             .id("menu-scrim")
@@ -238,10 +240,10 @@ std::optional<gui::AnyElement> render_menu_dropdown(const Vexel& v, const gui::W
                     .text_size(gui::px(13))
                     // Presses on the list never reach the backdrop behind it.
                     .occlude();
-    if (menu_button_shown(*v.menus)) {
+    if (menu_button_shown(menus_of(v))) {
         auto tabs = gui::div().flex_row().gap(gui::px(4)).p_b(gui::px(4));
         for (std::size_t i = 0; i < menus.size(); ++i)
-            tabs.child(menu_tab_narrow(view, i, menus[i].name, v.menus->open_menu));
+            tabs.child(menu_tab_narrow(view, i, menus[i].name, menus_of(v).open_menu));
         list.child(std::move(tabs));
     }
     const std::vector<gui::MenuItem>& items = menus[open].items;

@@ -9,8 +9,10 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
 
 namespace app {
 
@@ -59,8 +61,8 @@ std::vector<gui::AnyElement> paste_part_rows(const std::array<bool, 6>& choices,
 
 std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::WeakEntity<Vexel>& view) {
     using namespace paste_look_dialog_detail;
-    if (!v.clip_commands.paste_look_open) return std::nullopt;
-    const bool any = std::ranges::any_of(v.clip_commands.paste_parts, [](bool b) { return b; });
+    if (!clip_commands_of(v).paste_look_open) return std::nullopt;
+    const bool any = std::ranges::any_of(clip_commands_of(v).paste_parts, [](bool b) { return b; });
     gui::Div cancel = kit::button("paste-look-cancel", std::nullopt, "Cancel").on_click(on_view(view, [](Vexel& x) {
         close_paste_look(x);
     }));
@@ -87,7 +89,7 @@ std::optional<gui::AnyElement> render_paste_look_dialog(Vexel& v, const gui::Wea
             .child(gui::div().text_size(px(15)).child(gui::text(paste_look_title(v))))
             .child(gui::div().text_size(px(12)).text_color(kit::DIM).child(
                 gui::text("Choose what to bring over from the copied clip.")))
-            .child(gui::div().flex_col().children(paste_part_rows(v.clip_commands.paste_parts, view)))
+            .child(gui::div().flex_col().children(paste_part_rows(clip_commands_of(v).paste_parts, view)))
             .child(
                 gui::div().flex_row().justify_end().gap(rems(0.5f)).child(std::move(cancel)).child(std::move(apply)));
     return gui::AnyElement(

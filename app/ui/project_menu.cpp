@@ -18,7 +18,19 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/project/save_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -67,15 +79,15 @@ gui::Div item(const Vexel& v, std::string_view id, std::string_view label, void 
 }
 
 std::string home_name(const Vexel& v, const std::string& id) {
-    for (const auto& p : v.home.home_projects)
+    for (const auto& p : home_of(v).home_projects)
         if (p.id == id) return p.name;
     return {};
 }
 
 // The menu's project: a Home card's id, or the open project's when the menu names none.
 std::string menu_project(const Vexel& v) {
-    const std::string& id = v.home.project_menu->id;
-    return id.empty() ? v.project.id : id;
+    const std::string& id = home_of(v).project_menu->id;
+    return id.empty() ? project_of(v).id : id;
 }
 
 // Asked at Exit or Ctrl+Q when the last save failed, so the edits are never lost with the process.
@@ -83,7 +95,7 @@ gui::AnyElement quit_prompt(const Vexel& v) {
     return centred_box(
         "quit-prompt-scrim",
         centred_box_panel("quit-prompt", 440)
-            .with(escape_closes(v, [](Vexel& view) { view.save->quit_prompt = false; }))
+            .with(escape_closes(v, [](Vexel& view) { save_of(view).quit_prompt = false; }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(gui::text("Your latest changes aren't saved")))
             .child(gui::div()
                        .text_size(px(13))
@@ -91,31 +103,31 @@ gui::AnyElement quit_prompt(const Vexel& v) {
                        .child(gui::text(
                            "The last save didn't work, so quitting now would lose them. Save them somewhere else, or "
                            "keep editing and try again.")))
-            .child(
-                gui::div()
-                    .flex_row()
-                    .justify_end()
-                    .gap(px(8))
-                    .child(kit::danger_button("quit-without-saving", std::nullopt, "Quit without saving")
-                               .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                   (void)with_vexel(app, weak, let_go_of_unsaved_work);
-                                   app.defer([](gui::App& later) { later.quit(); });
-                               }))
-                    .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
-                               .on_click(vexel_click(v,
-                                                     [](Vexel& view) {
-                                                         view.save->quit_prompt = false;
-                                                         save_project_as(view);
-                                                     })))
-                    .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
-                               .on_click(vexel_click(v, [](Vexel& view) { view.save->quit_prompt = false; })))));
+            .child(gui::div()
+                       .flex_row()
+                       .justify_end()
+                       .gap(px(8))
+                       .child(kit::danger_button("quit-without-saving", std::nullopt, "Quit without saving")
+                                  .on_click([weak = services_of(v).self](const gui::ClickEvent&, gui::Window&,
+                                                                         gui::App& app) {
+                                      (void)with_vexel(app, weak, let_go_of_unsaved_work);
+                                      app.defer([](gui::App& later) { later.quit(); });
+                                  }))
+                       .child(kit::quiet_button("quit-save-elsewhere", std::nullopt, "Save elsewhere…")
+                                  .on_click(vexel_click(v,
+                                                        [](Vexel& view) {
+                                                            save_of(view).quit_prompt = false;
+                                                            save_project_as(view);
+                                                        })))
+                       .child(kit::primary_button("quit-keep-editing", std::nullopt, "Keep editing")
+                                  .on_click(vexel_click(v, [](Vexel& view) { save_of(view).quit_prompt = false; })))));
 }
 
 // Asked at Exit, Ctrl+Q or the window's close while a take or a screen recording runs, so it never
 // goes unasked with the process.
 gui::AnyElement recording_quit_question(const Vexel& v) {
-    const bool take = v.screen_rec->quit_question->voiceover;
-    const auto answer = [weak = v.services.self](RecordingQuitAnswer a) {
+    const bool take = screen_rec_of(v).quit_question->voiceover;
+    const auto answer = [weak = services_of(v).self](RecordingQuitAnswer a) {
         return [weak, a](const gui::ClickEvent&, gui::Window&, gui::App& app) {
             (void)with_vexel(app, weak, [&](Vexel& view) { answer_recording_quit(view, app, a); });
         };
@@ -123,7 +135,8 @@ gui::AnyElement recording_quit_question(const Vexel& v) {
     return centred_box(
         "recording-quit-scrim",
         centred_box_panel("recording-quit", 560)
-            .with(escape_closes(v, [](Vexel& view) { view.screen_rec->quit_question.reset(); }))  // as "Keep recording"
+            .with(escape_closes(v,
+                                [](Vexel& view) { screen_rec_of(view).quit_question.reset(); }))  // as "Keep recording"
             .child(gui::div().text_size(px(17)).font_weight(600).child(
                 gui::text(take ? "Your voice-over is still recording" : "Your screen is still being recorded")))
             .child(gui::div()
@@ -148,18 +161,18 @@ gui::AnyElement recording_quit_question(const Vexel& v) {
 
 gui::AnyElement render_project_overlays(const Vexel& v) {
     using namespace project_menu_detail;
-    const float w = v.menus->window_width;
-    const float h = v.menus->window_height;
-    if (v.home.project_menu) {
-        const ProjectMenu& menu = *v.home.project_menu;
+    const float w = menus_of(v).window_width;
+    const float h = menus_of(v).window_height;
+    if (home_of(v).project_menu) {
+        const ProjectMenu& menu = *home_of(v).project_menu;
         const float left = std::max(4.0f, std::min(menu.x, w - 180.0f));
         const float top = std::max(4.0f, std::min(menu.y, h - 120.0f));
         return scrim("project-menu-scrim")
-            .on_click(vexel_click(v, [](Vexel& view) { view.home.project_menu.reset(); }))
+            .on_click(vexel_click(v, [](Vexel& view) { home_of(view).project_menu.reset(); }))
             .child(qa_probe(gui::div(), "project-menu")
                        .with(gui::tab_scope())
                        .with(gui::arrow_walk())
-                       .with(escape_closes(v, [](Vexel& view) { view.home.project_menu.reset(); }))
+                       .with(escape_closes(v, [](Vexel& view) { home_of(view).project_menu.reset(); }))
                        .absolute()
                        .left(px(left))
                        .top(px(top))
@@ -173,7 +186,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                        .on_click([](const gui::ClickEvent&, gui::Window& win, gui::App&) { win.stop_propagation(); })
                        .child(item(v, "project-rename", "Rename",
                                    [](Vexel& view) {
-                                       const ProjectMenu& at = *view.home.project_menu;
+                                       const ProjectMenu& at = *home_of(view).project_menu;
                                        // The box opens where the menu was.
                                        begin_rename(view, at.id.empty() ? std::nullopt : std::optional(at.id), at.x,
                                                     at.y);
@@ -181,18 +194,18 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                        .child(item(v, "project-duplicate", "Duplicate",
                                    [](Vexel& view) { duplicate_project(view, menu_project(view)); }))
                        .child(item(v, "project-delete", "Delete…", [](Vexel& view) {
-                           view.home.pending_delete = menu_project(view);
-                           view.home.project_menu.reset();
+                           home_of(view).pending_delete = menu_project(view);
+                           home_of(view).project_menu.reset();
                        })));
     }
-    if (v.screen_rec->quit_question) return recording_quit_question(v);
-    if (v.save->quit_prompt) return quit_prompt(v);
-    if (!v.home.pending_delete) return {};
-    const std::string id = *v.home.pending_delete;
+    if (screen_rec_of(v).quit_question) return recording_quit_question(v);
+    if (save_of(v).quit_prompt) return quit_prompt(v);
+    if (!home_of(v).pending_delete) return {};
+    const std::string id = *home_of(v).pending_delete;
     return centred_box(
         "delete-project-scrim",
         centred_box_panel("delete-project", 380)
-            .with(escape_closes(v, [](Vexel& view) { view.home.pending_delete.reset(); }))
+            .with(escape_closes(v, [](Vexel& view) { home_of(view).pending_delete.reset(); }))
             .child(gui::div().text_size(px(17)).font_weight(600).child(
                 gui::text(fmt::format("Delete “{}”?", home_name(v, id)))))
             .child(
@@ -207,7 +220,7 @@ gui::AnyElement render_project_overlays(const Vexel& v) {
                        .justify_end()
                        .gap(px(8))
                        .child(kit::quiet_button("delete-cancel", std::nullopt, "Keep it")
-                                  .on_click(vexel_click(v, [](Vexel& view) { view.home.pending_delete.reset(); })))
+                                  .on_click(vexel_click(v, [](Vexel& view) { home_of(view).pending_delete.reset(); })))
                        .child(kit::danger_button("delete-confirm", std::nullopt, "Delete")
                                   .on_click(vexel_click(v, [id](Vexel& view) { delete_project(view, id); })))));
 }

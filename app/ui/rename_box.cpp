@@ -13,12 +13,24 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -27,8 +39,8 @@ using gui::px;
 namespace rename_box_detail {
 
 std::optional<std::string> rename_target(const Vexel& v) {
-    if (v.edit->pending_rename) return "project:" + v.edit->pending_rename->project_id.value_or(std::string());
-    if (v.edit->pending_track_rename) return "track:" + *v.edit->pending_track_rename;
+    if (edit_of(v).pending_rename) return "project:" + edit_of(v).pending_rename->project_id.value_or(std::string());
+    if (edit_of(v).pending_track_rename) return "track:" + *edit_of(v).pending_track_rename;
     return std::nullopt;
 }
 
@@ -38,29 +50,29 @@ float held(float at, float room) { return std::isnan(room) ? at : std::max(std::
 
 std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) {
     using namespace rename_box_detail;
-    auto& field = v.timeline->rename_field;
+    auto& field = timeline_of(v).rename_field;
     const std::optional<std::string> target = rename_target(v);
     const std::optional<std::string> name = target ? name_being_renamed(v) : std::nullopt;
     if (!target || !name) {
         if (target) {  // its track or project is gone
-            v.edit->pending_rename.reset();
-            v.edit->pending_track_rename.reset();
+            edit_of(v).pending_rename.reset();
+            edit_of(v).pending_track_rename.reset();
         }
         if (field) {
             field.reset();
-            gui::focus(window, v.links.focus_handle);
+            gui::focus(window, links_of(v).focus_handle);
         }
         return std::nullopt;
     }
-    if (v.services.app == nullptr) return std::nullopt;
-    gui::App& app = *v.services.app;
-    const bool track = v.edit->pending_track_rename && !v.edit->pending_rename;
+    if (services_of(v).app == nullptr) return std::nullopt;
+    gui::App& app = *services_of(v).app;
+    const bool track = edit_of(v).pending_track_rename && !edit_of(v).pending_rename;
     if (!field || field->target != *target) {
         auto input = kit::new_table_field(app, track ? "Track name" : "Project name", *name);
         input.update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.select_all(cx); });
         RenameField made{*target, std::nullopt, std::nullopt};
         made.subscription = app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, box = input.downgrade(), wanted = *target](
+            input.id(), [view = services_of(v).self, box = input.downgrade(), wanted = *target](
                             const kit::TextInputEvent& e, gui::App& a) {
                 auto held_input = box.upgrade();
                 if (!held_input) return;
@@ -78,9 +90,9 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         made.input = std::move(input);
         field = std::move(made);
     }
-    const float w = v.menus->window_width, h = v.menus->window_height;
-    const float x = track ? w / 2 - 110 : v.edit->pending_rename->x;
-    const float y = track ? h / 2 - 30 : v.edit->pending_rename->y;
+    const float w = menus_of(v).window_width, h = menus_of(v).window_height;
+    const float x = track ? w / 2 - 110 : edit_of(v).pending_rename->x;
+    const float y = track ? h / 2 - 30 : edit_of(v).pending_rename->y;
     const std::string probe = track ? "rename-track" : "rename-project";
     gui::Div card = qa_probe(gui::div().id(probe), probe).with(gui::tab_scope()).with(escape_closes(v, [](Vexel& vx) {
         on_rename_event(vx, RenameEvent::Cancelled, {});
@@ -100,11 +112,12 @@ std::optional<gui::AnyElement> render_rename_box(Vexel& v, gui::Window& window) 
         .flex_col()
         .child(gui::view(*field->input))
         .on_mouse_up_out(
-            gui::MouseButton::Left, [view = v.services.self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
+            gui::MouseButton::Left, [view = services_of(v).self](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
                 (void)with_vexel(a, view, [](Vexel& vx) {
-                    if (!vx.timeline->rename_field || !vx.timeline->rename_field->input || vx.services.app == nullptr)
+                    if (!timeline_of(vx).rename_field || !timeline_of(vx).rename_field->input ||
+                        services_of(vx).app == nullptr)
                         return;
-                    const std::string typed = vx.timeline->rename_field->input->read(*vx.services.app).str();
+                    const std::string typed = timeline_of(vx).rename_field->input->read(*services_of(vx).app).str();
                     on_rename_event(vx, RenameEvent::Blurred, typed);
                 });
             });

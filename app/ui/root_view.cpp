@@ -82,15 +82,34 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
 void dismiss_in_editor(Vexel& v, gui::Window* window) {
     // What is open without being drawn over the window, in this order; with none, the keyboard walk
     // of the window ends, then the selection clears.
-    if (v.frame.big_preview) {
-        v.frame.big_preview = false;
-    } else if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+    if (frame_of(v).big_preview) {
+        frame_of(v).big_preview = false;
+    } else if (timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
         // The zoom-box mode ends without making a zoom.
         (void)dismiss_canvas(v);
     } else if (cancel_clip_drag(v)) {
@@ -99,12 +118,12 @@ void dismiss_in_editor(Vexel& v, gui::Window* window) {
         // A clip dragged on the preview went back.
     } else if (dismiss_timeline_pointer(v)) {
         // A press on the timeline's background was dropped.
-    } else if (v.edit->selected_gap) {
-        v.edit->selected_gap.reset();
+    } else if (edit_of(v).selected_gap) {
+        edit_of(v).selected_gap.reset();
     } else if (window && gui::let_go_of_window_walk(*window)) {
         // Space plays again; the selection waits for the next Escape.
-    } else if (!v.selection.selected_clip && v.selection.also_selected.empty() && !v.selection.selected_zoom &&
-               v.template_preview->has_value()) {
+    } else if (!selection_of(v).selected_clip && selection_of(v).also_selected.empty() &&
+               !selection_of(v).selected_zoom && template_preview_of(v).has_value()) {
         // A template's preview stands in for the gallery it was opened from: it goes back there, as
         // "Back to templates" does.
         back_to_templates(v);
@@ -114,7 +133,7 @@ void dismiss_in_editor(Vexel& v, gui::Window* window) {
 }
 
 void dismiss(Vexel& v, gui::Window* window) {
-    if (v.home.editor_open) {
+    if (home_of(v).editor_open) {
         dismiss_in_editor(v, window);
         return;
     }
@@ -131,26 +150,28 @@ void escape_pressed(gui::Window& window, gui::App& app, const gui::WeakEntity<Ve
 
 bool view_has_key_focus(const Vexel& v, gui::Window& window) {
     const std::optional<gui::FocusHandle> focused = gui::focused(window);
-    return !focused || *focused == v.links.focus_handle || !gui::focus_shown(window);
+    return !focused || *focused == links_of(v).focus_handle || !gui::focus_shown(window);
 }
 
 std::string layout_key(const Vexel& v) {
-    return fmt::format("{}/{}/{}/{}/{}/{}", static_cast<int>(v.panels.mode), v.frame.right_panel_tab, v.panels.panel,
-                       v.workspace->drawer_open, static_cast<int>(v.inspector->tab), v.frame.big_preview);
+    return fmt::format("{}/{}/{}/{}/{}/{}", static_cast<int>(panels_of(v).mode), frame_of(v).right_panel_tab,
+                       panels_of(v).panel, workspace_of(v).drawer_open, static_cast<int>(inspector_of(v).tab),
+                       frame_of(v).big_preview);
 }
 
 void note_keys_field(Vexel& v, gui::Window& window) {
     // The last frame was built at the last render: its layout and selection are the ones kept then.
     const std::optional<gui::FocusHandle> focused = gui::focused(window);
-    if (focused && *focused != v.links.focus_handle && gui::focus_shown(window))
-        v.panels.keys_field = PanelState::KeysField{*focused, v.panels.layout_drawn, v.panels.selection_drawn};
-    v.panels.layout_drawn = layout_key(v);
-    v.panels.selection_drawn = v.selection.selected_clip;
+    if (focused && *focused != links_of(v).focus_handle && gui::focus_shown(window))
+        panels_of(v).keys_field =
+            PanelState::KeysField{*focused, panels_of(v).layout_drawn, panels_of(v).selection_drawn};
+    panels_of(v).layout_drawn = layout_key(v);
+    panels_of(v).selection_drawn = selection_of(v).selected_clip;
 }
 
 bool keys_stranded_by_switch(const Vexel& v, gui::Window& window) {
-    const auto& held = v.panels.keys_field;
-    if (!held || held->selection != v.selection.selected_clip || held->layout == layout_key(v)) return false;
+    const auto& held = panels_of(v).keys_field;
+    if (!held || held->selection != selection_of(v).selected_clip || held->layout == layout_key(v)) return false;
     const std::optional<gui::FocusHandle> focused = gui::focused(window);
     return focused && *focused == held->field && !gui::focus_shown(window);
 }
@@ -193,9 +214,9 @@ void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op
     });
 }
 
-void seek_by(Vexel& v, double seconds) { seek_to(v, v.playback.playhead + seconds); }
+void seek_by(Vexel& v, double seconds) { seek_to(v, playback_of(v).playhead + seconds); }
 double frame_length(const Vexel& v) {
-    return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, v.project.settings.fps));
+    return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, project_of(v).settings.fps));
 }
 
 void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) {
@@ -204,14 +225,14 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
     handle_op<vexel::OpenProject>(root, view, open_project_window);
     handle_op<vexel::SaveProject>(root, view, save_project_action);
     handle_op<vexel::SaveProjectAs>(root, view, [](Vexel& x) {
-        if (x.home.editor_open) save_project_as(x);
+        if (home_of(x).editor_open) save_project_as(x);
     });
     handle_op<vexel::ShowProjectsFolder>(root, view, show_projects_folder);
     handle_op<vexel::GoHome>(root, view, [](Vexel& x) {
-        if (x.home.editor_open) go_home(x);
+        if (home_of(x).editor_open) go_home(x);
     });
     handle_op<vexel::ImportMedia>(root, view, [](Vexel& x) {
-        if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+        if (!home_of(x).editor_open) start_new_project(x, start_kind::undecided);
         ask_files_to_add(x);
     });
     handle_op<vexel::ExportVideo>(root, view, [](Vexel& x) { (void)on_export_video_action(x); });
@@ -223,8 +244,8 @@ void attach_window_handlers(gui::Div& root, const gui::WeakEntity<Vexel>& view) 
 // An open menu (the menu bar's list, a context menu, the project and format menus) has the keys, also
 // when a text field drawn behind it kept the focus: no field, binding or the project behind gets them.
 bool menu_holds_keys(const Vexel& v) {
-    return v.menus->open_menu.has_value() || v.timeline->context_menu != nullptr || v.home.project_menu.has_value() ||
-           v.frame.format_menu_open;
+    return menus_of(v).open_menu.has_value() || timeline_of(v).context_menu != nullptr ||
+           home_of(v).project_menu.has_value() || frame_of(v).format_menu_open;
 }
 
 // The application's keys (those bound in no key context: Escape, Quit, New, Open, Save, Export, the
@@ -243,26 +264,26 @@ bool is_dismiss_key(gui::App& app, const gui::Keystroke& key) {
 }
 
 void close_menus(Vexel& v) {
-    v.menus->open_menu.reset();
-    v.timeline->context_menu.reset();
-    v.home.project_menu.reset();
-    v.frame.format_menu_open = false;
+    menus_of(v).open_menu.reset();
+    timeline_of(v).context_menu.reset();
+    home_of(v).project_menu.reset();
+    frame_of(v).format_menu_open = false;
 }
 
 // F10, or Alt on its own, opens the menu bar's first menu (again: closes it); while a menu is open
 // Left and Right move to the menu beside it. True when the key was the menu bar's.
 bool menu_bar_key(Vexel& v, const gui::Keystroke& key) {
-    if (!v.menus->menu_bar_on || key.modifiers.any()) return false;
+    if (!menus_of(v).menu_bar_on || key.modifiers.any()) return false;
     if (key.key == "f10" || key.key == "alt") {
-        if (v.menus->open_menu) v.menus->open_menu.reset();
-        else v.menus->open_menu = 0;
-        v.menus->opened_by_hover = false;
+        if (menus_of(v).open_menu) menus_of(v).open_menu.reset();
+        else menus_of(v).open_menu = 0;
+        menus_of(v).opened_by_hover = false;
         return true;
     }
-    if (!v.menus->open_menu || (key.key != "left" && key.key != "right")) return false;
+    if (!menus_of(v).open_menu || (key.key != "left" && key.key != "right")) return false;
     const std::size_t count = app_menus().size();
-    const std::size_t at = *v.menus->open_menu;
-    v.menus->open_menu = key.key == "right" ? (at + 1) % count : (at + count - 1) % count;
+    const std::size_t at = *menus_of(v).open_menu;
+    menus_of(v).open_menu = key.key == "right" ? (at + 1) % count : (at + count - 1) % count;
     return true;
 }
 
@@ -331,20 +352,21 @@ void attach_dismiss_and_capture(gui::Div& root, const gui::WeakEntity<Vexel>& vi
 
 bool overlay_holds_keys(const Vexel& v) {
     // The tour's card is left out: it does not block the window, so the keys stay the person's.
-    return keys_held_by_overlay(v) || v.menus->open_menu.has_value() || v.exporting->panel.has_value() ||
-           v.moments->window_open || v.imports.media_big_view || v.help->rating.has_value() ||
-           v.help->report.has_value() || v.tour->welcome_step.has_value();
+    return keys_held_by_overlay(v) || menus_of(v).open_menu.has_value() || exporting_of(v).panel.has_value() ||
+           moments_of(v).window_open || imports_of(v).media_big_view || help_of(v).rating.has_value() ||
+           help_of(v).report.has_value() || tour_of(v).welcome_step.has_value();
 }
 
 bool keys_held_by_overlay(const Vexel& v) {
     // The menu bar's own list is left out: its entries run through these same handlers.
-    return v.storage->page.settings.shown || v.home.pending_delete || v.home.project_menu || v.timeline->context_menu ||
-           v.timeline->go_to_time || v.frame.format_chooser_open || v.frame.format_menu_open ||
-           v.shortcuts->help_open || v.clip_commands.paste_look_open || v.save->quit_prompt ||
-           v.screen_rec->quit_question || (v.save->conflict && v.save->conflict->shown) || v.edit->pending_rename ||
-           v.edit->pending_track_rename || v.screen_rec->pending || v.podcast->setup.has_value() ||
-           v.templates->gallery_open || v.templates->catalog_panel_open || v.frame.brand_kit_open ||
-           v.writing->pending_download || v.captions->listening.language_question;
+    return storage_of(v).page.settings.shown || home_of(v).pending_delete || home_of(v).project_menu ||
+           timeline_of(v).context_menu || timeline_of(v).go_to_time || frame_of(v).format_chooser_open ||
+           frame_of(v).format_menu_open || shortcuts_of(v).help_open || clip_commands_of(v).paste_look_open ||
+           save_of(v).quit_prompt || screen_rec_of(v).quit_question ||
+           (save_of(v).conflict && save_of(v).conflict->shown) || edit_of(v).pending_rename ||
+           edit_of(v).pending_track_rename || screen_rec_of(v).pending || podcast_of(v).setup.has_value() ||
+           templates_of(v).gallery_open || templates_of(v).catalog_panel_open || frame_of(v).brand_kit_open ||
+           writing_of(v).pending_download || captions_of(v).listening.language_question;
 }
 
 // The window keeps what this builds for each value of handler_state (below): a new choice made
@@ -357,7 +379,7 @@ void attach_action_handlers(gui::Div& root, const Vexel& v, const gui::WeakEntit
     attach_dismiss_and_capture(root, view);
     if (held) return;
     // The editor's keys wait while no project is open or the export panel holds the window.
-    if (!v.home.editor_open || v.exporting->panel) return;
+    if (!home_of(v).editor_open || exporting_of(v).panel) return;
     root.with(gui::key_context("Editor"));
     handle_op<vexel::StepBack>(root, view, [](Vexel& x) { seek_by(x, -frame_length(x)); });
     handle_op<vexel::StepForward>(root, view, [](Vexel& x) { seek_by(x, frame_length(x)); });
@@ -415,7 +437,7 @@ struct KeptRootHandlers final : gui::WindowExtension {
 
 // Everything attach_action_handlers looks at.
 unsigned handler_state(const Vexel& v) {
-    return (keys_held_by_overlay(v) ? 1u : 0u) | (v.home.editor_open ? 2u : 0u) | (v.exporting->panel ? 4u : 0u);
+    return (keys_held_by_overlay(v) ? 1u : 0u) | (home_of(v).editor_open ? 2u : 0u) | (exporting_of(v).panel ? 4u : 0u);
 }
 
 }  // namespace
@@ -463,12 +485,12 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
                         .text_color(kit::TEXT)
                         .font_family("Segoe UI")
                         .text_size(gui::px(14))
-                        .with(gui::track_focus(links.focus_handle));
+                        .with(gui::track_focus(links_of(*this).focus_handle));
     // Files dropped on the window: on Home they start a new project first.
     root.on_drop_paths(
         [view = cx.weak_entity()](const std::vector<std::filesystem::path>& paths, gui::Window&, gui::App& app) {
             (void)with_vexel(app, view, [&](Vexel& x) {
-                if (!x.home.editor_open) start_new_project(x, start_kind::undecided);
+                if (!home_of(x).editor_open) start_new_project(x, start_kind::undecided);
                 import_files(x, paths);
             });
         });
@@ -487,7 +509,7 @@ gui::AnyElement Vexel::render(gui::Window& window, gui::Context<Vexel>& cx) {
                        [view = cx.weak_entity()](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
                            (void)view.update(app, [&](Vexel& x, gui::Context<Vexel>&) {
                                // A press once the field is gone gives the keys back to the editor.
-                               if (!gui::focus_shown(w)) x.panels.keys_field.reset();
+                               if (!gui::focus_shown(w)) panels_of(x).keys_field.reset();
                            });
                        });
     root.on_mouse_up(gui::MouseButton::Left,

@@ -54,6 +54,11 @@
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -68,7 +73,7 @@ void end_what_is_under_way(Vexel& v) {
 
 void start_result_loops(Vexel& v) {
     // The main preview's engine is made here and nowhere else: it marks the loops as started.
-    if (v.stage->engine) return;
+    if (stage_of(v).engine) return;
     start_voice_cleaning(v);
     start_waveforms(v);
     start_preview_services(v);
@@ -82,45 +87,45 @@ namespace {
 // What earlier runs left: the projects folder, the storage page, the captions' settings and the
 // welcome tour.
 void load_stored_settings(Vexel& v) {
-    *v.store = editor_project_store();
+    store_of(v) = editor_project_store();
     // The timeline height chosen in an earlier run.
-    if (const auto ui = ui_layout_path(v)) v.timeline->custom_height = read_timeline_height(*ui);
-    v.storage->page.data_folder = parent_folder(v.store->dir);
+    if (const auto ui = ui_layout_path(v)) timeline_of(v).custom_height = read_timeline_height(*ui);
+    storage_of(v).page.data_folder = parent_folder(store_of(v).dir);
     // Library downloads and add-ons live beside the projects folder.
-    if (v.store->dir.has_parent_path()) set_content_root(v.store->dir.parent_path() / "Library downloads");
-    v.storage->page.usual_folder = usual_preview_folder();
-    v.storage->page.settings = load_storage_settings();
-    v.captions->settings = load_captions_settings();
-    v.storage->voice_clean_folder = cache_root() / "Voice clean-up";
-    check_welcome(*v.tour, v.store->dir);
+    if (store_of(v).dir.has_parent_path()) set_content_root(store_of(v).dir.parent_path() / "Library downloads");
+    storage_of(v).page.usual_folder = usual_preview_folder();
+    storage_of(v).page.settings = load_storage_settings();
+    captions_of(v).settings = load_captions_settings();
+    storage_of(v).voice_clean_folder = cache_root() / "Voice clean-up";
+    check_welcome(tour_of(v), store_of(v).dir);
 }
 
 // The screen, mode and project the window opens on.
 void open_start_screen(Vexel& v, const StartOptions& options, core::Project demo) {
-    v.home.editor_open = options.editor_screen;
-    v.panels.mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
-    v.inspector->all_sections_open = options.all_advanced_open;
-    v.project = std::move(demo);
-    v.playback.playhead = 12.0;
-    v.timeline->timeline_zoom = 28.0f;
-    v.timeline->pending_fit = true;
-    v.interactive = true;
-    v.menus->menu_bar_on = true;
+    home_of(v).editor_open = options.editor_screen;
+    panels_of(v).mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
+    inspector_of(v).all_sections_open = options.all_advanced_open;
+    project_of(v) = std::move(demo);
+    playback_of(v).playhead = 12.0;
+    timeline_of(v).timeline_zoom = 28.0f;
+    timeline_of(v).pending_fit = true;
+    interactive_of(v) = true;
+    menus_of(v).menu_bar_on = true;
 }
 
 void connect_services(Vexel& v, gui::Window& window, gui::Context<Vexel>& cx) {
     gui::App& app = cx.app();
-    v.services.app = &app;
-    v.services.self = cx.weak_entity();
-    v.services.file_windows = system_file_windows();
+    services_of(v).app = &app;
+    services_of(v).self = cx.weak_entity();
+    services_of(v).file_windows = system_file_windows();
     raise_group_while_waited_on(v, cx);
     close_file_windows_with_their_windows(v, cx);
-    v.voiceover->open_microphone = voiceover_microphone(RecordingServices::default_set());
-    v.screen_rec->services = RecordingServices::default_set();
-    v.screen_rec->take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
+    voiceover_of(v).open_microphone = voiceover_microphone(RecordingServices::default_set());
+    screen_rec_of(v).services = RecordingServices::default_set();
+    screen_rec_of(v).take_stop_request = [] { return platform::recording_stop_requested.exchange(false); };
     install_recording_windows(v, app, window.handle());
     install_help_services(v, app, window.handle(), cx);
-    gui::focus(window, v.links.focus_handle);
+    gui::focus(window, links_of(v).focus_handle);
 }
 
 void start_qa_and_frame_timing(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>& cx) {
@@ -134,14 +139,14 @@ void start_qa_and_frame_timing(Vexel& v, gui::WindowHandle handle, gui::Context<
             return handle_qa_command(strong->read(app), *w, command);
         });
     if (qa) {
-        v.links.qa = std::make_shared<QaPortTasks>(std::move(*qa));
-        v.services.picture_shown = [](std::uint64_t source_frames) { qa_picture_shown(source_frames); };
+        links_of(v).qa = std::make_shared<QaPortTasks>(std::move(*qa));
+        services_of(v).picture_shown = [](std::uint64_t source_frames) { qa_picture_shown(source_frames); };
         listen_to_pictures_behind_sound(
             [](double seconds, bool left_out) { qa_picture_behind_sound(seconds * 1000.0, left_out); });
     }
 
     // A picture's lateness counts when the window puts it on screen, not when it arrives.
-    v.links.subscriptions.push_back(
+    links_of(v).subscriptions.push_back(
         app.on_frame_presented([weak = cx.weak_entity(), &app, handle](gui::WindowHandle shown) {
             if (shown == handle)
                 (void)weak.update(app, [](Vexel& x, gui::Context<Vexel>&) { stage_frame_presented(x); });
@@ -152,7 +157,7 @@ void ask_before_quitting(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>
     gui::App& app = cx.app();
     // A take or a screen recording running when the window is closed, or when Quit comes from
     // another of the program's windows, is asked about first.
-    v.links.subscriptions.push_back(ask_before_closing_while_recording(app, handle, cx.weak_entity()));
+    links_of(v).subscriptions.push_back(ask_before_closing_while_recording(app, handle, cx.weak_entity()));
     app.set_global(QuitAsker{[weak = cx.weak_entity()](gui::App& a) {
         if (!with_vexel(a, weak, [&](Vexel& x) { request_quit(x, a); })) a.quit();
     }});
@@ -166,7 +171,7 @@ void ask_before_quitting(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>
                stop_preview_copies(x);
                // Account requests still running are asked to stop and given a bounded time to
                // end, so none runs on into the end of the program.
-               (void)x.captions->requests.finish();
+               (void)captions_of(x).requests.finish();
            });
        })
         .detach();
@@ -178,7 +183,7 @@ void ask_before_quitting(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>
 void start_result_loops_after_first_frame(Vexel& v, gui::WindowHandle handle, gui::Context<Vexel>& cx) {
     gui::App& app = cx.app();
     auto waiting = std::make_shared<bool>(true);
-    v.links.subscriptions.push_back(
+    links_of(v).subscriptions.push_back(
         app.on_frame_presented([waiting, weak = cx.weak_entity(), &app, handle](gui::WindowHandle shown) {
             if (!*waiting || shown != handle) return;
             *waiting = false;
@@ -214,7 +219,7 @@ void run_start_options(Vexel& v, const StartOptions& options, gui::Context<Vexel
         cx.defer([](Vexel& x, gui::Context<Vexel>& c) {
             start_result_loops(x);
             (void)seek_to(x, 2.0);
-            x.panels.panel = "text";
+            panels_of(x).panel = "text";
             (void)add_title(x, core::TextStyle::default_style(), new_title_text);
             c.notify();
         });
@@ -245,12 +250,12 @@ Vexel Vexel::create(gui::Window& window, gui::Context<Vexel>& cx) {
     reload_library_lists(v);
     load_brand(v);
     // A window that opens on the editor shows the stage in its first frame.
-    if (v.home.editor_open) start_result_loops(v);
+    if (home_of(v).editor_open) start_result_loops(v);
     else start_result_loops_after_first_frame(v, handle, cx);
     // Undo, Redo, adoption and every edit first finish a clip drag in progress, so history never
     // runs ahead of what the person sees; a slider drag becomes its own entry the same way.
-    v.edit->commit_pending_drags = end_what_is_under_way;
-    v.edit->let_go_of_project = let_go_of_project_beside;
+    edit_of(v).commit_pending_drags = end_what_is_under_way;
+    edit_of(v).let_go_of_project = let_go_of_project_beside;
     ask_before_quitting(v, handle, cx);
     run_start_options(v, options, cx);
     return v;

@@ -1,6 +1,6 @@
 #include "app/ui/shortcut_editor.hpp"
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 #include <string>
@@ -12,18 +12,20 @@
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
 void begin_shortcut_capture(Vexel& v, gui::Window* window, std::string id, CaptureKind kind, std::size_t index) {
-    v.shortcuts->capture.begin(std::move(id), kind, index);
-    if (window) gui::focus(*window, v.links.focus_handle);
+    shortcuts_of(v).capture.begin(std::move(id), kind, index);
+    if (window) gui::focus(*window, links_of(v).focus_handle);
 }
 
-bool capture_shortcut_key(Vexel& v, const gui::Keystroke& press) { return v.shortcuts->capture.key_down(press); }
+bool capture_shortcut_key(Vexel& v, const gui::Keystroke& press) { return shortcuts_of(v).capture.key_down(press); }
 
 void choose_shortcut_preset(Vexel& v, std::size_t index) {
-    v.shortcuts->capture.cancel();
+    shortcuts_of(v).capture.cancel();
     keymap().apply_preset(index);
 }
 
@@ -55,7 +57,7 @@ std::vector<gui::AnyElement> key_chips(const Vexel& v, const gui::WeakEntity<Vex
     std::vector<gui::AnyElement> chips;
     const std::vector<std::string> keys = keymap().current_keys(id);
     for (std::size_t n = 0; n < keys.size(); ++n) {
-        const bool capturing = v.shortcuts->capture.waits_on_key(std::string(id), n);
+        const bool capturing = shortcuts_of(v).capture.waits_on_key(std::string(id), n);
         const std::string chip_id = "key-" + std::string(id) + "-" + std::to_string(n);
         gui::Div chip = key_box(chip_id, capturing);
         chip.on_click([view, command = std::string(id), n](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
@@ -65,7 +67,7 @@ std::vector<gui::AnyElement> key_chips(const Vexel& v, const gui::WeakEntity<Vex
             .on_mouse_down(
                 gui::MouseButton::Right,
                 [view, command = std::string(id), n](const gui::MouseDownEvent&, gui::Window&, gui::App& app) {
-                    (void)with_vexel(app, view, [&](Vexel& x) { x.shortcuts->capture.remove_key(command, n); });
+                    (void)with_vexel(app, view, [&](Vexel& x) { shortcuts_of(x).capture.remove_key(command, n); });
                 })
             .child(gui::text(capturing ? std::string(kPressAKey) : key_string_label(keys[n])));
         chips.push_back(kit::with_tip(
@@ -81,7 +83,7 @@ std::vector<gui::AnyElement> shortcut_row(const Vexel& v, const gui::WeakEntity<
         const std::string id(row.id);
         auto cell = gui::div().flex_row().items_center().min_w(gui::px(150)).gap(gui::rems(0.25f));
         for (gui::AnyElement& chip : key_chips(v, view, id)) cell.child(std::move(chip));
-        const bool adding = v.shortcuts->capture.waits_on_add(id);
+        const bool adding = shortcuts_of(v).capture.waits_on_add(id);
         gui::Div add = key_box("key-" + id + "-add", adding);
         add.text_color(kit::DIM)
             .on_click([view, id](const gui::ClickEvent&, gui::Window& w, gui::App& app) {

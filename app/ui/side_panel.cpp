@@ -21,9 +21,12 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -32,7 +35,7 @@ namespace side_panel_detail {
 using gui::px;
 
 gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view label, std::uint8_t number) {
-    const bool chosen = v.frame.right_panel_tab == number;
+    const bool chosen = frame_of(v).right_panel_tab == number;
     gui::Div tab = qa_probe(gui::div().id(std::string(id)), id);
     tab.flex_1()
         .flex_row()
@@ -48,7 +51,7 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
         .child(gui::text(std::string(label)));
     // The Ask tab tells from afar that the assistant is working, or that a plan waits for Apply.
     if (number == 1) {
-        const ChatState& chat = v.assistant->chat;
+        const ChatState& chat = assistant_of(v).chat;
         const bool waiting_plan = std::ranges::any_of(chat.entries, [](const ChatEntry& e) {
             return e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting;
         });
@@ -62,7 +65,7 @@ gui::AnyElement tab_button(const Vexel& v, std::string_view id, std::string_view
     }
     return std::move(tab).on_click(vexel_click(v, [number](Vexel& view) {
         if (number == 1) open_ask_tab(view, false);
-        else view.frame.right_panel_tab = number;
+        else frame_of(view).right_panel_tab = number;
     }));
 }
 
@@ -96,7 +99,7 @@ gui::AnyElement open_tool_block(Vexel& v, gui::Window& window, const ToolRow& ro
     auto block = gui::div().relative().flex_col().gap(px(10)).child(std::move(header));
     if (auto panel = render_tools_panel(v, number, window))
         block.child(gui::div().w(px(274)).flex_none().child(std::move(*panel)));
-    return block.child(tool_block_into_view(v, number, v.workspace->edit_scroll));
+    return block.child(tool_block_into_view(v, number, workspace_of(v).edit_scroll));
 }
 
 }  // namespace side_panel_detail
@@ -113,7 +116,7 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
         .min_h(px(0))
         .w_full()
         .overflow_y_scroll()
-        .track_scroll(v.workspace->edit_scroll);
+        .track_scroll(workspace_of(v).edit_scroll);
     column = tour_target(std::move(column), v, "tools");
     std::size_t placed = 0;
     column.child(qa_probe(gui::div()
@@ -125,7 +128,7 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
     ++placed;
     auto basics = gui::div().flex_row().flex_wrap().gap(px(6));
     basics.child(quick_tile(v, 0, "ctx-split", "scissors", "Split"));
-    basics.child(kit::rail_tool("ctx-delete", "trash", "Delete", v.selection.selected_clip.has_value())
+    basics.child(kit::rail_tool("ctx-delete", "trash", "Delete", selection_of(v).selected_clip.has_value())
                      .on_click(vexel_click(v, [](Vexel& view) { delete_selection(view); })));
     basics.child(kit::rail_tool("ctx-bleep", "volume", "Bleep", true).on_click(vexel_click(v, [](Vexel& view) {
         (void)bleep_here(view);
@@ -143,16 +146,17 @@ gui::AnyElement render_simple_edit_panel(Vexel& v, gui::Window& window) {
         ++placed;
     }
     const ToolRow* open = tool_row(open_tool_number(v));
-    if (v.panels.mode != EditorMode::Advanced && open != nullptr && tools_clip) {
+    if (panels_of(v).mode != EditorMode::Advanced && open != nullptr && tools_clip) {
         column.child(open_tool_block(v, window, *open));
     } else {
         // Advanced's tool list keeps its own block in view (render_tool_list).
-        if (v.panels.mode != EditorMode::Advanced) v.workspace->edit_scroll.forget_block();
-        for (gui::AnyElement& e : render_edit_panel(v, window, placed, v.workspace->edit_scroll, column_gap))
+        if (panels_of(v).mode != EditorMode::Advanced) workspace_of(v).edit_scroll.forget_block();
+        for (gui::AnyElement& e : render_edit_panel(v, window, placed, workspace_of(v).edit_scroll, column_gap))
             column.child(std::move(e));
     }
     auto wrapper = gui::div().relative().flex_1().min_h(px(0)).w_full().flex_col().child(std::move(column));
-    if (auto bar = kit::vertical_scrollbar(v.workspace->edit_scroll, "edit-scrollbar")) wrapper.child(std::move(*bar));
+    if (auto bar = kit::vertical_scrollbar(workspace_of(v).edit_scroll, "edit-scrollbar"))
+        wrapper.child(std::move(*bar));
     return wrapper;
 }
 
@@ -162,9 +166,9 @@ gui::AnyElement render_side_panel(Vexel& v, gui::Window& window) {
     tabs.child(tab_button(v, "tab-ask", "Ask", 1));
     gui::Div panel = qa_probe(gui::div().id(std::string("side-panel")), "side-panel").with(gui::tab_region());
     panel.flex_col().flex_none().w(px(side_panel_width)).h_full().min_h(px(0)).bg(kit::PANEL).child(std::move(tabs));
-    if (v.frame.right_panel_tab == 1) {
+    if (frame_of(v).right_panel_tab == 1) {
         panel.child(render_chat(v, window));
-    } else if (v.panels.mode == EditorMode::Advanced) {
+    } else if (panels_of(v).mode == EditorMode::Advanced) {
         // The inspector fills the rest below the tabs, never past the panel's bottom (under the timeline).
         panel.child(gui::div().flex_1().min_h(px(0)).w_full().flex_col().child(render_inspector(v, window)));
     } else panel.child(render_simple_edit_panel(v, window));

@@ -41,6 +41,11 @@
 #include "media/text/font_book.hpp"
 #include "media/text/layout.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/blend_cache.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -57,15 +62,15 @@ gui::Interactivity::ClickFn on_view(gui::WeakEntity<Vexel> self, F f) {
 }
 
 gui::Div full_screen_button(const Vexel& v) {
-    gui::WeakEntity<Vexel> self = v.services.self;
-    gui::Div b = v.frame.big_preview ? kit::with_hover(kit::button("big-preview", "shrink", exit_big_preview_label)
-                                                           .bg(kit::PANEL)
-                                                           .border(1)
-                                                           .border_color(kit::LINE)
-                                                           .text_color(kit::TEXT),
-                                                       kit::hover_styles::raised())
-                                     : kit::icon_button_bare("big-preview", "expand", true);
-    b = kit::with_tip(std::move(b), kit::tip_text(v.frame.big_preview ? exit_big_preview_tip : big_preview_tip));
+    gui::WeakEntity<Vexel> self = services_of(v).self;
+    gui::Div b = frame_of(v).big_preview ? kit::with_hover(kit::button("big-preview", "shrink", exit_big_preview_label)
+                                                               .bg(kit::PANEL)
+                                                               .border(1)
+                                                               .border_color(kit::LINE)
+                                                               .text_color(kit::TEXT),
+                                                           kit::hover_styles::raised())
+                                         : kit::icon_button_bare("big-preview", "expand", true);
+    b = kit::with_tip(std::move(b), kit::tip_text(frame_of(v).big_preview ? exit_big_preview_tip : big_preview_tip));
     return std::move(b).absolute().top(px(6)).right(px(10)).on_click(
         on_view(self, [](Vexel& vx) { toggle_big_preview(vx); }));
 }
@@ -76,7 +81,7 @@ gui::Div large_shadow(gui::Div d) {
 }
 
 gui::Div busy_box(const Vexel& v, const BusyJob& job) {
-    gui::WeakEntity<Vexel> self = v.services.self;
+    gui::WeakEntity<Vexel> self = services_of(v).self;
     const std::uint8_t kind = job.kind;
     gui::Div pill = qa_probe(gui::div(), "busy-bar");
     pill = large_shadow(std::move(pill)
@@ -158,7 +163,7 @@ gui::Div file_mark_notice(const std::string& text) {
 }
 
 gui::Div empty_hint(const Vexel& v) {
-    gui::WeakEntity<Vexel> self = v.services.self;
+    gui::WeakEntity<Vexel> self = services_of(v).self;
     return over_the_preview()
         .gap(px(12))
         .p(px(16))
@@ -173,7 +178,7 @@ gui::Div empty_hint(const Vexel& v) {
 }
 
 gui::Div transport_row(const Vexel& v, float w) {
-    gui::WeakEntity<Vexel> self = v.services.self;
+    gui::WeakEntity<Vexel> self = services_of(v).self;
     gui::Div play = qa_probe(gui::div().id(std::string("play")), "play");
     play = kit::with_tip(std::move(play)
                              .flex_none()
@@ -185,7 +190,7 @@ gui::Div transport_row(const Vexel& v, float w) {
                              .items_center()
                              .justify_center()
                              .cursor(gui::Cursor::PointingHand)
-                             .child(kit::glyph(v.playback.playing ? "pause" : "play", 18, kStageBg))
+                             .child(kit::glyph(playback_of(v).playing ? "pause" : "play", 18, kStageBg))
                              .on_click(on_view(self, [](Vexel& vx) { toggle_play_pause(vx); })),
                          kit::tip_text("Play / pause (Space)"));
     return gui::div()
@@ -193,7 +198,7 @@ gui::Div transport_row(const Vexel& v, float w) {
         .flex_row()
         .items_center()
         .gap(px(12))
-        .child(kit::mono_text(transport_time_text(v.playback.playhead)).text_color(kit::MUTED))
+        .child(kit::mono_text(transport_time_text(playback_of(v).playhead)).text_color(kit::MUTED))
         .child(render_level_meter(v))
         .child(gui::div().grow(1).shrink(1).basis(px(0)))
         .child(kit::icon_button("to-start", "prev", true).on_click(on_view(self, [](Vexel& vx) { go_to_start(vx); })))
@@ -443,18 +448,18 @@ namespace stage_ui {
 void press_on_canvas(Vexel& v, const gui::MouseDownEvent& e, gui::Window& window) {
     canvas_pointer_down(v, e.position.x, e.position.y, std::max(e.click_count, 1),
                         e.modifiers.ctrl || e.modifiers.shift);
-    if (std::exchange(v.stage->canvas.infographic_focus_wanted, false)) {
+    if (std::exchange(stage_of(v).canvas.infographic_focus_wanted, false)) {
         sync_infographic_inputs(v);
-        const auto& inputs = v.graphics->infographic_inputs;
-        if (inputs && !inputs->inputs.empty() && inputs->inputs.front().input && v.services.app != nullptr)
-            gui::focus(window, inputs->inputs.front().input->read(*v.services.app).focus_handle);
+        const auto& inputs = graphics_of(v).infographic_inputs;
+        if (inputs && !inputs->inputs.empty() && inputs->inputs.front().input && services_of(v).app != nullptr)
+            gui::focus(window, inputs->inputs.front().input->read(*services_of(v).app).focus_handle);
         return;
     }
-    if (!std::exchange(v.stage->canvas.text_edit_wanted, false)) return;
+    if (!std::exchange(stage_of(v).canvas.text_edit_wanted, false)) return;
     // A double press on a title: its words are edited right on the picture.
     start_canvas_text_edit(v, window);
-    if (v.stage->canvas_text_edit && v.services.app != nullptr)
-        gui::focus(window, v.stage->canvas_text_edit->input.read(*v.services.app).focus_handle);
+    if (stage_of(v).canvas_text_edit && services_of(v).app != nullptr)
+        gui::focus(window, stage_of(v).canvas_text_edit->input.read(*services_of(v).app).focus_handle);
 }
 
 }  // namespace stage_ui
@@ -463,16 +468,16 @@ gui::AnyElement render_stage_picture(Vexel& v, gui::Window& window) {
     using gui::px;
     // Titles at the playhead, split into live text and the cached image. (At End they stay at the
     // playhead: a graphic whose last frame the export leaves out must not show there.)
-    SplitTextLayers text = split_text_layers(stage_text_layers(v, v.playback.playhead));
+    SplitTextLayers text = split_text_layers(stage_text_layers(v, playback_of(v).playhead));
     const auto [w, h] = preview_canvas_size(v);
     const std::optional<gui::Image> text_image = styled_text_image(v, text.styled, w, h);
 
     // The picture pieces at the playhead.
     const std::vector<LayerBox> boxes = layer_boxes_at_playhead(v);
-    v.stage->laid_out_boxes = boxes.size();
+    stage_of(v).laid_out_boxes = boxes.size();
     const std::vector<PicturePiece> pieces = blend_preview_pieces(v, boxes);
     // Pictures the blend preview replaced are let go now; the pieces hold the one shown.
-    v.blend_cache.retired_images.clear();
+    blend_cache_of(v).retired_images.clear();
     const std::vector<PieceRect> rects = piece_rects(pieces, w, h);
 
     // Over the whole preview box, under the handles drawn on it: a new picture draws this alone.
@@ -496,7 +501,7 @@ namespace stage_ui {
 // The stage's column, with the measure that follows its size.
 gui::Div stage_column(Vexel& v) {
     using gui::px;
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     gui::Div root = qa_probe(gui::div(), "stage");
     root = std::move(root)
                .grow(1)
@@ -512,7 +517,7 @@ gui::Div stage_column(Vexel& v) {
                .p_t(px(stage_top_padding(v)))
                .bg(stage_ui::kStageBg)
                // A media tile let go over the stage lands at the playhead, as the tile's own add puts it.
-               .on_drop<DraggedAsset>([self = v.services.self](const DraggedAsset& a, gui::Window&, gui::App& app) {
+               .on_drop<DraggedAsset>([self = services_of(v).self](const DraggedAsset& a, gui::Window&, gui::App& app) {
                    (void)with_vexel(app, self, [&](Vexel& vx) { edit_with_undo_add_asset_at_playhead(vx, a.id); });
                });
 
@@ -527,8 +532,8 @@ gui::Div stage_column(Vexel& v) {
                 if (win == nullptr || !info.shown) return std::any();
                 const std::pair<float, float> size{info.bounds.size.width, info.bounds.size.height};
                 (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                    if (vx.stage->stage_size == size) return;
-                    vx.stage->stage_size = size;
+                    if (stage_of(vx).stage_size == size) return;
+                    stage_of(vx).stage_size = size;
                     cx.notify();
                 });
                 return std::any();
@@ -546,7 +551,7 @@ gui::Div stage_column(Vexel& v) {
 // The preview box: the picture, its notices and overlays, and the pointer over it.
 gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
     using gui::px;
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     // 9. The preview box.
     gui::Div box = qa_probe(gui::div().id(std::string("preview")), "preview");
     box = std::move(box)
@@ -564,7 +569,7 @@ gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
                                      gui::Window* win = gui::Window::current();
                                      if (win == nullptr) return;
                                      (void)self.update(win->app(), [&](Vexel& vx, gui::Context<Vexel>&) {
-                                         vx.stage->stage_rect = info.bounds;
+                                         stage_of(vx).stage_rect = info.bounds;
                                      });
                                  })
                          .paints_nothing()
@@ -574,7 +579,7 @@ gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
                          .w(gui::relative(1))
                          .h(gui::relative(1)));
     box = std::move(box).child(render_stage_picture(v, window));
-    if (v.project.clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
+    if (project_of(v).clips.empty()) box = std::move(box).child(stage_ui::empty_hint(v));
     if (auto marks = stage_file_marks(v)) box = std::move(box).child(stage_ui::file_mark_notice(*marks));
     for (auto& e : canvas_overlays(v, w, h)) box = std::move(box).child(std::move(e));
     box = std::move(box)
@@ -584,18 +589,18 @@ gui::Div preview_box(Vexel& v, gui::Window& window, float w, float h) {
               })
               .on_hover([self](bool hovered, gui::Window&, gui::App& app) {
                   (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                      if (vx.stage->pointer_over_stage == hovered) return;
+                      if (stage_of(vx).pointer_over_stage == hovered) return;
                       // Of the picture, only the selection's handles follow the pointer: a pointer
                       // resting there as a project opens would draw the whole window once more.
                       const bool handles = canvas_handles_shown(vx);
-                      vx.stage->pointer_over_stage = hovered;
+                      stage_of(vx).pointer_over_stage = hovered;
                       if (canvas_handles_shown(vx) != handles) cx.notify();
                   });
               })
               .on_mouse_down(gui::MouseButton::Left,
                              [self](const gui::MouseDownEvent& e, gui::Window& win, gui::App& app) {
                                  (void)with_vexel(app, self, [&](Vexel& vx) {
-                                     vx.stage->pointer_over_stage = true;
+                                     stage_of(vx).pointer_over_stage = true;
                                      stage_ui::press_on_canvas(vx, e, win);
                                  });
                              });
@@ -608,14 +613,14 @@ gui::Div around_preview(Vexel& v, gui::Div root, gui::Div box, float w) {
     if (auto offer = render_framing_offer(v, true)) root = std::move(root).child(std::move(*offer));
     root = std::move(root).child(std::move(box));
     if (auto offer = render_framing_offer(v, false)) root = std::move(root).child(std::move(*offer));
-    if (!v.frame.big_preview) {
-        if (!v.podcast->strip_hidden) refresh_camera_pictures(v);
+    if (!frame_of(v).big_preview) {
+        if (!podcast_of(v).strip_hidden) refresh_camera_pictures(v);
         if (auto strip = render_camera_strip(v)) root = std::move(root).child(std::move(*strip));
     }
 
     // 11. The transport row, unless the window is short and the top bar holds its controls.
-    const float wh = v.frame.work_height;
-    if (!(wh > 0.0f && wh < 1080.0f && !v.frame.big_preview))
+    const float wh = frame_of(v).work_height;
+    if (!(wh > 0.0f && wh < 1080.0f && !frame_of(v).big_preview))
         root = std::move(root).child(stage_ui::transport_row(v, w));
     // 13. The filler that keeps the preview at the top.
     root = std::move(root).child(gui::div().grow(1).shrink(1).basis(px(0)));
@@ -624,11 +629,11 @@ gui::Div around_preview(Vexel& v, gui::Div root, gui::Div box, float w) {
     root = std::move(root).child(stage_ui::full_screen_button(v));
     if (const auto job = busy_label(v)) root = std::move(root).child(stage_ui::busy_box(v, *job));
     if (auto card = render_short_card(v)) root = std::move(root).child(std::move(*card));
-    if (const auto notice = preview_copy_text(v.stage->preview_copy_progress))
+    if (const auto notice = preview_copy_text(stage_of(v).preview_copy_progress))
         // Under the framing offer's bar while it shows, never over its first choices.
         root = std::move(root).child(stage_ui::preview_copy_notice(
             *notice, framing_offer_shows(v) && framing_offer_upper_slot(v)
-                         ? stage_top_padding(v) + framing_offer_above_room(v.stage->stage_size.first) - 2.0f
+                         ? stage_top_padding(v) + framing_offer_above_room(stage_of(v).stage_size.first) - 2.0f
                          : 8.0f));
     if (auto picker = render_anim_picker(v))
         root = std::move(root).child(
@@ -642,7 +647,7 @@ gui::Div around_preview(Vexel& v, gui::Div root, gui::Div box, float w) {
 gui::AnyElement render_stage(Vexel& v, gui::Window& window) {
     // Called outside a render pass (a test, a host without one) the stage makes its own, so the
     // layer list is still built once.
-    const bool own_pass = !v.stage->layer_cache_on;
+    const bool own_pass = !stage_of(v).layer_cache_on;
     if (own_pass) begin_render_pass(v);
     if (own_pass) stage_prelude(v, window.scale_factor());
 

@@ -15,7 +15,7 @@
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/icon_assets.hpp"
@@ -23,6 +23,8 @@
 #include "gui/svg.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -94,7 +96,7 @@ void start_gui(gui::App& app, OpenFilesReceiver open_files, std::size_t handed_o
                 a.new_entity<Vexel>([&](gui::Context<Vexel>& cx) { return Vexel::create(window, cx); });
             view.update(a, [&](Vexel& v, gui::Context<Vexel>& cx) {
                 start_launch_opens(v, cx, a, open_files, handed_over);
-                v.links.tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
+                links_of(v).tasks.push_back(a.foreground().spawn(keep_cut_short_recordings(cx.weak_entity(), a)));
             });
             return gui::any_view(view);
         });

@@ -8,11 +8,12 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -70,14 +71,14 @@ gui::AnyElement render_tool_strip(Vexel& v) {
         .border_t(1)
         .border_color(kit::HAIRLINE)
         .overflow_x_scroll();
-    if (v.selection.selected_clip && !selection_takes_tools(v)) {
+    if (selection_of(v).selected_clip && !selection_takes_tools(v)) {
         const std::string sentence = "These tools are for videos and photos. Change this " +
                                      strip_lower(selection_label(v)) +
                                      " in the panel on the right, or click a video or photo.";
         return std::move(strip).child(qa_probe(
             gui::div().text_size(px(13)).text_color(kit::MUTED).child(gui::text(sentence)), "tool-strip-hint"));
     }
-    const bool wide = v.menus->window_width >= 1200.0f;
+    const bool wide = menus_of(v).window_width >= 1200.0f;
     for (const ToolRow& row : tool_table) {
         if (!tool_always_offered(row.number()) && !tool_applies_to_selection(v, row.number())) continue;
         strip.child(strip_button(v, row, wide));

@@ -48,7 +48,7 @@
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/bubble.hpp"
@@ -65,6 +65,17 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -109,7 +120,7 @@ gui::AnyElement tipped_chip(const Vexel& v, std::string id, std::string label, b
 
 // The "More…" / "Fewer" button of the folded sections.
 gui::AnyElement more_button(const Vexel& v) {
-    const bool open = v.inspector->show_all_filters;
+    const bool open = inspector_of(v).show_all_filters;
     gui::Div b = qa_probe(gui::div().id(std::string("tool-more")), "tool-more");
     b.p_x(rems(0.75f))
         .p_y(px(6))
@@ -121,11 +132,11 @@ gui::AnyElement more_button(const Vexel& v) {
         .cursor(gui::Cursor::PointingHand)
         .child(gui::text(open ? "Fewer" : "More…"));
     return kit::hover_border_muted_bright_text(std::move(b)).on_click(vexel_click(v, [](Vexel& view) {
-        view.inspector->show_all_filters = !view.inspector->show_all_filters;
+        inspector_of(view).show_all_filters = !inspector_of(view).show_all_filters;
     }));
 }
 
-bool advanced(const Vexel& v) { return v.panels.mode == EditorMode::Advanced; }
+bool advanced(const Vexel& v) { return panels_of(v).mode == EditorMode::Advanced; }
 
 using Body = gui::Div;
 
@@ -172,7 +183,7 @@ gui::AnyElement full_width(std::vector<gui::AnyElement> children) {
 }
 
 void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
-    const bool all = advanced(v) || v.inspector->show_all_filters;
+    const bool all = advanced(v) || inspector_of(v).show_all_filters;
     for (const ToolSpeedChoice& s : tool_speed_choices) {
         const bool current = std::abs(clip.speed - s.value) < 1e-6;
         if (!s.common && !all && !current) continue;
@@ -185,8 +196,9 @@ void speed_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         body.child(full_width(inspector_ui::render_speed_ramp_section(v, clip)));
     }
     if (!advanced(v))
-        body.child(chip(v, "tool-more", v.inspector->show_all_filters ? "Fewer" : "Speed ramps…", false,
-                        [](Vexel& view) { view.inspector->show_all_filters = !view.inspector->show_all_filters; }));
+        body.child(
+            chip(v, "tool-more", inspector_of(v).show_all_filters ? "Fewer" : "Speed ramps…", false,
+                 [](Vexel& view) { inspector_of(view).show_all_filters = !inspector_of(view).show_all_filters; }));
 }
 
 // ----- Volume -----
@@ -198,7 +210,7 @@ struct VolumePreset {
 constexpr std::array<VolumePreset, 4> volume_presets{{{0.5, "50%"}, {1.0, "100%"}, {1.5, "150%"}, {2.0, "200%"}}};
 
 void volume_section(Body& body, Vexel& v, const core::MediaClip& frame_clip) {
-    const core::MediaClip& clip = sound_clip_of(v.project, frame_clip);
+    const core::MediaClip& clip = sound_clip_of(project_of(v), frame_clip);
     body.child(chip(v, "volume-mute", "Mute", clip.audio_muted, [](Vexel& view) { edit_with_undo_toggle_mute(view); }));
     for (const VolumePreset& p : volume_presets) {
         const double value = p.value;
@@ -216,7 +228,7 @@ void volume_section(Body& body, Vexel& v, const core::MediaClip& frame_clip) {
     body.child(tipped_chip(v, "even-loudness", "Even out loudness", false,
                            "Sets the selected clips to −14 LUFS, the loudness YouTube, TikTok and Instagram play at.",
                            [](Vexel& view) { even_out_loudness(view); }));
-    if (const auto whole = v.project.clips.find(clip.id); whole != v.project.clips.end()) {
+    if (const auto whole = project_of(v).clips.find(clip.id); whole != project_of(v).clips.end()) {
         body.child(divider());
         for (const NoiseChip& c : noise_chips(v, whole->second)) {
             const bool on = c.amount.has_value() && !c.chosen;
@@ -248,18 +260,18 @@ constexpr std::array<BlurStrength, 3> blur_strengths{{{"Light", "blur-amount-lig
                                                       {"Strong", "blur-amount-strong", 0.04f}}};
 
 void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
-    const auto asset = v.project.assets.find(clip.asset_id);
+    const auto asset = project_of(v).assets.find(clip.asset_id);
     const double scale = clip.transform.scale;
     const bool scaled = std::abs(scale - 1.0) >= 0.001;
     const bool following = core::has_keyframes(clip, "x") && scaled;
-    const bool at_fill = scaled && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
+    const bool at_fill = scaled && std::abs(scale - core::fill_frame_scale(project_of(v), clip)) < 0.001;
     const core::JsonValue* blur_flag = clip.extra.find(core::look_key::blur_fill);
     const bool blur = blur_flag && blur_flag->is_bool() && blur_flag->as_bool();
 
-    if (asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Video) {
+    if (asset != project_of(v).assets.end() && asset->second.kind == core::AssetKind::Video) {
         std::string label = "Follow the face";
-        if (v.clip_tools->reframe_job)
-            label = fmt::format("Finding the face… {:.0f}%", v.clip_tools->reframe_job->progress * 100.0);
+        if (clip_tools_of(v).reframe_job)
+            label = fmt::format("Finding the face… {:.0f}%", clip_tools_of(v).reframe_job->progress * 100.0);
         const std::string id = clip.id;
         body.child(chip(v, "framing-follow", std::move(label), following, [id](Vexel& view) {
             const std::string ids[] = {id};
@@ -268,7 +280,7 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     }
     body.child(chip(v, "framing-fit", "Show everything (black bars)", !blur && !scaled,
                     [](Vexel& view) { edit_with_undo_fill_frame(view, false); }));
-    body.child(tipped_chip(v, "framing-layout", "Headline layout", has_headline_layout(v.project),
+    body.child(tipped_chip(v, "framing-layout", "Headline layout", has_headline_layout(project_of(v)),
                            "One click: the whole video in the middle with a blurred copy behind it, a headline above "
                            "and a call to action below (captions use the space below if you have them). Best for wide "
                            "videos and screen recordings in a tall frame. Click again to take it off.",
@@ -298,8 +310,8 @@ void fit_fill_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         }
         body.child(std::move(row));
     }
-    const auto& no_face = v.clip_tools->reframe_no_face;
-    if (no_face && no_face->first == clip.id && no_face->second == v.project_revision && !following)
+    const auto& no_face = clip_tools_of(v).reframe_no_face;
+    if (no_face && no_face->first == clip.id && no_face->second == project_revision_of(v) && !following)
         body.child(note_line("No face found in this clip. Pick another fit, or drag the picture to place it.", 12.0f,
                              kit::MUTED, true));
 }
@@ -321,7 +333,7 @@ void zoom_section(Body& body, Vexel& v, const core::MediaClip& clip) {
 // automatic zooms on recorded clicks, which a folded Simple panel keeps only for a recording with clicks.
 void animate_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const core::Clip c(clip);
-    const bool all = advanced(v) || v.inspector->show_all_filters;
+    const bool all = advanced(v) || inspector_of(v).show_all_filters;
     section_heading(body, "In");
     body.child(full_width(inspector_ui::render_in_preset_chips(v, core::motion_in_preset(clip), !all)));
     section_heading(body, "Out");
@@ -351,7 +363,7 @@ void beats_section(Body& body, Vexel& v) {
                             "beats-working"));
         return;
     }
-    const bool marked = !core::beat_times(v.project).empty();
+    const bool marked = !core::beat_times(project_of(v)).empty();
     body.child(chip(v, "find-beats", marked ? "Find again" : "Find the beats", false, [](Vexel& x) { find_beats(x); }));
     if (!marked) return;
     body.child(divider());
@@ -365,7 +377,7 @@ void beats_section(Body& body, Vexel& v) {
 }
 
 void mask_section(Body& body, Vexel& v) {
-    const bool compact = !advanced(v) && !v.inspector->show_all_filters;
+    const bool compact = !advanced(v) && !inspector_of(v).show_all_filters;
     for (gui::AnyElement& e : render_mask_section(v, compact)) body.child(std::move(e));
     if (!advanced(v)) body.child(more_button(v));
 }
@@ -376,9 +388,9 @@ void cursor_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     const std::optional<CursorTarget> target = selected_cursor_fx(v);
     if (!target) return;
     const core::CursorFx& fx = target->fx;
-    const auto asset = v.project.assets.find(clip.asset_id);
+    const auto asset = project_of(v).assets.find(clip.asset_id);
     const core::JsonValue* hidden_flag =
-        asset != v.project.assets.end() ? asset->second.extra.find("pointerHidden") : nullptr;
+        asset != project_of(v).assets.end() ? asset->second.extra.find("pointerHidden") : nullptr;
     const bool pointer_hidden = hidden_flag && hidden_flag->is_bool() && hidden_flag->as_bool();
     body.child(kit_chip(v, "cursor-smooth", "Smooth cursor", fx.smooth,
                         [](Vexel& view) { edit_with_undo_toggle_cursor_smooth(view); }));
@@ -480,20 +492,20 @@ void rewind_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                    .child(gui::text(rewind_range_text(v, clip))));
     body.child(chip(v, "rewind-start", "Start here", false, [](Vexel& view) { rewind_mark_start(view); }));
     body.child(chip(v, "rewind-end", "End here", false, [](Vexel& view) { rewind_mark_end(view); }));
-    if (v.edit->rewind_start || v.edit->rewind_end)
+    if (edit_of(v).rewind_start || edit_of(v).rewind_end)
         body.child(chip(v, "rewind-whole", "Whole clip", false, [](Vexel& view) { rewind_clear_marks(view); }));
     body.child(line_rule());
     body.child(
         chip(v, "rewind-reverse", "Play it backwards", false, [](Vexel& view) { edit_with_undo_reverse(view); }));
     body.child(chip(v, "rewind-rewind", "Rewind it (play, then back)", false,
                     [](Vexel& view) { edit_with_undo_rewind(view); }));
-    body.child(chip(v, "rewind-tape", "Tape look", v.edit->tape_look,
-                    [](Vexel& view) { view.edit->tape_look = !view.edit->tape_look; }));
+    body.child(chip(v, "rewind-tape", "Tape look", edit_of(v).tape_look,
+                    [](Vexel& view) { edit_of(view).tape_look = !edit_of(view).tape_look; }));
     body.child(section_label("Rewind speed"));
     for (double speed : {1.0, 2.0, 4.0}) {
         body.child(chip(v, "rewind-speed-" + chip_number(speed), chip_number(speed) + "x",
-                        std::abs(v.edit->rewind_speed - speed) < 0.000001,
-                        [speed](Vexel& view) { view.edit->rewind_speed = speed; }));
+                        std::abs(edit_of(v).rewind_speed - speed) < 0.000001,
+                        [speed](Vexel& view) { edit_of(view).rewind_speed = speed; }));
     }
 }
 
@@ -511,7 +523,7 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         thumb_tile("filter-none", "None", !look.filter, picture("none")).on_click(vexel_click(v, [](Vexel& view) {
             edit_with_undo_clear_filter(view);
         })));
-    const bool all = advanced(v) || v.inspector->show_all_filters;
+    const bool all = advanced(v) || inspector_of(v).show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !chosen && !featured_look(preset.id)) continue;
@@ -520,7 +532,7 @@ void filters_section(Body& body, Vexel& v, const core::MediaClip& clip) {
                 .on_click(vexel_click(v, [id = preset.id](Vexel& view) { edit_with_undo_look_filter(view, id); })));
     }
     if (!advanced(v)) body.child(more_button(v));
-    const auto& made = v.clip_tools->filter_thumbnails;
+    const auto& made = clip_tools_of(v).filter_thumbnails;
     const auto wanted = filter_thumbnail_key(v, clip);
     if (made && !made->problem.empty() && wanted && wanted->first == made->key)
         body.child(qa_probe(gui::div().w_full().text_size(px(11.5f)).text_color(kit::MUTED), "filter-pictures-problem")
@@ -614,10 +626,10 @@ void transition_section(Body& body, Vexel& v, const core::MediaClip& clip) {
         const auto number = static_cast<std::uint8_t>(kind);
         body.child(option_chip("transition-" + transition_slug(transition_rows[i].label),
                                std::string(transition_rows[i].label), i == k)
-                       .on_hover([weak = v.services.self, number](bool entered, gui::Window&, gui::App& app) {
+                       .on_hover([weak = services_of(v).self, number](bool entered, gui::Window&, gui::App& app) {
                            (void)with_vexel(app, weak, [&](Vexel& view) {
                                // Leaving a kind after the pointer entered the next keeps the newer one.
-                               if (!entered && view.previews->hovered_transition.kind != number) return;
+                               if (!entered && previews_of(view).hovered_transition.kind != number) return;
                                hover_transition(view, entered ? number : no_tool, default_preview_direction(number));
                            });
                        })
@@ -829,7 +841,7 @@ void cinematic_section(Body& body, Vexel& v, const core::MediaClip& clip) {
     cinematic_part_rows(body, v, c);
     if (!advanced(v)) {
         body.child(more_button(v));
-        if (!v.inspector->show_all_filters) return;
+        if (!inspector_of(v).show_all_filters) return;
     }
 
     body.child(divider());
@@ -938,7 +950,7 @@ gui::Div option_chip(std::string id, std::string label, bool chosen) {
 
 std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, gui::Window& window) {
     const core::MediaClip* selected = selected_media_clip(v);
-    if (selected == nullptr || !v.project.assets.contains(selected->asset_id)) return std::nullopt;
+    if (selected == nullptr || !project_of(v).assets.contains(selected->asset_id)) return std::nullopt;
     // The sections read a copy: their clicks change the project, which this redraw must not see move.
     const core::MediaClip clip = *selected;
     Body body = gui::div();
@@ -964,10 +976,10 @@ std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, g
     }
     gui::Div panel = qa_probe(gui::div().id(std::string("tool-panel")), "tool-panel");
     // Its "More…" choices fold on Escape; the selection stays for the next one.
-    if (v.inspector->show_all_filters)
+    if (inspector_of(v).show_all_filters)
         panel.with(escape_closes(v, [](Vexel& x) {
-            x.inspector->show_all_filters = false;
-            x.previews->hovered_transition = {};
+            inspector_of(x).show_all_filters = false;
+            previews_of(x).hovered_transition = {};
         }));
     return gui::AnyElement(std::move(panel).w_full().flex_none().child(qa_probe(std::move(body), "edit-body")));
 }

@@ -12,7 +12,7 @@
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/posts/posts.hpp"
@@ -25,6 +25,9 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace app {
 
@@ -42,21 +45,21 @@ gui::Div quiet(gui::Div b) {
 }
 
 gui::Div mode_segment(const Vexel& v, std::string_view id, std::string_view label, EditorMode mode) {
-    const bool selected = v.panels.mode == mode;
+    const bool selected = panels_of(v).mode == mode;
     gui::Div s = qa_probe(gui::div().id(std::string(id)), id);
     s.p_x(px(14)).p_y(px(5)).rounded_full().text_size(px(12.5f)).cursor(gui::Cursor::PointingHand);
     if (selected) s.bg(kit::TEXT).text_color(gui::rgb(0x0E0F12)).font_weight(600);
     else s = kit::hover_bright_text(std::move(s).text_color(kit::MUTED));
     return s.child(gui::text(std::string(label))).on_click(vexel_click(v, [mode](Vexel& view) {
-        if (view.panels.mode != mode) view.frame.active_tool.reset();
-        view.panels.mode = mode;
+        if (panels_of(view).mode != mode) frame_of(view).active_tool.reset();
+        panels_of(view).mode = mode;
     }));
 }
 
 std::string save_tip(const Vexel& v) {
-    if (v.save->save_failed)
+    if (save_of(v).save_failed)
         return "The last save didn't work (is the disk full, or the folder missing?). Click to try again.";
-    if (auto file = project_file_of(v.project))
+    if (auto file = project_file_of(project_of(v)))
         return fmt::format(
             "Save as a draft to finish later. (It's also saved automatically after every change, to {} "
             "and to Home → Recent projects.)",
@@ -73,7 +76,7 @@ constexpr float save_status_width = 150.0f;
 
 gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
     using namespace top_bar_detail;
-    const float w = v.menus->window_width;
+    const float w = menus_of(v).window_width;
     const bool compact = w > 0.0f && w < 1520.0f;
     gui::Div bar = qa_probe(gui::div().id("top-bar"), "top-bar").with(gui::tab_region());
     bar.flex_none()
@@ -103,10 +106,10 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                                                 return r;
                                             }()),
                             kit::tip_text("Click to rename"))
-                  .child(gui::text(kit::shown_name(v.project.name)))
+                  .child(gui::text(kit::shown_name(project_of(v).name)))
                   .on_click(vexel_click_at(v, [](Vexel& view, gui::Point at) {
                       // No id: the menu acts on the open project.
-                      view.home.project_menu = ProjectMenu{std::string(), at.x, at.y};
+                      home_of(view).project_menu = ProjectMenu{std::string(), at.x, at.y};
                   })));
 
     bar.child(kit::with_tip(kit::hover_bright_text(qa_probe(gui::div().id("save-status"), "save-status")
@@ -120,7 +123,7 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                                                        .p_y(px(4))
                                                        .rounded(6)
                                                        .cursor(gui::Cursor::PointingHand)
-                                                       .text_color(v.save->save_failed ? kit::DANGER : kit::MUTED)),
+                                                       .text_color(save_of(v).save_failed ? kit::DANGER : kit::MUTED)),
                             kit::tip_text(save_tip(v)))
                   .child(gui::text(save_state_label(v)))
                   .on_click(vexel_click(v, [](Vexel& view) { save_draft(view); })));
@@ -138,12 +141,12 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                   .child(mode_segment(v, "mode-advanced", "Advanced", EditorMode::Advanced)));
     bar.child(gui::div().flex_1());
 
-    const float work = v.frame.work_height;
-    if (work > 0.0f && work < short_work_height && !v.frame.big_preview) {
+    const float work = frame_of(v).work_height;
+    if (work > 0.0f && work < short_work_height && !frame_of(v).big_preview) {
         bar.child(render_voiceover_bar(v, compact));
         bar.child(render_format_button(v, compact));
     }
-    auto open_help = [](Vexel& view) { view.shortcuts->help_open = true; };
+    auto open_help = [](Vexel& view) { shortcuts_of(view).help_open = true; };
     if (w >= 1300.0f || w <= 0.0f) {
         if (compact) bar.child(kit::icon_button("shortcuts", "zoomin", true).on_click(vexel_click(v, open_help)));
         else bar.child(quiet(kit::button("shortcuts", "zoomin", "Find a tool")).on_click(vexel_click(v, open_help)));
@@ -159,11 +162,12 @@ gui::AnyElement render_top_bar(Vexel& v, gui::AnyElement menu_button) {
                      "topbar-ask-new"));
     bar.child(std::move(ask_wrapper));
 
-    bar.child(kit::with_tip(kit::icon_button("undo", "undo", !v.history->undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
-                  .on_click(vexel_click(v, [](Vexel& view) { undo_key_pressed(view); })));
     bar.child(
-        kit::with_tip(kit::icon_button("redo", "redo", !v.history->redo.empty()), kit::tip_text("Redo (Ctrl+Shift+Z)"))
-            .on_click(vexel_click(v, [](Vexel& view) { redo_key_pressed(view); })));
+        kit::with_tip(kit::icon_button("undo", "undo", !history_of(v).undo.empty()), kit::tip_text("Undo (Ctrl+Z)"))
+            .on_click(vexel_click(v, [](Vexel& view) { undo_key_pressed(view); })));
+    bar.child(kit::with_tip(kit::icon_button("redo", "redo", !history_of(v).redo.empty()),
+                            kit::tip_text("Redo (Ctrl+Shift+Z)"))
+                  .on_click(vexel_click(v, [](Vexel& view) { redo_key_pressed(view); })));
     bar.child(kit::with_tip(quiet(kit::button("posts-open", std::nullopt, compact ? "Post" : "Write post")),
                             kit::tip_text("Writes the caption for Instagram, TikTok, YouTube, X or LinkedIn from "
                                           "what's said in the video, on this computer."))

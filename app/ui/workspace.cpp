@@ -19,9 +19,13 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/help/tour.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -41,7 +45,7 @@ using namespace workspace_ui_detail;
 
 gui::AnyElement render_rail(Vexel& v) {
     const bool compact = rail_compact(v);
-    gui::Div rail = qa_probe(kit::side_rail(v.panels.mode == EditorMode::Advanced).id(std::string("rail")), "rail")
+    gui::Div rail = qa_probe(kit::side_rail(panels_of(v).mode == EditorMode::Advanced).id(std::string("rail")), "rail")
                         .with(gui::tab_region());
     rail = std::move(rail).h_full().min_h(px(0)).overflow_y_scroll();
     for (const RailButton& button : rail_buttons) {
@@ -65,7 +69,7 @@ gui::AnyElement as_region(gui::AnyElement part) {
 gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement menu_button) {
     // The title card's words box is the field that follows the primary selected title or caption.
     start_canvas_text_edit(v, window);
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     auto editor =
         qa_probe(gui::div().id("editor"), "editor")
             .relative()
@@ -73,7 +77,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
             .flex_col()
             .on_mouse_down(gui::MouseButton::Left, [self](const gui::MouseDownEvent& e, gui::Window&, gui::App& app) {
                 (void)self.update(app, [&](Vexel& vx, gui::Context<Vexel>& cx) {
-                    if (!vx.workspace->motion_popup_open && !vx.workspace->accent_popup_open) return;
+                    if (!workspace_of(vx).motion_popup_open && !workspace_of(vx).accent_popup_open) return;
                     press_outside_lists(vx, e.position);
                     cx.notify();
                 });
@@ -83,7 +87,7 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
         qa_probe(gui::div().id("stage-area").flex_1().min_h(px(0)).min_w(px(0)).flex().child(render_stage(v, window)),
                  "stage-area")
             .with(gui::tab_region());
-    if (v.frame.big_preview) return std::move(editor).child(std::move(stage));
+    if (frame_of(v).big_preview) return std::move(editor).child(std::move(stage));
     // While the tour shows, the stage reports where it stands: a card for a target on the right stands over it.
     stage = tour_target(std::move(stage), v, "stage-area");
 
@@ -99,9 +103,9 @@ gui::AnyElement render_workspace(Vexel& v, gui::Window& window, gui::AnyElement 
     body.child(std::move(stage));
     if (side_panel_shown(v)) body.child(render_side_panel(v, window));
     editor.child(std::move(body));
-    if (v.panels.mode != EditorMode::Advanced) editor.child(render_tool_strip(v));
-    v.timeline->window_width = window.size().width;
-    v.timeline->window_height = window.size().height;
+    if (panels_of(v).mode != EditorMode::Advanced) editor.child(render_tool_strip(v));
+    timeline_of(v).window_width = window.size().width;
+    timeline_of(v).window_height = window.size().height;
     editor.child(as_region(render_timeline(v, window)));
     return editor;
 }

@@ -1,4 +1,4 @@
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
@@ -34,6 +34,8 @@
 #include "app/shell/store.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -41,8 +43,8 @@ namespace app {
 void install_room_hooks(Vexel& v) {
     set_playback_start_step(stop_library_preview);
     // The keys' edits that wait behind a moved clip drag let it go first.
-    v.edit->release_drag = release_clip_drag;
-    StageHooks& stage = v.stage->hooks;
+    edit_of(v).release_drag = release_clip_drag;
+    StageHooks& stage = stage_of(v).hooks;
     // Listening reports its progress as face following does, so it comes right after it.
     stage.busy = {reframe_busy_source(),      listening_busy_source(),   clip_tools_busy_source(), beat_busy_source(),
                   noise_listen_busy_source(), voice_clean_busy_source(), narration_busy_source()};
@@ -51,49 +53,50 @@ void install_room_hooks(Vexel& v) {
     stage.add_focus_zoom = [](Vexel& view, const core::FocusBox& box) {
         (void)edit_with_undo_add_focus_zoom(view, box);
     };
-    stage.camera_strip_hidden = [](const Vexel& view) { return view.podcast->strip_hidden; };
-    stage.scopes_shown = [](const Vexel& view) { return view.clip_tools->scope_mode != scope_none; };
+    stage.camera_strip_hidden = [](const Vexel& view) { return podcast_of(view).strip_hidden; };
+    stage.scopes_shown = [](const Vexel& view) { return clip_tools_of(view).scope_mode != scope_none; };
     // A sticker goes in from the drawer, which closes to show where it went.
-    v.imports.sticker_added = [](Vexel& view) { view.workspace->drawer_open = false; };
+    imports_of(v).sticker_added = [](Vexel& view) { workspace_of(view).drawer_open = false; };
     // The library reads its lists again after a sticker or music pack is installed from the catalog.
-    v.templates->pack_installed = reload_library_lists;
+    templates_of(v).pack_installed = reload_library_lists;
     // The export panel checks the files again at its next drawing.
-    v.imports.files_relinked = [](Vexel& view) {
-        if (view.exporting->panel) view.exporting->panel->last_file_check.reset();
+    imports_of(v).files_relinked = [](Vexel& view) {
+        if (exporting_of(view).panel) exporting_of(view).panel->last_file_check.reset();
     };
     // The assistant's writer stops for an export once its request ends, and for the writer's one-shot
     // runs and listening, which want its memory.
-    v.exporting->free_processor = stop_writer;
-    v.clip_commands.open_tool = open_tool;
-    v.imports.pictures_released = [](Vexel& view) {
+    exporting_of(v).free_processor = stop_writer;
+    clip_commands_of(v).open_tool = open_tool;
+    imports_of(v).pictures_released = [](Vexel& view) {
         request_project_preview_copies(view);
         settle_read_digests(view);
     };
-    v.save->quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
-    v.exporting->review_due = [](Vexel& view) { view.help->review_card_shown = true; };
-    v.exporting->make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
-    v.writing->stop_serving = stop_writer;
+    save_of(v).quit_held = [](Vexel& view, gui::App& app) { return recording_holds_quit(view, app, std::nullopt); };
+    exporting_of(v).review_due = [](Vexel& view) { help_of(view).review_card_shown = true; };
+    exporting_of(v).make_tall = [](Vexel& view) { set_frame_format(view, core::FrameFormat::Portrait); };
+    writing_of(v).stop_serving = stop_writer;
     // What each flow that asks before a model download does with the answer.
-    v.writing->follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},
-                             {DownloadAction::FindMoments, find_moments_download_follow_up()},
-                             {DownloadAction::WritePosts, posts_download_follow_up()},
-                             {DownloadAction::ListenForMoments, moments_listen_download_follow_up()}};
+    writing_of(v).follow_ups = {{DownloadAction::StartTranscript, listening_download_follow_up()},
+                                {DownloadAction::FindMoments, find_moments_download_follow_up()},
+                                {DownloadAction::WritePosts, posts_download_follow_up()},
+                                {DownloadAction::ListenForMoments, moments_listen_download_follow_up()}};
     // The Write, the moments search and the Short that wait on listening go on or end with it.
-    v.captions->hooks.heard = [](Vexel& view, bool stopped) {
+    captions_of(v).hooks.heard = [](Vexel& view, bool stopped) {
         posts_after_listening(view);
         if (stopped) return;
         moments_listening_ended(view);
         short_listening_ended(view);
     };
-    v.captions->hooks.waiting_ended = [](Vexel& view, std::string_view why, WaitEnd how) {
+    captions_of(v).hooks.waiting_ended = [](Vexel& view, std::string_view why, WaitEnd how) {
         posts_listening_ended(view, how == WaitEnd::Failed ? std::optional<std::string>(why) : std::nullopt);
         moments_wait_ended(view, why, how == WaitEnd::Refused);
     };
-    v.captions->hooks.awaited = [](const Vexel& view) { return view.moments->short_step != ShortStep::None; };
+    captions_of(v).hooks.awaited = [](const Vexel& view) { return moments_of(view).short_step != ShortStep::None; };
     // The first project of a run that has not seen the tour starts it.
-    v.home.on_project_opened = {[](Vexel& view) { (void)start_tour_with_first_project(*view.tour, view.store->dir); },
-                                // Its files are read as the import reads them, and those it would refuse told.
-                                [](Vexel& view) { read_project_media(view, true); }};
+    home_of(v).on_project_opened = {
+        [](Vexel& view) { (void)start_tour_with_first_project(tour_of(view), store_of(view).dir); },
+        // Its files are read as the import reads them, and those it would refuse told.
+        [](Vexel& view) { read_project_media(view, true); }};
     // A tour step whose action the person did moves on.
     install_tour_hooks(v);
 }

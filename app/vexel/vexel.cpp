@@ -33,6 +33,18 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
+#include "app/vexel/view/blend_cache.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/kit/child_slot.hpp"
 #include "app/vexel/media/media.hpp"
@@ -128,29 +140,29 @@ std::shared_ptr<FileWindows> system_file_windows() { return std::make_shared<vex
 
 // Here rather than in shorts/moments.cpp, which holds only the state and stays a small unit.
 void end_moments_for_new_project(Vexel& v) {
-    stop_child_process(v.moments->writer_child);
-    if (v.moments->cancel) v.moments->cancel->store(true);
-    const bool quick_look = v.moments->quick_look;
-    *v.moments = MomentsState::default_state();
-    v.moments->quick_look = quick_look;
+    stop_child_process(moments_of(v).writer_child);
+    if (moments_of(v).cancel) moments_of(v).cancel->store(true);
+    const bool quick_look = moments_of(v).quick_look;
+    moments_of(v) = MomentsState::default_state();
+    moments_of(v).quick_look = quick_look;
 }
 
 void leave_project_steps(Vexel& v) {
     // The moments search and the assistant's chat are about the old project: they end with it. A
     // lyrics timing belongs to the old project's song: its taps must not make lines in the new one.
-    v.home.on_project_replaced = {end_moments_for_new_project, reset_assistant,
-                                  [](Vexel& view) { view.captions->lyrics.taps.reset(); }};
-    v.templates->preview_left = reset_assistant;
-    v.home.preview_shown = [](const Vexel& view) { return view.template_preview->has_value(); };
-    v.home.drop_preview = [](Vexel& view) {
+    home_of(v).on_project_replaced = {end_moments_for_new_project, reset_assistant,
+                                      [](Vexel& view) { captions_of(view).lyrics.taps.reset(); }};
+    templates_of(v).preview_left = reset_assistant;
+    home_of(v).preview_shown = [](const Vexel& view) { return template_preview_of(view).has_value(); };
+    home_of(v).drop_preview = [](Vexel& view) {
         // The previewed edits are never written; playback loops as it did before the preview.
-        view.playback.loop_playback = (*view.template_preview)->loop_before;
-        view.template_preview->reset();
+        playback_of(view).loop_playback = (template_preview_of(view))->loop_before;
+        template_preview_of(view).reset();
     };
 }
 
 // Each room's state is made here, where its type is whole; the member order is the declaration's.
-Vexel::Vexel() : moments(MomentsState::default_state()) {}
+Vexel::Vexel() : moments(MomentsState::default_state()), job_threads(std::make_unique<base::ThreadGroup>()) {}
 
 // A moved view's rooms stay where they are on the heap: the new view's Rooms hold them.
 Vexel::Vexel(Vexel&&) noexcept = default;
@@ -160,27 +172,27 @@ Vexel Vexel::for_tests(core::Project project, VexelFakes fakes) {
     Vexel v;
     leave_project_steps(v);
     install_room_hooks(v);
-    v.project = std::move(project);
-    core::end_edits(v.project);  // a project built in code is cut into its shared chunks, as one read is
-    *v.store = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
+    project_of(v) = std::move(project);
+    core::end_edits(project_of(v));  // a project built in code is cut into its shared chunks, as one read is
+    store_of(v) = fakes.store_dir.empty() ? editor_project_store() : ProjectStore{std::move(fakes.store_dir)};
     // Settings files lie beside the store folder, as in the editor.
-    v.storage->page.data_folder = parent_folder(v.store->dir);
-    v.storage->page.usual_folder = std::move(fakes.usual_preview_folder);
-    v.storage->page.engine = std::move(fakes.preview_engine);
-    v.storage->voice_clean_folder = std::move(fakes.voice_clean_folder);
-    v.interactive = fakes.file_windows != nullptr;
-    v.home.editor_open = true;
-    v.tour->tour_waiting = false;  // a test starts the tour itself where it wants it
-    v.services.app = fakes.app;
-    v.services.file_windows = std::move(fakes.file_windows);
-    v.services.now_iso8601 = std::move(fakes.now_iso8601);
-    v.services.local_hour_minute = std::move(fakes.local_hour_minute);
-    v.services.write_project = std::move(fakes.write_project);
+    storage_of(v).page.data_folder = parent_folder(store_of(v).dir);
+    storage_of(v).page.usual_folder = std::move(fakes.usual_preview_folder);
+    storage_of(v).page.engine = std::move(fakes.preview_engine);
+    storage_of(v).voice_clean_folder = std::move(fakes.voice_clean_folder);
+    interactive_of(v) = fakes.file_windows != nullptr;
+    home_of(v).editor_open = true;
+    tour_of(v).tour_waiting = false;  // a test starts the tour itself where it wants it
+    services_of(v).app = fakes.app;
+    services_of(v).file_windows = std::move(fakes.file_windows);
+    services_of(v).now_iso8601 = std::move(fakes.now_iso8601);
+    services_of(v).local_hour_minute = std::move(fakes.local_hour_minute);
+    services_of(v).write_project = std::move(fakes.write_project);
     if (fakes.documents_folder)
-        v.services.documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
+        services_of(v).documents_folder = [folder = *fakes.documents_folder] { return std::optional(folder); };
     // The brand kit beside the store, read once as the editor does (no pictures are asked for).
-    const std::filesystem::path store_parent = v.store->dir.parent_path();
-    v.brand->kit = core::BrandKit::load((store_parent.empty() ? v.store->dir : store_parent) / "brand.json");
+    const std::filesystem::path store_parent = store_of(v).dir.parent_path();
+    brand_of(v).kit = core::BrandKit::load((store_parent.empty() ? store_of(v).dir : store_parent) / "brand.json");
     return v;
 }
 
@@ -188,19 +200,21 @@ ProjectStore editor_project_store() { return ProjectStore{project_store_dir()}; 
 
 std::expected<void, std::string> start_job_thread(Vexel& v, std::string name, base::ThreadBody body,
                                                   std::string failure, base::ThreadOptions options) {
-    if (!v.job_threads) v.job_threads = std::make_unique<base::ThreadGroup>();  // a view moved from
-    return v.job_threads->start(std::move(name), std::move(body), std::move(failure), options);
+    if (!job_threads_of(v)) job_threads_of(v) = std::make_unique<base::ThreadGroup>();  // a view moved from
+    return job_threads_of(v)->start(std::move(name), std::move(body), std::move(failure), options);
 }
 
-std::string Vexel::now_iso8601() const { return services.now_iso8601 ? services.now_iso8601() : core::now_iso8601(); }
+std::string now_iso8601_of(const Vexel& v) {
+    return services_of(v).now_iso8601 ? services_of(v).now_iso8601() : core::now_iso8601();
+}
 
-std::pair<std::uint16_t, std::uint16_t> Vexel::local_hour_minute() const {
-    return services.local_hour_minute ? services.local_hour_minute() : core::local_hour_minute();
+std::pair<std::uint16_t, std::uint16_t> local_hour_minute_of(const Vexel& v) {
+    return services_of(v).local_hour_minute ? services_of(v).local_hour_minute() : core::local_hour_minute();
 }
 
 void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx) {
-    v.links.subscriptions.push_back(cx.observe(cx.entity(), [](Vexel& x, gui::Context<Vexel>&) {
-        std::erase_if(x.imports.asked_windows, [&](const AskedFileWindow& a) {
+    links_of(v).subscriptions.push_back(cx.observe(cx.entity(), [](Vexel& x, gui::Context<Vexel>&) {
+        std::erase_if(imports_of(x).asked_windows, [&](const AskedFileWindow& a) {
             if (a.asking && a.asking(x)) return false;
             a.stop->request_stop();
             return true;
@@ -208,11 +222,22 @@ void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx) {
     }));
 }
 
+namespace vexel_detail {
+
+bool update_view(gui::App& app, const gui::WeakEntity<Vexel>& weak, void (*run)(void*, Vexel&), void* f) {
+    return weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
+        run(f, v);
+        cx.notify();
+    });
+}
+
+}  // namespace vexel_detail
+
 gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes) {
     fakes.app = &app;
     return app.new_entity<Vexel>([&](gui::Context<Vexel>& cx) {
         Vexel v = Vexel::for_tests(std::move(project), std::move(fakes));
-        v.services.self = cx.weak_entity();
+        services_of(v).self = cx.weak_entity();
         close_file_windows_with_their_windows(v, cx);
         return v;
     });

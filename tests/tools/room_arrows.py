@@ -10,9 +10,10 @@ files reach no feature room's state.
 
 An include of room B from room A runs upward when B also includes A (the two call each other), or when A
 is a ground room and B is not. A state use is a member of `Vexel` (app/vexel/vexel.hpp) reached from a
-ground room's file; the member belongs to the room whose header declares its type. Prints, per room, its
-arrows (rooms it includes), its includes of other rooms and those that run upward, then its uses of other
-rooms' state and those that run upward.
+ground room's file (through its accessor `member_of(v)`, or `v.member` where the view is whole); the
+member belongs to the room whose header declares its type. Prints, per room, its arrows (rooms it
+includes), its includes of other rooms and those that run upward, then its uses of other rooms' state
+and those that run upward.
 
     tests/tools/room_arrows.py [repository root] [--list] [--check]
 
@@ -169,7 +170,10 @@ def main() -> None:
     rules = Rules(root)
     ground = {r for r, f in rules.floor.items() if f == "ground"}
     owners = member_rooms(base, rooms)
-    use = re.compile(r"\b[A-Za-z_]\w*\s*(?:\.|->)\s*(" + "|".join(sorted(owners)) + r")\b") if owners else None
+    # A member is reached through its accessor (`captions_of(v)`), or by name where the view is whole.
+    names = "|".join(sorted(owners))
+    use = re.compile(r"\b(?:[A-Za-z_]\w*\s*(?:\.|->)\s*(" + names + r")\b|(" + names + r")_of\s*\()") \
+        if owners else None
     lines = collections.defaultdict(list)  # (from, to) -> ["file:line"]
     headers = collections.defaultdict(list)  # (from, to, header) -> ["file:line"]
     uses = collections.defaultdict(list)   # (ground room, owner) -> ["file:line member"]
@@ -184,7 +188,7 @@ def main() -> None:
                     if room not in ground or use is None:
                         continue
                     code = line.split("//", 1)[0]
-                    for member in sorted({u.group(1) for u in use.finditer(code)}):
+                    for member in sorted({u.group(1) or u.group(2) for u in use.finditer(code)}):
                         if owners[member] != room:
                             uses[(room, owners[member])].append(f"{room}/{name}:{n} {member}")
 

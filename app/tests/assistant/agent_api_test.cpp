@@ -19,10 +19,25 @@
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace app {
 namespace {
@@ -99,8 +114,8 @@ struct AgentApi : ::testing::Test {
         t.run_ui_until_idle();
     }
     const Vexel& vexel() { return view->read(t.app()); }
-    std::uint16_t port() { return vexel().assistant->agent.server->port; }
-    std::string key() { return vexel().assistant->agent.server->key; }
+    std::uint16_t port() { return assistant_of(vexel()).agent.server->port; }
+    std::string key() { return assistant_of(vexel()).agent.server->key; }
     // Runs the UI thread while the request waits for its answer on another thread.
     RawReply call(std::string request) {
         auto reply = std::async(std::launch::async, [p = port(), request] { return raw_http(p, request); });
@@ -122,9 +137,9 @@ constexpr std::string_view names_tail =
 TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
     act([](Vexel& v) {
         set_assistants_enabled(v, true);
-        v.playback.playhead = 2.5;
-        v.selection.selected_clip = "c";
-        v.selection.also_selected = {"a", "gone", "c"};
+        playback_of(v).playhead = 2.5;
+        selection_of(v).selected_clip = "c";
+        selection_of(v).also_selected = {"a", "gone", "c"};
     });
     const std::string how = core::json_to_string(core::JsonValue(agent_how_to_edit), core::JsonStyle::compact);
     const std::string clips_prefix =
@@ -144,7 +159,7 @@ TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
                                files_and_flags + R"("words_shared":false,"how_to_edit":)" + how + "," +
                                std::string(names_tail));
 
-    act([](Vexel& v) { v.assistant->agent.words_shared = true; });
+    act([](Vexel& v) { assistant_of(v).agent.words_shared = true; });
     const RawReply shared = call("GET", "/v1/state");
     EXPECT_EQ(shared.body,
               clips_prefix + R"({"id":"a","track":"t2","start":1.0,"duration":2.0,"kind":"title","text":"Hi"},)" +
@@ -154,7 +169,7 @@ TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
 
 TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
     act([](Vexel& v) { set_assistants_enabled(v, true); });
-    const core::Project before = vexel().project;
+    const core::Project before = project_of(vexel());
     const std::string not_understood =
         R"({"status":"error","message":"The steps are not understood: each is {\"a\": action, \"v\": number or null, \"s\": text}, with names from GET /v1/state."})";
     struct Case {
@@ -207,8 +222,8 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
     const RawReply commands = call("GET", "/v1/commands");
     EXPECT_EQ(commands.status, 200);
     EXPECT_TRUE(commands.body.starts_with(R"({"commands":"# Korvane chat commands\n)")) << commands.body.substr(0, 80);
-    EXPECT_EQ(vexel().project, before);
-    EXPECT_EQ(vexel().assistant->agent.calls, std::size(cases) + 3);
+    EXPECT_EQ(project_of(vexel()), before);
+    EXPECT_EQ(assistant_of(vexel()).agent.calls, std::size(cases) + 3);
     EXPECT_EQ(agent_ready_text(vexel()),
               fmt::format("Ready. {} calls so far. Switch it off and on again for a new key.", std::size(cases) + 3));
 }
@@ -216,9 +231,9 @@ TEST_F(AgentApi, RouterAndRefusalsKeepTheirEnvelopes) {
 // A stand-in for the chat's step runner: runs at once by counting a revision, or plans.
 AgentStepsOutcome agent_fake_runner(Vexel& v, std::string_view note, const std::vector<core::ChatStep>& steps,
                                     bool plan) {
-    v.status.text = std::string(note);
+    status_of(v).text = std::string(note);
     if (plan) return {true, {}};
-    ++v.project_revision;
+    ++project_revision_of(v);
     AgentStepsOutcome out;
     for (const auto& s : steps) out.results.emplace_back(true, core::chat_step_plan_text(s));
     return out;
@@ -227,8 +242,8 @@ AgentStepsOutcome agent_fake_runner(Vexel& v, std::string_view note, const std::
 TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
     act([](Vexel& v) {
         set_assistants_enabled(v, true);
-        v.assistant->hooks.run_steps = agent_fake_runner;
-        v.assistant->hooks.undo_assistant_edit = [](Vexel& x) { ++x.project_revision; };
+        assistant_of(v).hooks.run_steps = agent_fake_runner;
+        assistant_of(v).hooks.undo_assistant_edit = [](Vexel& x) { ++project_revision_of(x); };
     });
     const RawReply done = call(
         "POST", "/v1/do",
@@ -236,20 +251,20 @@ TEST_F(AgentApi, StepsGoThroughTheRunnerAndOnlyTheOwnEditIsUndone) {
     EXPECT_EQ(done.status, 200);
     EXPECT_TRUE(done.body.starts_with(R"({"status":"done","results":[{"ok":true,"text":)")) << done.body;
     EXPECT_TRUE(done.body.ends_with(R"(],"revision":1})")) << done.body;
-    EXPECT_EQ(vexel().selection.selected_clip, "b");
-    EXPECT_TRUE(vexel().selection.also_selected.empty());
-    EXPECT_TRUE(vexel().status.text.starts_with("An AI assistant is editing: ")) << vexel().status.text;
+    EXPECT_EQ(selection_of(vexel()).selected_clip, "b");
+    EXPECT_TRUE(selection_of(vexel()).also_selected.empty());
+    EXPECT_TRUE(status_of(vexel()).text.starts_with("An AI assistant is editing: ")) << status_of(vexel()).text;
     EXPECT_EQ(call("POST", "/v1/undo").body, R"({"status":"done","revision":2})");
     EXPECT_EQ(call("POST", "/v1/undo").status, 409);
 
     const RawReply plan =
         call("POST", "/v1/do", R"({"expect_revision":2,"target":["c"],"steps":[{"a":"delete","v":null,"s":""}]})");
     EXPECT_EQ(plan.body, R"({"status":"needs_approval","results":[],"revision":2})");
-    EXPECT_TRUE(vexel().status.text.ends_with(
+    EXPECT_TRUE(status_of(vexel()).text.ends_with(
         " (on the clips it selected). Check the plan below and press Apply if you agree."))
-        << vexel().status.text;
+        << status_of(vexel()).text;
 
-    act([](Vexel& v) { v.assistant->hooks.chat_waits_for_person = [](const Vexel&) { return true; }; });
+    act([](Vexel& v) { assistant_of(v).hooks.chat_waits_for_person = [](const Vexel&) { return true; }; });
     EXPECT_EQ(
         call("POST", "/v1/do", R"({"expect_revision":2,"steps":[{"a":"effect","v":null,"s":"vhs"}]})").body,
         R"({"status":"busy","message":"Korvane is waiting for the person (a plan or a question is on screen). Try again after they answer.","revision":2})");
@@ -261,24 +276,24 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
         set_assistants_enabled(v, true);
         attach_agent_step_runner(v);
     });
-    const std::size_t entries = vexel().history->undo.size();
+    const std::size_t entries = history_of(vexel()).undo.size();
     const RawReply done = call(
         "POST", "/v1/do",
         R"({"expect_revision":0,"target":["b"],"steps":[{"a":"effect","v":null,"s":"glitch"},{"a":"effect","v":null,"s":"vhs"}]})");
     EXPECT_EQ(done.status, 200) << done.body;
     EXPECT_TRUE(done.body.starts_with(R"({"status":"done","results":[{"ok":true,)")) << done.body;
-    EXPECT_FALSE(vexel().project == agent_small_project());
-    EXPECT_EQ(vexel().history->undo.size(), entries + 1);
-    EXPECT_TRUE(vexel().status.text.starts_with("An AI assistant is editing: ")) << vexel().status.text;
+    EXPECT_FALSE(project_of(vexel()) == agent_small_project());
+    EXPECT_EQ(history_of(vexel()).undo.size(), entries + 1);
+    EXPECT_TRUE(status_of(vexel()).text.starts_with("An AI assistant is editing: ")) << status_of(vexel()).text;
 
     // A step that needs the person's approval waits as a plan in the Ask tab; the person's Apply runs it.
-    const std::uint64_t revision = vexel().project_revision;
+    const std::uint64_t revision = project_revision_of(vexel());
     const RawReply plan = call("POST", "/v1/do",
                                R"({"expect_revision":)" + std::to_string(revision) +
                                    R"(,"target":["b"],"steps":[{"a":"delete","v":null,"s":""}]})");
     EXPECT_EQ(plan.body, R"({"status":"needs_approval","results":[],"revision":)" + std::to_string(revision) + "}");
-    EXPECT_TRUE(vexel().project.clips.contains("b"));
-    EXPECT_EQ(vexel().project_revision, revision);
+    EXPECT_TRUE(project_of(vexel()).clips.contains("b"));
+    EXPECT_EQ(project_revision_of(vexel()), revision);
     // While the plan waits, the API is refused as busy.
     EXPECT_EQ(
         call("POST", "/v1/do",
@@ -286,8 +301,8 @@ TEST_F(AgentApi, TheEditorsOwnRunnerCarriesStepsOutAsOneUndoEntry) {
             .status,
         409);
     act([](Vexel& v) { apply_plan(v); });
-    EXPECT_FALSE(vexel().project.clips.contains("b"));
-    EXPECT_EQ(vexel().assistant->chat.entries.back().kind, ChatEntryKind::Results);
+    EXPECT_FALSE(project_of(vexel()).clips.contains("b"));
+    EXPECT_EQ(assistant_of(vexel()).chat.entries.back().kind, ChatEntryKind::Results);
 }
 
 TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
@@ -302,11 +317,11 @@ TEST_F(AgentApi, SwitchWritesTheFileAndOnOffOnChangesKeyAndPort) {
     EXPECT_EQ(call("GET", "/v1/state").status, 200);
 
     act([](Vexel& v) {
-        v.assistant->agent.words_shared = true;
+        assistant_of(v).agent.words_shared = true;
         set_assistants_enabled(v, false);
     });
     EXPECT_FALSE(std::filesystem::exists(agent_file()));
-    EXPECT_FALSE(vexel().assistant->agent.words_shared);
+    EXPECT_FALSE(assistant_of(vexel()).agent.words_shared);
     EXPECT_TRUE(app_test::port_refuses(first_port));
 
     act([](Vexel& v) { set_assistants_enabled(v, true); });
@@ -327,9 +342,9 @@ TEST_F(AgentApi, AFileThatCannotBeWrittenStopsTheNewServer) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (::access((dir.path / "Korvane").c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights over every folder";
     act([](Vexel& v) { set_assistants_enabled(v, true); });
-    EXPECT_FALSE(vexel().assistant->agent.server);
-    ASSERT_TRUE(vexel().assistant->agent.status_message);
-    EXPECT_TRUE(vexel().assistant->agent.status_message->starts_with("Couldn't write the connection file: "));
+    EXPECT_FALSE(assistant_of(vexel()).agent.server);
+    ASSERT_TRUE(assistant_of(vexel()).agent.status_message);
+    EXPECT_TRUE(assistant_of(vexel()).agent.status_message->starts_with("Couldn't write the connection file: "));
 }
 
 TEST(AgentFileAtStart, KeptOnlyWhileItsPortAnswers) {

@@ -20,7 +20,7 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -29,6 +29,9 @@
 #include "gui/keys_layer.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace ask_tab_test {
 namespace {
@@ -69,13 +72,13 @@ private:
 struct Tab : vexeltest::VexelWindow {
     explicit Tab(const std::function<void(app::Vexel&)>& setup = {}) {
         open<AskHost>(project(), {300, 560}, [&](app::Vexel& v) {
-            v.assistant->chat.model_use = app::ChatModelUse::Off;
-            v.playback.playhead = 1.0;
-            v.frame.ask_focus_pending = true;
+            assistant_of(v).chat.model_use = app::ChatModelUse::Off;
+            playback_of(v).playhead = 1.0;
+            frame_of(v).ask_focus_pending = true;
             if (setup) setup(v);
         });
     }
-    const app::ChatState& chat() { return vexel().assistant->chat; }
+    const app::ChatState& chat() { return assistant_of(vexel()).chat; }
     void type(const std::string& text) {
         kit.t.inject(gui::TextInput{text});
         kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
@@ -86,17 +89,17 @@ struct Tab : vexeltest::VexelWindow {
 TEST(AskTab, ATypedRequestRunsAndTheResultsUndoTakesItBack) {
     Tab t;
     expect_reference_picture(t.kit.t, "ask_welcome");
-    const core::Project before = t.vexel().project;
+    const core::Project before = project_of(t.vexel());
     t.type("fade in");
     EXPECT_EQ(t.box_text(), "");
     ASSERT_EQ(t.chat().entries.size(), 2u);
     EXPECT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Results);
-    EXPECT_EQ(t.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(t.vexel()).undo.size(), 1u);
     EXPECT_TRUE(t.probe("ask-clear"));
     expect_reference_picture(t.kit.t, "ask_results");
 
     t.click("ask-undo");
-    EXPECT_TRUE(t.vexel().project == before);
+    EXPECT_TRUE(project_of(t.vexel()) == before);
     EXPECT_FALSE(t.probe("ask-undo"));
 
     // A blank Send keeps the box as it is; Clear empties the conversation.
@@ -119,22 +122,22 @@ TEST(AskTab, CtrlZInTheEmptyBoxStepsTheEditorAndEscapeGivesTheKeysBack) {
         t.kit.t.inject(gui::KeyInput{"z", std::nullopt, ctrl, true, false});
         t.kit.t.run_until_parked();
     };
-    const core::Project before = t.vexel().project;
+    const core::Project before = project_of(t.vexel());
     t.type("fade in");
-    ASSERT_EQ(t.vexel().history->undo.size(), 1u);
-    ASSERT_NE(t.vexel().project, before);
+    ASSERT_EQ(history_of(t.vexel()).undo.size(), 1u);
+    ASSERT_NE(project_of(t.vexel()), before);
 
     // The box has nothing typed to take back (a sent request empties it and its history): Ctrl+Z
     // takes back the editor's last step, Ctrl+Shift+Z steps forward again.
     ctrl_z();
-    EXPECT_EQ(t.vexel().project, before);
-    EXPECT_TRUE(t.vexel().history->undo.empty());
+    EXPECT_EQ(project_of(t.vexel()), before);
+    EXPECT_TRUE(history_of(t.vexel()).undo.empty());
     gui::Modifiers ctrl_shift;
     ctrl_shift.ctrl = ctrl_shift.shift = true;
     t.kit.t.inject(gui::KeyInput{"z", std::nullopt, ctrl_shift, true, false});
     t.kit.t.run_until_parked();
-    EXPECT_NE(t.vexel().project, before);
-    EXPECT_EQ(t.vexel().history->undo.size(), 1u);
+    EXPECT_NE(project_of(t.vexel()), before);
+    EXPECT_EQ(history_of(t.vexel()).undo.size(), 1u);
 
     const gui::FocusHandle box = t.chat().input->read(t.kit.t.app()).focus_handle;
     EXPECT_EQ(gui::focused(t.kit.t.main_window()), std::optional(box));
@@ -151,7 +154,7 @@ TEST(AskTab, PlanCardApplyAndQuestionChoices) {
     ASSERT_TRUE(t.probe("ask-plan-1"));
     expect_reference_picture(t.kit.t, "ask_plan");
     t.click("ask-apply");
-    EXPECT_FALSE(t.vexel().project.clips.contains("c1"));
+    EXPECT_FALSE(project_of(t.vexel()).clips.contains("c1"));
     EXPECT_FALSE(t.probe("ask-apply"));
 
     t.act([](app::Vexel& v) {
@@ -161,10 +164,10 @@ TEST(AskTab, PlanCardApplyAndQuestionChoices) {
     });
     ASSERT_TRUE(t.probe("ask-choices-0"));
     expect_reference_picture(t.kit.t, "ask_question");
-    const double before = t.vexel().project.clips.at("c2").duration();
+    const double before = project_of(t.vexel()).clips.at("c2").duration();
     t.click("ask-choice-0-0");
     EXPECT_EQ(t.chat().entries.front().question_state, app::QuestionState::Answered);
-    EXPECT_NE(t.vexel().project.clips.at("c2").duration(), before);
+    EXPECT_NE(project_of(t.vexel()).clips.at("c2").duration(), before);
     EXPECT_FALSE(t.probe("ask-choice-0-1"));
 }
 
@@ -201,7 +204,7 @@ TEST(AskTab, TheNewestReplyIsInsideTheVisibleChat) {
     // Apply works where it is, without scrolling.
     t.kit.t.click(vexeltest::VexelWindow::centre(*apply));
     t.kit.t.run_until_parked();
-    EXPECT_FALSE(t.vexel().project.clips.contains("c1"));
+    EXPECT_FALSE(project_of(t.vexel()).clips.contains("c1"));
 }
 
 // The model route with the scripted writer program and a stand-in model file.
@@ -221,37 +224,37 @@ struct WriterRoute {
 TEST(AskTab, ANotUnderstoodRequestGoesToTheWriterAndItsStepsWaitAsAPlan) {
     WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                       "\n");
-    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("give that clip the treatment");
     EXPECT_FALSE(t.chat().busy);
     const app::ChatEntry& last = t.chat().entries.back();
     ASSERT_EQ(last.kind, app::ChatEntryKind::Plan) << last.text;
     EXPECT_EQ(last.steps.front().a, A::Mute);
-    EXPECT_TRUE(t.vexel().assistant->chat.writer->writer) << "the writer stays for the next request";
+    EXPECT_TRUE(assistant_of(t.vexel()).chat.writer->writer) << "the writer stays for the next request";
     t.act([](app::Vexel& v) { app::stop_writer(v); });
-    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
+    EXPECT_FALSE(assistant_of(t.vexel()).chat.writer->writer);
 }
 
 TEST(AskTab, TheIdleWriterIsStoppedAfterItsIdleTime) {
     const std::string mute = R"({"steps":[{"a":"mute","v":null,"s":""}]})"
                              "\n";
     WriterRoute route(mute + mute);
-    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded; });
     const auto limit = t.chat().idle_limit;
     t.type("give that clip the treatment");
-    ASSERT_TRUE(t.vexel().assistant->chat.writer->writer) << "the writer stays loaded after its answer";
+    ASSERT_TRUE(assistant_of(t.vexel()).chat.writer->writer) << "the writer stays loaded after its answer";
     EXPECT_TRUE(t.chat().idle_task) << "the answer arms the idle stop";
     t.kit.t.advance_clock(limit + std::chrono::seconds(1));
-    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
+    EXPECT_FALSE(assistant_of(t.vexel()).chat.writer->writer);
     EXPECT_FALSE(t.chat().idle_task);
 
     // An answer that arrives once a stop is wanted stops the writer and arms no timer.
     t.act([](app::Vexel& v) {
-        v.assistant->chat.stop_wanted = true;
+        assistant_of(v).chat.stop_wanted = true;
         app::finish_assistant_answer(v, std::string("not steps"), "give that clip the treatment",
                                      app::current_request_context(v));
     });
-    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
+    EXPECT_FALSE(assistant_of(t.vexel()).chat.writer->writer);
     EXPECT_FALSE(t.chat().idle_task);
     EXPECT_FALSE(t.chat().stop_wanted);
 }
@@ -261,7 +264,7 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
                       "\n");
     const std::filesystem::path log = route.models.path / "asked.txt";
     const shell_test::EnvVar logging("TEST_WRITER_LOG", log.string());
-    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded; });
     t.type("give that clip the treatment");
     ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan);
     std::ifstream in(log);
@@ -280,8 +283,8 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
     const std::filesystem::path log = route.models.path / "asked.txt";
     const shell_test::EnvVar logging("TEST_WRITER_LOG", log.string());
     Tab t([](app::Vexel& v) {
-        v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded;
-        v.project = pasta_project::project();
+        assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded;
+        project_of(v) = pasta_project::project();
     });
     t.type("make this part feel like a dream");
     std::ifstream in(log);
@@ -298,7 +301,7 @@ TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {
 
 TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     WriterRoute route("HANG\n");
-    Tab t([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::WhenDownloaded; });
+    Tab t([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded; });
     // The job waits for the writer, so the test runs the UI without waiting for background jobs.
     t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
         app::submit_chat_request(v, "give that clip the treatment");
@@ -323,7 +326,7 @@ TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     EXPECT_FALSE(t.chat().busy);
     EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped);
     t.kit.t.run_until_parked();  // the job ends because its process was killed
-    EXPECT_FALSE(t.vexel().assistant->chat.writer->writer);
+    EXPECT_FALSE(assistant_of(t.vexel()).chat.writer->writer);
     EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped) << "a stopped request adds no answer";
 }
 
@@ -333,7 +336,7 @@ TEST(AskTab, ServerCardSavesTestsAndSwitches) {
     t.click("ask-server");
     ASSERT_TRUE(t.probe("server-card"));
     expect_reference_picture(t.kit.t, "ask_server_card");
-    const auto folder = app::agent_file_folder(t.vexel().store->dir);
+    const auto folder = app::agent_file_folder(store_of(t.vexel()).dir);
     const auto note = [&] { return t.chat().server.message.value_or(""); };
 
     t.act([](app::Vexel& v) { app::save_chat_server(v, "http://example.com/", "sk-1"); });
@@ -402,7 +405,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
         auto mine = std::make_shared<std::atomic<bool>>(false);
         t.act([&](app::Vexel& v) {
             before(v);
-            if (v.assistant->chat.download.stage == Stage::Downloading) v.assistant->chat.download.cancel = mine;
+            if (assistant_of(v).chat.download.stage == Stage::Downloading) assistant_of(v).chat.download.cancel = mine;
             app::follow_model_download(v, std::move(rx), mine);
         });
         send(tx);
@@ -416,7 +419,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({false, 0.4, {}});
         },
         [](app::Vexel& v) {
-            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            assistant_of(v).chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::Downloading) << "no last message: left as it was";
     EXPECT_DOUBLE_EQ(t.chat().download.progress, 0.4);
@@ -427,7 +430,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({false, 2.0, {}});
         },
         [](app::Vexel& v) {
-            v.assistant->chat.download = {Stage::OfferMade, "make it faster", 0.0, {}};
+            assistant_of(v).chat.download = {Stage::OfferMade, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None) << "the offer is cleared";
     EXPECT_EQ(t.chat().entries.size(), entries) << "nothing said, nothing asked";
@@ -437,7 +440,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({true, 0.0, {}});
         },
         [](app::Vexel& v) {
-            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            assistant_of(v).chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     EXPECT_EQ(t.chat().entries.size(), entries);
@@ -447,7 +450,7 @@ TEST(AskTabDownload, TheLastMessageOrItsAbsenceDecides) {
             (void)tx.send({true, 0.0, "The download stopped before the end. Try again."});
         },
         [](app::Vexel& v) {
-            v.assistant->chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
+            assistant_of(v).chat.download = {Stage::Downloading, "make it faster", 0.0, {}};
         });
     EXPECT_EQ(t.chat().download.stage, Stage::None);
     ASSERT_EQ(t.chat().entries.size(), entries + 1);

@@ -13,10 +13,23 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace chat_clip_reference_test {
 namespace {
@@ -33,9 +46,9 @@ struct View {
     core::ScopedIdSeed seed{17};
     app::Vexel v;
     View() : v(make(dir.path)) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "c2");
-        v.playback.playhead = 5.0;
+        playback_of(v).playhead = 5.0;
     }
     static app::Vexel make(const std::filesystem::path& dir) {
         core::Project p = empty_project();
@@ -49,7 +62,7 @@ struct View {
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
+    std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
 };
 
 bool has_action(const std::vector<core::ChatStep>& steps, A a) {
@@ -67,7 +80,7 @@ bool follow_through(View& f, A action) {
                 last.choices, [&](const app::QuestionChoice& c) { return has_action(c.steps, action); });
             if (pick == last.choices.end()) return false;
             app::pick_choice(f.v, f.entries().size() - 1, static_cast<std::size_t>(pick - last.choices.begin()),
-                             f.v.assistant->chat.generation);
+                             assistant_of(f.v).chat.generation);
         } else if (last.kind == ChatEntryKind::Plan && last.plan_state == app::PlanState::Waiting) {
             app::apply_plan(f.v);
         } else {
@@ -160,15 +173,15 @@ TEST(ClipReferences, EachRequestEndsOnTheClipItNamesOrAsks) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         if (row.typed) app::submit_chat_request(f.v, row.request);
         else
             app::carry_out_steps(f.v, row.request, {core::step_for_suggestion(row.action, row.request)}, std::nullopt,
                                  false);
         ASSERT_TRUE(follow_through(f, row.action)) << "no choice for the action was offered";
-        const auto& clips = f.v.project.clips;
+        const auto& clips = project_of(f.v).clips;
         if (row.target == nullptr) {
-            EXPECT_EQ(f.v.project, before);
+            EXPECT_EQ(project_of(f.v), before);
             EXPECT_EQ(f.entries().back().kind, ChatEntryKind::AssistantText);
             EXPECT_EQ(f.entries().back().text, row.asks);
             continue;
@@ -210,7 +223,7 @@ TEST(ClipReferences, ThePlanNamesTheClipItActsOn) {
     app::carry_out_steps(g.v, "delete the clip at 12 seconds", {{A::Delete, std::nullopt, ""}}, std::nullopt, false);
     ASSERT_EQ(g.entries().back().kind, ChatEntryKind::Plan);
     app::apply_plan(g.v);
-    EXPECT_FALSE(g.v.project.clips.contains("c3"));
+    EXPECT_FALSE(project_of(g.v).clips.contains("c3"));
     EXPECT_EQ(g.entries().back().note,
               std::optional<std::string>("\u201cbeach.mp4\u201d (10-16 s), the clip at 12 seconds"));
 }
@@ -226,7 +239,7 @@ TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {
                         {"Mute the clip", {{A::Mute, std::nullopt, ""}}}};
     f.entries().push_back(question);
     f.entries().push_back(question);
-    app::pick_choice(f.v, 0, 0, f.v.assistant->chat.generation);
+    app::pick_choice(f.v, 0, 0, assistant_of(f.v).chat.generation);
     // The answered question's own line says nothing was done (the tab then draws no tick).
     EXPECT_EQ(f.entries()[0].outcomes, (std::vector<app::ResultLine>{{false, "Nothing was done."}}));
     // Its answer asks for the time, as a line without a tick.
@@ -234,7 +247,7 @@ TEST(ClipReferences, AChoiceThatDidNothingShowsNoTick) {
     ASSERT_EQ(f.entries().back().outcomes.size(), 1u);
     EXPECT_FALSE(f.entries().back().outcomes[0].ok);
     EXPECT_EQ(f.entries().back().outcomes[0].text, "Tell me where, for example \u201csplit at 12 seconds\u201d.");
-    app::pick_choice(f.v, 1, 1, f.v.assistant->chat.generation);
+    app::pick_choice(f.v, 1, 1, assistant_of(f.v).chat.generation);
     EXPECT_TRUE(f.entries()[1].outcomes.empty());
 }
 

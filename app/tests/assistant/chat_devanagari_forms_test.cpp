@@ -34,8 +34,8 @@ TEST(DevanagariFormsOnAProject, TheRestOfTheClipFromHereIsCutOffTheClipInHand) {
           "क्लिप का बाकी भाग यहाँ से डिलीट करो", "क्लिप का शुरू वाला हिस्सा यहाँ तक हटा दो"}) {
         pasta_project::AskView f;
         EXPECT_EQ(pasta_project::request_changed(f, request), "p1 ") << request;
-        ASSERT_TRUE(f.v.project.clips.contains("p1")) << request;
-        EXPECT_NEAR(f.v.project.clips.at("p1").duration(), request.find("शुरू") == std::string_view::npos ? 5.0 : 3.0,
+        ASSERT_TRUE(project_of(f.v).clips.contains("p1")) << request;
+        EXPECT_NEAR(project_of(f.v).clips.at("p1").duration(), request.find("शुरू") == std::string_view::npos ? 5.0 : 3.0,
                     1e-6)
             << request;
     }
@@ -63,8 +63,8 @@ TEST(DevanagariFormsOnAProject, APartNamedByWhereItLiesIsCutOffThatEdgeOfTheClip
                 const std::string request = fmt::format("इस क्लिप का {} {} {} {}", part, here, place, done);
                 pasta_project::AskView f;
                 const std::string changed = pasta_project::request_changed(f, request);
-                const bool kept = f.v.project.clips.contains("p1");
-                if (changed != "p1 " || !kept || std::abs(f.v.project.clips.at("p1").duration() - left) > 1e-6)
+                const bool kept = project_of(f.v).clips.contains("p1");
+                if (changed != "p1 " || !kept || std::abs(project_of(f.v).clips.at("p1").duration() - left) > 1e-6)
                     missed += fmt::format("\n  {} -> {}{}", request, changed, kept ? "" : "(deleted)");
             }
     EXPECT_EQ(missed, "");

@@ -55,7 +55,7 @@ TEST(EnglishFormsOnAProject, ATextStepFallsOnTheOneTitleOrAsksWhichOfTwo) {
     pasta_project::AskView f;
     core::TextClip second = opstest::text("t2", "text", 20.0, 3.0);
     second.text = "Thanks";
-    opstest::put(f.v.project, second);
+    opstest::put(project_of(f.v), second);
     EXPECT_EQ(pasta_project::request_changed(f, "make the words yellow"),
               "nothing: Click a title first (or the captions), or move the playhead onto one.");
 }
@@ -122,7 +122,7 @@ TEST(EnglishFormsOnAProject, ATrackNamedByWhatItHoldsIsThatClipsTrack) {
         pasta_project::AskView f;
         pasta_project::request_changed(f, row.request);
         std::string flagged;
-        for (const core::Track& t : f.v.project.tracks)
+        for (const core::Track& t : project_of(f.v).tracks)
             if (t.*row.flag) flagged += t.id + " ";
         if (flagged != std::string(row.track) + " ")
             failures += fmt::format("\n  {} -> {}(want {})", row.request, flagged, row.track);
@@ -248,8 +248,8 @@ TEST(EnglishFormsOnAProject, ASoundOrTheTitleCutIsTakenAway) {
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
     pasta_project::AskView f;
     pasta_project::request_changed(f, "cut the music here");
-    EXPECT_EQ(std::ranges::count_if(f.v.project.clips, [](const auto& c) { return c.second.track_id() == "music"; }),
-              2);
+    EXPECT_EQ(
+        std::ranges::count_if(project_of(f.v).clips, [](const auto& c) { return c.second.track_id() == "music"; }), 2);
 }
 
 // "It all" and "all of it" are every clip the step works on, each kind of it.
@@ -274,7 +274,7 @@ TEST(EnglishFormsOnAProject, AnEdgeCutOffIsTrimmed) {
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
     pasta_project::AskView f;
     pasta_project::request_changed(f, "chop off the end of this clip");
-    EXPECT_EQ(f.v.project.clips.size(), pasta_project::project().clips.size());
+    EXPECT_EQ(project_of(f.v).clips.size(), pasta_project::project().clips.size());
 }
 
 // A track named by its sound and said with how loud is that sound turned; it adds no track.
@@ -288,7 +288,7 @@ TEST(EnglishFormsOnAProject, ATrackMadeQuieterIsItsSound) {
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
     pasta_project::AskView f;
     pasta_project::request_changed(f, "make the audio 1 track softer");
-    EXPECT_EQ(f.v.project.tracks.size(), pasta_project::project().tracks.size());
+    EXPECT_EQ(project_of(f.v).tracks.size(), pasta_project::project().tracks.size());
 }
 
 // Captions asked in each language the captions can hear take that language's code.
@@ -330,8 +330,8 @@ TEST(EnglishFormsOnAProject, AQuestionOfTheFrameSaysTheFrame) {
             for (std::string_view asked : {"what resolution is the video", "what format is my video",
                                            "what's the aspect ratio of the project", "what frame rate is the video"}) {
                 pasta_project::AskView f;
-                f.v.project.settings.aspect = format;
-                f.v.project.settings.fps = fps;
+                project_of(f.v).settings.aspect = format;
+                project_of(f.v).settings.fps = fps;
                 const auto [w, h] = format.frame_size();
                 EXPECT_NE(pasta_project::request_changed(f, asked).find(
                               fmt::format("{} at {}\u00D7{} and {} frames a second", format.label(), w, h, fps)),

@@ -28,7 +28,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
@@ -42,6 +42,22 @@
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace chat_flow_test {
 namespace {
@@ -70,15 +86,15 @@ struct View {
     app::Vexel v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         // No model and no writer: requests stay with the rule parser and the suggestions.
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
-        v.playback.playhead = 1.0;
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
+        playback_of(v).playhead = 1.0;
     }
     static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    const std::vector<app::ChatEntry>& entries() const { return v.assistant->chat.entries; }
+    const std::vector<app::ChatEntry>& entries() const { return assistant_of(v).chat.entries; }
     const app::ChatEntry& last() const { return entries().back(); }
 };
 
@@ -123,12 +139,12 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
         View f;
         app::select_only(f.v, "c1");
         std::optional<app::RequestContext> context;
-        if (row.context_changed) context = app::RequestContext{f.v.project_revision + 1, {"c1"}};
-        const std::size_t undo_before = f.v.history->undo.size();
+        if (row.context_changed) context = app::RequestContext{project_revision_of(f.v) + 1, {"c1"}};
+        const std::size_t undo_before = history_of(f.v).undo.size();
         app::carry_out_steps(f.v, "typed words", row.steps, context, row.force_plan);
         ASSERT_FALSE(f.entries().empty()) << row.name;
         EXPECT_EQ(f.last().kind, row.last) << row.name;
-        EXPECT_EQ(f.v.history->undo.size(), undo_before + row.new_undo_entries) << row.name;
+        EXPECT_EQ(history_of(f.v).undo.size(), undo_before + row.new_undo_entries) << row.name;
         if (row.last == ChatEntryKind::Results) {
             EXPECT_EQ(f.entries().size(), 1u) << row.name;
             EXPECT_TRUE(f.last().changed && f.last().made_edit) << row.name;
@@ -144,13 +160,13 @@ TEST(CarryOutSteps, DecidesBetweenAnswerQuestionPlanAndRun) {
 TEST(CarryOutSteps, QuestionsKeepOrReplaceTheWaitForWords) {
     View f;
     app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
-    ASSERT_TRUE(f.v.assistant->chat.pending_words);
+    ASSERT_TRUE(assistant_of(f.v).chat.pending_words);
     EXPECT_EQ(f.last().text, "What should it say?");
     EXPECT_TRUE(f.last().choices.empty());
     // A question with options leaves the wait for words in place.
     app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
-    ASSERT_TRUE(f.v.assistant->chat.pending_words);
-    EXPECT_EQ(f.v.assistant->chat.pending_words->steps.front().a, A::Text);
+    ASSERT_TRUE(assistant_of(f.v).chat.pending_words);
+    EXPECT_EQ(assistant_of(f.v).chat.pending_words->steps.front().a, A::Text);
     ASSERT_FALSE(f.last().choices.empty());
     // Each choice holds the whole request with the asked step filled in.
     for (const app::QuestionChoice& c : f.last().choices) {
@@ -169,7 +185,7 @@ TEST(CarryOutSteps, ANewPlanCancelsTheWaitingOneAndApplyRunsOnlyTheNewest) {
     EXPECT_TRUE(app::chat_waits_for_person(f.v));
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries()[1].plan_state, PlanState::Applied);
-    EXPECT_TRUE(f.v.project.clips.contains("c1"));  // the cancelled delete never ran
+    EXPECT_TRUE(project_of(f.v).clips.contains("c1"));  // the cancelled delete never ran
     EXPECT_EQ(f.last().kind, ChatEntryKind::Results);
     EXPECT_FALSE(app::chat_waits_for_person(f.v));
 
@@ -179,27 +195,27 @@ TEST(CarryOutSteps, ANewPlanCancelsTheWaitingOneAndApplyRunsOnlyTheNewest) {
     app::apply_plan(f.v);
     EXPECT_EQ(f.entries()[f.entries().size() - 2].plan_state, PlanState::OutOfDate);
     EXPECT_EQ(f.last().text, app::chat_texts::plan_too_late);
-    EXPECT_TRUE(f.v.project.clips.contains("c1"));
+    EXPECT_TRUE(project_of(f.v).clips.contains("c1"));
 }
 
 // ----- typed requests -----
 
 TEST(ChatRequest, ATypedEditRunsAsOneUndoEntryThatTheResultsUndoTakesBackOnce) {
     View f;
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     app::submit_chat_request(f.v, "  fade in  ");
     ASSERT_EQ(f.entries().size(), 2u);
     EXPECT_EQ(f.entries()[0].text, "fade in");
     ASSERT_EQ(f.last().kind, ChatEntryKind::Results);
     EXPECT_TRUE(f.last().outcomes.front().ok);
-    EXPECT_FALSE(f.v.project == before);
-    EXPECT_EQ(f.v.history->undo.size(), 1u);
+    EXPECT_FALSE(project_of(f.v) == before);
+    EXPECT_EQ(history_of(f.v).undo.size(), 1u);
 
     EXPECT_TRUE(app::undo_assistant_edit(f.v));
-    EXPECT_TRUE(f.v.project == before);
+    EXPECT_TRUE(project_of(f.v) == before);
     EXPECT_TRUE(f.last().undone);
     EXPECT_FALSE(app::undo_assistant_edit(f.v));  // once only
-    EXPECT_EQ(f.v.history->redo.size(), 1u);
+    EXPECT_EQ(history_of(f.v).redo.size(), 1u);
 }
 
 TEST(ChatRequest, UndoLeavesThePersonsOwnEditsAlone) {
@@ -208,36 +224,36 @@ TEST(ChatRequest, UndoLeavesThePersonsOwnEditsAlone) {
     app::submit_chat_request(f.v, "fade in");
     app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
     EXPECT_FALSE(app::undo_assistant_edit(f.v));
-    EXPECT_FALSE(f.v.project.clips.contains("c2"));
+    EXPECT_FALSE(project_of(f.v).clips.contains("c2"));
 
     // A request whose only edit failed made no undo entry: its Undo must not take the person's edit.
     View g;
     app::edit_with_undo(g.v, [](core::Project& p) { p.clips.erase("c2"); });
-    g.v.playback.playhead = 100.0;  // over no clip: the fade has nothing to work on
+    playback_of(g.v).playhead = 100.0;  // over no clip: the fade has nothing to work on
     app::submit_chat_request(g.v, "fade in");
     ASSERT_EQ(g.last().kind, ChatEntryKind::Results);
     EXPECT_FALSE(g.last().outcomes.front().ok);
     EXPECT_FALSE(app::undo_assistant_edit(g.v));
-    EXPECT_FALSE(g.v.project.clips.contains("c2"));
+    EXPECT_FALSE(project_of(g.v).clips.contains("c2"));
 
     // "fade in, then undo": the request's own undo step leaves nothing of it to take back.
     View h;
     app::edit_with_undo(h.v, [](core::Project& p) { p.clips.erase("c2"); });
     app::carry_out_steps(h.v, "", {step(A::FadeIn), step(A::Undo)}, std::nullopt, false);
     EXPECT_FALSE(app::undo_assistant_edit(h.v));
-    EXPECT_FALSE(h.v.project.clips.contains("c2"));
+    EXPECT_FALSE(project_of(h.v).clips.contains("c2"));
 }
 
 TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
     View f;
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     app::submit_chat_request(f.v, "   \n\t ");
     EXPECT_TRUE(f.entries().empty());
     app::submit_chat_request(f.v, "?!#%&*");
     ASSERT_FALSE(f.entries().empty());
     EXPECT_EQ(f.entries().front().text, "?!#%&*");
     EXPECT_NE(f.last().kind, ChatEntryKind::Results);
-    EXPECT_TRUE(f.v.project == before);
+    EXPECT_TRUE(project_of(f.v) == before);
 
     app::clear_chat(f.v);
     app::select_only(f.v, "c1");
@@ -250,7 +266,7 @@ TEST(ChatRequest, BlankSymbolsBusyAndWaitingPlans) {
     EXPECT_EQ(f.entries()[2].text,
               "I cancelled the plan above without applying it, since you asked for something new.");
 
-    f.v.assistant->chat.busy = true;
+    assistant_of(f.v).chat.busy = true;
     const std::size_t n = f.entries().size();
     app::submit_chat_request(f.v, "fade in");
     EXPECT_EQ(f.entries().size(), n);
@@ -263,13 +279,13 @@ TEST(ChatRequest, NotUnderstoodOffersTheModelOnceThenTheShortAnswer) {
     ASSERT_EQ(f.entries().size(), 2u);
     // The offer needs the room for a model; with it, it comes once per run.
     if (f.entries()[0].text == app::chat_texts::not_sure_offer) {
-        EXPECT_EQ(f.v.assistant->chat.download.stage, app::ModelDownload::Stage::OfferMade);
-        EXPECT_EQ(f.v.assistant->chat.download.request, "qwzx");
+        EXPECT_EQ(assistant_of(f.v).chat.download.stage, app::ModelDownload::Stage::OfferMade);
+        EXPECT_EQ(assistant_of(f.v).chat.download.request, "qwzx");
     }
     EXPECT_EQ(f.entries()[1].text, app::chat_texts::not_sure);
     // Clearing the chat forgets the offer.
     app::clear_chat(f.v);
-    EXPECT_FALSE(f.v.assistant->chat.model_offer_made);
+    EXPECT_FALSE(assistant_of(f.v).chat.model_offer_made);
 }
 
 TEST(ChatRequest, HowQuestionsGoToTheGuideFirst) {
@@ -289,13 +305,13 @@ TEST(ChatRequest, TypedWordsAnswerTheWaitingQuestion) {
         View f;
         app::select_only(f.v, "c1");
         app::carry_out_steps(f.v, "add a title", {step(A::Text)}, std::nullopt, false);
-        const std::size_t clips = f.v.project.clips.size();
+        const std::size_t clips = project_of(f.v).clips.size();
         app::submit_chat_request(f.v, row.typed);
-        EXPECT_FALSE(f.v.assistant->chat.pending_words) << row.typed;
+        EXPECT_FALSE(assistant_of(f.v).chat.pending_words) << row.typed;
         EXPECT_EQ(f.entries()[0].question_state, QuestionState::Closed) << row.typed;
         if (row.cancelled) {
             EXPECT_EQ(f.last().text, app::chat_texts::left_it) << row.typed;
-            EXPECT_EQ(f.v.project.clips.size(), clips);
+            EXPECT_EQ(project_of(f.v).clips.size(), clips);
         } else {
             EXPECT_EQ(f.last().kind, ChatEntryKind::Results) << row.typed;
         }
@@ -312,7 +328,7 @@ TEST(ChatRequest, ChoicesRunOnceAndOnlyForTheirOwnConversation) {
     View f;
     app::select_only(f.v, "c1");
     app::carry_out_steps(f.v, "speed it up", {step(A::Speed)}, std::nullopt, false);
-    const std::uint64_t generation = f.v.assistant->chat.generation;
+    const std::uint64_t generation = assistant_of(f.v).chat.generation;
     app::pick_choice(f.v, 0, 0, generation + 1);  // drawn for another conversation
     EXPECT_EQ(f.entries()[0].question_state, QuestionState::Waiting);
     app::pick_choice(f.v, 0, 0, generation);
@@ -343,13 +359,13 @@ TEST(ChatRequest, ChoicesRunOnceAndOnlyForTheirOwnConversation) {
 TEST(ChatRequest, ScopeWords) {
     View f;
     EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
-    f.v.playback.playhead = 4.0;  // the end of c1 is the start of c2
+    playback_of(f.v).playhead = 4.0;  // the end of c1 is the start of c2
     EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
-    f.v.playback.playhead = 10.0;  // the end of the last clip
+    playback_of(f.v).playhead = 10.0;  // the end of the last clip
     EXPECT_EQ(app::request_scope_text(f.v), "the whole project");
     app::select_only(f.v, "title");
     EXPECT_TRUE(app::request_scope_text(f.v).starts_with("the title \u201c"));
-    f.v.selection.also_selected = {"c1"};
+    selection_of(f.v).also_selected = {"c1"};
     EXPECT_EQ(app::request_scope_text(f.v), "2 selected things");
 }
 
@@ -360,22 +376,22 @@ TEST(RunEditSteps, HistoryOfARequest) {
         // "fade in" then "undo": the redo list holds the faded project.
         View f;
         app::select_only(f.v, "c1");
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Undo)});
-        EXPECT_TRUE(f.v.project == before);
-        ASSERT_EQ(f.v.history->redo.size(), 1u);
-        EXPECT_FALSE(app::TestProbe::redo_states(*f.v.history, f.v.project).back() == before);
+        EXPECT_TRUE(project_of(f.v) == before);
+        ASSERT_EQ(history_of(f.v).redo.size(), 1u);
+        EXPECT_FALSE(app::TestProbe::redo_states(history_of(f.v), project_of(f.v)).back() == before);
     }
     {
         // Steps that change nothing leave both lists as they were.
         View f;
         app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
         app::undo(f.v);
-        const std::size_t undo = f.v.history->undo.size(), redo = f.v.history->redo.size();
-        f.v.playback.playhead = 100.0;
+        const std::size_t undo = history_of(f.v).undo.size(), redo = history_of(f.v).redo.size();
+        playback_of(f.v).playhead = 100.0;
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Mute)});
-        EXPECT_EQ(f.v.history->undo.size(), undo);
-        EXPECT_EQ(f.v.history->redo.size(), redo);
+        EXPECT_EQ(history_of(f.v).undo.size(), undo);
+        EXPECT_EQ(history_of(f.v).redo.size(), redo);
     }
     {
         // A full history drops its oldest entry for the request's one.
@@ -384,11 +400,11 @@ TEST(RunEditSteps, HistoryOfARequest) {
         for (int i = 0; i < 200; ++i)
             app::edit_with_undo(f.v,
                                 [i](core::Project& p) { p.clips.at("c2").common().start = 4.0 + 0.001 * (i + 1); });
-        ASSERT_EQ(f.v.history->undo.size(), 200u);
-        const core::Project second_oldest = app::TestProbe::undo_states(*f.v.history, f.v.project)[1];
+        ASSERT_EQ(history_of(f.v).undo.size(), 200u);
+        const core::Project second_oldest = app::TestProbe::undo_states(history_of(f.v), project_of(f.v))[1];
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::FadeOut), step(A::Mute)});
-        EXPECT_EQ(f.v.history->undo.size(), 200u);
-        EXPECT_TRUE(app::TestProbe::undo_states(*f.v.history, f.v.project).front() == second_oldest);
+        EXPECT_EQ(history_of(f.v).undo.size(), 200u);
+        EXPECT_TRUE(app::TestProbe::undo_states(history_of(f.v), project_of(f.v)).front() == second_oldest);
     }
 }
 
@@ -421,15 +437,15 @@ struct View {
     core::ScopedIdSeed seed{17};
     app::Vexel v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
-        v.playback.playhead = 1.0;
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
+        playback_of(v).playhead = 1.0;
     }
     static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(std::move(p), std::move(fakes));
     }
-    const app::ChatEntry& last() const { return v.assistant->chat.entries.back(); }
+    const app::ChatEntry& last() const { return assistant_of(v).chat.entries.back(); }
 };
 
 core::ChatStep step(A a, std::optional<double> value = std::nullopt, std::string s = {}) {
@@ -505,41 +521,41 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
     for (const Row& row : rows) {
         View f;
         for (const std::string& id : row.select) app::select_only(f.v, id);
-        f.v.playback.playhead = row.playhead;
-        const core::Project before = f.v.project;
+        playback_of(f.v).playhead = row.playhead;
+        const core::Project before = project_of(f.v);
         const std::optional<app::AppStepReply> reply = app::run_app_step(f.v, row.step);
         ASSERT_TRUE(reply) << row.name;
         EXPECT_EQ(reply->text, row.reply) << row.name;
         EXPECT_FALSE(reply->undoable) << row.name;
-        EXPECT_EQ(f.v.project, before) << row.name;
+        EXPECT_EQ(project_of(f.v), before) << row.name;
     }
     View f;
     (void)app::run_app_step(f.v, step(A::Podcast));
-    EXPECT_TRUE(f.v.podcast->setup.has_value());
+    EXPECT_TRUE(podcast_of(f.v).setup.has_value());
     (void)app::run_app_step(f.v, step(A::Templates));
-    EXPECT_TRUE(f.v.templates->gallery_open);
+    EXPECT_TRUE(templates_of(f.v).gallery_open);
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Help)));
     EXPECT_FALSE(app::run_app_step(f.v, step(A::Unknown)));
     View empty(empty_project());
     EXPECT_EQ(app::run_app_step(empty.v, step(A::BestMoments))->text,
               "Put a video on the timeline first: the best moments are found in it.");
-    EXPECT_FALSE(empty.v.moments->window_open);
+    EXPECT_FALSE(moments_of(empty.v).window_open);
 
     // The search opens the moments window, which says why it found nothing in a video without sound;
     // asked again while a search runs or waits for its words, nothing new starts.
     View moments;
     (void)app::run_app_step(moments.v, step(A::BestMoments));
-    EXPECT_TRUE(moments.v.moments->window_open);
-    EXPECT_EQ(moments.v.moments->message, std::string(app::no_speech_for_moments_text));
+    EXPECT_TRUE(moments_of(moments.v).window_open);
+    EXPECT_EQ(moments_of(moments.v).message, std::string(app::no_speech_for_moments_text));
     for (const auto& wait : std::vector<std::function<void(app::MomentsState&)>>{
              [](app::MomentsState& m) { m.job = app::MomentsJob{}; },
              [](app::MomentsState& m) { m.find_after_listening = true; },
              [](app::MomentsState& m) { m.find_after_import = true; }}) {
         View busy;
-        wait(*busy.v.moments);
-        busy.v.moments->message = "kept";
+        wait(moments_of(busy.v));
+        moments_of(busy.v).message = "kept";
         EXPECT_EQ(app::run_app_step(busy.v, step(A::BestMoments))->text, "Already looking for the best moments.");
-        EXPECT_EQ(busy.v.moments->message, "kept");
+        EXPECT_EQ(moments_of(busy.v).message, "kept");
     }
 }
 
@@ -551,7 +567,7 @@ TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
     EXPECT_EQ(reply->text, fmt::format("Rebuilt the video from the {} template (Undo puts it back)",
                                        app::all_templates().front().name));
     EXPECT_TRUE(reply->undoable);
-    EXPECT_FALSE(f.v.templates->gallery_open);
+    EXPECT_FALSE(templates_of(f.v).gallery_open);
     // By the name a person reads, in any case and inside a longer request.
     const core::Template first = app::all_templates().front();
     View by_name;
@@ -560,7 +576,7 @@ TEST(AppSteps, ANamedTemplateRebuildsTheVideoFromTheMainTrack) {
     View empty(empty_project());
     EXPECT_EQ(app::run_app_step(empty.v, step(A::Templates, std::nullopt, key))->text,
               "There are no clips on the timeline to put the template on yet.");
-    EXPECT_EQ(empty.v.project, empty_project());
+    EXPECT_EQ(project_of(empty.v), empty_project());
 }
 
 TEST(AppSteps, ATemplateIsFoundByKeyThenByTheFirstNameInTheRequest) {
@@ -592,7 +608,7 @@ TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
     const fs::path notes = f.dir.path / "notes.txt";
     std::ofstream(notes) << "not a video";
     f.windows->paths_answer = platform::PathsAnswer(std::optional<std::vector<fs::path>>(std::vector<fs::path>{notes}));
-    const core::Project before = f.vexel().project;
+    const core::Project before = project_of(f.vexel());
     std::optional<app::AppStepReply> reply;
     f.act([&](app::Vexel& v) { reply = app::run_app_step(v, step(A::MakeShort)); });
     ASSERT_TRUE(reply);
@@ -600,28 +616,29 @@ TEST(AppSteps, MakeMyShortAsksForTheVideoAndHandsItToTheShortMaker) {
     ASSERT_EQ(f.windows->asked_paths.size(), 1u);
     EXPECT_EQ(f.windows->asked_paths[0].prompt, "Make my Short");
     EXPECT_TRUE(f.windows->asked_paths[0].files && f.windows->asked_paths[0].multiple);
-    f.wait_for([&] { return f.vexel().moments->short_step == app::ShortStep::None && !f.vexel().status.text.empty(); });
-    EXPECT_EQ(f.vexel().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
-    EXPECT_EQ(f.vexel().project, before);
+    f.wait_for(
+        [&] { return moments_of(f.vexel()).short_step == app::ShortStep::None && !status_of(f.vexel()).text.empty(); });
+    EXPECT_EQ(status_of(f.vexel()).text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
+    EXPECT_EQ(project_of(f.vexel()), before);
 }
 
 TEST(AppSteps, GreenScreenAlreadyOnAndTheVoicesMissing) {
     View f;
-    f.v.project.clips.at("c1").extra().set("chromaKey", core::ChromaKey{}.to_value());
+    project_of(f.v).clips.at("c1").extra().set("chromaKey", core::ChromaKey{}.to_value());
     app::select_only(f.v, "c1");
     EXPECT_EQ(app::run_app_step(f.v, step(A::GreenScreen))->text, "The green is already taken out of that clip.");
 
     // The engine is there, the voice files are not: the words are named, nothing starts.
     const std::filesystem::path engine = f.dir.path / "libonnxruntime.so";
     std::ofstream(engine) << "stand-in";
-    f.v.voice->engine_library = engine;
-    f.v.voice->model_folder = f.dir.path / "no-voices";
-    f.v.voice->manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+    voice_of(f.v).engine_library = engine;
+    voice_of(f.v).model_folder = f.dir.path / "no-voices";
+    voice_of(f.v).manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
     const auto reply = app::run_app_step(f.v, step(A::Narrate, std::nullopt, " hello there "));
     EXPECT_EQ(reply->text,
               "The voices aren't on this computer yet. Open the Voice panel on the left, download them once, then ask "
               "again to speak \u201chello there\u201d.");
-    EXPECT_FALSE(f.v.voice->job);
+    EXPECT_FALSE(voice_of(f.v).job);
 }
 
 TEST(AppSteps, CaptionsLanguageAndBeatCount) {
@@ -630,14 +647,14 @@ TEST(AppSteps, CaptionsLanguageAndBeatCount) {
     for (const char* other : {"HI", "hindi", "", "h", "xx"}) EXPECT_FALSE(app::step_caption_language(other)) << other;
 
     View f;
-    f.v.captions->settings.language = 1;
+    captions_of(f.v).settings.language = 1;
     (void)app::run_app_step(f.v, step(A::Captions, std::nullopt, "HI"));
-    EXPECT_EQ(f.v.captions->settings.language, 1u);
+    EXPECT_EQ(captions_of(f.v).settings.language, 1u);
     const auto reply = app::run_app_step(f.v, step(A::Captions, std::nullopt, "hi"));
-    EXPECT_EQ(f.v.captions->settings.language, 2u);
+    EXPECT_EQ(captions_of(f.v).settings.language, 2u);
     // This project's clips have no sound: the captions panel's own sentence comes back.
-    ASSERT_TRUE(f.v.captions->caption_error);
-    EXPECT_EQ(reply->text, "Captions: " + *f.v.captions->caption_error);
+    ASSERT_TRUE(captions_of(f.v).caption_error);
+    EXPECT_EQ(reply->text, "Captions: " + *captions_of(f.v).caption_error);
 
     EXPECT_EQ(app::beat_step_every(std::nullopt), 1u);
     EXPECT_EQ(app::beat_step_every(2.9), 2u);
@@ -648,8 +665,8 @@ TEST(AppSteps, CaptionsLanguageAndBeatCount) {
 
 TEST(AppSteps, CutsOnTheBeatAreOneUndoableResult) {
     View f;
-    core::set_beat_markers(f.v.project, std::vector<double>{1.0, 2.0, 3.0, 5.0, 7.0, 9.0});
-    const core::Project before = f.v.project;
+    core::set_beat_markers(project_of(f.v), std::vector<double>{1.0, 2.0, 3.0, 5.0, 7.0, 9.0});
+    const core::Project before = project_of(f.v);
     core::Project cut = before;
     const std::size_t moved = core::cut_to_beats(cut, 1);
     ASSERT_GT(moved, 0u);
@@ -658,9 +675,9 @@ TEST(AppSteps, CutsOnTheBeatAreOneUndoableResult) {
     ASSERT_EQ(f.last().outcomes.size(), 1u);
     EXPECT_TRUE(f.last().outcomes[0].ok);
     EXPECT_EQ(f.last().outcomes[0].text, fmt::format("Moved {} cut{} onto the beat", moved, moved == 1 ? "" : "s"));
-    EXPECT_NE(f.v.project, before);
+    EXPECT_NE(project_of(f.v), before);
     EXPECT_TRUE(app::undo_assistant_edit(f.v));
-    EXPECT_EQ(f.v.project, before);
+    EXPECT_EQ(project_of(f.v), before);
     EXPECT_TRUE(f.last().undone);
 
     // Cuts already on the beat: a plain answer without Undo.
@@ -689,15 +706,15 @@ TEST(AppSteps, OneSilentPauseIsCutAsOneStep) {
     View f(std::move(p));
     auto peaks = media::compute_waveform(a.src, 20);
     ASSERT_TRUE(peaks.has_value());
-    f.v.timeline->waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
-    const std::size_t undo = f.v.history->undo.size();
+    timeline_of(f.v).waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
+    const std::size_t undo = history_of(f.v).undo.size();
     app::run_assistant_app_step(f.v, {step(A::Silences)});
-    const double removed = 3.0 - core::duration(f.v.project);
+    const double removed = 3.0 - core::duration(project_of(f.v));
     ASSERT_GT(removed, 0.3);
     ASSERT_EQ(f.last().kind, app::ChatEntryKind::Results);
     EXPECT_EQ(f.last().outcomes.at(0).text, fmt::format("Cut 1 silent pause ({:.1f} s)", removed));
-    EXPECT_EQ(f.v.history->undo.size(), undo + 1);
-    EXPECT_FALSE(f.v.edit->cut_review);
+    EXPECT_EQ(history_of(f.v).undo.size(), undo + 1);
+    EXPECT_FALSE(edit_of(f.v).cut_review);
 }
 
 TEST(AppSteps, TheAskPanelGivesWayOnlyInANarrowWindow) {
@@ -709,10 +726,10 @@ TEST(AppSteps, TheAskPanelGivesWayOnlyInANarrowWindow) {
     for (const Row& row : {Row{1000, A::Export, 0}, Row{1000, A::Music, 0}, Row{1000, A::Loudness, 1},
                            Row{1000, A::VoiceClean, 1}, Row{1400, A::Export, 1}, Row{0, A::Export, 1}}) {
         View f;
-        f.v.menus->window_width = row.width;
-        f.v.frame.right_panel_tab = 1;
+        menus_of(f.v).window_width = row.width;
+        frame_of(f.v).right_panel_tab = 1;
         (void)app::run_app_step(f.v, step(row.action));
-        EXPECT_EQ(f.v.frame.right_panel_tab, row.tab_after) << row.width << " " << static_cast<int>(row.action);
+        EXPECT_EQ(frame_of(f.v).right_panel_tab, row.tab_after) << row.width << " " << static_cast<int>(row.action);
     }
 }
 

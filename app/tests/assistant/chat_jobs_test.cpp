@@ -14,7 +14,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
@@ -25,6 +25,8 @@
 #include "core/forms/grade.hpp"
 #include "core/passes/moments.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace chat_jobs_test {
 namespace {
@@ -56,18 +58,20 @@ struct Case {
 };
 
 TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
-    const auto loudness_on = [](app::Vexel& v) { v.voice->loudness_running = true; };
-    const auto loudness_off = [](app::Vexel& v) { v.voice->loudness_running = false; };
+    const auto loudness_on = [](app::Vexel& v) { voice_of(v).loudness_running = true; };
+    const auto loudness_off = [](app::Vexel& v) { voice_of(v).loudness_running = false; };
     const auto reframe_on = [](app::Vexel& v) {
-        v.clip_tools->reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt};
+        clip_tools_of(v).reframe_job = app::ReframeJob{flag(), 0.2, {}, std::nullopt};
     };
-    const auto reframe_off = [](app::Vexel& v) { v.clip_tools->reframe_job.reset(); };
-    const auto clean_on = [](app::Vexel& v) { v.voice_waits->pending = 1; };
-    const auto clean_off = [](app::Vexel& v) { v.voice_waits->pending = 0; };
-    const auto voice_on = [](app::Vexel& v) { v.voice->job = app::NarrationJob{"p", "/tmp/x.wav", flag(), nullptr}; };
-    const auto voice_off = [](app::Vexel& v) { v.voice->job.reset(); };
-    const auto moments_on = [](app::Vexel& v) { v.moments->find_after_listening = true; };
-    const auto captions_on = [](app::Vexel& v) { v.captions->listening.language_question = "hi"; };
+    const auto reframe_off = [](app::Vexel& v) { clip_tools_of(v).reframe_job.reset(); };
+    const auto clean_on = [](app::Vexel& v) { voice_waits_of(v).pending = 1; };
+    const auto clean_off = [](app::Vexel& v) { voice_waits_of(v).pending = 0; };
+    const auto voice_on = [](app::Vexel& v) {
+        voice_of(v).job = app::NarrationJob{"p", "/tmp/x.wav", flag(), nullptr};
+    };
+    const auto voice_off = [](app::Vexel& v) { voice_of(v).job.reset(); };
+    const auto moments_on = [](app::Vexel& v) { moments_of(v).find_after_listening = true; };
+    const auto captions_on = [](app::Vexel& v) { captions_of(v).listening.language_question = "hi"; };
     const auto nothing = [](app::Vexel&) {};
     const Case cases[] = {
         {"loudness done", A::Loudness, loudness_on, loudness_off, "Made the loudness of 1 clip even.",
@@ -84,27 +88,28 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
          "The voice is cleaned: the clip plays clean now."},
         {"voice failed", A::Narrate, voice_on,
          [](app::Vexel& v) {
-             v.voice->job.reset();
-             v.voice->error = "the voice helper stopped";
+             voice_of(v).job.reset();
+             voice_of(v).error = "the voice helper stopped";
          },
          std::nullopt, "I couldn't make the voice. The voice helper stopped."},
         {"voice made", A::Narrate, voice_on, voice_off, std::nullopt, "The voice is made and placed at the playhead."},
         {"moments none", A::BestMoments, moments_on,
          [](app::Vexel& v) {
-             v.moments->find_after_listening = false;
-             v.moments->message = "There's no speech in this video to find moments in.";
+             moments_of(v).find_after_listening = false;
+             moments_of(v).message = "There's no speech in this video to find moments in.";
          },
          std::nullopt, "I couldn't find any best moments. There's no speech in this video to find moments in."},
         {"moments found", A::BestMoments, moments_on,
          [](app::Vexel& v) {
-             v.moments->find_after_listening = false;
-             v.moments->moments = {core::Moment{"a", "A", 0, 20, 8, false}, core::Moment{"b", "B", 20, 40, 6, false}};
+             moments_of(v).find_after_listening = false;
+             moments_of(v).moments = {core::Moment{"a", "A", 0, 20, 8, false},
+                                      core::Moment{"b", "B", 20, 40, 6, false}};
          },
          std::nullopt, "Found 2 best moments: tick the ones you want in the window and make them."},
         {"captions failed", A::Captions, captions_on,
          [](app::Vexel& v) {
-             v.captions->listening.language_question.reset();
-             v.captions->caption_error = "couldn't get the speech model (no connection)";
+             captions_of(v).listening.language_question.reset();
+             captions_of(v).caption_error = "couldn't get the speech model (no connection)";
          },
          std::nullopt, "I couldn't make the captions. Couldn't get the speech model (no connection)."},
         {"green screen found", A::GreenScreen, nothing,
@@ -112,7 +117,7 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
          "The green is taken out of the clip."},
         {"green screen, none found", A::GreenScreen, nothing, nothing,
          "No green was found at the edges of the picture.", "No green was found at the edges of the picture."},
-        {"green screen, clip gone", A::GreenScreen, nothing, [](app::Vexel& v) { v.project.clips.erase("c1"); },
+        {"green screen, clip gone", A::GreenScreen, nothing, [](app::Vexel& v) { project_of(v).clips.erase("c1"); },
          std::nullopt, "The clip was removed before the green could be taken out."},
     };
     for (const Case& c : cases) {
@@ -123,15 +128,15 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
         app::watch_chat_job(v, c.action);
         ASSERT_TRUE(app::chat_watches_jobs(v));
         app::report_ended_chat_jobs(v);
-        EXPECT_EQ(v.assistant->chat.entries.size(), 1u) << "a running job says nothing";
+        EXPECT_EQ(assistant_of(v).chat.entries.size(), 1u) << "a running job says nothing";
         c.end(v);
         if (c.sentence) app::set_status(v, *c.sentence);
         app::report_ended_chat_jobs(v);
-        ASSERT_EQ(v.assistant->chat.entries.size(), 2u);
-        EXPECT_EQ(v.assistant->chat.entries.back().text, c.said);
+        ASSERT_EQ(assistant_of(v).chat.entries.size(), 2u);
+        EXPECT_EQ(assistant_of(v).chat.entries.back().text, c.said);
         EXPECT_FALSE(app::chat_watches_jobs(v));
         app::report_ended_chat_jobs(v);
-        EXPECT_EQ(v.assistant->chat.entries.size(), 2u) << "said once";
+        EXPECT_EQ(assistant_of(v).chat.entries.size(), 2u) << "said once";
     }
 }
 
@@ -142,15 +147,15 @@ TEST(ChatJobs, AStepThatEndedAtOnceOrStartedNothingIsNotWatched) {
         app::watch_chat_job(v, a);
     EXPECT_FALSE(app::chat_watches_jobs(v));
     // The same kind started again is watched by its newest start only.
-    v.voice->loudness_running = true;
+    voice_of(v).loudness_running = true;
     app::add_assistant_text(v, "Measuring.");
     app::watch_chat_job(v, A::Loudness);
     app::add_assistant_text(v, "Measuring again.");
     app::watch_chat_job(v, A::Loudness);
-    v.voice->loudness_running = false;
+    voice_of(v).loudness_running = false;
     app::report_ended_chat_jobs(v);
-    ASSERT_EQ(v.assistant->chat.entries.size(), 4u);
-    EXPECT_EQ(v.assistant->chat.entries.back().text, "The loudness is even now.");
+    ASSERT_EQ(assistant_of(v).chat.entries.size(), 4u);
+    EXPECT_EQ(assistant_of(v).chat.entries.back().text, "The loudness is even now.");
 }
 
 // A count of one reads in the singular wherever a count is said.
@@ -171,7 +176,7 @@ TEST(CountTexts, OneOfAThingIsSingular) {
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.text, c.said);
     }
-    put(v.project, media("c2", "main", 4.0, 4.0));
+    put(project_of(v), media("c2", "main", 4.0, 4.0));
     EXPECT_EQ(app::run_chat_step(v, {A::Select, 3.0, "clip"}).text, "There are only 2 clips.");
 }
 

@@ -35,6 +35,8 @@
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace chat_requests_test {
 namespace {
@@ -645,7 +647,7 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
             app::submit_chat_request(f.v, row.first);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
         }
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         const std::vector<std::string> selection = app::selected_clip_ids(f.v);
         app::submit_chat_request(f.v, row.request);
         if (row.writer != nullptr) {
@@ -658,14 +660,14 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
             plan_note = f.entries().back().note.value_or("");
             app::apply_plan(f.v);
         }
-        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        const std::vector<std::string> changed = changed_clips(before, project_of(f.v));
         if (row.says != nullptr) {
             std::string said = f.entries().back().note.value_or("") + " " + f.entries().back().text;
             for (const app::ResultLine& r : f.entries().back().outcomes) said += " " + r.text;
             EXPECT_NE(said.find(row.says), std::string::npos) << said;
         }
         if (row.shorter > 0.0) {
-            EXPECT_NEAR(core::duration(before) - core::duration(f.v.project), row.shorter, 0.05);
+            EXPECT_NEAR(core::duration(before) - core::duration(project_of(f.v)), row.shorter, 0.05);
         }
         if (row.refusal != nullptr || row.changed.empty()) {
             if (row.refusal == nullptr) {
@@ -680,7 +682,7 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         EXPECT_EQ(changed, row.changed);
         for (const std::string& id : row.changed) {
             if (id.starts_with("k")) continue;  // the caption line a split cuts with its piece
-            EXPECT_TRUE(field_holds(row.field, before, f.v.project, id)) << id;
+            EXPECT_TRUE(field_holds(row.field, before, project_of(f.v), id)) << id;
         }
         const app::ChatEntry& results = f.entries().back();
         EXPECT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
@@ -699,20 +701,20 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
 void expect_writers_and_unchanged(std::string_view request) {
     SCOPED_TRACE(request);
     View f;
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     EXPECT_TRUE(std::holds_alternative<core::ModelReading>(core::read_typed_request(request)));
     app::submit_chat_request(f.v, std::string(request));
     if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+    EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
 }
 
 // The clips that the request submitted, and its plan applied where it makes one, changes.
 std::vector<std::string> clips_changed_by(std::string_view request) {
     View f;
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     app::submit_chat_request(f.v, std::string(request));
     if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    return changed_clips(before, f.v.project);
+    return changed_clips(before, project_of(f.v));
 }
 
 // The request changes that clip and no other.
@@ -834,12 +836,12 @@ TEST(ChatRequests, ASpeedTakenAwayByItsNamePlaysTheClipAtItsOwnSpeed) {
         View f;
         app::submit_chat_request(f.v, first);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        ASSERT_NE(media_in(f.v.project, "p1").speed, 1.0);
-        const core::Project before = f.v.project;
+        ASSERT_NE(media_in(project_of(f.v), "p1").speed, 1.0);
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(media_in(f.v.project, "p1").speed, 1.0);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"});
+        EXPECT_EQ(media_in(project_of(f.v), "p1").speed, 1.0);
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{"p1"});
     }
 }
 
@@ -863,11 +865,11 @@ TEST(ChatRequests, AStepTakenBackForAnotherDoesTheOtherOnTheSameThing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, c.request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{c.changed});
-        EXPECT_TRUE(c.done(f.v.project));
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{c.changed});
+        EXPECT_TRUE(c.done(project_of(f.v)));
     }
     // Taken back with nothing in its place, or with more said of the thing, it is not read as another step.
     for (const char* request : {"don't mute the music, never mind", "don't delete anything, just check it"})
@@ -1132,7 +1134,7 @@ TEST(ChatRequests, AFaceBlurOfANamedClipLooksInThatClip) {
         View f;
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(f.v.selection.selected_clip, std::optional<std::string>(clip));
+        EXPECT_EQ(selection_of(f.v).selected_clip, std::optional<std::string>(clip));
     }
 }
 
@@ -1162,24 +1164,24 @@ TEST(ChatRequests, EveryClipButAKindChangesTheOthersOrSaysTheKindIsMissing) {
         SCOPED_TRACE(request);
         {
             View f;
-            const core::Project before = f.v.project;
+            const core::Project before = project_of(f.v);
             std::vector<std::string> sounding;
             for (const auto& [id, clip] : before.clips)
                 if (clip.is<core::MediaClip>() && core::clip_role(before, clip) != kind.role) sounding.push_back(id);
             std::ranges::sort(sounding);
             app::submit_chat_request(f.v, request);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-            EXPECT_EQ(changed_clips(before, f.v.project), sounding);
+            EXPECT_EQ(changed_clips(before, project_of(f.v)), sounding);
         }
         View f;
         std::vector<std::string> of_kind;
-        for (const auto& [id, clip] : f.v.project.clips)
-            if (core::clip_role(f.v.project, clip) == kind.role) of_kind.push_back(id);
+        for (const auto& [id, clip] : project_of(f.v).clips)
+            if (core::clip_role(project_of(f.v), clip) == kind.role) of_kind.push_back(id);
         ASSERT_FALSE(of_kind.empty());
-        core::delete_clips(f.v.project, of_kind);
-        const core::Project before = f.v.project;
+        core::delete_clips(project_of(f.v), of_kind);
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, request);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
         const std::string said = kind.role == core::ClipRole::Captions ? "There are no " : "There is no ";
         EXPECT_EQ(last_answer(f.entries()), said + std::string(core::clip_role_word(kind.role)) +
                                                 " in this video, so there is nothing to leave out. Say \u201cevery "
@@ -1216,23 +1218,24 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         SCOPED_TRACE(said.request);
         {
             View f;
-            const core::Project before = f.v.project;
+            const core::Project before = project_of(f.v);
             app::submit_chat_request(f.v, said.request);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-            ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"}) << last_answer(f.entries());
+            ASSERT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{"p1"})
+                << last_answer(f.entries());
             if (const rw::DirectionWord* d = said.direction) {
-                const core::MediaClip& m = media_in(f.v.project, "p1");
+                const core::MediaClip& m = media_in(project_of(f.v), "p1");
                 if (d->action == core::ChatAction::Speed) EXPECT_EQ(m.speed, d->amount);
                 else EXPECT_NEAR(m.volume, d->amount / 100.0, 1e-9);
             }
         }
         View f;
         app::clear_selection(f.v);
-        f.v.playback.playhead = 100.0;
-        const core::Project before = f.v.project;
+        playback_of(f.v).playhead = 100.0;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, said.request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
         EXPECT_EQ(last_answer(f.entries()), app::pick_clip_reply);
     }
 }
@@ -1257,7 +1260,7 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
     };
     const Quantity quantities[] = {
         {[](const core::MediaClip& m) { return m.volume; },
-         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->volume = x; },
+         [](View& f, double x) { project_of(f.v).clips.at("p1").get_if<core::MediaClip>()->volume = x; },
          true,
          {"make it louder", "turn it up", "boost the volume of this clip", "raise the volume", "louder"},
          {"make it quieter", "turn it down", "lower the volume of this clip", "reduce the volume", "quieter"},
@@ -1265,7 +1268,7 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          0.0,
          2.0},
         {[](const core::MediaClip& m) { return m.speed; },
-         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->speed = x; },
+         [](View& f, double x) { project_of(f.v).clips.at("p1").get_if<core::MediaClip>()->speed = x; },
          true,
          {"make it faster", "speed it up", "faster"},
          {"make it slower", "slow it down", "slower"},
@@ -1323,7 +1326,7 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          0.25,
          4.0},
         {[](const core::MediaClip& m) { return m.fade_in; },
-         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->fade_in = x; },
+         [](View& f, double x) { project_of(f.v).clips.at("p1").get_if<core::MediaClip>()->fade_in = x; },
          true,
          {"make the fade in longer", "lengthen the fade in", "a longer fade in on this clip", "slower fade in"},
          {"make the fade in shorter", "shorten the fade in", "a shorter fade in on this clip", "quicker fade in"},
@@ -1331,7 +1334,7 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
          0.0,
          10.0},
         {[](const core::MediaClip& m) { return m.fade_out; },
-         [](View& f, double x) { f.v.project.clips.at("p1").get_if<core::MediaClip>()->fade_out = x; },
+         [](View& f, double x) { project_of(f.v).clips.at("p1").get_if<core::MediaClip>()->fade_out = x; },
          true,
          {"make the fade out longer", "make this clip's fade out longer", "lengthen the fade out"},
          {"make the fade out shorter", "shorten the fade out of this clip", "a quicker fade out"},
@@ -1350,12 +1353,12 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
                         SCOPED_TRACE(fmt::format("{} from {}", request, start));
                         View f;
                         q.put(f, start);
-                        const core::Project before = f.v.project;
+                        const core::Project before = project_of(f.v);
                         app::submit_chat_request(f.v, request);
                         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-                        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"p1"})
+                        ASSERT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{"p1"})
                             << last_answer(f.entries());
-                        const double now = q.get(media_in(f.v.project, "p1"));
+                        const double now = q.get(media_in(project_of(f.v), "p1"));
                         const double limit = up ? q.max : q.min;
                         EXPECT_TRUE(up ? now > start : now < start) << now;
                         EXPECT_TRUE(up ? now <= limit + 1e-6 : now >= limit - 1e-6) << now;
@@ -1387,12 +1390,13 @@ TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
             app::select_only(f.v, "t1");
             ASSERT_EQ(app::run_set_step(f.v, "text-size", start), std::nullopt);
             app::select_only(f.v, "p1");
-            const core::Project before = f.v.project;
+            const core::Project before = project_of(f.v);
             app::submit_chat_request(f.v, request);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-            ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+            ASSERT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{"t1"})
+                << last_answer(f.entries());
             const float was = *app::shown_text_size(before.clips.at("t1"));
-            const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+            const float now = *app::shown_text_size(project_of(f.v).clips.at("t1"));
             EXPECT_TRUE(bigger ? now > was : now < was) << was << " to " << now;
             std::string said;
             for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
@@ -1409,12 +1413,12 @@ TEST(ChatRequests, ATitleMadeBiggerByAnAmountChangesByThatShare) {
     for (const auto& [request, share] : requests) {
         SCOPED_TRACE(request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{"t1"}) << last_answer(f.entries());
+        ASSERT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{"t1"}) << last_answer(f.entries());
         const float was = *app::shown_text_size(before.clips.at("t1"));
-        const float now = *app::shown_text_size(f.v.project.clips.at("t1"));
+        const float now = *app::shown_text_size(project_of(f.v).clips.at("t1"));
         EXPECT_NEAR(now / was, share, 0.02) << was << " to " << now;
     }
 }
@@ -1451,11 +1455,11 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, r.request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        ASSERT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{r.clip}) << last_answer(f.entries());
-        EXPECT_NEAR(r.get(media_in(f.v.project, r.clip)), r.want, 1e-6);
+        ASSERT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{r.clip}) << last_answer(f.entries());
+        EXPECT_NEAR(r.get(media_in(project_of(f.v), r.clip)), r.want, 1e-6);
     }
 
     // Two pieces at different speeds chosen: "faster" doubles each, "slower" halves each.
@@ -1463,13 +1467,13 @@ TEST(ChatRequests, AnAmountSaidIsTheChangeAndEachChosenClipChangesFromItsOwn) {
          {std::pair{"make these clips faster", 2.0}, std::pair{"make these clips slower", 0.5}}) {
         SCOPED_TRACE(request);
         View f;
-        f.v.project.clips.at("p2").get_if<core::MediaClip>()->speed = 1.5;
+        project_of(f.v).clips.at("p2").get_if<core::MediaClip>()->speed = 1.5;
         app::select_only(f.v, "p1");
         app::toggle_clip_selection(f.v, "p2");
         app::submit_chat_request(f.v, request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-        EXPECT_NEAR(media_in(f.v.project, "p1").speed, 1.0 * factor, 1e-6) << last_answer(f.entries());
-        EXPECT_NEAR(media_in(f.v.project, "p2").speed, 1.5 * factor, 1e-6) << last_answer(f.entries());
+        EXPECT_NEAR(media_in(project_of(f.v), "p1").speed, 1.0 * factor, 1e-6) << last_answer(f.entries());
+        EXPECT_NEAR(media_in(project_of(f.v), "p2").speed, 1.5 * factor, 1e-6) << last_answer(f.entries());
     }
 }
 
@@ -1514,7 +1518,7 @@ TEST(ChatRequests, ALengthByAnAmountGivesThatLengthOrSaysWhyNot) {
     for (const Asked& a : asked) {
         SCOPED_TRACE(a.request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         const core::Clip& clip = before.clips.at(a.id);
         const double wanted = a.to ? a.seconds : clip.duration() + a.seconds;
         // What the piece's file holds after its end.
@@ -1523,7 +1527,7 @@ TEST(ChatRequests, ALengthByAnAmountGivesThatLengthOrSaysWhyNot) {
             room = before.assets.at(m->asset_id).duration - m->source_in - clip.duration();
         app::submit_chat_request(f.v, a.request);
         ASSERT_NE(f.entries().back().kind, ChatEntryKind::Plan);
-        const std::vector<std::string> changed = changed_clips(before, f.v.project);
+        const std::vector<std::string> changed = changed_clips(before, project_of(f.v));
         if (wanted <= 0.0 || wanted - clip.duration() > room) {
             EXPECT_EQ(changed, std::vector<std::string>{});
             EXPECT_NE(last_answer(f.entries()).find(wanted <= 0.0 ? "so it can't be" : "can be at most"),
@@ -1532,7 +1536,7 @@ TEST(ChatRequests, ALengthByAnAmountGivesThatLengthOrSaysWhyNot) {
             continue;
         }
         ASSERT_EQ(changed, std::vector<std::string>{a.id}) << last_answer(f.entries());
-        EXPECT_NEAR(f.v.project.clips.at(a.id).duration(), wanted, 0.5 / core::effective_fps(before));
+        EXPECT_NEAR(project_of(f.v).clips.at(a.id).duration(), wanted, 0.5 / core::effective_fps(before));
         const app::ChatEntry& results = f.entries().back();
         ASSERT_EQ(results.kind, ChatEntryKind::Results) << last_answer(f.entries());
         EXPECT_TRUE(std::ranges::all_of(results.outcomes, &app::ResultLine::ok)) << last_answer(f.entries());
@@ -1599,7 +1603,7 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
     for (const Asked& a : asked) {
         SCOPED_TRACE(a.request);
         View f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         const double half = 0.5 / core::effective_fps(before);
         double first = 1e9;
         double last = 0.0;
@@ -1617,7 +1621,7 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
             plan_note = f.entries().back().note.value_or("");
             app::apply_plan(f.v);
         }
-        std::vector<std::string> changed = changed_clips(before, f.v.project);
+        std::vector<std::string> changed = changed_clips(before, project_of(f.v));
         std::ranges::sort(changed);
         if (a.after ? a.at >= last : a.at <= first) {
             EXPECT_EQ(changed, std::vector<std::string>{});
@@ -1633,7 +1637,7 @@ TEST(ChatRequests, AnEditAfterOrBeforeATimeChangesThatSideAlone) {
             return std::abs(m.volume - a.direction->amount / 100.0) < 1e-9;
         };
         std::size_t on_side = 0;
-        for (const auto& [id, clip] : f.v.project.clips) {
+        for (const auto& [id, clip] : project_of(f.v).clips) {
             const bool of_scope =
                 std::ranges::find(a.scope, id) != a.scope.end() ||
                 (!before.clips.contains(id) && clip.track_id() == before.clips.at(a.scope.front()).track_id());
@@ -1715,12 +1719,12 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
                     c.fade_in ? "\u092B\u0947\u0921 \u0907\u0928" : "\u092B\u0947\u0921 \u0906\u0909\u091F");
             SCOPED_TRACE(request);
             View f;
-            const core::Project before = f.v.project;
+            const core::Project before = project_of(f.v);
             app::submit_chat_request(f.v, request);
             const bool planned = f.entries().back().kind == ChatEntryKind::Plan;
             if (planned) app::apply_plan(f.v);
             if (c.clip == nullptr) {
-                EXPECT_EQ(changed_clips(before, f.v.project), std::vector<std::string>{});
+                EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
                 EXPECT_NE(last_answer(f.entries()).find(c.says), std::string::npos) << last_answer(f.entries());
                 continue;
             }
@@ -1732,7 +1736,7 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
                 before.clips.at(c.clip[0] == '\0' ? (c.scope == music ? "m1" : "p3") : c.clip).track_id();
             std::string faded;
             std::size_t fading = 0;
-            for (const auto& [id, clip] : f.v.project.clips) {
+            for (const auto& [id, clip] : project_of(f.v).clips) {
                 const auto* m = clip.get_if<core::MediaClip>();
                 const auto* was = before.clips.contains(id) ? before.clips.at(id).get_if<core::MediaClip>() : nullptr;
                 if (m == nullptr) continue;
@@ -1745,7 +1749,7 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
                 EXPECT_EQ(other, was != nullptr ? (c.fade_in ? was->fade_out : was->fade_in) : 0.0) << id;
             }
             ASSERT_EQ(fading, 1u) << last_answer(f.entries());
-            const core::Clip& got = f.v.project.clips.at(faded);
+            const core::Clip& got = project_of(f.v).clips.at(faded);
             EXPECT_EQ(got.track_id(), track);
             if (c.clip[0] != '\0') {
                 EXPECT_EQ(faded, c.clip);
@@ -1758,7 +1762,7 @@ TEST(ChatRequests, AFadeAfterOrBeforeATimeIsOneFadeOfOneClipThere) {
                                            : got.start() + got.duration() - (c.after ? c.length : 0.0);
             EXPECT_NEAR(meets, c.at, 0.5 / core::effective_fps(before));
             // It cuts exactly when the time falls inside the clip, and then it was a plan.
-            EXPECT_EQ(planned, f.v.project.clips.size() > before.clips.size());
+            EXPECT_EQ(planned, project_of(f.v).clips.size() > before.clips.size());
         }
 }
 
@@ -1775,8 +1779,8 @@ TEST(ChatRequests, APlansScopeLineNamesWhatApplyChangesNow) {
         const std::string scope = app::plan_scope_text(f.v, f.entries().back());
         EXPECT_TRUE(names_exactly(scope, as_named({picked}))) << scope;
         app::apply_plan(f.v);
-        EXPECT_FALSE(f.v.project.clips.contains(picked));
-        EXPECT_TRUE(f.v.project.clips.contains("p1"));
+        EXPECT_FALSE(project_of(f.v).clips.contains(picked));
+        EXPECT_TRUE(project_of(f.v).clips.contains("p1"));
     }
 }
 
@@ -1805,10 +1809,10 @@ TEST(ChatRequests, NoReplyToARequestOfAStepSaysItCannot) {
             SCOPED_TRACE(request);
             View f;
             // The voices' files, so the narration says what this computer lacks, not what the build does.
-            f.v.voice->engine_library = f.dir.path / "libonnxruntime.so";
-            std::ofstream(*f.v.voice->engine_library) << "stand-in";
-            f.v.voice->model_folder = f.dir.path / "no-voices";
-            f.v.voice->manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+            voice_of(f.v).engine_library = f.dir.path / "libonnxruntime.so";
+            std::ofstream(*voice_of(f.v).engine_library) << "stand-in";
+            voice_of(f.v).model_folder = f.dir.path / "no-voices";
+            voice_of(f.v).manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
             const std::size_t from = f.entries().size();
             app::submit_chat_request(f.v, request);
             if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);

@@ -31,10 +31,10 @@ void expect_changes(std::span<const Row> rows) {
         SCOPED_TRACE(fmt::format("{} with {} selected", row.request, row.selected));
         pasta_project::AskView f;
         app::select_only(f.v, std::string(row.selected));
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, std::string(row.request));
         if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
-        std::vector<std::string> changed = pasta_project::changed_clips(before, f.v.project);
+        std::vector<std::string> changed = pasta_project::changed_clips(before, project_of(f.v));
         std::ranges::sort(changed);
         EXPECT_EQ(changed, row.changed) << pasta_project::last_answer(f.entries());
     }
@@ -193,10 +193,10 @@ TEST(RomanisedFormsOnTheProject, ALevelSoManyTimesWhatItIsIsThatMultiple) {
     for (const auto& [request, volume] : rows) {
         SCOPED_TRACE(request);
         pasta_project::AskView f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, std::string(request));
         if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
-        const core::MediaClip& music = *f.v.project.clips.at("m1").get_if<core::MediaClip>();
+        const core::MediaClip& music = *project_of(f.v).clips.at("m1").get_if<core::MediaClip>();
         EXPECT_NEAR(music.volume, volume.value_or(1.0), 1e-9) << pasta_project::last_answer(f.entries());
     }
 }
@@ -285,7 +285,7 @@ TEST(RomanisedFormsOnTheProject, ATrackAskedAboutByItsKindIsAnsweredFromTheProje
         std::string holds;
     };
     pasta_project::AskView project;
-    const core::Project& p = project.v.project;
+    const core::Project& p = project_of(project.v);
     const Asked asked[] = {
         {"voice", p.assets.at("said").name},
         {"text", p.clips.at("t1").get_if<core::TextClip>()->text},
@@ -317,10 +317,10 @@ TEST(RomanisedFormsOnTheProject, WhichThingThereIsAndTheWholeLengthAreAnswered) 
     for (const auto& [request, holds] : asked) {
         SCOPED_TRACE(request);
         pasta_project::AskView f;
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         EXPECT_TRUE(std::holds_alternative<core::ContentsReading>(core::read_typed_request(request)));
         app::submit_chat_request(f.v, std::string(request));
-        EXPECT_EQ(pasta_project::changed_clips(before, f.v.project), std::vector<std::string>{});
+        EXPECT_EQ(pasta_project::changed_clips(before, project_of(f.v)), std::vector<std::string>{});
         EXPECT_NE(pasta_project::last_answer(f.entries()).find(holds), std::string::npos)
             << pasta_project::last_answer(f.entries());
     }

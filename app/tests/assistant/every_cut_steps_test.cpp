@@ -13,7 +13,7 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/clip_map.hpp"
@@ -21,6 +21,9 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace every_cut_steps_test {
 namespace {
@@ -84,7 +87,7 @@ app::Vexel with_every_cut(const core::Project& p) {
     app::Vexel v = laid_out_view(p);
     const std::vector<std::string> cuts = main_cuts(p);
     app::select_only(v, cuts.front());
-    v.selection.also_selected.assign(cuts.begin() + 1, cuts.end());
+    selection_of(v).also_selected.assign(cuts.begin() + 1, cuts.end());
     return v;
 }
 
@@ -108,14 +111,14 @@ TEST(EveryCutSteps, ARequestOnEveryCutReadsAFewRecordsAClip) {
             SCOPED_TRACE(text + " on " + std::to_string(cuts) + " cuts");
             const core::Project project = cuts_project(cuts, {});
             app::Vexel v = laid_out_view(project);
-            v.playback.playhead = 1.0;
+            playback_of(v).playhead = 1.0;
             core::walk_work = 0;
             app::submit_chat_request(v, text);
-            if (std::ranges::any_of(v.assistant->chat.entries, [](const app::ChatEntry& e) {
+            if (std::ranges::any_of(assistant_of(v).chat.entries, [](const app::ChatEntry& e) {
                     return e.kind == app::ChatEntryKind::Plan && e.plan_state == app::PlanState::Waiting;
                 }))
                 app::apply_plan(v);
-            EXPECT_FALSE(v.project == project);
+            EXPECT_FALSE(project_of(v) == project);
             EXPECT_LE(core::walk_work, 16 * project.clips.size());
         }
     }
@@ -180,15 +183,15 @@ TEST(EveryCutSteps, AStepOnEveryCutMakesWhatItMadeOneCutAtATime) {
                          (shape.locked_sound ? " locked sound" : "") + (shape.gaps ? " gaps" : "") +
                          (shape.titles ? " titles" : ""));
             app::Vexel v = with_every_cut(project);
-            v.playback.playhead = 1.0;
+            playback_of(v).playhead = 1.0;
             s.step(v);
             core::Project want = project;
             s.old_way(want, app::selected_clip_ids(with_every_cut(project)));
             core::end_edits(want);
-            EXPECT_TRUE(v.project == want);
+            EXPECT_TRUE(project_of(v) == want);
             // Only a locked track keeps the cuts' sound and speed as they were.
-            EXPECT_EQ(v.project == project, shape.linked && shape.locked_sound);
-            EXPECT_EQ(v.history->undo.size(), v.project == project ? 0u : 1u);
+            EXPECT_EQ(project_of(v) == project, shape.linked && shape.locked_sound);
+            EXPECT_EQ(history_of(v).undo.size(), project_of(v) == project ? 0u : 1u);
         }
     }
 }
@@ -211,9 +214,9 @@ TEST(EveryCutSteps, ASlowerCutKeepsEverySoundWithItsPicture) {
             app::edit_with_undo_speed(v, speed);
             for (int i = 0; i < 6; ++i) {
                 const std::string n = std::to_string(i);
-                ASSERT_TRUE(v.project.clips.contains("s" + n)) << "s" + n;
-                const core::Clip& picture = v.project.clips.at("c" + n);
-                const core::Clip& sound = v.project.clips.at("s" + n);
+                ASSERT_TRUE(project_of(v).clips.contains("s" + n)) << "s" + n;
+                const core::Clip& picture = project_of(v).clips.at("c" + n);
+                const core::Clip& sound = project_of(v).clips.at("s" + n);
                 EXPECT_DOUBLE_EQ(sound.start(), picture.start()) << n;
                 EXPECT_DOUBLE_EQ(sound.duration(), picture.duration()) << n;
                 EXPECT_DOUBLE_EQ(sound.get_if<core::MediaClip>()->source_in, 4.0 * i) << n;

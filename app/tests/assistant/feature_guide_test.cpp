@@ -21,6 +21,7 @@
 #include "app/vexel/vexel.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/panel_lists.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace app::chat_detail {
 // The guide as chat.cpp keeps it (it has no header of its own).
@@ -89,7 +90,7 @@ const View views[] = {{"Simple", false, false},
 std::vector<Control> controls_of(const View& view) {
     frame_test::MainFrame f({1440, 1100}, true, frame_test::song_with_files(), nullptr, true);
     f.update([&](app::Vexel& v) {
-        v.panels.mode = view.advanced ? app::EditorMode::Advanced : app::EditorMode::Simple;
+        panels_of(v).mode = view.advanced ? app::EditorMode::Advanced : app::EditorMode::Simple;
         if (view.selected) app::select_only(v, "c1");
     });
     std::vector<Control> out;

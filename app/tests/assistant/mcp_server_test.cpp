@@ -20,9 +20,22 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 namespace {
@@ -285,7 +298,7 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})"
              "\n");
     EXPECT_EQ(mcp.ask(R"({"id":5,"method":"tools/call","params":{"name":"korvane_state"}})", pump).empty(), false);
-    EXPECT_EQ(view.read(t.app()).assistant->agent.calls, 6u);
+    EXPECT_EQ(assistant_of(view.read(t.app())).agent.calls, 6u);
 
     view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, false); });
     EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump),
@@ -332,7 +345,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         set_assistants_enabled(v, true);
         attach_agent_step_runner(v);
     });
-    const std::size_t entries = view.read(t.app()).history->undo.size();
+    const std::size_t entries = history_of(view.read(t.app())).undo.size();
 
     platform::ChildOptions options;
     options.pipe_stdout = true;
@@ -403,8 +416,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             t.run_ui_until_idle();
             view.update(t.app(), [&](Vexel& v, gui::Context<Vexel>&) {
                 if (!app::chat_waits_for_person(v)) return;
-                selected_while_waiting = v.selection.selected_clip;
-                also_selected_while_waiting = v.selection.also_selected.size();
+                selected_while_waiting = selection_of(v).selected_clip;
+                also_selected_while_waiting = selection_of(v).also_selected.size();
                 app::apply_plan(v);
                 applied = true;
             });
@@ -433,8 +446,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_FALSE(failed("do"));
     EXPECT_FALSE(failed("undo")) << text("undo");
     // The effect went on and came off again through the assistant's own undo.
-    EXPECT_EQ(view.read(t.app()).history->undo.size(), entries);
-    EXPECT_EQ(view.read(t.app()).history->redo.size(), 1u);
+    EXPECT_EQ(history_of(view.read(t.app())).undo.size(), entries);
+    EXPECT_EQ(history_of(view.read(t.app())).redo.size(), 1u);
 
     const core::JsonArray& answers = out.find("bad")->as_array();
     ASSERT_EQ(answers.size(), std::size(bad)) << output;
@@ -447,7 +460,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             << bad[i].arguments;
         EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
     }
-    EXPECT_EQ(view.read(t.app()).history->undo.size(), entries);
+    EXPECT_EQ(history_of(view.read(t.app())).undo.size(), entries);
     // The first call's target was still the selection when the last call's plan waited: no refused
     // call moved it, nor did the waiting plan's target.
     EXPECT_EQ(selected_while_waiting, std::optional<std::optional<std::string>>(std::optional<std::string>("b")));
@@ -485,8 +498,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
         << "the state did not show the applied plan";
     EXPECT_FALSE(failed("plan_undo")) << text("plan_undo");
     const auto& after_plan = view.read(t.app());
-    EXPECT_EQ(after_plan.project.clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
-    EXPECT_EQ(after_plan.history->redo.size(), 1u) << "the applied plan was taken back";
+    EXPECT_EQ(project_of(after_plan).clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
+    EXPECT_EQ(history_of(after_plan).redo.size(), 1u) << "the applied plan was taken back";
     EXPECT_EQ(*out.find("unknown_tool")->if_string(),
               "MCP error -32602: Unknown tool \"korvane_fly\". The tools are korvane_state, korvane_commands, "
               "korvane_do and korvane_undo.")

@@ -16,10 +16,22 @@
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace pasta_project {
 
@@ -83,16 +95,16 @@ struct AskView {
     core::ScopedIdSeed seed{23};
     app::Vexel v;
     AskView() : v(make(dir.path)) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "p1");
-        v.playback.playhead = 5.0;
+        playback_of(v).playhead = 5.0;
     }
     static app::Vexel make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(project(), std::move(fakes));
     }
-    std::vector<app::ChatEntry>& entries() { return v.assistant->chat.entries; }
+    std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
 };
 
 // The clips of `before` that are gone or changed in `after`, leaving out those that only moved
@@ -124,10 +136,10 @@ inline std::string last_answer(const std::vector<app::ChatEntry>& entries) {
 // The clips a request typed into the Ask box changed, its plan applied ("p1 t1 "); the answer when it changed
 // nothing.
 inline std::string request_changed(AskView& f, std::string_view request) {
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     app::submit_chat_request(f.v, std::string(request));
     if (f.entries().back().kind == app::ChatEntryKind::Plan) app::apply_plan(f.v);
-    std::vector<std::string> changed = changed_clips(before, f.v.project);
+    std::vector<std::string> changed = changed_clips(before, project_of(f.v));
     std::ranges::sort(changed);
     std::string out;
     for (const std::string& id : changed) out += id + " ";

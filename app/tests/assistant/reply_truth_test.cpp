@@ -178,13 +178,13 @@ std::string kind_of(const std::string& id) { return id.starts_with("k") ? "k1" :
 Reply ask(const std::string& request) {
     pasta_project::AskView f;
     // The voices' files, so a narration says what this computer lacks, not what the build does.
-    f.v.voice->engine_library = f.dir.path / "libonnxruntime.so";
-    std::ofstream(*f.v.voice->engine_library) << "stand-in";
-    f.v.voice->model_folder = f.dir.path / "no-voices";
-    f.v.voice->manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
-    const core::Project before = f.v.project;
+    voice_of(f.v).engine_library = f.dir.path / "libonnxruntime.so";
+    std::ofstream(*voice_of(f.v).engine_library) << "stand-in";
+    voice_of(f.v).model_folder = f.dir.path / "no-voices";
+    voice_of(f.v).manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
+    const core::Project before = project_of(f.v);
     const std::vector<std::string> selection = app::selected_clip_ids(f.v);
-    const double playhead = f.v.playback.playhead;
+    const double playhead = playback_of(f.v).playhead;
     std::size_t from = f.entries().size();
     app::submit_chat_request(f.v, request);
     const core::TypedReading reading = core::read_typed_request(request);
@@ -199,11 +199,11 @@ Reply ask(const std::string& request) {
     if (f.entries().size() > from && f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
     Reply r;
     r.request = request;
-    r.project_changed = !(before == f.v.project);
+    r.project_changed = !(before == project_of(f.v));
     // Picking clips and moving the playhead change the view, not the project.
-    r.changed =
-        !(before == f.v.project) || app::selected_clip_ids(f.v) != selection || f.v.playback.playhead != playhead;
-    for (const std::string& id : pasta_project::changed_clips(before, f.v.project))
+    r.changed = !(before == project_of(f.v)) || app::selected_clip_ids(f.v) != selection ||
+                playback_of(f.v).playhead != playhead;
+    for (const std::string& id : pasta_project::changed_clips(before, project_of(f.v)))
         if (std::ranges::find(r.changed_ids, kind_of(id)) == r.changed_ids.end()) r.changed_ids.push_back(kind_of(id));
     std::ranges::sort(r.changed_ids);
     for (std::size_t i = from; i < f.entries().size(); ++i) {
@@ -218,8 +218,8 @@ Reply ask(const std::string& request) {
         }
         for (const app::ResultLine& line : e.outcomes) {
             r.said += (line.ok ? " +" : " -") + line.text;
-            if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, f.v.project, line.text);
-            if (line.ok && !r.wrong_amount) r.wrong_amount = timeline_unshown(before, f.v.project, line.text);
+            if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, project_of(f.v), line.text);
+            if (line.ok && !r.wrong_amount) r.wrong_amount = timeline_unshown(before, project_of(f.v), line.text);
             if (line.ok) r.says_done = true;
             if (line.ok)
                 for (const std::string& id : named_in(without_typed_words(line.text)))
@@ -228,7 +228,7 @@ Reply ask(const std::string& request) {
             std::smatch at;
             const bool picked = (line.text.starts_with("Pick ") && !app::selected_clip_ids(f.v).empty()) ||
                                 (std::regex_search(line.text, at, std::regex("^Go to ([0-9.]+) second")) &&
-                                 std::abs(std::stod(at[1].str()) - f.v.playback.playhead) < 1e-6);
+                                 std::abs(std::stod(at[1].str()) - playback_of(f.v).playhead) < 1e-6);
             r.claims_done = r.claims_done || (line.ok && e.changed && !picked);
             r.says_not = r.says_not || (!line.ok && says_not_done(line.text)) || (line.ok && says_not_done(line.text));
         }

@@ -145,10 +145,10 @@ struct Outcome {
 // The request carried out on the project as the Ask box does it, its plan applied.
 Outcome carry_out(const std::string& request) {
     pasta_project::AskView f;
-    const core::Project before = f.v.project;
+    const core::Project before = project_of(f.v);
     app::submit_chat_request(f.v, request);
     if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
-    Outcome out{pasta_project::changed_clips(before, f.v.project), pasta_project::last_answer(f.entries()), false};
+    Outcome out{pasta_project::changed_clips(before, project_of(f.v)), pasta_project::last_answer(f.entries()), false};
     out.plain_answer = f.entries().back().kind == ChatEntryKind::AssistantText;
     std::ranges::sort(out.changed);
     return out;

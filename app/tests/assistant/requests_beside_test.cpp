@@ -46,6 +46,11 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace requests_beside_test {
 namespace {
@@ -78,12 +83,12 @@ struct Window {
             return guitest::fn_view([] { return gui::AnyElement(gui::div().size_full()); });
         });
         update([](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
             lay_out(v);
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
-            v.playback.playhead = 21.0;
-            v.text_tool->anim_picker = app::AnimSide::in;  // the stage's animation list is open
+            playback_of(v).playhead = 21.0;
+            text_tool_of(v).anim_picker = app::AnimSide::in;  // the stage's animation list is open
         });
         t.run_until_parked();
     }
@@ -147,7 +152,7 @@ core::ChatStep step_of(A a) {
 }
 
 const app::ChatEntry* last_results(const app::Vexel& v) {
-    const auto& entries = v.assistant->chat.entries;
+    const auto& entries = assistant_of(v).chat.entries;
     for (auto e = entries.rbegin(); e != entries.rend(); ++e)
         if (e->kind == app::ChatEntryKind::Results) return &*e;
     return nullptr;
@@ -158,18 +163,18 @@ const app::ChatEntry* last_results(const app::Vexel& v) {
 void expect_same(Window& window, Window& here) {
     const app::Vexel& a = window.vexel();
     const app::Vexel& b = here.vexel();
-    EXPECT_TRUE(a.project == b.project);
-    EXPECT_EQ(a.selection.selected_clip, b.selection.selected_clip);
-    EXPECT_EQ(a.selection.also_selected, b.selection.also_selected);
-    EXPECT_EQ(a.playback.playhead, b.playback.playhead);
-    EXPECT_EQ(a.history->undo.size(), b.history->undo.size());
-    EXPECT_EQ(a.history->redo.size(), b.history->redo.size());
-    EXPECT_EQ(a.project_revision, b.project_revision);
-    EXPECT_EQ(a.status.text, b.status.text);
-    EXPECT_EQ(a.panels.panel, b.panels.panel);
-    EXPECT_EQ(a.edit->chapter_error, b.edit->chapter_error);
-    EXPECT_EQ(a.text_tool->anim_picker, b.text_tool->anim_picker);
-    EXPECT_EQ(a.assistant->chat.entries.size(), b.assistant->chat.entries.size());
+    EXPECT_TRUE(project_of(a) == project_of(b));
+    EXPECT_EQ(selection_of(a).selected_clip, selection_of(b).selected_clip);
+    EXPECT_EQ(selection_of(a).also_selected, selection_of(b).also_selected);
+    EXPECT_EQ(playback_of(a).playhead, playback_of(b).playhead);
+    EXPECT_EQ(history_of(a).undo.size(), history_of(b).undo.size());
+    EXPECT_EQ(history_of(a).redo.size(), history_of(b).redo.size());
+    EXPECT_EQ(project_revision_of(a), project_revision_of(b));
+    EXPECT_EQ(status_of(a).text, status_of(b).text);
+    EXPECT_EQ(panels_of(a).panel, panels_of(b).panel);
+    EXPECT_EQ(edit_of(a).chapter_error, edit_of(b).chapter_error);
+    EXPECT_EQ(text_tool_of(a).anim_picker, text_tool_of(b).anim_picker);
+    EXPECT_EQ(assistant_of(a).chat.entries.size(), assistant_of(b).chat.entries.size());
     const app::ChatEntry* ra = last_results(a);
     const app::ChatEntry* rb = last_results(b);
     ASSERT_EQ(ra == nullptr, rb == nullptr);
@@ -192,21 +197,21 @@ TEST(RequestsBeside, EveryStepTheExecutorRunsLandsAsInTheCallAsOneChange) {
         Window here(project);
         here.ask_at_once(steps);
         here.t.run_until_parked();
-        const bool edited = !here.vexel().history->undo.empty();
+        const bool edited = !history_of(here.vexel()).undo.empty();
 
         Window window(project);
         window.ask(steps);
         if (edited) {
-            EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+            EXPECT_TRUE(project_of(window.vexel()) == project) << "made in the call, on the window's thread";
             ++edits;
         }
         window.t.run_until_parked();
         expect_same(window, here);
         if (!edited) continue;
         // One entry: one Undo takes the whole request back.
-        EXPECT_EQ(window.vexel().history->undo.size(), 1u);
+        EXPECT_EQ(history_of(window.vexel()).undo.size(), 1u);
         window.update([](app::Vexel& v) { app::undo(v); });
-        EXPECT_TRUE(window.vexel().project == project);
+        EXPECT_TRUE(project_of(window.vexel()) == project);
     }
     EXPECT_GE(edits, 30u);
 }
@@ -227,7 +232,7 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
                 w.ask({step_of(a)});
                 w.t.run_until_parked();
             }
-            ASSERT_EQ(w.vexel().history->undo.size(), 2u);
+            ASSERT_EQ(history_of(w.vexel()).undo.size(), 2u);
         };
         Window here(project);
         edited(here);
@@ -236,14 +241,14 @@ TEST(RequestsBeside, ARequestThatOnlyStepsThroughTheUndoListLandsAsInTheCall) {
 
         Window window(project);
         edited(window);
-        const core::Project before = window.vexel().project;
+        const core::Project before = project_of(window.vexel());
         window.ask(steps);
         if (steps.front().a == A::Undo) {
-            EXPECT_TRUE(window.vexel().project == before) << "stepped in the call, on the window's thread";
+            EXPECT_TRUE(project_of(window.vexel()) == before) << "stepped in the call, on the window's thread";
         }
         window.t.run_until_parked();
         expect_same(window, here);
-        EXPECT_EQ(window.vexel().history->undo.size() + window.vexel().history->redo.size(), 2u);
+        EXPECT_EQ(history_of(window.vexel()).undo.size() + history_of(window.vexel()).redo.size(), 2u);
     }
 }
 
@@ -276,7 +281,7 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
             w.ask({step_of(a)});
             w.t.run_until_parked();
         }
-        ASSERT_EQ(w.vexel().history->undo.size(), 2u);
+        ASSERT_EQ(history_of(w.vexel()).undo.size(), 2u);
     };
     for (const std::vector<core::ChatStep>& steps : requests) {
         std::string name;
@@ -286,23 +291,23 @@ TEST(RequestsBeside, ARequestThatMixesUndoAndRedoWithEditsLandsAsInTheCall) {
         Window here(project);
         edited(here);
         here.update([&](app::Vexel& v) {
-            gui::App* app = std::exchange(v.services.app, nullptr);
+            gui::App* app = std::exchange(services_of(v).app, nullptr);
             app::run_assistant_app_step(v, steps);
-            v.services.app = app;
+            services_of(v).app = app;
         });
         here.t.run_until_parked();
 
         Window window(project);
         edited(window);
-        const core::Project before = window.vexel().project;
+        const core::Project before = project_of(window.vexel());
         window.ask(steps);
-        EXPECT_TRUE(window.vexel().project == before) << "made in the call, on the window's thread";
+        EXPECT_TRUE(project_of(window.vexel()) == before) << "made in the call, on the window's thread";
         window.t.run_until_parked();
         expect_same(window, here);
-        ASSERT_TRUE(app::TestProbe::undo_states(*window.vexel().history, window.vexel().project) ==
-                    app::TestProbe::undo_states(*here.vexel().history, here.vexel().project));
-        ASSERT_TRUE(app::TestProbe::redo_states(*window.vexel().history, window.vexel().project) ==
-                    app::TestProbe::redo_states(*here.vexel().history, here.vexel().project));
+        ASSERT_TRUE(app::TestProbe::undo_states(history_of(window.vexel()), project_of(window.vexel())) ==
+                    app::TestProbe::undo_states(history_of(here.vexel()), project_of(here.vexel())));
+        ASSERT_TRUE(app::TestProbe::redo_states(history_of(window.vexel()), project_of(window.vexel())) ==
+                    app::TestProbe::redo_states(history_of(here.vexel()), project_of(here.vexel())));
     }
 }
 
@@ -324,9 +329,9 @@ TEST(RequestsBeside, AKeyPressedMeanwhileFollowsTheWholeRequestThatMixesUndoWith
         here.ask({step_of(A::Split)});
         here.t.run_until_parked();
         here.update([&](app::Vexel& v) {
-            gui::App* app = std::exchange(v.services.app, nullptr);
+            gui::App* app = std::exchange(services_of(v).app, nullptr);
             app::run_assistant_app_step(v, steps);
-            v.services.app = app;
+            services_of(v).app = app;
         });
         here.update(key);
         here.t.run_until_parked();
@@ -338,8 +343,8 @@ TEST(RequestsBeside, AKeyPressedMeanwhileFollowsTheWholeRequestThatMixesUndoWith
         window.update(key);
         window.t.run_until_parked();
         expect_same(window, here);
-        EXPECT_TRUE(app::TestProbe::undo_states(*window.vexel().history, window.vexel().project) ==
-                    app::TestProbe::undo_states(*here.vexel().history, here.vexel().project));
+        EXPECT_TRUE(app::TestProbe::undo_states(history_of(window.vexel()), project_of(window.vexel())) ==
+                    app::TestProbe::undo_states(history_of(here.vexel()), project_of(here.vexel())));
     }
 }
 
@@ -352,12 +357,12 @@ TEST(RequestsBeside, ARequestOfSeveralStepsLandsAsOneChange) {
     here.ask_at_once(steps);
     Window window(project);
     window.ask(steps);
-    EXPECT_TRUE(window.vexel().project == project);
+    EXPECT_TRUE(project_of(window.vexel()) == project);
     window.t.run_until_parked();
     expect_same(window, here);
-    ASSERT_EQ(window.vexel().history->undo.size(), 1u);
+    ASSERT_EQ(history_of(window.vexel()).undo.size(), 1u);
     window.update([](app::Vexel& v) { app::undo(v); });
-    EXPECT_TRUE(window.vexel().project == project);
+    EXPECT_TRUE(project_of(window.vexel()) == project);
 }
 
 // What the person does while the request is out: a key's edit waits and acts on what the request leaves;
@@ -374,8 +379,8 @@ TEST(RequestsBeside, AKeyMeanwhileFollowsTheRequestAndAChangedProjectHasItMadeAg
          [](app::Vexel& v) { app::edit_after_drag(v, [](app::Vexel& x) { app::split_at_playhead(x); }); }, true},
         {"the project changed",
          [](app::Vexel& v) {
-             v.project.tracks[0].name = "Renamed";
-             ++v.project_revision;
+             project_of(v).tracks[0].name = "Renamed";
+             ++project_revision_of(v);
          },
          false},
     };
@@ -405,8 +410,8 @@ TEST(RequestsBeside, TheControlAPIsRequestIsMadeInTheCallWithItsOutcomes) {
     Window api(project);
     app::AgentStepsOutcome outcome;
     api.update([&](app::Vexel& v) { outcome = app::run_agent_steps(v, "Splitting", steps, false); });
-    EXPECT_FALSE(api.vexel().edit->edit_beside.has_value());
-    EXPECT_TRUE(api.vexel().project == window.vexel().project);
+    EXPECT_FALSE(edit_of(api.vexel()).edit_beside.has_value());
+    EXPECT_TRUE(project_of(api.vexel()) == project_of(window.vexel()));
     ASSERT_EQ(outcome.results.size(), 2u);
     const app::ChatEntry* card = last_results(window.vexel());
     ASSERT_NE(card, nullptr);
@@ -423,8 +428,8 @@ TEST(RequestsBeside, TheShortsFinishLandsAsInTheCall) {
     std::vector<float> peaks(400, 0.5f);
     for (std::size_t i = 24; i < 36; ++i) peaks[i] = 0.0f;  // 1.2 .. 1.8 s of the recording
     const auto finishing = [&](app::Vexel& v) {
-        v.timeline->waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
-        v.moments->short_step = app::ShortStep::Finishing;
+        timeline_of(v).waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
+        moments_of(v).short_step = app::ShortStep::Finishing;
     };
     Window here(project);
     here.update(finishing);
@@ -433,17 +438,17 @@ TEST(RequestsBeside, TheShortsFinishLandsAsInTheCall) {
         app::finish_edit_beside(v);
     });
     here.t.run_until_parked();
-    ASSERT_GE(here.vexel().history->undo.size(), 2u);
+    ASSERT_GE(history_of(here.vexel()).undo.size(), 2u);
 
     Window window(project);
     window.update(finishing);
     window.update(app::make_short_finish_step);
-    EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
-    EXPECT_EQ(window.vexel().moments->short_step, app::ShortStep::Finishing);
+    EXPECT_TRUE(project_of(window.vexel()) == project) << "made in the call, on the window's thread";
+    EXPECT_EQ(moments_of(window.vexel()).short_step, app::ShortStep::Finishing);
     window.t.run_until_parked();
     expect_same(window, here);
-    EXPECT_EQ(window.vexel().moments->short_step, app::ShortStep::None);
-    EXPECT_TRUE(window.vexel().timeline->pending_fit);
+    EXPECT_EQ(moments_of(window.vexel()).short_step, app::ShortStep::None);
+    EXPECT_TRUE(timeline_of(window.vexel()).pending_fit);
 }
 
 // The large project where every feature the assistant runs has its real work: every recording on the disk
@@ -476,18 +481,18 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
     std::vector<float> peaks(400, 0.5f);
     for (std::size_t i = 24; i < 36; ++i) peaks[i] = 0.0f;  // 1.2 .. 1.8 s of the recording
     const auto heard = [&](app::Vexel& v) {
-        v.timeline->waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
+        timeline_of(v).waveforms["talk"] = std::make_shared<const std::vector<float>>(peaks);
     };
     const auto at_once = [](app::Vexel& v) {
         do {
             app::finish_edit_beside(v);
             app::run_edits_after_drag(v);
-        } while (v.edit->edit_beside);
+        } while (edit_of(v).edit_beside);
     };
     // What a feature leaves running (the loudness measured on its own thread) has ended.
     const auto settled = [](Window& w) {
         w.t.run_until_parked();
-        while (w.vexel().voice->loudness_running) {
+        while (voice_of(w.vexel()).loudness_running) {
             std::this_thread::yield();
             w.t.run_until_parked();
         }
@@ -510,7 +515,7 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
         here.update(at_once);
         settled(here);
         const app::Vexel& made = here.vexel();
-        const bool edited = !made.history->undo.empty();
+        const bool edited = !history_of(made).undo.empty();
 
         Window window(project);
         window.update(heard);
@@ -518,26 +523,26 @@ TEST(RequestsBeside, EveryAppStepLandsAsInTheCallAsOneChange) {
         // The request's own steps land: the feature starts.
         window.update([](app::Vexel& v) { app::finish_edit_beside(v); });
         if (edited && beside.contains(a)) {
-            EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+            EXPECT_TRUE(project_of(window.vexel()) == project) << "made in the call, on the window's thread";
             ++edits_beside;
         }
         settled(window);
         expect_same(window, here);
         const app::Vexel& landed = window.vexel();
-        ASSERT_EQ(landed.assistant->chat.entries.size(), made.assistant->chat.entries.size());
-        for (std::size_t k = 0; k < landed.assistant->chat.entries.size(); ++k) {
-            EXPECT_EQ(landed.assistant->chat.entries[k].text, made.assistant->chat.entries[k].text);
-            EXPECT_EQ(landed.assistant->chat.entries[k].outcomes, made.assistant->chat.entries[k].outcomes);
+        ASSERT_EQ(assistant_of(landed).chat.entries.size(), assistant_of(made).chat.entries.size());
+        for (std::size_t k = 0; k < assistant_of(landed).chat.entries.size(); ++k) {
+            EXPECT_EQ(assistant_of(landed).chat.entries[k].text, assistant_of(made).chat.entries[k].text);
+            EXPECT_EQ(assistant_of(landed).chat.entries[k].outcomes, assistant_of(made).chat.entries[k].outcomes);
         }
-        EXPECT_TRUE(app::TestProbe::undo_states(*landed.history, landed.project) ==
-                    app::TestProbe::undo_states(*made.history, made.project));
+        EXPECT_TRUE(app::TestProbe::undo_states(history_of(landed), project_of(landed)) ==
+                    app::TestProbe::undo_states(history_of(made), project_of(made)));
         if (!edited) continue;
-        EXPECT_EQ(landed.history->undo.size(), 1u);
-        const core::Project after = landed.project;
+        EXPECT_EQ(history_of(landed).undo.size(), 1u);
+        const core::Project after = project_of(landed);
         window.update([](app::Vexel& v) { app::undo(v); });
-        EXPECT_TRUE(window.vexel().project == project);
+        EXPECT_TRUE(project_of(window.vexel()) == project);
         window.update([](app::Vexel& v) { app::redo(v); });
-        EXPECT_TRUE(window.vexel().project == after);
+        EXPECT_TRUE(project_of(window.vexel()) == after);
     }
     EXPECT_EQ(edits_beside, beside.size());
     std::filesystem::remove(file);

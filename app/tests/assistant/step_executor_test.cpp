@@ -19,7 +19,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "core/chat.hpp"
@@ -30,6 +30,20 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace step_executor_test {
 namespace {
@@ -57,7 +71,7 @@ struct View {
     shell_test::TempDir dir;  // the store's parent: no brand.json unless a test writes one
     core::ScopedIdSeed seed{11};
     app::Vexel v;
-    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) { v.playback.playhead = 1.0; }
+    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) { playback_of(v).playhead = 1.0; }
     static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
@@ -188,16 +202,16 @@ TEST(StepExecutor, EveryActionIsHandledRefusedOrLeftToTheRunner) {
         const core::ChatStep s = step(row.action, row.v, row.s);
         SCOPED_TRACE(std::string(core::chat_action_name(row.action)));
         View view;
-        const core::Project before = view.v.project;
+        const core::Project before = project_of(view.v);
         const app::StepResult r = app::run_chat_step(view.v, s);
         EXPECT_EQ(r.done, row.done) << r.text;
         EXPECT_EQ(r.text, row.text.empty() ? core::chat_step_plan_text(s) : row.text);
         if (!r.done) {
-            EXPECT_EQ(view.v.project, before);
+            EXPECT_EQ(project_of(view.v), before);
         } else if (row.action != A::Select && row.action != A::GoTo && row.action != A::Remove) {
             // Steps carried out change the project, but those that move the view and a take-off of
             // what the clip does not have (the runner reports that one).
-            EXPECT_NE(view.v.project, before);
+            EXPECT_NE(project_of(view.v), before);
         }
     }
 }
@@ -252,22 +266,22 @@ TEST(StepExecutor, ChoosesTheClipUnderThePlayheadOnTheLowestUnlockedVideoTrack) 
         core::Project p = base_project();
         if (c.setup) c.setup(p);
         View view(std::move(p));
-        view.v.playback.playhead = c.playhead;
+        playback_of(view.v).playhead = c.playhead;
         const std::optional<std::string> r = app::pick_clip_for_step(view.v);
         if (c.chosen) {
             EXPECT_EQ(r, std::nullopt);
-            EXPECT_EQ(view.v.selection.selected_clip, c.chosen);
+            EXPECT_EQ(selection_of(view.v).selected_clip, c.chosen);
         } else {
             EXPECT_EQ(r, refused);
-            EXPECT_EQ(view.v.selection.selected_clip, std::nullopt);
+            EXPECT_EQ(selection_of(view.v).selected_clip, std::nullopt);
         }
     }
     // A selection stands wherever the playhead is.
     View view;
     app::select_only(view.v, "s1");
-    view.v.playback.playhead = 8.0;
+    playback_of(view.v).playhead = 8.0;
     EXPECT_EQ(app::pick_clip_for_step(view.v), std::nullopt);
-    EXPECT_EQ(view.v.selection.selected_clip, "s1");
+    EXPECT_EQ(selection_of(view.v).selected_clip, "s1");
 }
 
 TEST(StepExecutor, SelectionCheckWantsAPictureOrVideoAndThePrimaryDecides) {
@@ -298,7 +312,8 @@ TEST(StepExecutor, SelectionCheckWantsAPictureOrVideoAndThePrimaryDecides) {
         SCOPED_TRACE(c.name);
         View view(p);
         app::select_only(view.v, c.selection[0]);
-        for (std::size_t i = 1; i < c.selection.size(); ++i) view.v.selection.also_selected.push_back(c.selection[i]);
+        for (std::size_t i = 1; i < c.selection.size(); ++i)
+            selection_of(view.v).also_selected.push_back(c.selection[i]);
         EXPECT_EQ(app::check_selection_for_step(view.v, false), c.any);
         EXPECT_EQ(app::check_selection_for_step(view.v, true), c.video);
     }
@@ -325,19 +340,19 @@ TEST(StepExecutor, LockedClipsAndTracksRefuseAndLeaveTheProjectAsItWas) {
         SCOPED_TRACE(std::string(core::chat_action_name(c.step.a)));
         View view(p);
         app::select_only(view.v, "locked");
-        const std::string before = core::project_to_json(view.v.project);
+        const std::string before = core::project_to_json(project_of(view.v));
         const app::StepResult r = app::run_chat_step(view.v, c.step);
         EXPECT_FALSE(r.done);
         EXPECT_EQ(r.text, c.refusal);
-        EXPECT_EQ(core::project_to_json(view.v.project), before);
-        EXPECT_TRUE(view.v.history->undo.empty());
+        EXPECT_EQ(core::project_to_json(project_of(view.v)), before);
+        EXPECT_TRUE(history_of(view.v).undo.empty());
     }
     // A split at a time over a clip of a locked main track.
     core::Project q = base_project();
     q.tracks[1].locked = true;
     View view(q);
     EXPECT_EQ(app::run_chat_step(view.v, step(A::SplitAt, 2.0)), app::StepResult::refusal(app::clip_locked_reply));
-    EXPECT_EQ(view.v.project, q);
+    EXPECT_EQ(project_of(view.v), q);
 }
 
 // ----- numbers -----
@@ -363,34 +378,34 @@ TEST(StepExecutor, NumbersAreCheckedBeforeAnyClipIsChosen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(core::chat_step_plan_text(c.step));
         View view;
-        view.v.playback.playhead = 15.0;  // over nothing: choosing a clip would refuse
+        playback_of(view.v).playhead = 15.0;  // over nothing: choosing a clip would refuse
         if (c.done) app::select_only(view.v, "c1");
         const app::StepResult r = app::run_chat_step(view.v, c.step);
         EXPECT_EQ(r.done, c.done);
         EXPECT_EQ(r.text, c.done ? core::chat_step_plan_text(c.step) : c.text);
         if (!c.done) {
-            EXPECT_EQ(view.v.selection.selected_clip, std::nullopt);
+            EXPECT_EQ(selection_of(view.v).selected_clip, std::nullopt);
         }
     }
     View view;
     app::select_only(view.v, "c1");
     ASSERT_TRUE(app::run_chat_step(view.v, step(A::Volume, 0.0)).done);
-    EXPECT_EQ(media_of(view.v.project, "c1").volume, 0.0);
-    EXPECT_FALSE(media_of(view.v.project, "c1").audio_muted);
+    EXPECT_EQ(media_of(project_of(view.v), "c1").volume, 0.0);
+    EXPECT_FALSE(media_of(project_of(view.v), "c1").audio_muted);
 }
 
 // ----- the request runner -----
 
 TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
     View view;
-    const core::Project start = view.v.project;
+    const core::Project start = project_of(view.v);
     const std::vector<core::ChatStep> three{step(A::Speed, 2.0), step(A::Volume, 50.0), step(A::FadeIn, 0.5)};
     const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, three);
     ASSERT_EQ(out.size(), 3u);
     for (const app::StepOutcome& o : out) EXPECT_EQ(o.kind, app::StepOutcomeKind::Done) << o.text;
-    ASSERT_EQ(view.v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(view.v).undo.size(), 1u);
     app::undo(view.v);
-    EXPECT_EQ(view.v.project, start);
+    EXPECT_EQ(project_of(view.v), start);
 
     // speed, volume | undo | mute: the first group is taken back, the mute is a group of its own.
     View split;
@@ -399,25 +414,25 @@ TEST(StepRunner, ARequestIsOneUndoEntryAndAnUndoStepSplitsIt) {
     const std::vector<app::StepOutcome> outs = app::run_chat_steps(split.v, steps);
     ASSERT_EQ(outs.size(), 4u);  // help gives nothing
     EXPECT_EQ(outs[2].kind, app::StepOutcomeKind::Done);
-    ASSERT_EQ(split.v.history->undo.size(), 1u);
-    EXPECT_TRUE(split.v.history->redo.empty());
-    const core::MediaClip& c1 = media_of(split.v.project, "c1");
+    ASSERT_EQ(history_of(split.v).undo.size(), 1u);
+    EXPECT_TRUE(history_of(split.v).redo.empty());
+    const core::MediaClip& c1 = media_of(project_of(split.v), "c1");
     EXPECT_TRUE(c1.audio_muted);
     EXPECT_EQ(c1.speed, 1.0);
     app::undo(split.v);
-    EXPECT_EQ(split.v.project, start);
+    EXPECT_EQ(project_of(split.v), start);
 }
 
 TEST(StepRunner, ARefusedStepLeavesTheSelectionAsItWas) {
     // Nothing selected, the playhead at the second clip's start: the trim picks that clip, then
     // refuses, since the playhead is not inside it.
     View view;
-    view.v.playback.playhead = 4.0;
+    playback_of(view.v).playhead = 4.0;
     const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, std::vector{step(A::TrimEnd)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed);
-    EXPECT_EQ(view.v.selection.selected_clip, std::nullopt);
-    EXPECT_TRUE(view.v.selection.also_selected.empty());
+    EXPECT_EQ(selection_of(view.v).selected_clip, std::nullopt);
+    EXPECT_TRUE(selection_of(view.v).also_selected.empty());
 }
 
 // The playhead sent past the video's end stays where it was: the trim to the playhead after it is not
@@ -431,14 +446,14 @@ TEST(StepRunner, ATrimAfterAPlayheadMoveThatFailedIsNotDoneAndOnePastTheEndDraws
     ASSERT_EQ(stuck.size(), 2u);
     EXPECT_EQ(stuck[0].kind, app::StepOutcomeKind::Failed);
     EXPECT_EQ(stuck[1].kind, app::StepOutcomeKind::Failed);
-    EXPECT_EQ(view.v.project.clips.at("c1").duration(), 4.0);
+    EXPECT_EQ(project_of(view.v).clips.at("c1").duration(), 4.0);
 
     app::select_only(view.v, "title");
     const std::vector<app::StepOutcome> out =
         app::run_chat_steps(view.v, std::vector{step(A::GoTo, 9.0), step(A::TrimEnd)});
     ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[1].kind, app::StepOutcomeKind::Done) << out[1].text;
-    EXPECT_NEAR(view.v.project.clips.at("title").duration(), 4.0, 1e-9);
+    EXPECT_NEAR(project_of(view.v).clips.at("title").duration(), 4.0, 1e-9);
 }
 
 TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
@@ -453,7 +468,7 @@ TEST(StepRunner, StepsThatChangeNothingAreReportedAndAppStepsHandedBack) {
     EXPECT_EQ(out[1].kind, app::StepOutcomeKind::Done);  // select moves the view only
     EXPECT_EQ(out[2].kind, app::StepOutcomeKind::HandedBack);
     EXPECT_EQ(out[3], (app::StepOutcome{app::StepOutcomeKind::Failed, step(A::Redo), "There is nothing to redo."}));
-    EXPECT_TRUE(view.v.history->undo.empty());
+    EXPECT_TRUE(history_of(view.v).undo.empty());
 }
 
 // ----- the handlers' own cases -----
@@ -479,13 +494,13 @@ void run_cases(std::span<const Case> cases, core::Project (*make)() = base_proje
     }
 }
 
-const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
+const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id); }
 
 TEST(StepHandlers, TimingAndClipActions) {
     const auto sel = [](std::vector<std::string> ids) {
         return [ids](app::Vexel& v) {
             app::select_only(v, ids[0]);
-            for (std::size_t i = 1; i < ids.size(); ++i) v.selection.also_selected.push_back(ids[i]);
+            for (std::size_t i = 1; i < ids.size(); ++i) selection_of(v).also_selected.push_back(ids[i]);
         };
     };
     const Case cases[] = {
@@ -494,18 +509,18 @@ TEST(StepHandlers, TimingAndClipActions) {
          "The clips already meet at 4.01 seconds, so there is nothing to cut there."},
         {"split_at keeps the playhead and selects the cut clip", nullptr, step(A::SplitAt, 6.0), true, "",
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.playback.playhead, 1.0);
-             EXPECT_EQ(v.project.clips.size(), 5u);
+             EXPECT_EQ(playback_of(v).playhead, 1.0);
+             EXPECT_EQ(project_of(v).clips.size(), 5u);
          }},
         {"split_at without a number", nullptr, step(A::SplitAt), false,
          "Tell me where, for example “split at 12 seconds”."},
-        {"split over nothing", [](app::Vexel& v) { v.playback.playhead = 15.0; }, step(A::Split), false,
+        {"split over nothing", [](app::Vexel& v) { playback_of(v).playhead = 15.0; }, step(A::Split), false,
          "There is nothing under the playhead to cut. Move the playhead over a clip first."},
         {"delete of three clips counts them", sel({"c1", "c2", "title"}), step(A::Delete), true, "Deleted 3 clips",
-         [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("c2")); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).clips.contains("c2")); }},
         {"trim with the playhead at the clip's start",
          [](app::Vexel& v) {
-             v.playback.playhead = 4.0;
+             playback_of(v).playhead = 4.0;
              app::select_only(v, "c2");
          },
          step(A::TrimEnd), false, "Move the playhead inside the clip you want to trim."},
@@ -513,22 +528,28 @@ TEST(StepHandlers, TimingAndClipActions) {
          "Tell me which speed ramp: hero moment, slow to fast, fast to slow or bullet time."},
         {"ramp on a sound clip", sel({"s1"}), step(A::Ramp, {}, "hero"), false, std::string(app::needs_video_reply)},
         {"freeze without a number: 2 s", nullptr, step(A::Freeze), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 2.0); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 2.0);
+         }},
         {"freeze 0.2 becomes 0.5 s", nullptr, step(A::Freeze, 0.2), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 0.5); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 0.5);
+         }},
         {"freeze 60 becomes 30 s", nullptr, step(A::Freeze, 60.0), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).duration(), 30.0); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 30.0);
+         }},
         {"freeze of a title",
          [](app::Vexel& v) {
-             v.playback.playhead = 5.5;
+             playback_of(v).playhead = 5.5;
              app::select_only(v, "title");
          },
          step(A::Freeze), false,
          "That only works on a video, picture or sound clip, not on a title. Pick one of those, or name it."},
         {"fade on a 1 s clip is half of it",
          [](app::Vexel& v) {
-             v.project.clips.at("c1").common().duration = 1.0;
-             v.playback.playhead = 0.5;
+             project_of(v).clips.at("c1").common().duration = 1.0;
+             playback_of(v).playhead = 0.5;
          },
          step(A::FadeIn), true, "", [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").fade_in, 0.5); }},
         {"the same fade twice",
@@ -543,11 +564,11 @@ TEST(StepHandlers, TimingAndClipActions) {
          },
          step(A::FadeOut), false, "That clip already has that fade."},
         {"mute of a muted clip",
-         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; }, step(A::Mute),
-         false, "That clip is already muted."},
+         [](app::Vexel& v) { project_of(v).clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; },
+         step(A::Mute), false, "That clip is already muted."},
         {"reverse of a reversed clip",
-         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->reversed = true; }, step(A::Reverse),
-         false, "That clip already plays backwards. Ask me to reverse it again to put it back."},
+         [](app::Vexel& v) { project_of(v).clips.at("c1").get_if<core::MediaClip>()->reversed = true; },
+         step(A::Reverse), false, "That clip already plays backwards. Ask me to reverse it again to put it back."},
         {"fit with another word", nullptr, step(A::Fit, {}, "stretch"), false,
          "Tell me: fill the frame, fit in the frame, or blur the sides."},
         {"remove with a space for the hyphen", nullptr, step(A::Remove, {}, "speed ramp"), false,
@@ -621,7 +642,7 @@ TEST(StepHandlers, LookEffectAndMotionActions) {
          step(A::BlurBackground), true, ""},
         {"cinematic twice",
          [](app::Vexel& v) {
-             v.project.clips.at("c1").extra().insert("cinematic", core::JsonValue(true));
+             project_of(v).clips.at("c1").extra().insert("cinematic", core::JsonValue(true));
              app::select_only(v, "c1");
          },
          step(A::Cinematic), false, "That clip already has the cinematic look."},
@@ -633,22 +654,22 @@ TEST(StepHandlers, TextCaptionAndGraphicsActions) {
     const Case cases[] = {
         {"a title from trimmed words", nullptr, step(A::Text, {}, "  Hello  "), true, "",
          [](const app::Vexel& v) {
-             const core::Clip& c = v.project.clips.at(*v.selection.selected_clip);
+             const core::Clip& c = project_of(v).clips.at(*selection_of(v).selected_clip);
              ASSERT_TRUE(c.is<core::TextClip>());
              EXPECT_EQ(c.get_if<core::TextClip>()->text, "Hello");
              EXPECT_EQ(c.start(), 1.0);
              EXPECT_EQ(c.duration(), 3.0);
          }},
         {"blank words", nullptr, step(A::Text, {}, "   "), false, "Tell me the words to put on the screen."},
-        {"a capital colour", [](app::Vexel& v) { v.playback.playhead = 5.5; }, step(A::TextColour, {}, "Yellow"), false,
-         "Tell me a colour, for example yellow or red."},
+        {"a capital colour", [](app::Vexel& v) { playback_of(v).playhead = 5.5; }, step(A::TextColour, {}, "Yellow"),
+         false, "Tell me a colour, for example yellow or red."},
         {"the title under the playhead is chosen over a selected video",
          [](app::Vexel& v) {
-             v.playback.playhead = 5.5;
+             playback_of(v).playhead = 5.5;
              app::select_only(v, "c2");
          },
          step(A::TextColour, {}, "yellow"), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "title"); }},
+         [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "title"); }},
         {"a shape word", nullptr, step(A::Shape, {}, "hexagon"), false,
          "Tell me which shape: a box, circle, star, arrow, line or number."},
         {"two box texts with flow make a compare", nullptr, step(A::Infographic, {}, "flow|record;edit"), true,
@@ -675,7 +696,7 @@ TEST(StepHandlers, TimelineWideActions) {
     const Case cases[] = {
         {"keep 5 to 10 of 20 s", nullptr, step(A::KeepRange, {}, "5-10"), true,
          core::chat_step_plan_text(step(A::KeepRange, {}, "5-10")) + ": 15.0 s from main and 4.0 s from a1",
-         [](const app::Vexel& v) { EXPECT_NEAR(core::main_track_end(v.project), 5.0, 1e-9); }},
+         [](const app::Vexel& v) { EXPECT_NEAR(core::main_track_end(project_of(v)), 5.0, 1e-9); }},
         {"keep everything", nullptr, step(A::KeepRange, {}, "0-20"), false,
          "That is the whole video, so nothing would change."},
         {"keep from 0.03 s to the end", nullptr, step(A::KeepRange, {}, "0.03-20"), false,
@@ -685,26 +706,26 @@ TEST(StepHandlers, TimelineWideActions) {
         {"a range after the end", nullptr, step(A::CutRange, {}, "25-30"), false,
          "The video is only 20.0 seconds long, so there is nothing there."},
         {"go_to before the start goes to 0", nullptr, step(A::GoTo, -5.0), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.playback.playhead, 0.0); }},
+         [](const app::Vexel& v) { EXPECT_EQ(playback_of(v).playhead, 0.0); }},
         {"go_to past the end", nullptr, step(A::GoTo, 21.0), false, "The video is only 20.0 seconds long."},
         {"marker at the playhead", nullptr, step(A::Marker), true, "Put a marker at 1.0 seconds",
-         [](const app::Vexel& v) { EXPECT_EQ(v.project.markers.size(), 1u); }},
+         [](const app::Vexel& v) { EXPECT_EQ(project_of(v).markers.size(), 1u); }},
         {"marker just past the end", nullptr, step(A::Marker, 20.005), true, "Put a marker at 20.0 seconds"},
         {"marker well past the end", nullptr, step(A::Marker, 20.5), false, "The video is only 20.0 seconds long."},
-        {"select next from the playhead's clip", [](app::Vexel& v) { v.playback.playhead = 5.0; },
+        {"select next from the playhead's clip", [](app::Vexel& v) { playback_of(v).playhead = 5.0; },
          step(A::Select, {}, "next"), false, "That is the last clip."},
-        {"select next with the playhead in no clip", [](app::Vexel& v) { v.playback.playhead = 25.0; },
+        {"select next with the playhead in no clip", [](app::Vexel& v) { playback_of(v).playhead = 25.0; },
          step(A::Select, {}, "next"), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "c1"); }},
+         [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "c1"); }},
         {"select clip 2.9 is the second", nullptr, step(A::Select, 2.9, "clip"), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "c2"); }},
+         [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "c2"); }},
         {"select clip 3 of 2", nullptr, step(A::Select, 3.0, "clip"), false, "There are only 2 clips."},
         {"track 0", nullptr, step(A::Track, 0.0, "hide"), false, "There are only 3 tracks."},
         {"track 1 hide hides the top track", nullptr, step(A::Track, 1.0, "hide"), true, "",
-         [](const app::Vexel& v) { EXPECT_TRUE(v.project.tracks[0].hidden); }},
+         [](const app::Vexel& v) { EXPECT_TRUE(project_of(v).tracks[0].hidden); }},
         {"the shape it has", nullptr, step(A::Format, {}, "9:16"), false, "It already has that shape."},
         {"the shape it has, still undecided",
-         [](app::Vexel& v) { v.project.extra.insert("formatUndecided", core::JsonValue(true)); },
+         [](app::Vexel& v) { project_of(v).extra.insert("formatUndecided", core::JsonValue(true)); },
          step(A::Format, {}, "9:16"), true, ""},
         {"a track of no kind", nullptr, step(A::AddTrack, {}, "music"), false,
          "Tell me which: a video, audio or text track."},
@@ -734,7 +755,7 @@ TEST(StepHandlers, ABleepFindsTheWordWhateverCaseOrMarksTheTranscriptGivesIt) {
         const app::StepResult r = app::run_chat_step(view.v, step(A::Bleep, {}, c.word));
         EXPECT_TRUE(r.done) << r.text;
         const auto bleeps = std::ranges::count_if(
-            view.v.project.clips, [](const auto& e) { return e.second.template is<core::BleepClip>(); });
+            project_of(view.v).clips, [](const auto& e) { return e.second.template is<core::BleepClip>(); });
         EXPECT_EQ(static_cast<std::size_t>(bleeps), c.bleeps);
     }
 }
@@ -773,15 +794,15 @@ TEST(StepHandlers, ShortenKeepsTheStrongestSpokenParts) {
         EXPECT_EQ(r.done, c.done) << r.text;
         EXPECT_EQ(r.text, c.text);
         if (!c.done) {
-            EXPECT_EQ(view.v.project, c.project);
+            EXPECT_EQ(project_of(view.v), c.project);
             continue;
         }
-        const double length = core::main_track_end(view.v.project);
+        const double length = core::main_track_end(project_of(view.v));
         EXPECT_GT(length, 18.0);
         EXPECT_LT(length, 21.6);
-        EXPECT_EQ(view.v.history->undo.size(), 1u);
+        EXPECT_EQ(history_of(view.v).undo.size(), 1u);
         // What is left is whole sentences: every kept word still ends in a full sentence.
-        EXPECT_EQ(core::timeline_words(view.v.project).back().text, "point.");
+        EXPECT_EQ(core::timeline_words(project_of(view.v)).back().text, "point.");
     }
 }
 
@@ -821,11 +842,11 @@ TEST(StepReplies, AStepThatChangesNothingSaysSoAndNeverThatTheClipHasWhatItLacks
             app::Vexel v = app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
             app::select_only(v, id);
             for (int run = 0; run < 2; ++run) {
-                const core::Project before = v.project;
+                const core::Project before = project_of(v);
                 const std::vector<core::ChatStep> one{s};
                 const std::vector<app::StepOutcome> out = app::run_chat_steps(v, one);
                 ASSERT_EQ(out.size(), 1u);
-                if (!(v.project == before)) continue;
+                if (!(project_of(v) == before)) continue;
                 EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed) << "run " << run << ": " << out[0].text;
                 if (run == 0) {
                     EXPECT_EQ(out[0].text.find("already"), std::string::npos) << out[0].text;
@@ -876,7 +897,7 @@ struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{23};
     app::Vexel v;
-    View() : v(make(dir.path)) { v.playback.playhead = 1.0; }
+    View() : v(make(dir.path)) { playback_of(v).playhead = 1.0; }
     static app::Vexel make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
@@ -885,12 +906,12 @@ struct View {
     void select(const std::vector<std::string>& ids) {
         if (ids.empty()) return;
         app::select_only(v, ids.front());
-        v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+        selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
     }
-    float size_of(const std::string& id) const { return *app::shown_text_size(v.project.clips.at(id)); }
+    float size_of(const std::string& id) const { return *app::shown_text_size(project_of(v).clips.at(id)); }
 };
 
-const core::MediaClip& m(const app::Vexel& v) { return *v.project.clips.at("c1").get_if<core::MediaClip>(); }
+const core::MediaClip& m(const app::Vexel& v) { return *project_of(v).clips.at("c1").get_if<core::MediaClip>(); }
 
 TEST(SetStep, SettingNames) {
     EXPECT_EQ(app::set_setting_from_name("opacity"), (app::SettingTarget{3, 100}));
@@ -925,10 +946,10 @@ TEST(SetStep, RefusalsChangeNothing) {
     for (const Row& row : rows) {
         View f;
         f.select(row.select);
-        const core::Project before = f.v.project;
+        const core::Project before = project_of(f.v);
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::optional<std::string>(row.reply)) << row.name;
-        EXPECT_EQ(f.v.project, before) << row.name;
-        EXPECT_TRUE(f.v.history->undo.empty()) << row.name;
+        EXPECT_EQ(project_of(f.v), before) << row.name;
+        EXPECT_TRUE(history_of(f.v).undo.empty()) << row.name;
     }
 }
 
@@ -949,7 +970,7 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         {"saturation",
          -100,
          {"c1"},
-         [](const View& f) { EXPECT_NE(f.v.project.clips.at("c1"), base_project().clips.at("c1")); }},
+         [](const View& f) { EXPECT_NE(project_of(f.v).clips.at("c1"), base_project().clips.at("c1")); }},
         // Captions: every caption clip gets the primary's size scaled, the titles stay.
         {"text-size",
          150,
@@ -980,7 +1001,7 @@ TEST(SetStep, ChangesThroughTheClipsOwnEdits) {
         View f;
         f.select(row.select);
         EXPECT_EQ(app::run_set_step(f.v, row.name, row.value), std::nullopt) << row.name;
-        EXPECT_EQ(f.v.history->undo.size(), 1u) << row.name;
+        EXPECT_EQ(history_of(f.v).undo.size(), 1u) << row.name;
         row.check(f);
     }
 }
@@ -1013,18 +1034,18 @@ TEST(SetStep, AChangeIsAddedToThePickedClipTheSettingIsForOrRefusedForTheKind) {
         const app::SettingTarget target = *app::set_setting_from_name(name);
         const core::SettingRange range = *core::set_setting_range(name);
         const auto value_of = [&](const std::string& id) {
-            const core::Clip& c = f.v.project.clips.at(id);
+            const core::Clip& c = project_of(f.v).clips.at(id);
             return app::slider_value(static_cast<app::SliderKind>(target.kind), c,
-                                     std::max(0.0, f.v.playback.playhead - c.start())) *
+                                     std::max(0.0, playback_of(f.v).playhead - c.start())) *
                    target.divisor;
         };
         const double before = row.clip.empty() ? 0.0 : value_of(row.clip);
-        const core::Project project_before = f.v.project;
+        const core::Project project_before = project_of(f.v);
         const app::StepResult r =
             app::run_chat_step(f.v, core::ChatStep{core::ChatAction::Set, row.change, row.setting});
         if (row.clip.empty()) {
             EXPECT_EQ(r.text, row.reply);
-            EXPECT_EQ(f.v.project, project_before);
+            EXPECT_EQ(project_of(f.v), project_before);
         } else {
             EXPECT_NEAR(value_of(row.clip), std::clamp(before + row.change, range.min, range.max), 1e-6) << r.text;
         }

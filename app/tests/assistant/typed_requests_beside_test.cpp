@@ -30,6 +30,10 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace typed_requests_beside_test {
 namespace {
@@ -60,11 +64,11 @@ struct Window {
             return guitest::fn_view([] { return gui::AnyElement(gui::div().size_full()); });
         });
         update([](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
             lay_out(v);
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
-            v.playback.playhead = 21.0;
+            playback_of(v).playhead = 21.0;
         });
         t.run_until_parked();
     }
@@ -80,10 +84,10 @@ struct Window {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             });
-        } while (vexel().edit->edit_beside);
+        } while (edit_of(vexel()).edit_beside);
     }
     bool plan_waits() {
-        return std::ranges::any_of(vexel().assistant->chat.entries, [](const app::ChatEntry& e) {
+        return std::ranges::any_of(assistant_of(vexel()).chat.entries, [](const app::ChatEntry& e) {
             return e.kind == app::ChatEntryKind::Plan && e.plan_state == app::PlanState::Waiting;
         });
     }
@@ -139,8 +143,8 @@ std::vector<std::string> typed_requests() {
 
 // What the chat shows of every entry.
 void expect_same_chat(const app::Vexel& a, const app::Vexel& b) {
-    const auto& x = a.assistant->chat.entries;
-    const auto& y = b.assistant->chat.entries;
+    const auto& x = assistant_of(a).chat.entries;
+    const auto& y = assistant_of(b).chat.entries;
     ASSERT_EQ(x.size(), y.size());
     for (std::size_t i = 0; i < x.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i));
@@ -174,28 +178,28 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
 
         Window window(project);
         window.update([&](app::Vexel& v) { app::submit_chat_request(v, text); });
-        const bool went = window.vexel().edit->edit_beside.has_value();
+        const bool went = edit_of(window.vexel()).edit_beside.has_value();
         if (went) {
-            EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
+            EXPECT_TRUE(project_of(window.vexel()) == project) << "made in the call, on the window's thread";
             ++beside;
         }
         window.t.run_until_parked();
         if (window.plan_waits()) {
             window.update([](app::Vexel& v) { app::apply_plan(v); });
-            if (window.vexel().edit->edit_beside) {
-                EXPECT_TRUE(window.vexel().project == project) << "applied in the call, on the window's thread";
+            if (edit_of(window.vexel()).edit_beside) {
+                EXPECT_TRUE(project_of(window.vexel()) == project) << "applied in the call, on the window's thread";
                 ++beside;
             }
             window.t.run_until_parked();
         }
         const app::Vexel& a = window.vexel();
         const app::Vexel& b = here.vexel();
-        EXPECT_TRUE(a.project == b.project);
-        EXPECT_EQ(a.selection.selected_clip, b.selection.selected_clip);
-        EXPECT_EQ(a.selection.also_selected, b.selection.also_selected);
-        EXPECT_EQ(a.playback.playhead, b.playback.playhead);
-        EXPECT_EQ(a.history->undo.size(), b.history->undo.size());
-        EXPECT_EQ(a.project_revision, b.project_revision);
+        EXPECT_TRUE(project_of(a) == project_of(b));
+        EXPECT_EQ(selection_of(a).selected_clip, selection_of(b).selected_clip);
+        EXPECT_EQ(selection_of(a).also_selected, selection_of(b).also_selected);
+        EXPECT_EQ(playback_of(a).playhead, playback_of(b).playhead);
+        EXPECT_EQ(history_of(a).undo.size(), history_of(b).undo.size());
+        EXPECT_EQ(project_revision_of(a), project_revision_of(b));
         expect_same_chat(a, b);
     }
     EXPECT_GE(beside, 20u);
@@ -218,8 +222,8 @@ TEST(TypedRequestsBeside, ARequestOnEveryCutLooksAtEachCutAFewTimes) {
     app::step_executor_detail::picked_selection_work = 0;
     muted.update([](app::Vexel& v) { app::submit_chat_request(v, "mute every clip"); });
     muted.at_once();
-    EXPECT_FALSE(muted.vexel().project == project);
-    EXPECT_EQ(muted.vexel().selection.also_selected.size(), 5000u);
+    EXPECT_FALSE(project_of(muted.vexel()) == project);
+    EXPECT_EQ(selection_of(muted.vexel()).also_selected.size(), 5000u);
     EXPECT_LE(app::step_executor_detail::picked_selection_work, 8 * clips);
 }
 

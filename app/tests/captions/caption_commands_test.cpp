@@ -22,6 +22,19 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace caption_commands_test {
 namespace {
@@ -54,7 +67,7 @@ core::Project talking_project() {
 
 std::vector<const core::CaptionClip*> spoken(const app::Vexel& v) {
     std::vector<const core::CaptionClip*> out;
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (core::is_spoken_caption(c)) out.push_back(c.get_if<core::CaptionClip>());
     return out;
 }
@@ -64,8 +77,8 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     app::make_captions(v);  // every word is heard already: no listening
     EXPECT_FALSE(app::listening(v));
     ASSERT_EQ(spoken(v).size(), 2u) << "three words at a time, closed at the full stop";
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(v.captions->kept_captions, 0u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(captions_of(v).kept_captions, 0u);
 
     // Moving the talking clip moves its captions in the same step.
     const auto earliest = [&] {
@@ -80,22 +93,22 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
     EXPECT_NEAR(earliest(), first_start, 1e-6);
 
     // An edit that leaves the words where they are keeps the captions as they are.
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-    EXPECT_EQ(v.project.clips, before.clips);
+    EXPECT_EQ(project_of(v).clips, before.clips);
 }
 
 // Making captions first stops the writer program (a running request is told to stop it when it
 // ends), and does nothing while captions are already waiting for the listening to end.
 TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
     app::Vexel v = app::Vexel::for_tests(talking_project(), {});
-    v.assistant->chat.busy = true;
-    v.captions->listening.captions_wanted = true;
+    assistant_of(v).chat.busy = true;
+    captions_of(v).listening.captions_wanted = true;
     app::make_captions(v);
-    EXPECT_TRUE(v.assistant->chat.stop_wanted);
+    EXPECT_TRUE(assistant_of(v).chat.stop_wanted);
     EXPECT_TRUE(spoken(v).empty()) << "the captions already wanted come when the listening ends";
-    EXPECT_TRUE(v.history->undo.empty());
-    v.captions->listening.captions_wanted = false;
+    EXPECT_TRUE(history_of(v).undo.empty());
+    captions_of(v).listening.captions_wanted = false;
     app::make_captions(v);
     EXPECT_EQ(spoken(v).size(), 2u);
 }
@@ -105,8 +118,8 @@ TEST(MakeCaptions, NoWordsOnTheTimelineSaysSo) {
     core::words_to_json(p, "a", std::vector<core::TranscriptWord>{}, "en");
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::make_captions_from_words(v, false);
-    EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(captions_of(v).caption_error, app::no_speech_text);
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
@@ -114,22 +127,22 @@ TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
     app::make_captions_from_words(v, false);
     const std::size_t made = spoken(v).size();
     ASSERT_GT(made, 0u);
-    const core::Project with_captions = v.project;
+    const core::Project with_captions = project_of(v);
     app::turn_captions_off(v);
     EXPECT_TRUE(spoken(v).empty());
-    EXPECT_TRUE(v.project.clips.contains("lyric"));
-    EXPECT_EQ(v.status.text, "Captions are off (" + std::to_string(made) +
-                                 " removed, including any you had edited). Press Undo to bring them back.");
+    EXPECT_TRUE(project_of(v).clips.contains("lyric"));
+    EXPECT_EQ(status_of(v).text, "Captions are off (" + std::to_string(made) +
+                                     " removed, including any you had edited). Press Undo to bring them back.");
     app::undo(v);
-    EXPECT_EQ(v.project.clips, with_captions.clips);
+    EXPECT_EQ(project_of(v).clips, with_captions.clips);
 
     // Nothing spoken left: no step, no sentence.
     app::turn_captions_off(v);
-    const std::size_t steps = v.history->undo.size();
-    v.status.text.clear();
+    const std::size_t steps = history_of(v).undo.size();
+    status_of(v).text.clear();
     app::turn_captions_off(v);
-    EXPECT_EQ(v.history->undo.size(), steps);
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_EQ(history_of(v).undo.size(), steps);
+    EXPECT_TRUE(status_of(v).text.empty());
 
     // On a locked track they stay, and the count says how many went.
     app::Vexel locked = app::Vexel::for_tests(talking_project(), {});
@@ -137,18 +150,18 @@ TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
     const std::string caption_track = spoken(locked).front()->track_id;
     core::CaptionClip extra = *spoken(locked).front();
     extra.id = "mine";
-    locked.project.tracks.push_back(opstest::track("t2", core::TrackKind::Text));
+    project_of(locked).tracks.push_back(opstest::track("t2", core::TrackKind::Text));
     extra.track_id = "t2";
     extra.origin = "user";
     extra.start = 20.0;
-    locked.project.clips.emplace("mine", core::Clip(extra));
-    locked.project.track_by_id(caption_track)->locked = true;
+    project_of(locked).clips.emplace("mine", core::Clip(extra));
+    project_of(locked).track_by_id(caption_track)->locked = true;
     std::size_t on_locked = 0;
     for (const auto* c : spoken(locked)) on_locked += c->track_id == caption_track ? 1 : 0;
     app::turn_captions_off(locked);
     EXPECT_EQ(spoken(locked).size(), on_locked);
-    EXPECT_EQ(locked.status.text, "Captions are off (" + std::to_string(made + 1 - on_locked) +
-                                      " removed, including any you had edited). Press Undo to bring them back.");
+    EXPECT_EQ(status_of(locked).text, "Captions are off (" + std::to_string(made + 1 - on_locked) +
+                                          " removed, including any you had edited). Press Undo to bring them back.");
 }
 
 TEST(SaveSubtitles, TheSaveWindowsThreeOutcomes) {
@@ -179,13 +192,13 @@ TEST(SaveSubtitles, TheSaveWindowsThreeOutcomes) {
         auto view = app::new_test_vexel(t.app(), talking_project(), std::move(fakes));
         view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::make_captions_from_words(v, false);
-            v.status.text.clear();
+            status_of(v).text.clear();
             app::save_captions_srt(v);
         });
         t.run_until_parked();
         ASSERT_EQ(windows->asked.size(), 1u);
         EXPECT_EQ(windows->asked[0].suggested_name, "Talk.srt");
-        const std::string status = view.read(t.app()).status.text;
+        const std::string status = status_of(view.read(t.app())).text;
         EXPECT_TRUE(status.starts_with(c.status)) << status;
         if (c.status.empty()) {
             EXPECT_TRUE(status.empty()) << status;
@@ -236,11 +249,11 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
-        v.captions->settings = {0, app::SpeechModel::Tiny, false};
+        captions_of(v).settings = {0, app::SpeechModel::Tiny, false};
         c.act(v);
         EXPECT_EQ(core::read_file_bytes(file).value_or(""), c.bytes);
         EXPECT_EQ(app::captions_settings_json(app::read_captions_settings(file)),
-                  app::captions_settings_json(v.captions->settings));
+                  app::captions_settings_json(captions_of(v).settings));
         EXPECT_EQ(app::speech_model_label(v), c.label);
     }
 
@@ -249,7 +262,7 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     fs::create_directories(file);
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
     app::set_caption_language(v, 1);
-    EXPECT_EQ(v.captions->settings.language, 1u);
+    EXPECT_EQ(captions_of(v).settings.language, 1u);
 }
 
 TEST(CaptionSettings, NamesChoicesAndChipLabels) {

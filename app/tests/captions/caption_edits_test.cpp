@@ -8,12 +8,14 @@
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace caption_edits_test {
 namespace {
@@ -46,23 +48,23 @@ TEST(CaptionStyle, SpokenCaptionsTakeTheStyleInOneStepAndLyricsKeepTheirs) {
     app::Vexel v = app::Vexel::for_tests(captioned(), {});
     core::TextStyle style = core::TextStyle::default_style();
     style.color = "#facc15";
-    const core::JsonValue lyric_style = v.project.clips.at("ly").get_if<core::CaptionClip>()->style;
+    const core::JsonValue lyric_style = project_of(v).clips.at("ly").get_if<core::CaptionClip>()->style;
     app::apply_caption_style(v, style);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     for (const char* id : {"k1", "k2"})
-        EXPECT_EQ(v.project.clips.at(id).get_if<core::CaptionClip>()->style, style.to_value());
-    EXPECT_EQ(v.project.clips.at("ly").get_if<core::CaptionClip>()->style, lyric_style);
+        EXPECT_EQ(project_of(v).clips.at(id).get_if<core::CaptionClip>()->style, style.to_value());
+    EXPECT_EQ(project_of(v).clips.at("ly").get_if<core::CaptionClip>()->style, lyric_style);
     // The same style again changes nothing and records nothing.
     app::apply_caption_style(v, style);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     core::Project lyrics_only = captioned();
     lyrics_only.clips.erase("k1");
     lyrics_only.clips.erase("k2");
     app::Vexel l = app::Vexel::for_tests(lyrics_only, {});
     app::apply_caption_style(l, style);
-    EXPECT_TRUE(l.history->undo.empty());
-    EXPECT_EQ(l.project, lyrics_only);
+    EXPECT_TRUE(history_of(l).undo.empty());
+    EXPECT_EQ(project_of(l), lyrics_only);
 }
 
 TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
@@ -77,7 +79,7 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
     const app::StepResult r =
         app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "  " + shouted + " "});
     EXPECT_EQ(r, app::StepResult::answer("Captions in the “" + second.label + "” style"));
-    EXPECT_EQ(v.project.clips.at("k1").get_if<core::CaptionClip>()->style, second.style.to_value());
+    EXPECT_EQ(project_of(v).clips.at("k1").get_if<core::CaptionClip>()->style, second.style.to_value());
 
     const app::StepResult unknown =
         app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "no such style"});
@@ -96,19 +98,19 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
 
 TEST(Chapters, AFailureClearsTheOldListNoteAndMarks) {
     app::Vexel v = app::Vexel::for_tests(captioned(), {});
-    v.edit->chapter_text = "0:00 Intro\n0:10 More";
-    v.edit->chapter_note = "spaced evenly";
-    v.edit->chapters_copied = true;
-    v.edit->chapters_placed = true;
+    edit_of(v).chapter_text = "0:00 Intro\n0:10 More";
+    edit_of(v).chapter_note = "spaced evenly";
+    edit_of(v).chapters_copied = true;
+    edit_of(v).chapters_placed = true;
     app::find_chapters(v);  // 6 s of captions: too short for chapters
-    EXPECT_TRUE(v.edit->chapter_text.empty());
-    EXPECT_EQ(v.edit->chapter_note, std::nullopt);
-    ASSERT_TRUE(v.edit->chapter_error.has_value());
-    EXPECT_FALSE(v.edit->chapters_copied);
-    EXPECT_FALSE(v.edit->chapters_placed);
+    EXPECT_TRUE(edit_of(v).chapter_text.empty());
+    EXPECT_EQ(edit_of(v).chapter_note, std::nullopt);
+    ASSERT_TRUE(edit_of(v).chapter_error.has_value());
+    EXPECT_FALSE(edit_of(v).chapters_copied);
+    EXPECT_FALSE(edit_of(v).chapters_placed);
     EXPECT_EQ(app::run_chat_step(v, {core::ChatAction::Chapters, std::nullopt, {}}),
-              app::StepResult::refusal(*v.edit->chapter_error));
-    EXPECT_TRUE(v.history->undo.empty());
+              app::StepResult::refusal(*edit_of(v).chapter_error));
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "app/vexel/captions/caption_ops.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace caption_ops_test {
 namespace {
@@ -45,10 +47,10 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     p.clips.emplace("lyric", caption("lyric", 2, 1, {"la"}, "lyrics"));
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::set_caption_animation(v, core::Anim::Pop);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     auto style_of = [&](const char* id) {
         return core::TextStyle::merge_json(core::TextStyle::uppercase_default(),
-                                           v.project.clips.at(id).get_if<core::CaptionClip>()->style);
+                                           project_of(v).clips.at(id).get_if<core::CaptionClip>()->style);
     };
     EXPECT_EQ(style_of("a").anim_in, core::Anim::Pop);
     EXPECT_TRUE(style_of("a").uppercase);
@@ -63,7 +65,7 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     app::Vexel l = app::Vexel::for_tests(lyrics, {});
     EXPECT_FALSE(app::has_spoken_captions(l));
     app::set_caption_animation(l, core::Anim::Fade);
-    EXPECT_TRUE(l.history->undo.empty());
+    EXPECT_TRUE(history_of(l).undo.empty());
 }
 
 TEST(CaptionOps, ColourRolesPickTheirColour) {

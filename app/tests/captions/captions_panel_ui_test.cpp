@@ -29,7 +29,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
@@ -39,6 +39,20 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace captions_panel_ui_test {
 namespace {
@@ -93,7 +107,7 @@ struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
     PanelApp(core::Project p, std::string panel, float height = 1000)
         : vexeltest::ElementWindow(std::move(p), store_fakes()) {
         (void)fixed_env;
-        act([&](app::Vexel& v) { v.panels.panel = panel; });
+        act([&](app::Vexel& v) { panels_of(v).panel = panel; });
         open({300, height}, [](app::Vexel& v) {
             gui::Div root =
                 gui::div().relative().size_full().flex_row().bg(app::kit::PANEL).child(app::render_media_drawer(v));
@@ -135,28 +149,28 @@ TEST(CaptionsPanelPictures, EachStateAgainstItsReference) {
         {"captions_no_words", false, [](app::Vexel&) {}},
         {"captions_getting_model", false,
          [](app::Vexel& v) {
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3};
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.3};
          }},
         {"captions_getting_sound", false,
          [](app::Vexel& v) {
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0};
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingSound, 0.0};
          }},
         {"captions_listening", false,
          [](app::Vexel& v) {
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
-             v.captions->listening.parts = app::ListenParts{2, 5, 100.0};
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.55};
+             captions_of(v).listening.parts = app::ListenParts{2, 5, 100.0};
          }},
         {"captions_lyrics_open", false,
          [](app::Vexel& v) {
-             v.captions->lyrics.open = true;
-             v.captions->lyrics.mix_open = true;
-             v.captions->lyrics.text = "First line of the song\nSecond line";
+             captions_of(v).lyrics.open = true;
+             captions_of(v).lyrics.mix_open = true;
+             captions_of(v).lyrics.text = "First line of the song\nSecond line";
          }},
         {"captions_spoken_options", true,
          [](app::Vexel& v) {
-             v.captions->options_open = true;
-             v.captions->settings.language = 2;
-             v.playback.playhead = 2.5;
+             captions_of(v).options_open = true;
+             captions_of(v).settings.language = 2;
+             playback_of(v).playhead = 2.5;
          }},
     };
     for (const Case& c : cases) {
@@ -175,30 +189,30 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
     EXPECT_FALSE(a.shows("caption-style-3"));  // not a quick style while collapsed
 
     a.click_probe("lang-2");
-    EXPECT_EQ(a.v().captions->settings.language, 2u);
+    EXPECT_EQ(captions_of(a.v()).settings.language, 2u);
     EXPECT_TRUE(a.shows("captions-language-hint"));
     a.click_probe("length-0");
-    EXPECT_EQ(a.v().panels.caption_words_choice, 0u);
+    EXPECT_EQ(panels_of(a.v()).caption_words_choice, 0u);
 
     // A mask chip is one undo step; the stored value clicked again adds none.
-    const std::size_t undo = a.v().history->undo.size();
+    const std::size_t undo = history_of(a.v()).undo.size();
     a.click_probe("bleep-mask-tag");
-    EXPECT_EQ(core::bleep_mask(a.v().project), "tag");
-    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
+    EXPECT_EQ(core::bleep_mask(project_of(a.v())), "tag");
+    EXPECT_EQ(history_of(a.v()).undo.size(), undo + 1);
     a.click_probe("bleep-mask-tag");
-    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
+    EXPECT_EQ(history_of(a.v()).undo.size(), undo + 1);
 
     a.click_probe("caption-anim-word-by-word");
-    EXPECT_EQ(a.v().history->undo.size(), undo + 2);
+    EXPECT_EQ(history_of(a.v()).undo.size(), undo + 2);
     a.click_probe("caption-styles-expand");
     EXPECT_TRUE(a.shows("caption-style-3"));
 
     a.click_probe("caption-row-1");
-    EXPECT_EQ(a.v().selection.selected_clip, "cap1");
-    EXPECT_DOUBLE_EQ(a.v().playback.playhead, 2.0);
+    EXPECT_EQ(selection_of(a.v()).selected_clip, "cap1");
+    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, 2.0);
 
     a.click_probe("captions-options");
-    EXPECT_TRUE(a.v().captions->options_open);
+    EXPECT_TRUE(captions_of(a.v()).options_open);
     EXPECT_TRUE(a.shows("chapters"));
     EXPECT_TRUE(a.shows("translate-11"));
 }
@@ -233,8 +247,8 @@ TEST(CaptionsPanel, EachDrawerWordsTheJobAsTheStageDoes) {
         for (const char* panel : {"captions", "words"}) {
             PanelApp a(talking(false), panel, 1500);
             a.act([&](app::Vexel& v) {
-                v.project.transcripts.clear();
-                v.captions->listening.phase = app::ListenPhase{c.kind, c.fraction};
+                project_of(v).transcripts.clear();
+                captions_of(v).listening.phase = app::ListenPhase{c.kind, c.fraction};
             });
             const std::optional<app::BusyJob> stage = app::busy_label(a.v());
             ASSERT_TRUE(stage);
@@ -268,7 +282,7 @@ TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEngines
     EXPECT_TRUE(chosen("caption-style-5"));
     EXPECT_FALSE(chosen("caption-style-1"));
     a.act([](app::Vexel& v) {
-        auto* c = v.project.clips.at("cap1").get_if<core::CaptionClip>();
+        auto* c = project_of(v).clips.at("cap1").get_if<core::CaptionClip>();
         ASSERT_NE(c, nullptr);
         c->style = core::JsonValue();
     });
@@ -284,15 +298,15 @@ TEST(CaptionsPanel, TheStyleOnEveryCaptionIsChosenAndTheGraphicsCardIsTheEngines
 
 TEST(CaptionsPanel, TheLanguageQuestionIsAnsweredByItsChips) {
     PanelApp a(talking(false), "captions");
-    a.act([](app::Vexel& v) { v.captions->listening.language_question = "hi"; });
+    a.act([](app::Vexel& v) { captions_of(v).listening.language_question = "hi"; });
     EXPECT_TRUE(a.shows("language-ask-scrim"));
     EXPECT_TRUE(a.shows("heard-ta"));
     a.click_probe("heard-ta");
-    EXPECT_FALSE(a.v().captions->listening.language_question);
-    EXPECT_EQ(a.v().captions->settings.language, 4u);  // Tamil
-    a.act([](app::Vexel& v) { v.captions->listening.language_question = "hi"; });
+    EXPECT_FALSE(captions_of(a.v()).listening.language_question);
+    EXPECT_EQ(captions_of(a.v()).settings.language, 4u);  // Tamil
+    a.act([](app::Vexel& v) { captions_of(v).listening.language_question = "hi"; });
     a.click_probe("language-ask-no");
-    EXPECT_FALSE(a.v().captions->listening.language_question);
+    EXPECT_FALSE(captions_of(a.v()).listening.language_question);
     EXPECT_FALSE(a.shows("language-ask-scrim"));
 }
 
@@ -306,9 +320,9 @@ TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
     EXPECT_FALSE(state().as_object().find("captionsOptions")->as_bool());
     a.click_probe("captions-options");
     a.act([](app::Vexel& v) {
-        v.edit->chapter_text = "0:00 Intro";
-        v.edit->chapter_note = "A note";
-        v.edit->chapter_error = "An error";
+        edit_of(v).chapter_text = "0:00 Intro";
+        edit_of(v).chapter_note = "A note";
+        edit_of(v).chapter_error = "An error";
     });
     const core::JsonValue s = state();
     EXPECT_TRUE(s.as_object().find("captionsOptions")->as_bool());
@@ -319,35 +333,35 @@ TEST(CaptionsPanel, QaStateReadsTheOptionsAndChapters) {
 
 TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     PanelApp a(talking(false), "captions");
-    a.act([](app::Vexel& v) { v.captions->options_open = true; });
+    a.act([](app::Vexel& v) { captions_of(v).options_open = true; });
     // Without words the button is inert and says why.
-    a.act([](app::Vexel& v) { v.project.transcripts.clear(); });
+    a.act([](app::Vexel& v) { project_of(v).transcripts.clear(); });
     EXPECT_TRUE(a.shows("chapters-no-captions"));
     a.click_probe("make-chapters");
-    EXPECT_TRUE(a.v().edit->chapter_text.empty());
+    EXPECT_TRUE(edit_of(a.v()).chapter_text.empty());
 
-    a.act([](app::Vexel& v) { v.edit->chapter_text = "0:00 Intro\n0:20 Part 2"; });
+    a.act([](app::Vexel& v) { edit_of(v).chapter_text = "0:00 Intro\n0:20 Part 2"; });
     EXPECT_TRUE(a.shows("chapters-problem"));
     EXPECT_TRUE(a.shows("chapters-text"));
     a.click_probe("chapters-copy");
-    EXPECT_TRUE(a.v().edit->chapters_copied);
+    EXPECT_TRUE(edit_of(a.v()).chapters_copied);
     EXPECT_EQ(gui::Keyboard::of(a.kit.t.app()).clipboard().read_text(), "0:00 Intro\n0:20 Part 2");
-    const std::size_t undo = a.v().history->undo.size();
+    const std::size_t undo = history_of(a.v()).undo.size();
     a.click_probe("chapters-markers");
-    EXPECT_EQ(a.v().history->undo.size(), undo + 1);
-    EXPECT_EQ(a.v().project.markers.size(), 2u);
+    EXPECT_EQ(history_of(a.v()).undo.size(), undo + 1);
+    EXPECT_EQ(project_of(a.v()).markers.size(), 2u);
     // The field shows the list, and typing in it changes the list.
-    ASSERT_TRUE(a.v().captions->chapters.editor);
-    EXPECT_EQ(a.v().captions->chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
+    ASSERT_TRUE(captions_of(a.v()).chapters.editor);
+    EXPECT_EQ(captions_of(a.v()).chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
     a.view.update(a.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.captions->chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
+        captions_of(v).chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
             t.select_all(cx);
             t.replace_text_in_range(std::nullopt, "0:00 Intro\n0:20 Part 2\n0:40 End", cx);  // typed over it
         });
     });
     a.kit.t.run_until_parked();
-    EXPECT_EQ(a.v().edit->chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
-    EXPECT_FALSE(a.v().edit->chapters_copied);
+    EXPECT_EQ(edit_of(a.v()).chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 End");
+    EXPECT_FALSE(edit_of(a.v()).chapters_copied);
 }
 
 // Whatever error the drawer tells, it is drawn whole inside the window, even when the person had
@@ -364,8 +378,8 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
     };
     const auto listening_failed = [](std::string failure, captions::SpeechModel model) {
         return [failure, model](app::Vexel& v) {
-            v.captions->listening.phase = app::ListenPhase{};
-            v.captions->listening.captions_wanted = true;
+            captions_of(v).listening.phase = app::ListenPhase{};
+            captions_of(v).listening.captions_wanted = true;
             app::ListenMessage m;
             m.body = app::ListenFailedMsg{failure};
             m.model = model;
@@ -377,12 +391,12 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
         {"the listening", "captions-error", listening_failed("the helper crashed", base), false},
         {"no sound", "captions-error",
          [](app::Vexel& v) {
-             v.project.assets.at("a").has_audio = false;
+             project_of(v).assets.at("a").has_audio = false;
              app::make_captions(v);
          },
          false},
         {"the chapters", "chapters-error",
-         [](app::Vexel& v) { v.edit->chapter_error = "Add your Claude key in Write post first."; }, false},
+         [](app::Vexel& v) { edit_of(v).chapter_error = "Add your Claude key in Write post first."; }, false},
     };
     constexpr float height = 420;
     for (const bool options_open : {true, false}) {
@@ -391,7 +405,7 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
                 SCOPED_TRACE(std::string(c.error) + (options_open ? ", options open" : ", options closed") +
                              (scrolled_to_end ? ", scrolled to the end" : ", at the top"));
                 PanelApp a(talking(true), "captions", height);
-                a.act([&](app::Vexel& v) { v.captions->options_open = options_open; });
+                a.act([&](app::Vexel& v) { captions_of(v).options_open = options_open; });
                 if (scrolled_to_end) {
                     a.kit.t.scroll({150, height / 2}, gui::ScrollDelta{{0, -20000}});
                     a.kit.t.run_until_parked();
@@ -418,8 +432,8 @@ TEST(CaptionsPanel, EveryErrorIsInViewWhereverTheDrawerWasScrolled) {
                         << "beside the error";
                 }
                 const std::string text = c.probe == std::string("captions-error")
-                                             ? a.v().captions->caption_error.value_or("")
-                                             : a.v().edit->chapter_error.value_or("");
+                                             ? captions_of(a.v()).caption_error.value_or("")
+                                             : edit_of(a.v()).chapter_error.value_or("");
                 ASSERT_FALSE(text.empty());
                 EXPECT_TRUE(std::isupper(static_cast<unsigned char>(text[0]))) << text;
             }
@@ -445,9 +459,9 @@ TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file) << "lmgg damaged";
     a.act([&](app::Vexel& v) {
-        v.captions->settings = {4, app::SpeechModel::Base, true};
-        v.captions->listening.phase = app::ListenPhase{};
-        v.captions->listening.captions_wanted = true;
+        captions_of(v).settings = {4, app::SpeechModel::Base, true};
+        captions_of(v).listening.phase = app::ListenPhase{};
+        captions_of(v).listening.captions_wanted = true;
         app::ListenMessage m;
         m.body =
             app::ListenFailedMsg{std::string(captions::model_file_failure) + std::string(captions::model_file_damaged)};
@@ -459,9 +473,9 @@ TEST(CaptionsPanel, TheModelsDownloadBesideItsErrorFetchesItAgain) {
     const std::string fell_back =
         "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions again to use it.";
     // The download's own pauses between its tries take a few seconds.
-    EXPECT_TRUE(testsupport::poll_until([&] { return a.v().captions->caption_error == fell_back; },
+    EXPECT_TRUE(testsupport::poll_until([&] { return captions_of(a.v()).caption_error == fell_back; },
                                         [&] { a.kit.t.run_ui_until_idle(); }, std::chrono::seconds(90)))
-        << a.v().captions->caption_error.value_or("(none)");
+        << captions_of(a.v()).caption_error.value_or("(none)");
     a.kit.t.run_until_parked();
     EXPECT_FALSE(app::listening(a.v()));
 }
@@ -473,26 +487,27 @@ TEST(TranscriptDrawerPictures, EachStateAgainstItsReference) {
         std::function<void(app::Vexel&)> setup;
     };
     const Case cases[] = {
-        {"words_none", false, [](app::Vexel& v) { v.project.transcripts.clear(); }},
+        {"words_none", false, [](app::Vexel& v) { project_of(v).transcripts.clear(); }},
         {"words_listening", false,
          [](app::Vexel& v) {
-             v.project.transcripts.clear();
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
+             project_of(v).transcripts.clear();
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.4};
          }},
         {"words_selected", true,
          [](app::Vexel& v) {
-             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision};
+             edit_of(v).word_selection = app::WordSelection{2, 4, project_revision_of(v)};
          }},
         {"words_selection_out_of_date", true,
          [](app::Vexel& v) {
-             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision + 1};
+             edit_of(v).word_selection = app::WordSelection{2, 4, project_revision_of(v) + 1};
          }},
         {"words_filler_review", true, [](app::Vexel& v) { app::open_review(v, app::ReviewKind::Fillers); }},
         {"words_pause_review", true,
          [](app::Vexel& v) {
-             v.edit->cut_review = app::CutReview{{{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}},
-                                                 v.project_revision,
-                                                 app::ReviewKind::Pauses};
+             edit_of(v).cut_review =
+                 app::CutReview{{{"0.5 s pause", 2.5, 3.03, true}, {"1.2 s pause", 5.2, 6.4, false}},
+                                project_revision_of(v),
+                                app::ReviewKind::Pauses};
          }},
     };
     for (const Case& c : cases) {
@@ -513,26 +528,26 @@ TEST(TranscriptDrawer, PressDragShiftAndTicks) {
     a.kit.t.mouse_move(w4, gui::MouseButton::Left);
     a.kit.t.mouse_up(w4);
     a.kit.t.run_until_parked();
-    ASSERT_TRUE(a.v().edit->word_selection);
-    EXPECT_EQ(a.v().edit->word_selection->first, 2u);
-    EXPECT_EQ(a.v().edit->word_selection->last, 4u);
+    ASSERT_TRUE(edit_of(a.v()).word_selection);
+    EXPECT_EQ(edit_of(a.v()).word_selection->first, 2u);
+    EXPECT_EQ(edit_of(a.v()).word_selection->last, 4u);
     EXPECT_TRUE(a.shows("cut-words"));
     // Shift-press keeps the anchor.
     a.kit.t.click(a.centre("word-6"), gui::Modifiers{.shift = true});
     a.kit.t.run_until_parked();
-    EXPECT_EQ(a.v().edit->word_selection->first, 2u);
-    EXPECT_EQ(a.v().edit->word_selection->last, 6u);
+    EXPECT_EQ(edit_of(a.v()).word_selection->first, 2u);
+    EXPECT_EQ(edit_of(a.v()).word_selection->last, 6u);
 
     a.click_probe("remove-fillers");
-    ASSERT_TRUE(a.v().edit->cut_review);
-    ASSERT_FALSE(a.v().edit->cut_review->entries.empty());
-    const bool ticked = a.v().edit->cut_review->entries[0].chosen;
-    const double playhead = a.v().playback.playhead;
+    ASSERT_TRUE(edit_of(a.v()).cut_review);
+    ASSERT_FALSE(edit_of(a.v()).cut_review->entries.empty());
+    const bool ticked = edit_of(a.v()).cut_review->entries[0].chosen;
+    const double playhead = playback_of(a.v()).playhead;
     a.click_probe("review-tick-0");
-    EXPECT_NE(a.v().edit->cut_review->entries[0].chosen, ticked);
-    EXPECT_DOUBLE_EQ(a.v().playback.playhead, playhead);  // the tick does not play the row
+    EXPECT_NE(edit_of(a.v()).cut_review->entries[0].chosen, ticked);
+    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, playhead);  // the tick does not play the row
     a.click_probe("review-cancel");
-    EXPECT_FALSE(a.v().edit->cut_review);
+    EXPECT_FALSE(edit_of(a.v()).cut_review);
 }
 
 // A long project: the talk and 3,000 silent title cuts after it. The drawer's frames read the words of the
@@ -553,13 +568,13 @@ TEST(TranscriptDrawer, ALargeProjectsFramesReadTheWordsOncePerProjectState) {
     EXPECT_EQ(words_shown(), spoken);
     EXPECT_TRUE(a.shows("remove-pauses"));
     const std::size_t walked = core::timeline_words_walks;
-    for (int i = 0; i < 10; ++i) a.act([i](app::Vexel& v) { v.playback.playhead = 0.3 * i; });
+    for (int i = 0; i < 10; ++i) a.act([i](app::Vexel& v) { playback_of(v).playhead = 0.3 * i; });
     EXPECT_EQ(words_shown(), spoken);
     EXPECT_EQ(core::timeline_words_walks, walked) << "a frame walked the project again";
     // An edit is a new state: its frames show the words it left.
     a.act([](app::Vexel& v) {
-        core::words_to_json(v.project, "a", std::vector<core::TranscriptWord>{{"Hello", 0.2, 0.6}}, "en");
-        ++v.project_revision;
+        core::words_to_json(project_of(v), "a", std::vector<core::TranscriptWord>{{"Hello", 0.2, 0.6}}, "en");
+        ++project_revision_of(v);
     });
     EXPECT_EQ(words_shown(), 1u);
     EXPECT_EQ(core::timeline_words_walks, walked + 1);

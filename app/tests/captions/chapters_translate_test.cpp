@@ -30,11 +30,24 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace chapters_translate_test {
 namespace {
@@ -85,8 +98,8 @@ struct AiView {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
         act([](app::Vexel& v) {
-            v.writing->ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-            v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+            writing_of(v).ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+            writing_of(v).ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -115,17 +128,17 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(minute_of_captions(), std::move(fakes));
-    v.edit->chapters_copied = true;
+    edit_of(v).chapters_copied = true;
     app::find_chapters(v);
-    EXPECT_EQ(v.edit->chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
-    EXPECT_TRUE(v.edit->chapter_note);
-    EXPECT_FALSE(v.edit->chapters_copied);
+    EXPECT_EQ(edit_of(v).chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
+    EXPECT_TRUE(edit_of(v).chapter_note);
+    EXPECT_FALSE(edit_of(v).chapters_copied);
     EXPECT_TRUE(app::chapter_problems(v).empty());
 
     // Problems follow the text as it is typed; typing clears the Copied mark.
     app::mark_chapters_copied(v);
     app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2");
-    EXPECT_FALSE(v.edit->chapters_copied);
+    EXPECT_FALSE(edit_of(v).chapters_copied);
     EXPECT_EQ(app::chapter_problems(v), (std::vector<std::string>{"YouTube needs at least 3 chapters."}));
 
     // A line that is not a time and a title is named and places nothing.
@@ -133,16 +146,16 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     const auto problems = app::chapter_problems(v);
     ASSERT_FALSE(problems.empty());
     EXPECT_EQ(problems.front(), "Line 1 needs a time and a title, like 1:30 Setup.");
-    const std::size_t undo = v.history->undo.size();
+    const std::size_t undo = history_of(v).undo.size();
     EXPECT_EQ(app::edit_with_undo_chapters(v), 0u);
-    EXPECT_EQ(v.history->undo.size(), undo);
-    EXPECT_TRUE(v.project.markers.empty());
+    EXPECT_EQ(history_of(v).undo.size(), undo);
+    EXPECT_TRUE(project_of(v).markers.empty());
 
     app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
     EXPECT_EQ(app::edit_with_undo_chapters(v), 3u);
-    EXPECT_EQ(v.history->undo.size(), undo + 1);
-    EXPECT_EQ(v.project.markers.size(), 3u);
-    EXPECT_TRUE(v.edit->chapters_placed);
+    EXPECT_EQ(history_of(v).undo.size(), undo + 1);
+    EXPECT_EQ(project_of(v).markers.size(), 3u);
+    EXPECT_TRUE(edit_of(v).chapters_placed);
 }
 
 TEST(ChaptersSection, TitlesFromTheAiAccount) {
@@ -152,8 +165,8 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
     std::atomic<int> calls{0};
     std::string answer = "1. Welcome\n2. The middle\n3. The end";
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = [&](core::AiProvider, std::string_view key, std::string_view model,
-                                 const core::JsonValue& request) -> std::expected<std::string, std::string> {
+        captions_of(v).ai_ask = [&](core::AiProvider, std::string_view key, std::string_view model,
+                                    const core::JsonValue& request) -> std::expected<std::string, std::string> {
             std::lock_guard lock(m);
             threads.push_back(thread_name());
             ++calls;
@@ -165,39 +178,39 @@ TEST(ChaptersSection, TitlesFromTheAiAccount) {
         app::find_chapters(v);
         app::start_chapter_titles(v);
         app::start_chapter_titles(v);  // a second click while busy starts nothing
-        EXPECT_TRUE(v.captions->chapters.busy);
+        EXPECT_TRUE(captions_of(v).chapters.busy);
     });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).chapters.busy; }));
     EXPECT_EQ(calls.load(), 1);
     EXPECT_EQ(threads, (std::vector<std::string>{"chapters-ai"}));
-    EXPECT_EQ(view.v().edit->chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
+    EXPECT_EQ(edit_of(view.v()).chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
 
     // One title for three chapters is refused; the list stays.
     answer = "1. Only one";
     view.act([](app::Vexel& v) { app::start_chapter_titles(v); });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
-    EXPECT_EQ(view.v().edit->chapter_error, std::string(app::titles_kept_text));
-    EXPECT_EQ(view.v().edit->chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).chapters.busy; }));
+    EXPECT_EQ(edit_of(view.v()).chapter_error, std::string(app::titles_kept_text));
+    EXPECT_EQ(edit_of(view.v()).chapter_text, "0:00 Welcome\n0:20 The middle\n0:40 The end");
 
     // No key for the provider: the sentence, nothing asked.
     view.act([](app::Vexel& v) {
-        v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
+        writing_of(v).ai.key_cache.emplace(core::AiProvider::Claude, std::nullopt);
         app::start_chapter_titles(v);
     });
-    EXPECT_EQ(view.v().edit->chapter_error, "Add your Claude key in Write post first.");
-    EXPECT_FALSE(view.v().captions->chapters.busy);
+    EXPECT_EQ(edit_of(view.v()).chapter_error, "Add your Claude key in Write post first.");
+    EXPECT_FALSE(captions_of(view.v()).chapters.busy);
     EXPECT_EQ(calls.load(), 2);
 
     // A titles thread that cannot start: the job doesn't start, the panel says why and is not left
     // waiting, and nothing is asked.
     view.act([&](app::Vexel& v) {
-        v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
-        v.captions->requests.set_thread_options({.stack_size = std::size_t{1} << 60});
+        writing_of(v).ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+        captions_of(v).requests.set_thread_options({.stack_size = std::size_t{1} << 60});
         app::start_chapter_titles(v);
-        EXPECT_EQ(v.edit->chapter_error,
+        EXPECT_EQ(edit_of(v).chapter_error,
                   "Couldn't start writing the chapter titles: the computer has too many programs running");
-        EXPECT_FALSE(v.captions->chapters.busy);
-        v.captions->requests.set_thread_options({});
+        EXPECT_FALSE(captions_of(v).chapters.busy);
+        captions_of(v).requests.set_thread_options({});
     });
     EXPECT_EQ(calls.load(), 2);
 }
@@ -208,8 +221,8 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
     std::vector<std::size_t> batch_lines;
     std::vector<std::string> threads;
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
-                                 const core::JsonValue& request) -> std::expected<std::string, std::string> {
+        captions_of(v).ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
+                                    const core::JsonValue& request) -> std::expected<std::string, std::string> {
             const std::string& user = request.as_object().find("user")->as_string();
             std::string out;
             std::size_t n = 0;
@@ -225,61 +238,61 @@ TEST(Translation, BatchesOfFiftyAppliedAsOneStep) {
             return out;
         };
     });
-    const std::size_t undo = view.v().history->undo.size();
+    const std::size_t undo = history_of(view.v()).undo.size();
     // Read at once: the batches may all be answered before the next look at the view.
     std::string started;
     view.act([&](app::Vexel& v) {
         app::start_translation(v, 4);
-        started = v.status.text;
+        started = status_of(v).text;
     });
     EXPECT_EQ(started, "Translating the captions to Spanish\u2026");
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).translation.running; }));
     EXPECT_EQ(batch_lines, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(threads, (std::vector<std::string>(3, "translate-capti")));  // the system keeps 15 letters
-    EXPECT_EQ(view.v().status.text, "Captions translated to Spanish. Undo puts the old words back.");
-    EXPECT_EQ(view.v().history->undo.size(), undo + 1);
-    const auto& c = *view.v().project.clips.at("cap000").get_if<core::CaptionClip>();
+    EXPECT_EQ(status_of(view.v()).text, "Captions translated to Spanish. Undo puts the old words back.");
+    EXPECT_EQ(history_of(view.v()).undo.size(), undo + 1);
+    const auto& c = *project_of(view.v()).clips.at("cap000").get_if<core::CaptionClip>();
     EXPECT_EQ(c.origin, "translated");
     ASSERT_EQ(c.words.size(), 2u);
     EXPECT_EQ(c.words[0].text, "receta");
     EXPECT_DOUBLE_EQ(c.words[1].start, 0.25);
     view.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(view.v().project.clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
+    EXPECT_EQ(project_of(view.v()).clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
 }
 
 TEST(Translation, ChangedCaptionsAndNoAnswerChangeNothing) {
     AiView view(minute_of_captions());
     auto release = std::make_shared<std::atomic<bool>>(false);
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = [release](core::AiProvider, std::string_view, std::string_view,
-                                       const core::JsonValue&) -> std::expected<std::string, std::string> {
+        captions_of(v).ai_ask = [release](core::AiProvider, std::string_view, std::string_view,
+                                          const core::JsonValue&) -> std::expected<std::string, std::string> {
             while (!*release) std::this_thread::sleep_for(1ms);
             std::string out;
             for (int i = 1; i <= 50; ++i) out += fmt::format("{}. x\n", i);
             return out;
         };
-        v.captions->translation.time_limit = 1s;
+        captions_of(v).translation.time_limit = 1s;
     });
     // No answer within the time limit: a sentence, and the captions stay.
-    const core::Project before = view.v().project;
+    const core::Project before = project_of(view.v());
     view.act([](app::Vexel& v) { app::start_translation(v, 0); });
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
-    EXPECT_EQ(view.v().status.text, app::translation_timed_out_text);
-    EXPECT_EQ(view.v().project, before);
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).translation.running; }));
+    EXPECT_EQ(status_of(view.v()).text, app::translation_timed_out_text);
+    EXPECT_EQ(project_of(view.v()), before);
 
     // The person edits a caption while the answer is on its way.
     view.act([](app::Vexel& v) {
-        v.captions->translation.time_limit = 60s;
+        captions_of(v).translation.time_limit = 60s;
         app::start_translation(v, 0);
         app::edit_with_undo(
             v, [](core::Project& p) { p.clips.at("cap005").get_if<core::CaptionClip>()->words[0].text = "soup"; });
     });
-    const std::size_t undo = view.v().history->undo.size();
+    const std::size_t undo = history_of(view.v()).undo.size();
     *release = true;
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
-    EXPECT_EQ(view.v().status.text, app::translation_changed_text);
-    EXPECT_EQ(view.v().history->undo.size(), undo);
-    EXPECT_EQ(view.v().project.clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).translation.running; }));
+    EXPECT_EQ(status_of(view.v()).text, app::translation_changed_text);
+    EXPECT_EQ(history_of(view.v()).undo.size(), undo);
+    EXPECT_EQ(project_of(view.v()).clips.at("cap000").get_if<core::CaptionClip>()->words[0].text, "recipe");
 }
 
 TEST(Translation, SpreadingAndRefusals) {
@@ -295,7 +308,7 @@ TEST(Translation, SpreadingAndRefusals) {
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Empty"), std::move(fakes));
     app::start_translation(v, 0);
-    EXPECT_EQ(v.status.text, "Make captions first, then translate them.");
+    EXPECT_EQ(status_of(v).text, "Make captions first, then translate them.");
 }
 
 // Closing the window: a request about to answer is waited for; one that takes longer is asked to stop
@@ -304,24 +317,24 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     AiView view(minute_of_captions());
     std::atomic<bool> answered{false};
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
-                                 const core::JsonValue&) -> std::expected<std::string, std::string> {
+        captions_of(v).ai_ask = [&](core::AiProvider, std::string_view, std::string_view,
+                                    const core::JsonValue&) -> std::expected<std::string, std::string> {
             std::this_thread::sleep_for(150ms);
             answered = true;
             return "1. A\n2. B\n3. C";
         };
         app::find_chapters(v);
         app::start_chapter_titles(v);
-        EXPECT_EQ(v.captions->requests.running(), 1u);
-        EXPECT_EQ(v.captions->requests.finish(10s), 0u);
+        EXPECT_EQ(captions_of(v).requests.running(), 1u);
+        EXPECT_EQ(captions_of(v).requests.finish(10s), 0u);
     });
     EXPECT_TRUE(answered.load());
 
     auto release = std::make_shared<std::atomic<bool>>(false);
     auto calls = std::make_shared<std::atomic<int>>(0);
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = [release, calls](core::AiProvider, std::string_view, std::string_view,
-                                              const core::JsonValue&) -> std::expected<std::string, std::string> {
+        captions_of(v).ai_ask = [release, calls](core::AiProvider, std::string_view, std::string_view,
+                                                 const core::JsonValue&) -> std::expected<std::string, std::string> {
             ++*calls;
             while (!*release) std::this_thread::sleep_for(1ms);
             std::string out;
@@ -330,13 +343,13 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
         };
         app::start_translation(v, 0);
         for (int i = 0; i < 2000 && calls->load() == 0; ++i) std::this_thread::sleep_for(1ms);
-        ASSERT_EQ(calls->load(), 1);                        // the first batch is out
-        EXPECT_EQ(v.captions->requests.finish(100ms), 1u);  // left to end by itself
+        ASSERT_EQ(calls->load(), 1);                           // the first batch is out
+        EXPECT_EQ(captions_of(v).requests.finish(100ms), 1u);  // left to end by itself
     });
     *release = true;
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->translation.running; }));
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).translation.running; }));
     EXPECT_EQ(calls->load(), 1);  // the second batch never went out
-    EXPECT_EQ(view.v().status.text, app::translation_stopped_text);
+    EXPECT_EQ(status_of(view.v()).text, app::translation_stopped_text);
 
     // A loopback server that takes the request and never answers.
     const int server = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -349,14 +362,14 @@ TEST(Translation, ClosingWaitsForRequestsAndStopsTheRest) {
     socklen_t len = sizeof at;
     ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&at), &len), 0);
     const shell_test::EnvVar base_url("VEXEL_AI_BASE_URL", fmt::format("http://127.0.0.1:{}", ntohs(at.sin_port)));
-    ASSERT_TRUE(view.wait_for([&] { return !view.v().captions->chapters.busy; }));
+    ASSERT_TRUE(view.wait_for([&] { return !captions_of(view.v()).chapters.busy; }));
     view.act([&](app::Vexel& v) {
-        v.captions->ai_ask = nullptr;
+        captions_of(v).ai_ask = nullptr;
         app::start_chapter_titles(v);
         // The request has reached the server once a connection waits to be taken.
         pollfd waiting{server, POLLIN, 0};
         ASSERT_EQ(::poll(&waiting, 1, 10000), 1);
-        EXPECT_EQ(v.captions->requests.finish(10s), 0u);
+        EXPECT_EQ(captions_of(v).requests.finish(10s), 0u);
     });
     ::close(server);
 }

@@ -26,7 +26,7 @@
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
@@ -34,6 +34,20 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace listening_test {
 namespace {
@@ -144,7 +158,7 @@ struct Listening : ::testing::Test {
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
-        act([&](app::Vexel& v) { v.captions->settings.language = language; });
+        act([&](app::Vexel& v) { captions_of(v).settings.language = language; });
     }
 
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -165,13 +179,13 @@ struct Listening : ::testing::Test {
     // Until the view's job threads have ended and what they sent has been handled.
     void settle() {
         if (!view) return;  // the test ended before it opened a project
-        EXPECT_TRUE(wait_for([&] { return v().job_threads->running() == 0; })) << "a job thread never ended";
+        EXPECT_TRUE(wait_for([&] { return job_threads_of(v())->running() == 0; })) << "a job thread never ended";
     }
 
-    std::size_t words_of(const std::string& asset) { return core::transcript_words(v().project, asset).size(); }
+    std::size_t words_of(const std::string& asset) { return core::transcript_words(project_of(v()), asset).size(); }
     std::size_t caption_count() {
         std::size_t n = 0;
-        for (const auto& [id, c] : v().project.clips) n += c.kind() == core::ClipKind::Caption ? 1 : 0;
+        for (const auto& [id, c] : project_of(v()).clips) n += c.kind() == core::ClipKind::Caption ? 1 : 0;
         return n;
     }
 };
@@ -181,10 +195,10 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
                   progress_line(2, 2, R"(["friend.",1.0,1.5])"), R"({"done":true})", "---",
                   progress_line(1, 1, R"(["Second",0.2,0.6],["file",0.7,1.2])"), R"({"done":true})"});
     open_two_videos();
-    const std::size_t undo_before = v().history->undo.size();
+    const std::size_t undo_before = history_of(v()).undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
-    ASSERT_TRUE(v().captions->listening.phase.has_value());
-    EXPECT_TRUE(v().captions->listening.captions_wanted);
+    ASSERT_TRUE(captions_of(v()).listening.phase.has_value());
+    EXPECT_TRUE(captions_of(v()).listening.captions_wanted);
 
     // The first part's words are stored, with their captions, while the job goes on.
     ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
@@ -195,16 +209,16 @@ TEST_F(Listening, TwoFilesStoreWordsAsPartsArriveAndOneUndoTakesAllBack) {
     EXPECT_EQ(words_of("a"), 3u);
     EXPECT_EQ(words_of("b"), 2u);
     EXPECT_GT(caption_count(), 0u);
-    EXPECT_FALSE(v().captions->listening.captions_wanted);
-    EXPECT_FALSE(v().captions->caption_error.has_value());
-    ASSERT_EQ(v().history->undo.size(), undo_before + 1);
-    const core::Project heard = v().project;
+    EXPECT_FALSE(captions_of(v()).listening.captions_wanted);
+    EXPECT_FALSE(captions_of(v()).caption_error.has_value());
+    ASSERT_EQ(history_of(v()).undo.size(), undo_before + 1);
+    const core::Project heard = project_of(v());
 
     act([](app::Vexel& x) { app::undo(x); });
-    EXPECT_TRUE(v().project.transcripts.empty());
+    EXPECT_TRUE(project_of(v()).transcripts.empty());
     EXPECT_EQ(caption_count(), 0u);
     act([](app::Vexel& x) { app::redo(x); });
-    EXPECT_EQ(v().project, heard);
+    EXPECT_EQ(project_of(v()), heard);
 
     // Both files are covered now: a second make builds the captions without listening again.
     act([](app::Vexel& x) { app::make_captions(x); });
@@ -245,13 +259,13 @@ TEST_F(Listening, StopAfterTwoPartsKeepsThemAsOneUndoStep) {
     write_script({progress_line(1, 4, R"(["one",0.1,0.3])"), progress_line(2, 4, R"(["two",0.4,0.6])"), "sleep 600",
                   progress_line(3, 4, R"(["three",0.7,0.9])"), R"({"done":true})"});
     open_two_videos();
-    const std::size_t undo_before = v().history->undo.size();
+    const std::size_t undo_before = history_of(v()).undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return words_of("a") == 2; }));
     act([](app::Vexel& x) { app::stop_listening(x); });
     EXPECT_FALSE(app::listening(v()));
-    EXPECT_EQ(v().status.text, app::stopped_kept_text);
-    EXPECT_EQ(v().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(status_of(v()).text, app::stopped_kept_text);
+    EXPECT_EQ(history_of(v()).undo.size(), undo_before + 1);
     const std::size_t captions_then = caption_count();
     EXPECT_GT(captions_then, 0u);
     // What the thread still sends is not applied.
@@ -266,15 +280,15 @@ TEST_F(Listening, AFailingWorkerKeepsWhatWasHeard) {
     write_script({progress_line(1, 1, R"(["kept",0.1,0.3])"), R"({"done":true})", "---",
                   R"({"error":"the engine ran out of memory"})"});
     open_two_videos();
-    const std::size_t undo_before = v().history->undo.size();
+    const std::size_t undo_before = history_of(v()).undo.size();
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
     EXPECT_EQ(words_of("a"), 1u);
-    EXPECT_EQ(v().history->undo.size(), undo_before + 1);
-    EXPECT_EQ(v().captions->caption_error, "The engine ran out of memory");
-    EXPECT_EQ(v().captions->listening.message, "The engine ran out of memory");
+    EXPECT_EQ(history_of(v()).undo.size(), undo_before + 1);
+    EXPECT_EQ(captions_of(v()).caption_error, "The engine ran out of memory");
+    EXPECT_EQ(captions_of(v()).listening.message, "The engine ran out of memory");
     act([](app::Vexel& x) { app::undo(x); });
-    EXPECT_TRUE(v().project.transcripts.empty());
+    EXPECT_TRUE(project_of(v()).transcripts.empty());
 }
 
 TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
@@ -283,12 +297,12 @@ TEST_F(Listening, AnIndianLanguageHeardWithoutAChoiceAsksFirst) {
     open_two_videos(0);
     act([](app::Vexel& x) { app::make_captions(x); });
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
-    EXPECT_EQ(v().captions->listening.language_question, "hi");
-    EXPECT_TRUE(v().project.transcripts.empty());
-    EXPECT_TRUE(v().captions->listening.captions_wanted) << "answering resumes the captions";
+    EXPECT_EQ(captions_of(v()).listening.language_question, "hi");
+    EXPECT_TRUE(project_of(v()).transcripts.empty());
+    EXPECT_TRUE(captions_of(v()).listening.captions_wanted) << "answering resumes the captions";
     act([](app::Vexel& x) { app::dismiss_language_question(x); });
-    EXPECT_FALSE(v().captions->listening.language_question.has_value());
-    EXPECT_FALSE(v().captions->listening.captions_wanted);
+    EXPECT_FALSE(captions_of(v()).listening.language_question.has_value());
+    EXPECT_FALSE(captions_of(v()).listening.captions_wanted);
 }
 
 // "add captions" typed in the chat and its plan applied start the listening; when it ends, the chat says how: made
@@ -321,16 +335,16 @@ TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
         fs::remove(script_path.string() + ".runs");  // the stand-in counts its runs: each case starts anew
         open_two_videos();
         act([](app::Vexel& x) {
-            x.assistant->chat.model_use = app::ChatModelUse::Off;
+            assistant_of(x).chat.model_use = app::ChatModelUse::Off;
             app::submit_chat_request(x, "add captions");
         });
-        ASSERT_EQ(v().assistant->chat.entries.back().kind, app::ChatEntryKind::Plan);
+        ASSERT_EQ(assistant_of(v()).chat.entries.back().kind, app::ChatEntryKind::Plan);
         act([](app::Vexel& x) { app::apply_plan(x); });
-        EXPECT_EQ(v().assistant->chat.entries.back().text,
+        EXPECT_EQ(assistant_of(v()).chat.entries.back().text,
                   "Making captions: watch their progress in the Captions panel on the left.");
         ASSERT_TRUE(app::listening(v()));
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant->chat.entries.back().text,
+        EXPECT_EQ(assistant_of(v()).chat.entries.back().text,
                   "Making captions: watch their progress in the Captions panel on the left.")
             << "nothing is said while the job runs";
         if (c.stop) {
@@ -339,12 +353,12 @@ TEST_F(Listening, TheChatSaysHowTheCaptionsItStartedEnded) {
         }
         ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant->chat.entries.back().text, c.said);
+        EXPECT_EQ(assistant_of(v()).chat.entries.back().text, c.said);
         EXPECT_FALSE(app::chat_watches_jobs(v()));
         // Said once.
-        const std::size_t entries = v().assistant->chat.entries.size();
+        const std::size_t entries = assistant_of(v()).chat.entries.size();
         act([](app::Vexel& x) { app::report_ended_chat_jobs(x); });
-        EXPECT_EQ(v().assistant->chat.entries.size(), entries);
+        EXPECT_EQ(assistant_of(v()).chat.entries.size(), entries);
         settle();
     }
 }
@@ -355,33 +369,33 @@ TEST_F(Listening, AShortWhoseListeningFailsSaysSoUntilClosed) {
     write_script({R"({"error":"the engine ran out of memory"})"});
     open_two_videos();
     act([](app::Vexel& x) {
-        x.moments->short_step = app::ShortStep::Listening;
+        moments_of(x).short_step = app::ShortStep::Listening;
         app::make_short_listen_step(x);
     });
     ASSERT_TRUE(app::listening(v()));
     ASSERT_TRUE(wait_for([&] { return !app::listening(v()); }));
-    EXPECT_EQ(v().moments->short_step, app::ShortStep::None);
+    EXPECT_EQ(moments_of(v()).short_step, app::ShortStep::None);
     EXPECT_FALSE(app::short_card_rows(v()));
     const std::string said =
         "Couldn't listen to the video (the engine ran out of memory). Done: bringing in your video, filling the "
         "vertical frame, following the speaker's face. Not done: listening to the speech, cutting pauses and adding "
         "captions. What was done stays (Undo takes it away).";
-    EXPECT_EQ(v().status.text, said);
+    EXPECT_EQ(status_of(v()).text, said);
     t.advance_clock(app::status_lifetime + std::chrono::seconds(5));
     t.run_until_parked();
-    EXPECT_EQ(v().status.text, said) << "past the status line's usual time";
+    EXPECT_EQ(status_of(v()).text, said) << "past the status line's usual time";
     act([](app::Vexel& x) { app::dismiss_status(x); });
-    EXPECT_TRUE(v().status.text.empty());
+    EXPECT_TRUE(status_of(v()).text.empty());
 }
 
 TEST_F(Listening, NothingToHearLeavesASentenceAndNoJob) {
     open_two_videos();
     act([](app::Vexel& x) {
-        for (auto& [id, a] : x.project.assets) a.src = "/nonexistent/" + id + ".mp4";
+        for (auto& [id, a] : project_of(x).assets) a.src = "/nonexistent/" + id + ".mp4";
         app::make_captions(x);
     });
     EXPECT_FALSE(app::listening(v()));
-    EXPECT_EQ(v().captions->caption_error, app::nothing_to_listen_text);
+    EXPECT_EQ(captions_of(v()).caption_error, app::nothing_to_listen_text);
 }
 
 // ----- the view's side, message by message -----
@@ -405,39 +419,39 @@ core::Project one_video_project() {
 TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
     for (int i = 0; i < 200; ++i) {
-        core::Project before = v.project;
-        v.project.cover_time = i + 1.0;
-        v.history->record(std::move(before), v.project);
+        core::Project before = project_of(v);
+        project_of(v).cover_time = i + 1.0;
+        history_of(v).record(std::move(before), project_of(v));
     }
-    ASSERT_EQ(v.history->undo.size(), 200u);
-    v.captions->listening.phase = app::ListenPhase{};
+    ASSERT_EQ(history_of(v).undo.size(), 200u);
+    captions_of(v).listening.phase = app::ListenPhase{};
     app::apply_listen_message(v, message(app::ListenProgressMsg{std::nullopt, "a", {{"hi", 0.1, 0.4}}, 1, 1, 1.0}));
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {{"hi", 0.1, 0.4}}}}}));
-    EXPECT_EQ(v.history->undo.size(), 201u);
+    EXPECT_EQ(history_of(v).undo.size(), 201u);
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-    EXPECT_EQ(v.history->undo.size(), 200u);
+    EXPECT_EQ(history_of(v).undo.size(), 200u);
 }
 
 TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions->listening.phase = app::ListenPhase{};
-    v.captions->listening.captions_wanted = true;
+    captions_of(v).listening.phase = app::ListenPhase{};
+    captions_of(v).listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {}}}}));
-    EXPECT_EQ(v.captions->listening.message, app::no_speech_text);
-    EXPECT_EQ(v.captions->caption_error, app::no_speech_text);
-    EXPECT_TRUE(v.project.transcripts.contains("a")) << "not listened to again";
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(captions_of(v).listening.message, app::no_speech_text);
+    EXPECT_EQ(captions_of(v).caption_error, app::no_speech_text);
+    EXPECT_TRUE(project_of(v).transcripts.contains("a")) << "not listened to again";
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions->listening.phase = app::ListenPhase{};
-    v.captions->listening.cancel = std::make_shared<std::atomic<bool>>(false);
-    const auto flag = v.captions->listening.cancel;
+    captions_of(v).listening.phase = app::ListenPhase{};
+    captions_of(v).listening.cancel = std::make_shared<std::atomic<bool>>(false);
+    const auto flag = captions_of(v).listening.cancel;
     app::stop_listening(v);
     EXPECT_TRUE(flag->load());
-    EXPECT_EQ(v.status.text, app::stopped_text);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(status_of(v).text, app::stopped_text);
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
@@ -462,20 +476,20 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-        v.captions->settings = {4, app::SpeechModel::Base, true};
-        v.captions->listening.phase = app::ListenPhase{};
-        v.captions->listening.captions_wanted = true;
-        v.moments->find_after_listening = true;
+        captions_of(v).settings = {4, app::SpeechModel::Base, true};
+        captions_of(v).listening.phase = app::ListenPhase{};
+        captions_of(v).listening.captions_wanted = true;
+        moments_of(v).find_after_listening = true;
         app::apply_listen_message(
             v, message(app::ListenFailedMsg{c.error}, c.own ? tamil : app::general_speech_models()[0]));
-        EXPECT_EQ(v.captions->settings.trained, !c.switches);
-        EXPECT_EQ(v.captions->settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
-        EXPECT_EQ(v.captions->caption_error,
+        EXPECT_EQ(captions_of(v).settings.trained, !c.switches);
+        EXPECT_EQ(captions_of(v).settings.model, c.switches ? app::SpeechModel::Turbo : app::SpeechModel::Base);
+        EXPECT_EQ(captions_of(v).caption_error,
                   c.switches ? "Couldn't get the Tamil model, so Best accuracy is chosen instead. Press Make captions "
                                "again to use it."
                              : c.shown);
-        EXPECT_EQ(v.moments->message, std::string(c.status));
-        EXPECT_EQ(v.captions->listening.message, c.shown);
+        EXPECT_EQ(moments_of(v).message, std::string(c.status));
+        EXPECT_EQ(captions_of(v).listening.message, c.shown);
         EXPECT_FALSE(app::listening(v));
         if (c.switches) {
             EXPECT_EQ(app::read_captions_settings(app::captions_settings_path()),
@@ -501,35 +515,35 @@ TEST(ListenMessages, AModelFileTheEngineRefusesOffersItsDownload) {
             app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
             const app::CaptionsSettings chosen{model.language ? std::size_t{4} : std::size_t{0}, app::SpeechModel::Base,
                                                model.language.has_value()};
-            v.captions->settings = chosen;
-            v.captions->listening.phase = app::ListenPhase{};
-            v.captions->listening.captions_wanted = true;
-            v.moments->find_after_listening = true;
+            captions_of(v).settings = chosen;
+            captions_of(v).listening.phase = app::ListenPhase{};
+            captions_of(v).listening.captions_wanted = true;
+            moments_of(v).find_after_listening = true;
             app::apply_listen_message(v, message(app::ListenFailedMsg{failure}, model));
-            EXPECT_EQ(v.captions->caption_error, "Couldn't load the speech model: " + std::string(reason));
-            EXPECT_EQ(v.captions->listening.message, v.captions->caption_error);
-            EXPECT_EQ(v.moments->message, "Couldn't listen to the video (" + failure + ").");
-            EXPECT_EQ(v.captions->settings, chosen) << "a damaged file is no failed download";
-            ASSERT_TRUE(v.captions->model_to_download);
-            EXPECT_EQ(v.captions->model_to_download->file, model.file);
+            EXPECT_EQ(captions_of(v).caption_error, "Couldn't load the speech model: " + std::string(reason));
+            EXPECT_EQ(captions_of(v).listening.message, captions_of(v).caption_error);
+            EXPECT_EQ(moments_of(v).message, "Couldn't listen to the video (" + failure + ").");
+            EXPECT_EQ(captions_of(v).settings, chosen) << "a damaged file is no failed download";
+            ASSERT_TRUE(captions_of(v).model_to_download);
+            EXPECT_EQ(captions_of(v).model_to_download->file, model.file);
 
             const fs::path file = captions::models_dir_join(dir.path / "Models", model);
             fs::create_directories(file.parent_path());
             std::ofstream(file) << "lmgg damaged";
             app::download_model_again(v);
             EXPECT_FALSE(fs::exists(file));
-            EXPECT_FALSE(v.writing->pending_download) << "Download was the answer";
-            EXPECT_TRUE(v.captions->listening.downloads_agreed);
-            EXPECT_FALSE(v.captions->model_to_download);
+            EXPECT_FALSE(writing_of(v).pending_download) << "Download was the answer";
+            EXPECT_TRUE(captions_of(v).listening.downloads_agreed);
+            EXPECT_FALSE(captions_of(v).model_to_download);
         }
     }
     // Another failure offers no download.
     app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
-    v.captions->listening.phase = app::ListenPhase{};
-    v.captions->listening.captions_wanted = true;
+    captions_of(v).listening.phase = app::ListenPhase{};
+    captions_of(v).listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenFailedMsg{"couldn't read the sound: no such file"}));
-    EXPECT_EQ(v.captions->caption_error, "Couldn't read the sound: no such file");
-    EXPECT_FALSE(v.captions->model_to_download);
+    EXPECT_EQ(captions_of(v).caption_error, "Couldn't read the sound: no such file");
+    EXPECT_FALSE(captions_of(v).model_to_download);
 }
 
 TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {
@@ -559,8 +573,8 @@ TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].range, c.range);
         // Heard over that stretch: covered next time.
-        core::words_to_json(v.project, "a", std::vector<core::TranscriptWord>{}, "en");
-        core::set_transcript_covers(v.project, "a", c.range);
+        core::words_to_json(project_of(v), "a", std::vector<core::TranscriptWord>{}, "en");
+        core::set_transcript_covers(project_of(v), "a", c.range);
         EXPECT_TRUE(app::untranscribed_sources(v).empty());
     }
 }

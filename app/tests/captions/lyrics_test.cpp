@@ -12,8 +12,23 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace lyrics_test {
 namespace {
@@ -36,7 +51,7 @@ struct Song {
     }
     std::vector<const core::CaptionClip*> lyrics() const {
         std::vector<const core::CaptionClip*> out;
-        for (const auto& [id, c] : v.project.clips) {
+        for (const auto& [id, c] : project_of(v).clips) {
             const auto* caption = c.get_if<core::CaptionClip>();
             if (caption != nullptr && caption->origin == "lyrics") out.push_back(caption);
         }
@@ -47,12 +62,12 @@ struct Song {
 
 TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
     Song s;
-    s.v.captions->lyrics.text = "First line here\r\n\n  second line  \nthird";
+    captions_of(s.v).lyrics.text = "First line here\r\n\n  second line  \nthird";
     EXPECT_EQ(app::lyric_lines(s.v), (std::vector<std::string>{"First line here", "second line", "third"}));
-    const std::size_t undo = s.v.history->undo.size();
+    const std::size_t undo = history_of(s.v).undo.size();
     app::spread_lyrics_evenly(s.v);
-    EXPECT_EQ(s.v.history->undo.size(), undo + 1);
-    EXPECT_EQ(s.v.status.text, "Lyrics added: 3 lines. Undo takes them away.");
+    EXPECT_EQ(history_of(s.v).undo.size(), undo + 1);
+    EXPECT_EQ(status_of(s.v).text, "Lyrics added: 3 lines. Undo takes them away.");
     const auto lines = s.lyrics();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_DOUBLE_EQ(lines[0]->start, 2.0);
@@ -60,7 +75,7 @@ TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
 
     // A motion chosen afterwards restyles the lines made, as one more step.
     app::set_lyrics_motion(s.v, 0);  // Rolling: slide in, roll up
-    EXPECT_EQ(s.v.history->undo.size(), undo + 2);
+    EXPECT_EQ(history_of(s.v).undo.size(), undo + 2);
     const core::TextStyle style = core::TextStyle::merge_json(core::TextStyle{}, s.lyrics()[0]->style);
     EXPECT_EQ(style.anim_in, core::Anim::Slide);
     EXPECT_EQ(style.anim_out, core::Anim::RollUp);
@@ -71,17 +86,17 @@ TEST(Lyrics, SpreadOverTheSongIsOneStepAndTheLookFollows) {
 
 TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     Song s;
-    s.v.captions->lyrics.text = "one\ntwo\nthree";
+    captions_of(s.v).lyrics.text = "one\ntwo\nthree";
     app::begin_lyrics_timing(s.v);
-    ASSERT_TRUE(s.v.captions->lyrics.taps);
-    EXPECT_DOUBLE_EQ(s.v.playback.playhead, 2.0);  // the song's start
-    ASSERT_TRUE(s.v.playback.playing);
+    ASSERT_TRUE(captions_of(s.v).lyrics.taps);
+    EXPECT_DOUBLE_EQ(playback_of(s.v).playhead, 2.0);  // the song's start
+    ASSERT_TRUE(playback_of(s.v).playing);
     for (const double t : {3.0, 6.0, 9.5}) {
-        s.v.playback.playhead = t;
+        playback_of(s.v).playhead = t;
         app::tap_lyric_line(s.v);
     }
-    EXPECT_FALSE(s.v.captions->lyrics.taps);
-    EXPECT_FALSE(s.v.playback.playing);
+    EXPECT_FALSE(captions_of(s.v).lyrics.taps);
+    EXPECT_FALSE(playback_of(s.v).playing);
     const auto lines = s.lyrics();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_DOUBLE_EQ(lines[0]->start, 3.0);
@@ -92,26 +107,26 @@ TEST(Lyrics, TapsTimeEachLineAsTheSongPlays) {
     app::begin_lyrics_timing(s.v);
     app::stop_playback(s.v);
     app::tap_lyric_line(s.v);
-    EXPECT_FALSE(s.v.captions->lyrics.taps);
-    EXPECT_EQ(s.v.status.text,
+    EXPECT_FALSE(captions_of(s.v).lyrics.taps);
+    EXPECT_EQ(status_of(s.v).text,
               "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
 
     // Another project opened during a timing ends it: no tap makes lines there.
     app::begin_lyrics_timing(s.v);
-    ASSERT_TRUE(s.v.captions->lyrics.taps);
+    ASSERT_TRUE(captions_of(s.v).lyrics.taps);
     app::adopt_project(s.v, core::new_project("Other"), false);
-    EXPECT_FALSE(s.v.captions->lyrics.taps);
+    EXPECT_FALSE(captions_of(s.v).lyrics.taps);
 }
 
 TEST(Lyrics, MissingLinesOrSongAreSaid) {
     Song s;
     app::spread_lyrics_evenly(s.v);
-    EXPECT_EQ(s.v.status.text, "Paste the lyrics first.");
-    s.v.captions->lyrics.text = "la la";
-    s.v.project.clips.clear();
+    EXPECT_EQ(status_of(s.v).text, "Paste the lyrics first.");
+    captions_of(s.v).lyrics.text = "la la";
+    project_of(s.v).clips.clear();
     app::begin_lyrics_timing(s.v);
-    EXPECT_EQ(s.v.status.text, "Add the song to the timeline first.");
-    EXPECT_FALSE(s.v.captions->lyrics.taps);
+    EXPECT_EQ(status_of(s.v).text, "Add the song to the timeline first.");
+    EXPECT_FALSE(captions_of(s.v).lyrics.taps);
 }
 
 TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
@@ -136,22 +151,22 @@ TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
                           Case{"ph", {15.0, 27.0}},    // a photo is passed over; of equal songs the later id
                           Case{"gone", {15.0, 27.0}},  // a selection no longer in the project
                           Case{std::nullopt, {15.0, 27.0}}}) {
-        v.selection.selected_clip = c.selected;
+        selection_of(v).selected_clip = c.selected;
         EXPECT_EQ(app::song_span(v), c.span) << c.selected.value_or("none");
     }
     // Without sound clips: the whole video; an empty one is too short to time.
-    erase_if(v.project.clips, [](const auto& c) { return c.first.starts_with("m"); });
-    v.selection.selected_clip.reset();
+    erase_if(project_of(v).clips, [](const auto& c) { return c.first.starts_with("m"); });
+    selection_of(v).selected_clip.reset();
     EXPECT_EQ(app::song_span(v), (std::pair{0.0, 64.0}));
-    v.project.clips.clear();
+    project_of(v).clips.clear();
     EXPECT_EQ(app::song_span(v), (std::pair{0.0, 0.0}));
-    v.captions->lyrics.text = " \n  \t\n";
+    captions_of(v).lyrics.text = " \n  \t\n";
     app::begin_lyrics_timing(v);
-    EXPECT_EQ(v.status.text, "Paste the lyrics first.");
-    v.captions->lyrics.text = "la la";
+    EXPECT_EQ(status_of(v).text, "Paste the lyrics first.");
+    captions_of(v).lyrics.text = "la la";
     app::begin_lyrics_timing(v);
-    EXPECT_EQ(v.status.text, "Add the song to the timeline first.");
-    EXPECT_FALSE(v.playback.playing);
+    EXPECT_EQ(status_of(v).text, "Add the song to the timeline first.");
+    EXPECT_FALSE(playback_of(v).playing);
 }
 
 }  // namespace

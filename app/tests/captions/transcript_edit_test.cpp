@@ -21,12 +21,27 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace transcript_edit_test {
 namespace {
@@ -61,7 +76,7 @@ struct Words {
         app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
         auto peaks = media::compute_waveform(a.src, 20);
         EXPECT_TRUE(peaks.has_value());
-        if (peaks) v.timeline->waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
+        if (peaks) timeline_of(v).waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));
         return v;
     }
 };
@@ -73,32 +88,32 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     app::drag_over_word(v, 1);
     app::release_words(v);
     ASSERT_TRUE(app::word_selection_valid(v));
-    EXPECT_EQ(v.edit->word_selection->first, 0u);
-    EXPECT_EQ(v.edit->word_selection->last, 1u);
+    EXPECT_EQ(edit_of(v).word_selection->first, 0u);
+    EXPECT_EQ(edit_of(v).word_selection->last, 1u);
     app::press_word(v, 2, true);  // Shift keeps the anchor
-    EXPECT_EQ(v.edit->word_selection->first, 0u);
-    EXPECT_EQ(v.edit->word_selection->last, 2u);
+    EXPECT_EQ(edit_of(v).word_selection->first, 0u);
+    EXPECT_EQ(edit_of(v).word_selection->last, 2u);
     app::press_word(v, 1, false);  // a plain press starts again
-    EXPECT_EQ(v.edit->word_selection->first, 1u);
-    EXPECT_EQ(v.edit->word_selection->last, 1u);
-    EXPECT_NEAR(v.playback.playhead, 1.65, 1.0 / 30);  // the word's start on the frame grid
+    EXPECT_EQ(edit_of(v).word_selection->first, 1u);
+    EXPECT_EQ(edit_of(v).word_selection->last, 1u);
+    EXPECT_NEAR(playback_of(v).playhead, 1.65, 1.0 / 30);  // the word's start on the frame grid
 
-    const std::size_t undo = v.history->undo.size();
+    const std::size_t undo = history_of(v).undo.size();
     const auto [removed, second] = app::cut_selected_words(v);
     // The word's span starts at 1.6 s; the quiet twentieth at 1.5 s takes the start, the end stays on
     // the next word at 2.3 s.
     EXPECT_NEAR(removed, 0.8, 1e-6);
     EXPECT_EQ(second, 0.0);
-    EXPECT_EQ(v.history->undo.size(), undo + 1);
-    EXPECT_NEAR(v.playback.playhead, 1.5, 1e-6);
-    EXPECT_FALSE(v.edit->word_selection);
-    EXPECT_NEAR(core::duration(v.project), 2.2, 1e-6);
-    const auto words = core::timeline_words(v.project);
+    EXPECT_EQ(history_of(v).undo.size(), undo + 1);
+    EXPECT_NEAR(playback_of(v).playhead, 1.5, 1e-6);
+    EXPECT_FALSE(edit_of(v).word_selection);
+    EXPECT_NEAR(core::duration(project_of(v)), 2.2, 1e-6);
+    const auto words = core::timeline_words(project_of(v));
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[1].text, "three");
 
     app::undo(v);
-    EXPECT_NEAR(core::duration(v.project), 3.0, 1e-6);
+    EXPECT_NEAR(core::duration(project_of(v)), 3.0, 1e-6);
 }
 
 // A selection made before an edit is stale: Shift no longer extends it, and a move without a press
@@ -110,13 +125,13 @@ TEST(WordCut, AStaleSelectionIsNotExtendedAndAMoveWithoutAPressIsNothing) {
     app::drag_over_word(v, 1);
     app::release_words(v);
     app::drag_over_word(v, 2);  // the button is up
-    EXPECT_EQ(v.edit->word_selection->last, 1u);
+    EXPECT_EQ(edit_of(v).word_selection->last, 1u);
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
     EXPECT_FALSE(app::word_selection_valid(v));
     app::press_word(v, 2, true);
     ASSERT_TRUE(app::word_selection_valid(v));
-    EXPECT_EQ(v.edit->word_selection->first, 2u) << "a new selection starts at the pressed word";
-    EXPECT_EQ(v.edit->word_selection->last, 2u);
+    EXPECT_EQ(edit_of(v).word_selection->first, 2u) << "a new selection starts at the pressed word";
+    EXPECT_EQ(edit_of(v).word_selection->last, 2u);
 }
 
 TEST(WordCut, RefusalsChangeNothing) {
@@ -134,13 +149,13 @@ TEST(WordCut, RefusalsChangeNothing) {
          false},
         {"selection past the last word",
          [](app::Vexel& v) {
-             v.edit->word_selection = app::WordSelection{1, 7, v.project_revision};
+             edit_of(v).word_selection = app::WordSelection{1, 7, project_revision_of(v)};
          },
          false},
         {"words on a locked track",
          [](app::Vexel& v) {
              app::press_word(v, 1, false);
-             v.project.tracks[2].locked = true;
+             project_of(v).tracks[2].locked = true;
          },
          true},
     };
@@ -148,13 +163,13 @@ TEST(WordCut, RefusalsChangeNothing) {
         SCOPED_TRACE(c.name);
         Words w;
         c.arrange(w.v);
-        const core::Project before = w.v.project;
-        const std::size_t undo = w.v.history->undo.size();
+        const core::Project before = project_of(w.v);
+        const std::size_t undo = history_of(w.v).undo.size();
         EXPECT_EQ(app::cut_selected_words(w.v).first, 0.0);
-        EXPECT_EQ(w.v.project, before);
-        EXPECT_EQ(w.v.history->undo.size(), undo);
+        EXPECT_EQ(project_of(w.v), before);
+        EXPECT_EQ(history_of(w.v).undo.size(), undo);
         if (c.locked_notice) {
-            EXPECT_EQ(w.v.status.text, app::locked_track_notice);
+            EXPECT_EQ(status_of(w.v).text, app::locked_track_notice);
         }
     }
 }
@@ -162,26 +177,26 @@ TEST(WordCut, RefusalsChangeNothing) {
 TEST(WordCut, DeleteKeysCutWordsOnlyWhereTheyShould) {
     Words w;
     app::Vexel& v = w.v;
-    v.panels.panel = "captions";
+    panels_of(v).panel = "captions";
     app::press_word(v, 1, false);
     app::select_only(v, "c1");
     // Delete with the Captions page open deletes the selected clip, not the words.
     app::delete_key_pressed(v);
-    EXPECT_FALSE(v.project.clips.contains("c1"));
+    EXPECT_FALSE(project_of(v).clips.contains("c1"));
     app::undo(v);
 
     app::press_word(v, 1, false);
-    v.panels.panel = "words";
+    panels_of(v).panel = "words";
     app::delete_key_pressed(v);
-    EXPECT_TRUE(v.project.clips.contains("c1"));
-    EXPECT_NEAR(core::duration(v.project), 2.2, 1e-6);
+    EXPECT_TRUE(project_of(v).clips.contains("c1"));
+    EXPECT_NEAR(core::duration(project_of(v)), 2.2, 1e-6);
     app::undo(v);
 
-    v.panels.panel = "captions";
+    panels_of(v).panel = "captions";
     app::press_word(v, 1, false);
     app::ripple_delete_pressed(v);  // Shift+Delete cuts the words whatever page is open
-    EXPECT_TRUE(v.project.clips.contains("c1"));
-    EXPECT_NEAR(core::duration(v.project), 2.2, 1e-6);
+    EXPECT_TRUE(project_of(v).clips.contains("c1"));
+    EXPECT_NEAR(core::duration(project_of(v)), 2.2, 1e-6);
 }
 
 TEST(Reviews, PausesTickUntickRemoveAndLength) {
@@ -189,28 +204,28 @@ TEST(Reviews, PausesTickUntickRemoveAndLength) {
     app::Vexel& v = w.v;
     app::open_review(v, app::ReviewKind::Pauses);
     ASSERT_TRUE(app::review_current(v));
-    ASSERT_EQ(v.edit->cut_review->entries.size(), 1u);
-    const app::CutReviewEntry pause = v.edit->cut_review->entries[0];
+    ASSERT_EQ(edit_of(v).cut_review->entries.size(), 1u);
+    const app::CutReviewEntry pause = edit_of(v).cut_review->entries[0];
     EXPECT_TRUE(pause.chosen);
     EXPECT_EQ(pause.label, "0.4 s pause");  // 1.0 to 1.6 s less 0.12 s at each edge
     EXPECT_NEAR(pause.start, 1.12, 1e-6);
 
     app::toggle_review_tick(v, 0);
-    EXPECT_FALSE(v.edit->cut_review->entries[0].chosen);
+    EXPECT_FALSE(edit_of(v).cut_review->entries[0].chosen);
     app::toggle_review_tick(v, 5);  // past the list: nothing
     app::set_pause_length(v, 1);    // Medium: 0.7 s is longer than this pause
-    EXPECT_TRUE(v.edit->cut_review->entries.empty());
+    EXPECT_TRUE(edit_of(v).cut_review->entries.empty());
     app::set_pause_length(v, 0);
-    ASSERT_EQ(v.edit->cut_review->entries.size(), 1u);
-    EXPECT_TRUE(v.edit->cut_review->entries[0].chosen);  // rebuilt: earlier ticks are gone
+    ASSERT_EQ(edit_of(v).cut_review->entries.size(), 1u);
+    EXPECT_TRUE(edit_of(v).cut_review->entries[0].chosen);  // rebuilt: earlier ticks are gone
 
-    const std::size_t undo = v.history->undo.size();
+    const std::size_t undo = history_of(v).undo.size();
     app::apply_review(v);
-    EXPECT_EQ(v.history->undo.size(), undo + 1);
-    const double removed = 3.0 - core::duration(v.project);
+    EXPECT_EQ(history_of(v).undo.size(), undo + 1);
+    const double removed = 3.0 - core::duration(project_of(v));
     EXPECT_NEAR(removed, pause.end - pause.start, 1.0 / 30);  // cuts land on frames
-    EXPECT_EQ(v.status.text, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
-    EXPECT_FALSE(v.edit->cut_review);
+    EXPECT_EQ(status_of(v).text, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", removed));
+    EXPECT_FALSE(edit_of(v).cut_review);
 }
 
 TEST(Reviews, AReviewFoundBeforeAnEditIsHiddenAndNotApplied) {
@@ -219,10 +234,10 @@ TEST(Reviews, AReviewFoundBeforeAnEditIsHiddenAndNotApplied) {
     app::open_review(v, app::ReviewKind::Pauses);
     app::edit_with_undo_toggle_magnet(v);
     EXPECT_FALSE(app::review_current(v));
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     app::apply_review(v);
-    EXPECT_EQ(v.project, before);
-    EXPECT_EQ(v.status.text, app::review_stale_text);
+    EXPECT_EQ(project_of(v), before);
+    EXPECT_EQ(status_of(v).text, app::review_stale_text);
 }
 
 TEST(Reviews, FillersStartTickedOnlyForHesitations) {
@@ -233,8 +248,8 @@ TEST(Reviews, FillersStartTickedOnlyForHesitations) {
              {"like", 1.9, 2.1},
              {"works", 2.3, 2.8}});
     app::open_review(w.v, app::ReviewKind::Fillers);
-    ASSERT_TRUE(w.v.edit->cut_review);
-    const auto& e = w.v.edit->cut_review->entries;
+    ASSERT_TRUE(edit_of(w.v).cut_review);
+    const auto& e = edit_of(w.v).cut_review->entries;
     ASSERT_EQ(e.size(), 3u);
     EXPECT_EQ(e[0].label, "\u201cum\u201d");
     EXPECT_TRUE(e[0].chosen);
@@ -261,10 +276,10 @@ TEST(StaleTranscripts, MadeWithAnotherLanguageOrModel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Words w;
-        if (c.made) core::set_transcript(w.v.project, "a", c.made->first, c.made->second);
-        w.v.captions->settings.language = c.language;
-        w.v.captions->settings.model = c.model;
-        w.v.captions->settings.trained = false;
+        if (c.made) core::set_transcript(project_of(w.v), "a", c.made->first, c.made->second);
+        captions_of(w.v).settings.language = c.language;
+        captions_of(w.v).settings.model = c.model;
+        captions_of(w.v).settings.trained = false;
         EXPECT_EQ(app::stale_transcript_assets(w.v),
                   c.stale ? std::vector<std::string>{"a"} : std::vector<std::string>{});
     }
@@ -279,11 +294,11 @@ TEST(Loudness, WhatCountsInTheEnvelope) {
     const Case cases[] = {
         {"the heard clip", [](app::Vexel&) {}, 0.2f, 0.6f},
         {"a muted clip adds nothing",
-         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; }, 1.0f, 1.0f},
-        {"a muted track adds nothing", [](app::Vexel& v) { v.project.tracks[2].muted = true; }, 1.0f, 1.0f},
+         [](app::Vexel& v) { project_of(v).clips.at("c1").get_if<core::MediaClip>()->audio_muted = true; }, 1.0f, 1.0f},
+        {"a muted track adds nothing", [](app::Vexel& v) { project_of(v).tracks[2].muted = true; }, 1.0f, 1.0f},
         {"volume 0 counts as silence",
-         [](app::Vexel& v) { v.project.clips.at("c1").get_if<core::MediaClip>()->volume = 0.0; }, 0.0f, 0.0f},
-        {"no waveform yet", [](app::Vexel& v) { v.timeline->waveforms.clear(); }, 1.0f, 1.0f},
+         [](app::Vexel& v) { project_of(v).clips.at("c1").get_if<core::MediaClip>()->volume = 0.0; }, 0.0f, 0.0f},
+        {"no waveform yet", [](app::Vexel& v) { timeline_of(v).waveforms.clear(); }, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,12 +18,28 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace clip_commands_test {
 namespace {
@@ -72,21 +88,21 @@ app::Vexel view(core::Project p) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     // Simple mode (100 px headers), 100 px per second, body at the window's origin, tall window:
     // time t sits at x = 112 + 100 t; row tops 24 (text, 32 high), 56, 122, 188 (video, 66), 254, 296 (audio, 42).
-    v.timeline->bounds = {{0, 0}, {1200, 400}};
-    v.timeline->timeline_zoom = 100.0f;
-    v.timeline->window_height = 900.0f;
+    timeline_of(v).bounds = {{0, 0}, {1200, 400}};
+    timeline_of(v).timeline_zoom = 100.0f;
+    timeline_of(v).window_height = 900.0f;
     return v;
 }
 
 void select(app::Vexel& v, std::optional<std::string> primary, Ids rest = {}) {
-    v.selection.selected_clip = std::move(primary);
-    v.selection.also_selected = std::move(rest);
+    selection_of(v).selected_clip = std::move(primary);
+    selection_of(v).also_selected = std::move(rest);
 }
 
-double start(const app::Vexel& v, const std::string& id) { return v.project.clips.at(id).start(); }
-double length(const app::Vexel& v, const std::string& id) { return v.project.clips.at(id).duration(); }
-bool has(const app::Vexel& v, const std::string& id) { return v.project.clips.contains(id); }
-const core::MediaClip& mc(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
+double start(const app::Vexel& v, const std::string& id) { return project_of(v).clips.at(id).start(); }
+double length(const app::Vexel& v, const std::string& id) { return project_of(v).clips.at(id).duration(); }
+bool has(const app::Vexel& v, const std::string& id) { return project_of(v).clips.contains(id); }
+const core::MediaClip& mc(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id); }
 Ids selection(const app::Vexel& v) { return app::selected_clip_ids(v); }
 const std::string locked_text(app::locked_track_notice);
 
@@ -104,8 +120,8 @@ void run(std::span<const Case> cases) {
         core::ScopedIdSeed seed(11);
         app::Vexel v = view(c.make());
         c.act(v);
-        EXPECT_EQ(v.history->undo.size(), c.entries);
-        for (const auto& [id, clip] : v.project.clips) {
+        EXPECT_EQ(history_of(v).undo.size(), c.entries);
+        for (const auto& [id, clip] : project_of(v).clips) {
             EXPECT_TRUE(std::isfinite(clip.start())) << id;
         }
         if (c.check) c.check(v);
@@ -118,7 +134,7 @@ TEST(Selection, Rules) {
     app::Vexel v = view(fixture());
     select(v, "gone", {"c3", "c2"});
     app::prune_selection(v);
-    EXPECT_EQ(v.selection.selected_clip, "c2");
+    EXPECT_EQ(selection_of(v).selected_clip, "c2");
     EXPECT_EQ(selection(v), (Ids{"c2", "c3"}));
 
     select(v, "title2", {"c1", "title2"});
@@ -128,8 +144,8 @@ TEST(Selection, Rules) {
     app::toggle_clip_selection(v, "c1");
     EXPECT_EQ(selection(v), Ids{});
     app::toggle_clip_selection(v, "c2");
-    EXPECT_EQ(v.selection.selected_clip, "c2");
-    EXPECT_TRUE(v.selection.also_selected.empty());
+    EXPECT_EQ(selection_of(v).selected_clip, "c2");
+    EXPECT_TRUE(selection_of(v).also_selected.empty());
     app::toggle_clip_selection(v, "c3");
     app::toggle_clip_selection(v, "c1");
     app::toggle_clip_selection(v, "c2");  // the primary leaves: the smallest further id takes its place
@@ -155,7 +171,7 @@ TEST(Selection, Rules) {
     // Sound is named by its kind: music, and a made narration (not "Music").
     select(v, "m1");
     EXPECT_EQ(app::selection_label(v), "Music");
-    v.project.assets.at("snd").extra.set("aiVoice", core::JsonValue(core::JsonObject{}));
+    project_of(v).assets.at("snd").extra.set("aiVoice", core::JsonValue(core::JsonObject{}));
     EXPECT_EQ(app::selection_label(v), "Narration");
     select(v, std::nullopt);
     EXPECT_EQ(app::selection_label(v), "Nothing selected");
@@ -175,9 +191,9 @@ TEST(Selection, Band) {
     app::begin_selection_band(v, {x(4.0), 40.0f}, false);
     app::update_selection_band(v, x(4.0) + 3.0f, 43.0f);
     EXPECT_EQ(selection(v), Ids{});
-    EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);
+    EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Pressed);
     app::update_selection_band(v, x(4.0) + 4.0f, 200.0f);
-    EXPECT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
+    EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Dragging);
     EXPECT_EQ(selection(v), Ids{"c2"});  // c1 ends where the band starts, title starts after it
     // Widened to 6 s exactly: c3 starts at the band's end and is not taken; the locked row is skipped.
     app::update_selection_band(v, x(6.0), 200.0f);
@@ -192,26 +208,26 @@ TEST(Selection, Band) {
     select(v, "title2", {"c1"});
     app::begin_selection_band(v, {x(4.5), 270.0f}, true);
     app::update_selection_band(v, x(7.0), 300.0f);
-    EXPECT_EQ(v.selection.selected_clip, "c1");
+    EXPECT_EQ(selection_of(v).selected_clip, "c1");
     EXPECT_EQ(selection(v), (Ids{"c1", "title2"}));  // the audio rows hold nothing between 4.5 and 7
     app::update_selection_band(v, x(7.0), 190.0f);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
     // The timeline scrolls 200 px on its own: the anchor keeps its time, the pointer now lies at 9 s.
-    v.timeline->timeline_scroll_x = 200.0f;
+    timeline_of(v).timeline_scroll_x = 200.0f;
     app::scroll_selection_band(v, 200.0f);
     EXPECT_EQ(selection(v), (Ids{"c1", "c2", "c3", "title2"}));
-    EXPECT_FLOAT_EQ(v.selection.band.anchor.x, x(2.5));
+    EXPECT_FLOAT_EQ(selection_of(v).band.anchor.x, x(2.5));
 }
 
 TEST(Selection, SelectForward) {
     app::Vexel v = view(fixture());
-    v.playback.playhead = 4.0 + 0.5e-6;  // less than 1 µs after c2's start still takes it
+    playback_of(v).playhead = 4.0 + 0.5e-6;  // less than 1 µs after c2's start still takes it
     app::select_forward(v);
     EXPECT_EQ(selection(v), (Ids{"c2", "c3", "m1", "title", "title2"}));
-    v.playback.playhead = 1.0;  // o1, lock1 start together: the smaller id leads
+    playback_of(v).playhead = 1.0;  // o1, lock1 start together: the smaller id leads
     app::select_forward(v);
-    EXPECT_EQ(v.selection.selected_clip, "lock1");
-    v.playback.playhead = 10.5;
+    EXPECT_EQ(selection_of(v).selected_clip, "lock1");
+    playback_of(v).playhead = 10.5;
     app::select_forward(v);
     EXPECT_EQ(selection(v), Ids{});
 }
@@ -258,8 +274,8 @@ TEST(Delete, Table) {
              EXPECT_FALSE(has(v, "c1"));
              EXPECT_FALSE(has(v, "s1"));
              // a1 emptied: a2 remains, so a1 goes; the main track stays.
-             EXPECT_FALSE(core::find_track(v.project, "a1"));
-             EXPECT_TRUE(core::find_track(v.project, "a2"));
+             EXPECT_FALSE(core::find_track(project_of(v), "a1"));
+             EXPECT_TRUE(core::find_track(project_of(v), "a2"));
          }},
         {"a locked clip stays selected and the sentence is left once", fixture,
          [](app::Vexel& v) {
@@ -269,25 +285,25 @@ TEST(Delete, Table) {
          1,
          [](const app::Vexel& v) {
              EXPECT_EQ(selection(v), Ids{"lock1"});
-             EXPECT_EQ(v.edit->pending_notice, locked_text);
+             EXPECT_EQ(edit_of(v).pending_notice, locked_text);
          }},
         {"only locked clips: no entry, still the sentence", fixture,
          [](app::Vexel& v) {
              select(v, "lock1");
              app::ripple_delete_selected_clips(v);
          },
-         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, locked_text); }},
+         0, [](const app::Vexel& v) { EXPECT_EQ(edit_of(v).pending_notice, locked_text); }},
         {"nothing selected", fixture, [](app::Vexel& v) { app::delete_selected_clips(v, true); }, 0,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.edit->pending_notice); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(edit_of(v).pending_notice); }},
         {"a selected zoom region goes first, then the clips", fixture,
          [](app::Vexel& v) {
              core::FocusZoom z;
              z.id = "z1";
              z.start = 1.0;
              z.end = 2.0;
-             std::get<core::MediaClip>(v.project.clips.at("c3").variant()).focus_zooms = std::vector{z};
+             std::get<core::MediaClip>(project_of(v).clips.at("c3").variant()).focus_zooms = std::vector{z};
              select(v, "c3");
-             v.selection.selected_zoom = app::SelectedZoom{"c3", "z1"};
+             selection_of(v).selected_zoom = app::SelectedZoom{"c3", "z1"};
              app::delete_selected_clips(v, true);
              EXPECT_TRUE(has(v, "c3"));
              EXPECT_FALSE(mc(v, "c3").focus_zooms);
@@ -303,24 +319,24 @@ TEST(Delete, GapNoticeOnce) {
     const std::string notice(app::gap_closed_notice);
     select(v, "title");  // text tracks never close gaps
     app::delete_selection(v);
-    EXPECT_EQ(v.status.text, "");
+    EXPECT_EQ(status_of(v).text, "");
     select(v, "c3");  // the last clip of its track
     app::delete_selection(v);
-    EXPECT_EQ(v.status.text, "");
+    EXPECT_EQ(status_of(v).text, "");
     select(v, "c1");
     app::delete_selection(v);
-    EXPECT_EQ(v.status.text, notice);
-    v.status.text.clear();
+    EXPECT_EQ(status_of(v).text, notice);
+    status_of(v).text.clear();
     select(v, "c2");  // c2 moved to 0 with nothing after it now... add a clip after it first
-    put(v.project, media("c4", "main", 2.0, 1.0));
+    put(project_of(v), media("c4", "main", 2.0, 1.0));
     app::delete_selection(v);
     EXPECT_FALSE(has(v, "c2"));
-    EXPECT_EQ(v.status.text, "");  // once per run
+    EXPECT_EQ(status_of(v).text, "");  // once per run
 
     app::Vexel off = view(fixture());
     select(off, "c1");
     app::delete_selection(off);
-    EXPECT_EQ(off.status.text, "");
+    EXPECT_EQ(status_of(off).text, "");
 }
 
 // ----- nudge, slip, trim -----
@@ -363,7 +379,7 @@ TEST(Frames, NudgeAndSlip) {
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "lock1"), 1.0);
              EXPECT_NEAR(start(v, "title2"), 8.0 - 1.0 / 30.0, 1e-9);
-             EXPECT_EQ(v.edit->pending_notice, locked_text);
+             EXPECT_EQ(edit_of(v).pending_notice, locked_text);
          }},
         {"a frame rate of 0 steps at 30", zero_fps,
          [](app::Vexel& v) {
@@ -390,14 +406,14 @@ TEST(Frames, NudgeAndSlip) {
          0, nullptr},
         {"slip on a locked track: unchanged, with the sentence", fixture,
          [](app::Vexel& v) {
-             std::get<core::MediaClip>(v.project.clips.at("lock1").variant()).source_in = 2.0;
+             std::get<core::MediaClip>(project_of(v).clips.at("lock1").variant()).source_in = 2.0;
              select(v, "lock1");
              app::slip_selected_clip(v, 1);
          },
          0,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(mc(v, "lock1").source_in, 2.0);
-             EXPECT_EQ(v.edit->pending_notice, locked_text);
+             EXPECT_EQ(edit_of(v).pending_notice, locked_text);
          }},
     };
     run(cases);
@@ -407,26 +423,26 @@ TEST(Frames, TrimToPlayhead) {
     const Case cases[] = {
         {"on a cut nothing is a target", fixture,
          [](app::Vexel& v) {
-             v.playback.playhead = 6.0;
+             playback_of(v).playhead = 6.0;
              EXPECT_FALSE(app::trim_to_playhead(v, core::TrimEdge::Start));
          },
          0, nullptr},
         {"a selected title under the playhead wins over media", fixture,
          [](app::Vexel& v) {
              select(v, "title");
-             v.playback.playhead = 5.5;
+             playback_of(v).playhead = 5.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
          1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(length(v, "title"), 0.5);
              EXPECT_DOUBLE_EQ(length(v, "c2"), 2.0);
-             EXPECT_DOUBLE_EQ(v.playback.playhead, 5.5);
+             EXPECT_DOUBLE_EQ(playback_of(v).playhead, 5.5);
          }},
         {"the main-track clip comes before other media; it becomes primary", fixture,
          [](app::Vexel& v) {
              select(v, "title2", {"c3"});
-             v.playback.playhead = 2.5;
+             playback_of(v).playhead = 2.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
          1,
@@ -438,14 +454,14 @@ TEST(Frames, TrimToPlayhead) {
          }},
         {"a start trim on the magnetic main track seeks to the pulled-in start", magnetic,
          [](app::Vexel& v) {
-             v.playback.playhead = 7.01;
+             playback_of(v).playhead = 7.01;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::Start));
          },
          1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "c3"), 6.0);
              EXPECT_DOUBLE_EQ(length(v, "c3"), 2.0);  // 7.01 s is frame 210.3: cut at 7.0 s
-             EXPECT_DOUBLE_EQ(v.playback.playhead, 6.0);
+             EXPECT_DOUBLE_EQ(playback_of(v).playhead, 6.0);
          }},
     };
     run(cases);
@@ -468,8 +484,8 @@ TEST(Groups, Table) {
          },
          1,
          [](const app::Vexel& v) {
-             EXPECT_NE(v.project.clips.at("c1").link_id(), std::optional<std::string>("L1"));
-             EXPECT_EQ(v.project.clips.at("c1").link_id(), v.project.clips.at("s1").link_id());
+             EXPECT_NE(project_of(v).clips.at("c1").link_id(), std::optional<std::string>("L1"));
+             EXPECT_EQ(project_of(v).clips.at("c1").link_id(), project_of(v).clips.at("s1").link_id());
          }},
         {"groups merge", fixture,
          [](app::Vexel& v) {
@@ -478,11 +494,11 @@ TEST(Groups, Table) {
          },
          1,
          [](const app::Vexel& v) {
-             const auto link = v.project.clips.at("c3").link_id();
+             const auto link = project_of(v).clips.at("c3").link_id();
              ASSERT_TRUE(link);
              EXPECT_EQ(link->size(), 10u);
-             EXPECT_EQ(v.project.clips.at("c1").link_id(), link);
-             EXPECT_EQ(v.project.clips.at("s1").link_id(), link);
+             EXPECT_EQ(project_of(v).clips.at("c1").link_id(), link);
+             EXPECT_EQ(project_of(v).clips.at("s1").link_id(), link);
          }},
         {"ungroup one clip frees the whole group; delete then keeps the sound", fixture,
          [](app::Vexel& v) {
@@ -497,7 +513,7 @@ TEST(Groups, Table) {
          3,
          [](const app::Vexel& v) {
              EXPECT_TRUE(has(v, "s1"));
-             EXPECT_FALSE(v.project.clips.at("c3").link_id());
+             EXPECT_FALSE(project_of(v).clips.at("c3").link_id());
          }},
     };
     run(cases);
@@ -536,8 +552,8 @@ TEST(Clips, ReverseSplitSound) {
          1,
          [](const app::Vexel& v) {
              EXPECT_TRUE(mc(v, "c2").audio_muted);
-             for (const auto& [id, c] : v.project.clips) {
-                 if (id != "c2" && c.link_id() == v.project.clips.at("c2").link_id()) {
+             for (const auto& [id, c] : project_of(v).clips) {
+                 if (id != "c2" && c.link_id() == project_of(v).clips.at("c2").link_id()) {
                      EXPECT_EQ(c.track_id(), "a1");
                  }
              }
@@ -549,13 +565,13 @@ TEST(Clips, ReverseSplitSound) {
          },
          1,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.project.tracks.size(), 7u);
-             EXPECT_EQ(v.project.tracks.back().kind, core::TrackKind::Audio);
+             EXPECT_EQ(project_of(v).tracks.size(), 7u);
+             EXPECT_EQ(project_of(v).tracks.back().kind, core::TrackKind::Audio);
          }},
         {"refusals: split already, no sound, photo, a video on an audio track", with_sounds,
          [](app::Vexel& v) {
              select(v, "c2", {"o1", "onaudio", "q"});
-             v.project.clips.at("c2").get_if<core::MediaClip>()->audio_muted = true;
+             project_of(v).clips.at("c2").get_if<core::MediaClip>()->audio_muted = true;
              EXPECT_FALSE(app::can_split_audio(v));
              EXPECT_FALSE(app::split_selected_audio(v));
          },
@@ -569,7 +585,7 @@ TEST(Clips, FreezeFrame) {
         {"inside a selected video the still becomes the selection", fixture,
          [](app::Vexel& v) {
              select(v, "c3", {"c2"});
-             v.playback.playhead = 7.0;
+             playback_of(v).playhead = 7.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
          1,
@@ -582,7 +598,7 @@ TEST(Clips, FreezeFrame) {
         {"within half a frame of the start the still goes before the clip", fixture,
          [](app::Vexel& v) {
              select(v, "c3");
-             v.playback.playhead = 6.0 + 0.4 / 30.0;
+             playback_of(v).playhead = 6.0 + 0.4 / 30.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
          1,
@@ -594,24 +610,24 @@ TEST(Clips, FreezeFrame) {
         {"over a gap or an unselected clip", fixture,
          [](app::Vexel& v) {
              select(v, "c3");
-             v.playback.playhead = 5.0;
+             playback_of(v).playhead = 5.0;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
          0, nullptr},
         {"a photo: no still, selection kept", fixture,
          [](app::Vexel& v) {
              select(v, "o1");
-             v.playback.playhead = 1.5;
+             playback_of(v).playhead = 1.5;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
          0, [](const app::Vexel& v) { EXPECT_EQ(selection(v), Ids{"o1"}); }},
         {"a locked video: no still, the sentence", fixture,
          [](app::Vexel& v) {
              select(v, "lock1");
-             v.playback.playhead = 2.0;
+             playback_of(v).playhead = 2.0;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
-         0, [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, locked_text); }},
+         0, [](const app::Vexel& v) { EXPECT_EQ(edit_of(v).pending_notice, locked_text); }},
     };
     run(cases);
 }
@@ -627,7 +643,7 @@ TEST(Transitions, DefaultTransition) {
     const Case cases[] = {
         {"the main clip under the playhead", fixture,
          [](app::Vexel& v) {
-             v.playback.playhead = 4.0;
+             playback_of(v).playhead = 4.0;
              app::add_default_transition(v);
          },
          1,
@@ -635,21 +651,21 @@ TEST(Transitions, DefaultTransition) {
              EXPECT_EQ(kind_of(v, "c2"), core::TransitionKind::Dissolve);
              EXPECT_DOUBLE_EQ(core::media_clip_transition(mc(v, "c2")).duration, 0.5);
              EXPECT_EQ(kind_of(v, "c1"), core::TransitionKind::None);
-             EXPECT_EQ(v.status.text, "");  // no selection: no held-frame check
+             EXPECT_EQ(status_of(v).text, "");  // no selection: no held-frame check
          }},
         {"over a gap, or only sound selected: the sentence", fixture,
          [](app::Vexel& v) {
-             v.playback.playhead = 9.5;
+             playback_of(v).playhead = 9.5;
              app::add_default_transition(v);
              select(v, "m1");
              app::add_default_transition(v);
          },
-         0, [ask](const app::Vexel& v) { EXPECT_EQ(v.status.text, ask); }},
+         0, [ask](const app::Vexel& v) { EXPECT_EQ(status_of(v).text, ask); }},
         {"a wipe and none both become the dissolve; again removes both", fixture,
          [](app::Vexel& v) {
              core::TransitionIn wipe;
              wipe.kind = core::TransitionKind::Wipe;
-             v.project.clips.at("c3").get_if<core::MediaClip>()->transition_in = wipe.to_value();
+             project_of(v).clips.at("c3").get_if<core::MediaClip>()->transition_in = wipe.to_value();
              select(v, "c3", {"o1", "title"});
              app::add_default_transition(v);
              EXPECT_EQ(kind_of(v, "c3"), core::TransitionKind::Dissolve);
@@ -673,11 +689,11 @@ TEST(Transitions, HeldFrameNoticeOnce) {
     app::Vexel v = view(p);
     select(v, "c3");
     app::add_default_transition(v);
-    EXPECT_EQ(v.status.text, held);
-    v.status.text.clear();
+    EXPECT_EQ(status_of(v).text, held);
+    status_of(v).text.clear();
     app::add_default_transition(v);  // removed
     app::add_default_transition(v);  // added again: no second notice
-    EXPECT_EQ(v.status.text, "");
+    EXPECT_EQ(status_of(v).text, "");
 
     struct Before {
         const char* name;
@@ -700,7 +716,7 @@ TEST(Transitions, HeldFrameNoticeOnce) {
         app::Vexel w = view(q);
         select(w, "c3");
         app::add_default_transition(w);
-        EXPECT_EQ(w.status.text == held, b.notice);
+        EXPECT_EQ(status_of(w).text == held, b.notice);
     }
 }
 
@@ -711,40 +727,40 @@ TEST(Clipboard, CopyPasteDuplicate) {
     app::Vexel v = view(fixture());
     select(v, "c1");
     EXPECT_TRUE(app::copy_clips(v));
-    EXPECT_EQ(v.clip_commands.clipboard.clips.size(), 2u);  // the sound travels along
-    v.playback.playhead = 20.0;
+    EXPECT_EQ(clip_commands_of(v).clipboard.clips.size(), 2u);  // the sound travels along
+    playback_of(v).playhead = 20.0;
     app::paste_clips(v);
     const Ids first = selection(v);
     ASSERT_EQ(first.size(), 2u);
-    v.playback.playhead = 30.0;  // a paste overwrites what lies under it
+    playback_of(v).playhead = 30.0;  // a paste overwrites what lies under it
     app::paste_clips(v);
     const Ids second = selection(v);
     ASSERT_EQ(second.size(), 2u);
     std::set<std::optional<std::string>> links;
     for (const auto& ids : {first, second}) {
-        const auto link = v.project.clips.at(ids[0]).link_id();
+        const auto link = project_of(v).clips.at(ids[0]).link_id();
         ASSERT_TRUE(link);
-        EXPECT_EQ(v.project.clips.at(ids[1]).link_id(), link);
+        EXPECT_EQ(project_of(v).clips.at(ids[1]).link_id(), link);
         links.insert(link);
     }
     links.insert(std::string("L1"));
     EXPECT_EQ(links.size(), 3u);  // new and different link ids
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 
     // Paste into another project: the tracks are missing, so each copy goes to the first track of its
     // kind, and the asset comes along.
     core::Project other = empty_project();
     other.tracks = {track("vid", TrackKind::Video), track("txt", TrackKind::Text)};
-    const app::ClipClipboard kept = v.clip_commands.clipboard;
-    v.project = other;
-    *v.history = {};
-    v.playback.playhead = 0.5;
+    const app::ClipClipboard kept = clip_commands_of(v).clipboard;
+    project_of(v) = other;
+    history_of(v) = {};
+    playback_of(v).playhead = 0.5;
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);  // no audio track: the sound is dropped
-    EXPECT_EQ(v.project.clips.at(selection(v)[0]).track_id(), "vid");
+    EXPECT_EQ(project_of(v).clips.at(selection(v)[0]).track_id(), "vid");
     EXPECT_DOUBLE_EQ(start(v, selection(v)[0]), 0.5);
-    EXPECT_TRUE(v.project.assets.contains("v"));
-    EXPECT_EQ(v.clip_commands.clipboard.clips.size(), kept.clips.size());
+    EXPECT_TRUE(project_of(v).assets.contains("v"));
+    EXPECT_EQ(clip_commands_of(v).clipboard.clips.size(), kept.clips.size());
 
     // Duplicate puts copies right after the selection.
     app::Vexel d = view(fixture());
@@ -755,7 +771,7 @@ TEST(Clipboard, CopyPasteDuplicate) {
     app::Vexel none = view(fixture());
     app::duplicate_clips(none);
     app::paste_clips(none);
-    EXPECT_EQ(none.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(none).undo.size(), 0u);
     EXPECT_FALSE(app::copy_clips(none));
 }
 
@@ -783,8 +799,8 @@ TEST(Clipboard, PastePlacement) {
         SCOPED_TRACE(r.name);
         core::Project source = fixture();
         app::Vexel v = view(r.make());
-        v.clip_commands.clipboard.clips = {source.clips.at(r.copied)};
-        v.playback.playhead = r.playhead;
+        clip_commands_of(v).clipboard.clips = {source.clips.at(r.copied)};
+        playback_of(v).playhead = r.playhead;
         app::paste_clips(v);
         ASSERT_EQ(selection(v).size(), 1u);
         EXPECT_DOUBLE_EQ(start(v, selection(v)[0]), r.expected_start);
@@ -793,12 +809,12 @@ TEST(Clipboard, PastePlacement) {
     // Onto a locked track: the other clips paste, the sentence once.
     core::Project source = fixture();
     app::Vexel v = view(fixture());
-    v.clip_commands.clipboard.clips = {source.clips.at("lock1"), source.clips.at("title2")};
-    v.playback.playhead = 10.0;
+    clip_commands_of(v).clipboard.clips = {source.clips.at("lock1"), source.clips.at("title2")};
+    playback_of(v).playhead = 10.0;
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);
-    EXPECT_EQ(v.project.clips.at(selection(v)[0]).track_id(), "t1");
-    EXPECT_EQ(v.edit->pending_notice, std::string(app::paste_locked_notice));
+    EXPECT_EQ(project_of(v).clips.at(selection(v)[0]).track_id(), "t1");
+    EXPECT_EQ(edit_of(v).pending_notice, std::string(app::paste_locked_notice));
 }
 
 // ----- dropping assets -----
@@ -861,63 +877,63 @@ TEST(Drop, Placement) {
         app::Vexel v = view(r.make());
         const app::DraggedAsset asset{r.asset, "name"};
         app::update_drop_ghost(v, asset, gui::Point{r.px, r.py});
-        ASSERT_TRUE(v.clip_commands.drop_ghost);
-        EXPECT_EQ(*v.clip_commands.drop_ghost, r.ghost);
-        EXPECT_EQ(v.history->undo.size(), 0u);
+        ASSERT_TRUE(clip_commands_of(v).drop_ghost);
+        EXPECT_EQ(*clip_commands_of(v).drop_ghost, r.ghost);
+        EXPECT_EQ(history_of(v).undo.size(), 0u);
         app::drop_asset(v, asset, r.px, r.py);
-        EXPECT_FALSE(v.clip_commands.drop_ghost);
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_FALSE(clip_commands_of(v).drop_ghost);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
         ASSERT_EQ(selection(v).size(), 1u);
-        const core::Clip& c = v.project.clips.at(selection(v)[0]);
-        if (r.track == "new") EXPECT_FALSE(core::find_track(view(r.make()).project, c.track_id()));
+        const core::Clip& c = project_of(v).clips.at(selection(v)[0]);
+        if (r.track == "new") EXPECT_FALSE(core::find_track(project_of(view(r.make())), c.track_id()));
         else EXPECT_EQ(c.track_id(), r.track);
         EXPECT_DOUBLE_EQ(c.start(), r.start);
-        EXPECT_NEAR(v.playback.playhead, r.playhead, 1e-4);  // the pointer's time, not on frames
+        EXPECT_NEAR(playback_of(v).playhead, r.playhead, 1e-4);  // the pointer's time, not on frames
     }
 
     // What lay on the taken layer stays whole.
     app::Vexel onto = view(fixture());
     app::drop_asset(onto, {"img", "x"}, x(2.0), 90.0f);
-    EXPECT_EQ(onto.project.clips.at("o1").track_id(), "ov");
+    EXPECT_EQ(project_of(onto).clips.at("o1").track_id(), "ov");
     EXPECT_DOUBLE_EQ(start(onto, "o1"), 1.0);
     EXPECT_DOUBLE_EQ(length(onto, "o1"), 2.0);
 
     app::Vexel v = view(fixture());
     app::update_drop_ghost(v, {"v", "x"}, gui::Point{x(1), 200});
     app::update_drop_ghost(v, {"v", "x"}, std::nullopt);
-    EXPECT_FALSE(v.clip_commands.drop_ghost);
+    EXPECT_FALSE(clip_commands_of(v).drop_ghost);
     app::update_drop_ghost(v, {"unknown", "x"}, gui::Point{x(1), 200});
-    EXPECT_FALSE(v.clip_commands.drop_ghost);
+    EXPECT_FALSE(clip_commands_of(v).drop_ghost);
     app::drop_asset(v, {"unknown", "x"}, x(1), 200);
-    EXPECT_EQ(v.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(v).undo.size(), 0u);
 
-    v.playback.playhead = 3.0;
+    playback_of(v).playhead = 3.0;
     select(v, "c1", {"c2"});
     app::add_asset_at_playhead(v, "img");
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(selection(v), (Ids{*v.selection.selected_clip, "c2"}));  // the further clips stay
-    EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).track_id(), "ov");
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(selection(v), (Ids{*selection_of(v).selected_clip, "c2"}));  // the further clips stay
+    EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).track_id(), "ov");
     app::add_asset_at_playhead(v, "snd");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 // The ghost at `at`, then the drop there: the clip lands where the ghost showed (its row, or a new
 // track first or last, its start and length), and there is a ghost exactly when the drop adds a clip.
 std::optional<app::DropGhost> drop_as_ghost(app::Vexel& v, const std::string& asset, gui::Point at) {
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     app::update_drop_ghost(v, {asset, asset}, at);
-    const std::optional<app::DropGhost> ghost = v.clip_commands.drop_ghost;
+    const std::optional<app::DropGhost> ghost = clip_commands_of(v).drop_ghost;
     app::drop_asset(v, {asset, asset}, at.x, at.y);
     EXPECT_EQ(selection(v).size(), ghost ? 1u : 0u);
     if (!ghost || selection(v).size() != 1) return ghost;
-    const core::Clip& c = v.project.clips.at(selection(v)[0]);
-    const std::optional<std::size_t> row = core::track_position(v.project, c.track_id());
+    const core::Clip& c = project_of(v).clips.at(selection(v)[0]);
+    const std::optional<std::size_t> row = core::track_position(project_of(v), c.track_id());
     EXPECT_TRUE(row);
     if (ghost->placement == 0) {
         EXPECT_EQ(c.track_id(), before.tracks.at(ghost->track_index).id);
     } else {
         EXPECT_FALSE(core::find_track(before, c.track_id()));
-        EXPECT_EQ(row && *row + 1 == v.project.tracks.size(), ghost->placement == 2);
+        EXPECT_EQ(row && *row + 1 == project_of(v).tracks.size(), ghost->placement == 2);
     }
     EXPECT_DOUBLE_EQ(c.start(), ghost->start);
     EXPECT_DOUBLE_EQ(c.duration(), ghost->duration);
@@ -963,7 +979,7 @@ TEST(Drop, GhostIsWhereTheDropLands) {
             for (const float dy : {-1.0f, 0.0f, 1.0f, 0.5f * row.lane_height, row.lane_height + 1.0f})
                 ys.push_back(row.top + dy);
         }
-        const core::ClipIndex index(shown.project);
+        const core::ClipIndex index(project_of(shown));
         for (const std::string asset : {"v", "img", "snd", "quiet"}) {
             for (const float y : ys) {
                 for (const double t : times) {
@@ -1054,10 +1070,10 @@ TEST(QuickTools, ReasonsAndRuns) {
         SCOPED_TRACE(r.name);
         app::Vexel v = view(p);
         select(v, r.primary, r.rest);
-        v.playback.playhead = r.playhead;
+        playback_of(v).playhead = r.playhead;
         app::run_quick_tool(v, r.tool);
-        EXPECT_EQ(v.status.text, r.status);
-        EXPECT_EQ(v.history->undo.size(), r.status[0] == 0 ? 1u : 0u);
+        EXPECT_EQ(status_of(v).text, r.status);
+        EXPECT_EQ(history_of(v).undo.size(), r.status[0] == 0 ? 1u : 0u);
     }
     EXPECT_EQ(app::quick_tool_tip(9), app::quick_tool_tip(0));
     EXPECT_EQ(app::quick_tool_info(4).element_id, "tl-freeze");
@@ -1071,7 +1087,7 @@ TEST(QuickTools, ReasonsAndRuns) {
     app::Vexel sync = view(fixture());
     select(sync, "m1", {"c2"});
     EXPECT_EQ(std::get<0>(app::sync_audio_pair(sync)), std::pair(std::string("c2"), std::string("m1")));
-    sync.project.clips.at("m1").get_if<core::MediaClip>()->speed = 2.0;
+    project_of(sync).clips.at("m1").get_if<core::MediaClip>()->speed = 2.0;
     EXPECT_EQ(std::get<1>(app::sync_audio_pair(sync)),
               "a clip that is sped up, slowed or reversed can't be lined up by its sound");
 }
@@ -1085,10 +1101,10 @@ TEST(QuickTools, Mirror) {
     EXPECT_TRUE(flipped(v, "s1"));
     EXPECT_FALSE(flipped(v, "lock1"));
     EXPECT_FALSE(flipped(v, "m1"));
-    EXPECT_EQ(v.edit->pending_notice, locked_text);
+    EXPECT_EQ(edit_of(v).pending_notice, locked_text);
     app::mirror_selected(v);
     EXPECT_FALSE(mc(v, "c1").extra.contains("flipH"));
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 }
 
 }  // namespace

@@ -18,7 +18,7 @@
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
@@ -26,6 +26,11 @@
 #include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "gui/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace clip_keys_test {
 namespace {
@@ -58,9 +63,9 @@ struct Scene {
         app::register_key_bindings(a, keymap);
         view = app::new_test_vexel(a, project(), {});
         (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.timeline->bounds = body;
-            v.timeline->timeline_zoom = 100.0f;
-            v.timeline->window_height = 900.0f;
+            timeline_of(v).bounds = body;
+            timeline_of(v).timeline_zoom = 100.0f;
+            timeline_of(v).window_height = 900.0f;
         });
         field = app::kit::TextInput::create(a, "Name", "", false);
         k.open({1000, 700}, [this] { return build(); });
@@ -122,23 +127,23 @@ TEST(ClipKeys, KeysReachTheCommandsOnlyInTheEditor) {
     Scene s;
     s.change([](app::Vexel& v) { app::select_only(v, "c2"); });
     s.keys(".");
-    EXPECT_NEAR(s.v().project.clips.at("c2").start(), 2.0 + 1.0 / 30.0, 1e-9);
-    EXPECT_EQ(s.v().history->undo.size(), 1u);
+    EXPECT_NEAR(project_of(s.v()).clips.at("c2").start(), 2.0 + 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(history_of(s.v()).undo.size(), 1u);
     s.keys("secondary-c");
-    EXPECT_EQ(s.v().clip_commands.clipboard.clips.size(), 1u);
-    s.change([](app::Vexel& v) { v.playback.playhead = 10.0; });
+    EXPECT_EQ(clip_commands_of(s.v()).clipboard.clips.size(), 1u);
+    s.change([](app::Vexel& v) { playback_of(v).playhead = 10.0; });
     s.keys("secondary-v");
-    EXPECT_EQ(s.v().project.clips.size(), 3u);
+    EXPECT_EQ(project_of(s.v()).clips.size(), 3u);
     s.keys("secondary-a");
     EXPECT_EQ(app::selected_clip_ids(s.v()).size(), 3u);
 
     // Home: no editor context, so the same keys do nothing.
     s.editor = false;
     s.change([](app::Vexel& v) { app::select_only(v, "c1"); });
-    const std::size_t entries = s.v().history->undo.size();
+    const std::size_t entries = history_of(s.v()).undo.size();
     for (const char* key : {".", "delete", "secondary-d", "secondary-t", "q"}) s.keys(key);
-    EXPECT_EQ(s.v().history->undo.size(), entries);
-    EXPECT_DOUBLE_EQ(s.v().project.clips.at("c1").start(), 0.0);
+    EXPECT_EQ(history_of(s.v()).undo.size(), entries);
+    EXPECT_DOUBLE_EQ(project_of(s.v()).clips.at("c1").start(), 0.0);
 }
 
 TEST(ClipKeys, ClipboardAndDeleteLeaveAFocusedTextFieldAlone) {
@@ -157,14 +162,14 @@ TEST(ClipKeys, ClipboardAndDeleteLeaveAFocusedTextFieldAlone) {
     }
     s.k.t.run_until_parked();
     s.keys("secondary-c secondary-x delete");
-    EXPECT_TRUE(s.v().clip_commands.clipboard.clips.empty());
-    EXPECT_EQ(s.v().project.clips.size(), 2u);
+    EXPECT_TRUE(clip_commands_of(s.v()).clipboard.clips.empty());
+    EXPECT_EQ(project_of(s.v()).clips.size(), 2u);
     EXPECT_EQ(app::selected_clip_ids(s.v()), std::vector<std::string>{"c1"});
 
     gui::blur(w);
     s.keys("delete");
-    EXPECT_FALSE(s.v().project.clips.contains("c1"));
-    EXPECT_EQ(s.v().history->undo.size(), 1u);
+    EXPECT_FALSE(project_of(s.v()).clips.contains("c1"));
+    EXPECT_EQ(history_of(s.v()).undo.size(), 1u);
 }
 
 TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
@@ -174,14 +179,14 @@ TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
     t.mouse_down({430, 40});
     t.mouse_move({500, 100}, gui::MouseButton::Left);  // dragging, not yet over the timeline
     ASSERT_NE(gui::TestProbe::active_drag<app::DraggedAsset>(t.main_window()), nullptr);
-    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
+    EXPECT_FALSE(clip_commands_of(s.v()).drop_ghost);
     EXPECT_TRUE(t.main_window().bounds_of("dragged-asset").has_value());
 
     // Over the main track's row (rows from y 324: ov 324..390, main 390..456), at 5 s.
     t.mouse_move({612, 420}, gui::MouseButton::Left);
-    ASSERT_TRUE(s.v().clip_commands.drop_ghost);
-    EXPECT_EQ(s.v().clip_commands.drop_ghost->track_index, 1u);
-    EXPECT_DOUBLE_EQ(s.v().clip_commands.drop_ghost->start, 5.0);
+    ASSERT_TRUE(clip_commands_of(s.v()).drop_ghost);
+    EXPECT_EQ(clip_commands_of(s.v()).drop_ghost->track_index, 1u);
+    EXPECT_DOUBLE_EQ(clip_commands_of(s.v()).drop_ghost->start, 5.0);
     const auto ghost = t.main_window().bounds_of("drop-ghost");
     ASSERT_TRUE(ghost.has_value());
     EXPECT_FLOAT_EQ(ghost->left(), 612.0f);
@@ -189,18 +194,18 @@ TEST(ClipKeys, AnAssetDraggedOverTheTimelineShowsTheGhostAndDropsOnce) {
     EXPECT_FLOAT_EQ(ghost->size.width, 2000.0f);
 
     t.mouse_move({612, 200}, gui::MouseButton::Left);  // left the timeline
-    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
+    EXPECT_FALSE(clip_commands_of(s.v()).drop_ghost);
     EXPECT_FALSE(t.main_window().bounds_of("drop-ghost").has_value());
-    EXPECT_EQ(s.v().history->undo.size(), 0u);
+    EXPECT_EQ(history_of(s.v()).undo.size(), 0u);
 
     t.mouse_move({612, 420}, gui::MouseButton::Left);
     t.mouse_up({612, 420});
-    EXPECT_FALSE(s.v().clip_commands.drop_ghost);
-    EXPECT_EQ(s.v().history->undo.size(), 1u);
+    EXPECT_FALSE(clip_commands_of(s.v()).drop_ghost);
+    EXPECT_EQ(history_of(s.v()).undo.size(), 1u);
     const auto ids = app::selected_clip_ids(s.v());
     ASSERT_EQ(ids.size(), 1u);
-    EXPECT_EQ(s.v().project.clips.at(ids[0]).track_id(), "main");
-    EXPECT_DOUBLE_EQ(s.v().project.clips.at(ids[0]).start(), 5.0);
+    EXPECT_EQ(project_of(s.v()).clips.at(ids[0]).track_id(), "main");
+    EXPECT_DOUBLE_EQ(project_of(s.v()).clips.at(ids[0]).start(), 5.0);
 }
 
 // The editor window's own root view carries the same handlers while a project is open.
@@ -224,33 +229,33 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     };
     change([](app::Vexel& v) { app::select_only(v, "c1"); });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, ". secondary-c").has_value());
-    EXPECT_NEAR(view.read(a).project.clips.at("c1").start(), 1.0 / 30.0, 1e-9);
-    EXPECT_EQ(view.read(a).clip_commands.clipboard.clips.size(), 1u);
+    EXPECT_NEAR(project_of(view.read(a)).clips.at("c1").start(), 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(clip_commands_of(view.read(a)).clipboard.clips.size(), 1u);
     change([](app::Vexel& v) {
-        v.playback.playhead = 9.0;
+        playback_of(v).playhead = 9.0;
         app::clear_selection(v);
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
-    EXPECT_EQ(view.read(a).project.clips.size(), 3u);
-    EXPECT_EQ(view.read(a).history->undo.size(), 3u);
+    EXPECT_EQ(project_of(view.read(a)).clips.size(), 3u);
+    EXPECT_EQ(history_of(view.read(a)).undo.size(), 3u);
     // The pasted clip is selected, so the transition goes into it.
-    const std::string pasted = *view.read(a).selection.selected_clip;
-    EXPECT_TRUE(view.read(a).project.clips.at(pasted).get_if<core::MediaClip>()->transition_in);
+    const std::string pasted = *selection_of(view.read(a)).selected_clip;
+    EXPECT_TRUE(project_of(view.read(a)).clips.at(pasted).get_if<core::MediaClip>()->transition_in);
     change([](app::Vexel& v) {
         app::clear_selection(v);
-        v.playback.playhead = 20.0;
+        playback_of(v).playhead = 20.0;
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
-    EXPECT_EQ(view.read(a).status.text, std::string(app::transition_needs_clip_text));
+    EXPECT_EQ(status_of(view.read(a)).text, std::string(app::transition_needs_clip_text));
 
     // B bleeps half a second at the playhead when nothing is marked, and selects the bleep.
-    change([](app::Vexel& v) { v.playback.playhead = 1.0; });
-    const std::size_t entries = view.read(a).history->undo.size();
+    change([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
+    const std::size_t entries = history_of(view.read(a)).undo.size();
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "b").has_value());
-    EXPECT_EQ(view.read(a).history->undo.size(), entries + 1);
-    const std::optional<std::string> bleep = view.read(a).selection.selected_clip;
+    EXPECT_EQ(history_of(view.read(a)).undo.size(), entries + 1);
+    const std::optional<std::string> bleep = selection_of(view.read(a)).selected_clip;
     ASSERT_TRUE(bleep);
-    const core::Clip& made = view.read(a).project.clips.at(*bleep);
+    const core::Clip& made = project_of(view.read(a)).clips.at(*bleep);
     EXPECT_TRUE(made.is<core::BleepClip>());
     EXPECT_NEAR(made.start(), 1.0, 1e-9);
     EXPECT_NEAR(made.common().duration, 0.5, 1e-9);

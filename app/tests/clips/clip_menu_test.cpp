@@ -13,13 +13,18 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace clip_menu_test {
 namespace {
@@ -51,16 +56,16 @@ core::Project fixture() {
 
 app::Vexel view(core::Project p = fixture(), app::EditorMode mode = app::EditorMode::Advanced) {
     app::Vexel v = laid_out_view(std::move(p));
-    v.panels.mode = mode;
-    v.interactive = true;
+    panels_of(v).mode = mode;
+    interactive_of(v) = true;
     return v;
 }
 
 // The open menu's rows: labels, "-" for separators, "!" before danger rows, "~" before disabled ones.
 std::vector<std::string> lines(const app::Vexel& v) {
     std::vector<std::string> out;
-    if (!v.timeline->context_menu) return out;
-    for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
+    if (!timeline_of(v).context_menu) return out;
+    for (const app::MenuEntry& e : timeline_of(v).context_menu->entries) {
         if (!e.label) out.push_back("-");
         else out.push_back(std::string(e.danger ? "!" : "") + (e.enabled ? "" : "~") + *e.label);
     }
@@ -70,19 +75,19 @@ std::vector<std::string> lines(const app::Vexel& v) {
 // The labels of the disabled rows only.
 std::vector<std::string> disabled(const app::Vexel& v) {
     std::vector<std::string> out;
-    for (const app::MenuEntry& e : v.timeline->context_menu->entries)
+    for (const app::MenuEntry& e : timeline_of(v).context_menu->entries)
         if (e.label && !e.enabled) out.push_back(*e.label);
     return out;
 }
 
 void select(app::Vexel& v, std::vector<std::string> ids) {
-    v.selection.selected_clip = ids.front();
-    v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+    selection_of(v).selected_clip = ids.front();
+    selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
 }
 
 TEST(ClipMenu, FullMenuOfAVideoClip) {
     app::Vexel v = view();
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     app::open_clip_menu(v, "c1", 300.0f, 200.0f);
     const std::vector<std::string> expected{"Split at playhead",
                                             "-",
@@ -109,14 +114,14 @@ TEST(ClipMenu, FullMenuOfAVideoClip) {
                                             "!Delete",
                                             "!Ripple delete"};
     EXPECT_EQ(lines(v), expected);
-    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{300.0f, 200.0f}));
-    EXPECT_EQ(v.selection.selected_clip, "c1");
+    EXPECT_EQ(timeline_of(v).context_menu->origin, (gui::Point{300.0f, 200.0f}));
+    EXPECT_EQ(selection_of(v).selected_clip, "c1");
     // The key hints are stored in the Mac symbols, the way the row drawer expects them.
     std::vector<std::string> hints;
-    for (const auto& e : v.timeline->context_menu->entries)
+    for (const auto& e : timeline_of(v).context_menu->entries)
         if (e.label && !e.key_hint.empty()) hints.push_back(e.key_hint);
     EXPECT_EQ(hints, (std::vector<std::string>{"S", "⌘X", "⌘C", "⌘V", "⌘D", "⌥⌘C", "⌥⌘V", "B", "⌥G", "⇧E", "⌫", "⇧⌫"}));
-    const auto& replace = v.timeline->context_menu->entries[20];
+    const auto& replace = timeline_of(v).context_menu->entries[20];
     EXPECT_EQ(std::get<app::menu_action::ReplaceWith>(*replace.action).clip_id, "c1");
 }
 
@@ -206,11 +211,11 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
         if (c.change) c.change(p);
         app::Vexel v = view(p);
         if (!c.selection.empty()) select(v, c.selection);
-        v.playback.playhead = c.playhead;
+        playback_of(v).playhead = c.playhead;
         app::open_clip_menu(v, c.clicked, 10.0f, 10.0f);
         EXPECT_EQ(disabled(v), c.disabled) << c.name;
         const std::size_t n = std::max<std::size_t>(c.selection.size(), 1);
-        EXPECT_EQ(v.timeline->context_menu->entries[22].label,
+        EXPECT_EQ(timeline_of(v).context_menu->entries[22].label,
                   n < 2 ? "Delete" : "Delete " + std::to_string(n) + " clips")
             << c.name;
     }
@@ -230,7 +235,7 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
     core::Project p = fixture();
     p.clips.at("c1").extra().insert("disabled", core::JsonValue(true));
     p.clips.at("c2").extra().insert("disabled", core::JsonValue(true));
-    const auto label20 = [](app::Vexel& v) { return *v.timeline->context_menu->entries[19].label; };
+    const auto label20 = [](app::Vexel& v) { return *timeline_of(v).context_menu->entries[19].label; };
     app::Vexel v = view(p);
     select(v, {"c1", "c2", "s"});
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
@@ -242,22 +247,22 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
 
 TEST(ClipMenu, SimpleModeShortMenuAndMore) {
     app::Vexel v = view(fixture(), app::EditorMode::Simple);
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     app::open_clip_menu(v, "c1", 120.0f, 80.0f);
     const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut",     "Copy", "~Paste",
                                               "Duplicate",         "-", "!Delete", "-",    "More…"};
     EXPECT_EQ(lines(v), short_menu);
-    app::run_menu_action(v, *v.timeline->context_menu->entries.back().action);
-    ASSERT_TRUE(v.timeline->context_menu);
-    EXPECT_EQ(v.timeline->context_menu->entries.size(), 24u);
-    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{120.0f, 80.0f}));
-    EXPECT_TRUE(v.history->undo.empty());
+    app::run_menu_action(v, *timeline_of(v).context_menu->entries.back().action);
+    ASSERT_TRUE(timeline_of(v).context_menu);
+    EXPECT_EQ(timeline_of(v).context_menu->entries.size(), 24u);
+    EXPECT_EQ(timeline_of(v).context_menu->origin, (gui::Point{120.0f, 80.0f}));
+    EXPECT_TRUE(history_of(v).undo.empty());
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     EXPECT_EQ(lines(v), short_menu);
     // "More…" with no menu open does nothing.
-    v.timeline->context_menu.reset();
+    timeline_of(v).context_menu.reset();
     app::run_menu_action(v, app::menu_action::More{});
-    EXPECT_FALSE(v.timeline->context_menu);
+    EXPECT_FALSE(timeline_of(v).context_menu);
 }
 
 // Each row's command, chosen from the open menu, changes the project once (one undo entry) or, for
@@ -271,9 +276,11 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
         std::function<void(app::Vexel&)> before = nullptr;
     };
     const auto gone = [](std::string id) {
-        return [id](const app::Vexel& v) { return !v.project.clips.contains(id); };
+        return [id](const app::Vexel& v) { return !project_of(v).clips.contains(id); };
     };
-    const auto count = [](std::size_t n) { return [n](const app::Vexel& v) { return v.project.clips.size() == n; }; };
+    const auto count = [](std::size_t n) {
+        return [n](const app::Vexel& v) { return project_of(v).clips.size() == n; };
+    };
     const std::size_t n = fixture().clips.size();
     const Case cases[] = {
         {"Split at playhead", {"c1"}, 1, count(n + 1)},
@@ -281,71 +288,75 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
          {"c1"},
          1,
          [](const app::Vexel& v) {
-             return !v.project.clips.contains("c1") && v.clip_commands.clipboard.clips.size() == 1;
+             return !project_of(v).clips.contains("c1") && clip_commands_of(v).clipboard.clips.size() == 1;
          }},
-        {"Copy", {"c1"}, 0, [](const app::Vexel& v) { return v.clip_commands.clipboard.clips.size() == 1; }},
+        {"Copy", {"c1"}, 0, [](const app::Vexel& v) { return clip_commands_of(v).clipboard.clips.size() == 1; }},
         {"Paste", {"c1"}, 1, count(n + 1), [](app::Vexel& v) { (void)app::copy_clips(v); }},
         {"Duplicate", {"c1"}, 1, count(n + 1)},
         {"Delete", {"c1"}, 1, gone("c1")},
         {"Ripple delete",
          {"c1"},
          1,
-         [](const app::Vexel& v) { return !v.project.clips.contains("c1") && start_of(v.project, "c2") == 0.0; }},
-        {"Extract audio", {"c1"}, 1, [](const app::Vexel& v) { return media_of(v.project, "c1").audio_muted; }},
+         [](const app::Vexel& v) {
+             return !project_of(v).clips.contains("c1") && start_of(project_of(v), "c2") == 0.0;
+         }},
+        {"Extract audio", {"c1"}, 1, [](const app::Vexel& v) { return media_of(project_of(v), "c1").audio_muted; }},
         {"Group (move together)",
          {"c1", "c2"},
          1,
          [](const app::Vexel& v) {
-             return v.project.clips.at("c1").link_id() &&
-                    v.project.clips.at("c1").link_id() == v.project.clips.at("c2").link_id();
+             return project_of(v).clips.at("c1").link_id() &&
+                    project_of(v).clips.at("c1").link_id() == project_of(v).clips.at("c2").link_id();
          }},
         {"Unlink / ungroup",
          {"c1"},
          1,
-         [](const app::Vexel& v) { return !v.project.clips.at("c2").link_id(); },
+         [](const app::Vexel& v) { return !project_of(v).clips.at("c2").link_id(); },
          [](app::Vexel& v) {
-             v.project.clips.at("c1").common().link_id = "L";
-             v.project.clips.at("c2").common().link_id = "L";
+             project_of(v).clips.at("c1").common().link_id = "L";
+             project_of(v).clips.at("c2").common().link_id = "L";
          }},
-        {"Freeze frame (2 s)", {"c1"}, 1, [](const app::Vexel& v) { return v.project.clips.size() > 5; }},
-        {"Play backwards", {"c1"}, 1, [](const app::Vexel& v) { return !(v.project == fixture()); }},
+        {"Freeze frame (2 s)", {"c1"}, 1, [](const app::Vexel& v) { return project_of(v).clips.size() > 5; }},
+        {"Play backwards", {"c1"}, 1, [](const app::Vexel& v) { return !(project_of(v) == fixture()); }},
         {"Hide this clip (keeps it)",
          {"c1"},
          1,
-         [](const app::Vexel& v) { return core::json_flag_on(v.project.clips.at("c1").extra(), "disabled"); }},
+         [](const app::Vexel& v) { return core::json_flag_on(project_of(v).clips.at("c1").extra(), "disabled"); }},
         {"Bleep here",
          {"c1"},
          1,
          [](const app::Vexel& v) {
-             return std::ranges::any_of(v.project.clips,
+             return std::ranges::any_of(project_of(v).clips,
                                         [](const auto& kv) { return kv.second.template is<core::BleepClip>(); });
          }},
         {"Break the compound clip apart", {"k"}, 1, gone("k")},
-        {"Open the compound clip", {"k"}, 0, [](const app::Vexel& v) { return v.edit->open_compounds.size() == 1; }},
+        {"Open the compound clip", {"k"}, 0, [](const app::Vexel& v) { return edit_of(v).open_compounds.size() == 1; }},
         {"Copy look",
          {"c1"},
          0,
-         [](const app::Vexel& v) { return v.clip_commands.copied_look && v.clip_commands.copied_look->id() == "c1"; }},
+         [](const app::Vexel& v) {
+             return clip_commands_of(v).copied_look && clip_commands_of(v).copied_look->id() == "c1";
+         }},
         {"Paste look…",
          {"c2"},
          0,
-         [](const app::Vexel& v) { return v.clip_commands.paste_look_open; },
-         [](app::Vexel& v) { v.clip_commands.copied_look = v.project.clips.at("c1"); }},
+         [](const app::Vexel& v) { return clip_commands_of(v).paste_look_open; },
+         [](app::Vexel& v) { clip_commands_of(v).copied_look = project_of(v).clips.at("c1"); }},
     };
     for (const Case& c : cases) {
         app::Vexel v = view();
-        v.playback.playhead = 2.0;
+        playback_of(v).playhead = 2.0;
         select(v, c.selection);
         if (c.before) c.before(v);
         app::open_clip_menu(v, c.selection.front(), 50.0f, 60.0f);
-        const auto& entries = v.timeline->context_menu->entries;
+        const auto& entries = timeline_of(v).context_menu->entries;
         const auto row = std::ranges::find_if(entries, [&](const app::MenuEntry& e) { return e.label == c.row; });
         ASSERT_NE(row, entries.end()) << c.row;
         ASSERT_TRUE(row->enabled) << c.row;
         const app::MenuAction action = *row->action;
         app::run_menu_action(v, action);
-        EXPECT_FALSE(v.timeline->context_menu) << c.row;
-        EXPECT_EQ(v.history->undo.size(), c.undo_entries) << c.row;
+        EXPECT_FALSE(timeline_of(v).context_menu) << c.row;
+        EXPECT_EQ(history_of(v).undo.size(), c.undo_entries) << c.row;
         EXPECT_TRUE(c.done(v)) << c.row;
     }
 }
@@ -355,14 +366,14 @@ TEST(ClipMenu, PasteHereFromTheTrackMenuPastesAtThatTime) {
     select(v, {"t"});
     (void)app::copy_clips(v);
     app::open_track_menu(v, x_at(5.5), rows_y + 500.0f);
-    const auto& entries = v.timeline->context_menu->entries;
+    const auto& entries = timeline_of(v).context_menu->entries;
     ASSERT_EQ(entries.front().label, "Paste here");
     ASSERT_TRUE(entries.front().enabled);
     app::run_menu_action(v, *entries.front().action);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    ASSERT_TRUE(v.selection.selected_clip);
-    EXPECT_NE(*v.selection.selected_clip, "t");
-    EXPECT_NEAR(start_of(v.project, *v.selection.selected_clip), 5.5, 1e-6);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    EXPECT_NE(*selection_of(v).selected_clip, "t");
+    EXPECT_NEAR(start_of(project_of(v), *selection_of(v).selected_clip), 5.5, 1e-6);
 }
 
 TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
@@ -387,7 +398,7 @@ TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
     ASSERT_TRUE(fixed.contains("menu-file"));
     const auto check = [&](const app::Vexel& v, const char* which) {
         std::set<std::string> seen;
-        for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
+        for (const app::MenuEntry& e : timeline_of(v).context_menu->entries) {
             if (!e.label) continue;
             const std::string id = app::menu_row_id(*e.label);
             EXPECT_FALSE(fixed.contains(id)) << which << ": " << id;
@@ -397,7 +408,7 @@ TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
     app::Vexel v = view();
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     check(v, "clip menu");
-    v.panels.mode = app::EditorMode::Simple;
+    panels_of(v).mode = app::EditorMode::Simple;
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     check(v, "short clip menu");
     app::open_track_menu(v, x_at(9.0), rows_y + 10.0f);

@@ -11,13 +11,28 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace compound_edit_test {
 namespace {
@@ -60,100 +75,100 @@ core::Project parent() {
 
 app::Vexel view(core::Project p = parent()) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.selection.selected_clip = "whole";
+    selection_of(v).selected_clip = "whole";
     return v;
 }
 
 TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
     app::Vexel v = view();
     // "whole" (a compound clip itself) and "trim" go into a new compound; the new clip is selected.
-    v.selection.also_selected = {"trim"};
+    selection_of(v).also_selected = {"trim"};
     app::make_compound(v);
-    EXPECT_EQ(v.status.text, app::compound_made_text);
-    ASSERT_EQ(v.history->undo.size(), 1u);
-    const std::optional<std::string> made = v.selection.selected_clip;
+    EXPECT_EQ(status_of(v).text, app::compound_made_text);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
+    const std::optional<std::string> made = selection_of(v).selected_clip;
     ASSERT_TRUE(made);
-    EXPECT_TRUE(v.selection.also_selected.empty());
-    EXPECT_FALSE(v.project.clips.contains("whole"));
+    EXPECT_TRUE(selection_of(v).also_selected.empty());
+    EXPECT_FALSE(project_of(v).clips.contains("whole"));
     const std::optional<std::string> key = app::selected_compound_id(v);
     ASSERT_TRUE(key);
-    EXPECT_EQ(core::compound_name(v.project, *key), "Compound 3");  // K1 and K2 are counted
+    EXPECT_EQ(core::compound_name(project_of(v), *key), "Compound 3");  // K1 and K2 are counted
 
     // Break apart puts both back under the new clip's id, with no message, and clears the selection.
-    v.status.text.clear();
+    status_of(v).text.clear();
     app::break_apart_compound(v);
-    EXPECT_EQ(v.history->undo.size(), 2u);
-    EXPECT_TRUE(v.project.clips.contains(*made + "/whole"));
-    EXPECT_TRUE(v.project.clips.contains(*made + "/trim"));
-    EXPECT_FALSE(v.project.clips.contains(*made));
-    EXPECT_FALSE(v.selection.selected_clip);
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
+    EXPECT_TRUE(project_of(v).clips.contains(*made + "/whole"));
+    EXPECT_TRUE(project_of(v).clips.contains(*made + "/trim"));
+    EXPECT_FALSE(project_of(v).clips.contains(*made));
+    EXPECT_FALSE(selection_of(v).selected_clip);
+    EXPECT_TRUE(status_of(v).text.empty());
     app::undo(v);
     app::undo(v);
-    EXPECT_EQ(v.project, parent());
+    EXPECT_EQ(project_of(v), parent());
 
     // Refusals: a message and no entry; break apart on a plain clip does nothing at all.
-    v.selection.selected_clip.reset();
+    selection_of(v).selected_clip.reset();
     app::make_compound(v);
-    EXPECT_EQ(v.status.text, core::compound_nothing_chosen);
+    EXPECT_EQ(status_of(v).text, core::compound_nothing_chosen);
     core::Project words = parent();
     words.tracks.push_back(track("tx", TrackKind::Text));
     put(words, text("t1", "tx", 9.0, 1.0));
     app::Vexel w = view(words);
-    w.selection.selected_clip = "t1";
+    selection_of(w).selected_clip = "t1";
     app::make_compound(w);
-    EXPECT_EQ(w.status.text, core::compound_needs_picture);
-    EXPECT_TRUE(w.history->undo.empty());
-    put(w.project, media("plain", "v3", 12.0, 1.0));
-    w.selection.selected_clip = "plain";
+    EXPECT_EQ(status_of(w).text, core::compound_needs_picture);
+    EXPECT_TRUE(history_of(w).undo.empty());
+    put(project_of(w), media("plain", "v3", 12.0, 1.0));
+    selection_of(w).selected_clip = "plain";
     app::break_apart_compound(w);
-    EXPECT_TRUE(w.history->undo.empty());
-    EXPECT_EQ(w.selection.selected_clip, std::optional<std::string>("plain"));
+    EXPECT_TRUE(history_of(w).undo.empty());
+    EXPECT_EQ(selection_of(w).selected_clip, std::optional<std::string>("plain"));
 }
 
 TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
     app::Vexel v = view();
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-    v.playback.playhead = 2.5;
-    v.playback.playing = true;
-    const core::Project outer = v.project;
-    const auto revision = v.project_revision;
+    playback_of(v).playhead = 2.5;
+    playback_of(v).playing = true;
+    const core::Project outer = project_of(v);
+    const auto revision = project_revision_of(v);
 
     ASSERT_TRUE(app::open_compound(v));
-    EXPECT_EQ(v.project.clips.size(), 3u);
-    EXPECT_TRUE(v.project.clips.contains("i1"));
-    EXPECT_TRUE(v.project.markers.empty());
-    ASSERT_EQ(v.project.extra.size(), 1u);  // only the compound store
-    EXPECT_TRUE(v.project.extra.contains("compounds"));
-    EXPECT_EQ(v.project.name, "Renamed");
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_EQ(v.project_revision, revision + 1);
-    EXPECT_FALSE(v.selection.selected_clip);
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_EQ(v.playback.playhead, 0.0);
+    EXPECT_EQ(project_of(v).clips.size(), 3u);
+    EXPECT_TRUE(project_of(v).clips.contains("i1"));
+    EXPECT_TRUE(project_of(v).markers.empty());
+    ASSERT_EQ(project_of(v).extra.size(), 1u);  // only the compound store
+    EXPECT_TRUE(project_of(v).extra.contains("compounds"));
+    EXPECT_EQ(project_of(v).name, "Renamed");
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_EQ(project_revision_of(v), revision + 1);
+    EXPECT_FALSE(selection_of(v).selected_clip);
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_EQ(playback_of(v).playhead, 0.0);
 
     // Undo inside reaches back only to the opening.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("i1").common().duration = 1.0; });
     app::undo(v);
     app::undo(v);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
 
     // Opened and closed unchanged, only the sound flag of the compound asset is set: one entry.
     ASSERT_TRUE(app::close_compound(v));
-    EXPECT_EQ(v.history->undo.size(), 2u);
-    EXPECT_TRUE(v.project.assets.at("compound:K1").has_audio);
-    EXPECT_EQ(v.playback.playhead, 2.5);
-    EXPECT_EQ(v.project.markers, outer.markers);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
+    EXPECT_TRUE(project_of(v).assets.at("compound:K1").has_audio);
+    EXPECT_EQ(playback_of(v).playhead, 2.5);
+    EXPECT_EQ(project_of(v).markers, outer.markers);
     app::undo(v);
-    EXPECT_EQ(v.project, outer);
+    EXPECT_EQ(project_of(v), outer);
 
     // Now that the flag is right, a visit without changes records nothing.
     app::redo(v);
-    const auto depth = v.history->undo.size();
-    v.selection.selected_clip = "whole";
+    const auto depth = history_of(v).undo.size();
+    selection_of(v).selected_clip = "whole";
     ASSERT_TRUE(app::open_compound(v));
     ASSERT_TRUE(app::close_compound(v));
-    EXPECT_EQ(v.history->undo.size(), depth);
+    EXPECT_EQ(history_of(v).undo.size(), depth);
     EXPECT_FALSE(app::close_compound(v));
 }
 
@@ -161,15 +176,15 @@ TEST(CompoundEdit, NothingOpensWithoutAReadableCompound) {
     core::Project p = parent();
     put(p, media("broken", "v3", 9.0, 1.0, "compound:nope"));
     app::Vexel v = view(p);
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     for (const char* id : {"i-do-not-exist", "broken"}) {
-        v.selection.selected_clip = id;
+        selection_of(v).selected_clip = id;
         EXPECT_FALSE(app::open_compound(v)) << id;
     }
-    v.selection.selected_clip = "broken";
+    selection_of(v).selected_clip = "broken";
     EXPECT_EQ(app::selected_compound_id(v), "nope");
-    EXPECT_EQ(v.project_revision, 0u);
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_revision_of(v), 0u);
+    EXPECT_EQ(project_of(v), before);
 }
 
 // How the clips showing a compound follow new content of each length.
@@ -192,11 +207,11 @@ TEST(CompoundEdit, ClosingFitsEveryClipShowingTheCompound) {
             erase_if(p.clips, [&](const auto& kv) { return std::ranges::find(c.keep, kv.first) == c.keep.end(); });
         });
         ASSERT_TRUE(app::close_compound(v));
-        EXPECT_DOUBLE_EQ(duration_of(v.project, "whole"), c.whole_duration);
-        EXPECT_DOUBLE_EQ(media_of(v.project, "trim").source_in, c.trim_in);
-        EXPECT_DOUBLE_EQ(duration_of(v.project, "trim"), c.trim_duration);
-        EXPECT_EQ(v.history->undo.size(), 1u);
-        const auto inner = core::project_compound(v.project, "K1");
+        EXPECT_DOUBLE_EQ(duration_of(project_of(v), "whole"), c.whole_duration);
+        EXPECT_DOUBLE_EQ(media_of(project_of(v), "trim").source_in, c.trim_in);
+        EXPECT_DOUBLE_EQ(duration_of(project_of(v), "trim"), c.trim_duration);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
+        const auto inner = core::project_compound(project_of(v), "K1");
         ASSERT_TRUE(inner);
         EXPECT_EQ(inner->clips.size(), c.keep.size());
         EXPECT_EQ(inner->name, "Intro");
@@ -209,31 +224,31 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
     app::VexelFakes fakes;
     fakes.store_dir = dir / "Projects";
     app::Vexel v = app::Vexel::for_tests(parent(), std::move(fakes));
-    v.selection.selected_clip = "whole";
+    selection_of(v).selected_clip = "whole";
     ASSERT_TRUE(app::open_compound(v));
-    v.selection.selected_clip = "n";
+    selection_of(v).selected_clip = "n";
     ASSERT_TRUE(app::open_compound(v));
-    ASSERT_EQ(v.edit->open_compounds.size(), 2u);
+    ASSERT_EQ(edit_of(v).open_compounds.size(), 2u);
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("d1").common().duration = 1.5; });
 
     // Saving writes the top-level project with both levels in it; the editor stays inside.
     ASSERT_TRUE(app::save_project_now(v));
-    const auto stored = app::project_store_load(*v.store, "proj");
+    const auto stored = app::project_store_load(store_of(v), "proj");
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, app::project_to_save(v));
     EXPECT_TRUE(stored->clips.contains("whole"));
     EXPECT_EQ(stored->markers.size(), 1u);
     EXPECT_TRUE(stored->extra.contains("view"));
     EXPECT_DOUBLE_EQ(core::project_compound(*stored, "K2")->clips.at(0).duration(), 1.5);
-    EXPECT_TRUE(v.project.clips.contains("d1"));
+    EXPECT_TRUE(project_of(v).clips.contains("d1"));
 
     // Home closes both levels, each leaving one entry on the level below, and saves the top level.
     app::go_home(v);
-    EXPECT_TRUE(v.edit->open_compounds.empty());
-    EXPECT_TRUE(v.project.clips.contains("whole"));
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(core::project_compound(v.project, "K2")->clips.at(0).duration(), 1.5);
-    EXPECT_EQ(*app::project_store_load(*v.store, "proj"), v.project);
+    EXPECT_TRUE(edit_of(v).open_compounds.empty());
+    EXPECT_TRUE(project_of(v).clips.contains("whole"));
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(core::project_compound(project_of(v), "K2")->clips.at(0).duration(), 1.5);
+    EXPECT_EQ(*app::project_store_load(store_of(v), "proj"), project_of(v));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
@@ -242,7 +257,7 @@ TEST(CompoundEdit, PendingDragsAreCommittedBeforeHistoryMoves) {
     app::Vexel v = view();
     int commits = 0;
     bool drag_pending = false;
-    v.edit->commit_pending_drags = [&](app::Vexel& view) {
+    edit_of(v).commit_pending_drags = [&](app::Vexel& view) {
         if (!drag_pending) return;
         drag_pending = false;
         ++commits;
@@ -253,12 +268,12 @@ TEST(CompoundEdit, PendingDragsAreCommittedBeforeHistoryMoves) {
     drag_pending = true;
     app::undo(v);
     EXPECT_EQ(commits, 1);
-    EXPECT_EQ(v.project.name, "First");
-    EXPECT_DOUBLE_EQ(start_of(v.project, "trim"), 5.0);
+    EXPECT_EQ(project_of(v).name, "First");
+    EXPECT_DOUBLE_EQ(start_of(project_of(v), "trim"), 5.0);
     // Opening a compound during a drag keeps the drag on the outer level.
     drag_pending = true;
     ASSERT_TRUE(app::open_compound(v));
-    EXPECT_DOUBLE_EQ(start_of(v.edit->open_compounds.back().parent, "trim"), 9.0);
+    EXPECT_DOUBLE_EQ(start_of(edit_of(v).open_compounds.back().parent, "trim"), 9.0);
 }
 
 }  // namespace

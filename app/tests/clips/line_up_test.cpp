@@ -16,11 +16,25 @@
 #include "app/vexel/clips/line_up.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/library_words.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace line_up_test {
 namespace {
@@ -92,11 +106,11 @@ core::Project project(const fs::path& cam, const fs::path& mic) {
 }
 
 void select(app::Vexel& v, std::string primary, std::vector<std::string> rest) {
-    v.selection.selected_clip = std::move(primary);
-    v.selection.also_selected = std::move(rest);
+    selection_of(v).selected_clip = std::move(primary);
+    selection_of(v).also_selected = std::move(rest);
 }
 
-double start(const app::Vexel& v, const char* id) { return v.project.clips.at(id).start(); }
+double start(const app::Vexel& v, const char* id) { return project_of(v).clips.at(id).start(); }
 
 TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
     const fs::path cam = reference_file();
@@ -130,17 +144,17 @@ TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
         app::Vexel v = app::Vexel::for_tests(p, {});
         select(v, c.selected.front(), {c.selected.begin() + 1, c.selected.end()});
         app::run_quick_tool(v, 3);
-        EXPECT_EQ(v.status.text, c.status);
-        EXPECT_FALSE(v.line_up->listening);
-        EXPECT_EQ(v.project, p);
+        EXPECT_EQ(status_of(v).text, c.status);
+        EXPECT_FALSE(line_up_of(v).listening);
+        EXPECT_EQ(project_of(v), p);
     }
     // While one line-up listens the tool says so, greyed out and when run.
     app::Vexel busy = app::Vexel::for_tests(project(cam, mic), {});
     select(busy, "cam", {"mic"});
-    busy.line_up->listening = true;
+    line_up_of(busy).listening = true;
     EXPECT_EQ(app::tool_unavailable_reason(busy, 3), std::optional<std::string>("already listening"));
     app::sync_audio(busy);
-    EXPECT_EQ(busy.status.text, "Sync audio: already listening.");
+    EXPECT_EQ(status_of(busy).text, "Sync audio: already listening.");
 }
 
 TEST(LineUp, TheAnswerMovesTheRecordingAndItsLinkedClipsUnlessSomethingChanged) {
@@ -188,13 +202,13 @@ TEST(LineUp, TheAnswerMovesTheRecordingAndItsLinkedClipsUnlessSomethingChanged) 
         app::Vexel v = app::Vexel::for_tests(p, {});
         const app::SyncClipRef reference = *app::clip_sound_source(v, "cam");
         const app::SyncClipRef recording = *app::clip_sound_source(v, "mic");
-        if (c.meanwhile) c.meanwhile(v.project);
+        if (c.meanwhile) c.meanwhile(project_of(v));
         app::apply_sync_result(v, reference, recording, c.offset);
-        EXPECT_EQ(v.status.text, c.status);
+        EXPECT_EQ(status_of(v).text, c.status);
         const bool moved = std::string_view(c.status).starts_with("Lined up");
-        EXPECT_EQ(v.history->undo.size(), moved ? 1u : 0u);
+        EXPECT_EQ(history_of(v).undo.size(), moved ? 1u : 0u);
         // Moves land on the frame grid (30 a second).
-        if (v.project.clips.contains("mic")) {
+        if (project_of(v).clips.contains("mic")) {
             EXPECT_NEAR(start(v, "mic"), c.mic_after, 1.0 / 30.0);
         }
         EXPECT_NEAR(start(v, "mic-2"), moved ? c.mic_after : c.recording_start, 1.0 / 30.0);
@@ -226,7 +240,7 @@ struct Editor {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         for (;;) {
             t.run_until_parked();
-            if (!vexel().line_up->listening) return;
+            if (!line_up_of(vexel()).listening) return;
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the line-up never ended";
             std::unique_lock lock(fg.mutex);
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });
@@ -253,15 +267,15 @@ TEST(LineUp, ListeningFindsTheOffsetOfARealPairAndMovesTheRecording) {
     e.act([](app::Vexel& v) {
         select(v, "mic", {"cam"});  // the video is the reference whatever the order
         app::run_quick_tool(v, 3);
-        EXPECT_EQ(v.status.text, app::listening_text);
-        EXPECT_TRUE(v.line_up->listening);
+        EXPECT_EQ(status_of(v).text, app::listening_text);
+        EXPECT_TRUE(line_up_of(v).listening);
     });
     e.wait_until_free();
     app::Vexel& v = e.vexel();
-    EXPECT_EQ(v.status.text, "Lined up: the recording moved 7.75 s later. Undo puts it back.");
+    EXPECT_EQ(status_of(v).text, "Lined up: the recording moved 7.75 s later. Undo puts it back.");
     EXPECT_NEAR(start(v, "mic"), 10.0 + kOffset, 1.0 / 30.0);
     EXPECT_NEAR(start(v, "mic-2"), 10.0 + kOffset, 1.0 / 30.0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     e.act([](app::Vexel& view) { app::undo(view); });
     EXPECT_DOUBLE_EQ(start(e.vexel(), "mic"), 3.0);
 }
@@ -287,22 +301,23 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         SCOPED_TRACE(c.what);
         Editor e(project(reference_file(), c.recording));
         e.act([&](app::Vexel& v) {
-            if (c.silent_worker) v.line_up->worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
+            if (c.silent_worker) line_up_of(v).worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
             select(v, "cam", {"mic"});
             app::sync_audio(v);
-            ASSERT_TRUE(v.line_up->listening);
+            ASSERT_TRUE(line_up_of(v).listening);
         });
         e.wait_until_free();
         app::Vexel& v = e.vexel();
-        EXPECT_TRUE(v.status.text.starts_with(c.status_start)) << v.status.text;
-        EXPECT_GT(v.status.text.size(), std::string_view(c.status_start).size());
-        EXPECT_EQ(testsupport::library_words_in(v.status.text, testsupport::library_errors()), "") << v.status.text;
-        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_TRUE(status_of(v).text.starts_with(c.status_start)) << status_of(v).text;
+        EXPECT_GT(status_of(v).text.size(), std::string_view(c.status_start).size());
+        EXPECT_EQ(testsupport::library_words_in(status_of(v).text, testsupport::library_errors()), "")
+            << status_of(v).text;
+        EXPECT_TRUE(history_of(v).undo.empty());
         // The slot is free: a new line-up starts.
         e.act([](app::Vexel& view) {
-            view.line_up->worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
+            line_up_of(view).worker = [](app::LineUpRequest, base::Sender<app::SyncReply>) {};
             app::sync_audio(view);
-            EXPECT_EQ(view.status.text, app::listening_text);
+            EXPECT_EQ(status_of(view).text, app::listening_text);
         });
         e.wait_until_free();
     }
@@ -312,8 +327,8 @@ TEST(LineUp, EveryEndOfTheThreadFreesTheSlot) {
         select(v, "cam", {"mic"});
         base::fail_next_thread_start_for_tests("sync-audio");
         app::sync_audio(v);
-        EXPECT_FALSE(v.line_up->listening);
-        EXPECT_EQ(v.status.text, "Sync audio couldn't start (the computer has too many programs running).");
+        EXPECT_FALSE(line_up_of(v).listening);
+        EXPECT_EQ(status_of(v).text, "Sync audio couldn't start (the computer has too many programs running).");
     });
 }
 

@@ -13,12 +13,27 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace quick_tools_test {
 namespace {
@@ -52,12 +67,12 @@ core::Project turn_fixture() {
 
 app::Vexel view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.selection.selected_clip = std::move(primary);
-    v.selection.also_selected = std::move(rest);
+    selection_of(v).selected_clip = std::move(primary);
+    selection_of(v).also_selected = std::move(rest);
     return v;
 }
 
-const core::MediaClip& clip(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
+const core::MediaClip& clip(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id); }
 
 TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     // In a 4:5 frame a wide picture turned upright fits at a size below its fill, so fitting and filling
@@ -65,7 +80,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     core::Project feed = turn_fixture();
     feed.settings.aspect = core::FrameFormat::Feed;
     app::Vexel v = view(std::move(feed), "v1");
-    const double fitted_turned = core::quarter_turn_fit_scale(v.project, [&] {
+    const double fitted_turned = core::quarter_turn_fit_scale(project_of(v), [&] {
         core::MediaClip m = clip(v, "v1");
         m.transform.rotation = 90.0;
         return m;
@@ -76,7 +91,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
         app::run_quick_tool(v, 7);
         EXPECT_EQ(clip(v, "v1").transform.rotation, expected[i]) << i;
         EXPECT_NEAR(clip(v, "v1").transform.scale, i % 2 == 0 ? fitted_turned : 1.0, 1e-9) << i;
-        EXPECT_EQ(v.history->undo.size(), i + 1);
+        EXPECT_EQ(history_of(v).undo.size(), i + 1);
     }
 
     // In a 9:16 frame the upright wide picture at its fit covers the frame exactly: it fills, so the next
@@ -84,23 +99,23 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     app::Vexel tall = view(turn_fixture(), "v1");
     app::run_quick_tool(tall, 7);
     EXPECT_NEAR(clip(tall, "v1").transform.scale, 1920.0 / 1080.0, 1e-9);
-    EXPECT_NEAR(core::fill_frame_scale(tall.project, clip(tall, "v1")), 1920.0 / 1080.0, 1e-9);
+    EXPECT_NEAR(core::fill_frame_scale(project_of(tall), clip(tall, "v1")), 1920.0 / 1080.0, 1e-9);
     app::run_quick_tool(tall, 7);
-    EXPECT_NEAR(clip(tall, "v1").transform.scale, core::fill_frame_scale(tall.project, clip(tall, "v1")), 1e-9);
+    EXPECT_NEAR(clip(tall, "v1").transform.scale, core::fill_frame_scale(project_of(tall), clip(tall, "v1")), 1e-9);
 
     // A size set by hand stays; the locked clip does not turn and the notice says why.
     app::Vexel hand = view(turn_fixture(), "v1", {"lock1"});
-    hand.project.clips.at("v1").get_if<core::MediaClip>()->transform.scale = 0.8;
+    project_of(hand).clips.at("v1").get_if<core::MediaClip>()->transform.scale = 0.8;
     app::rotate_selected(hand);
     EXPECT_EQ(clip(hand, "v1").transform.rotation, 90.0);
     EXPECT_EQ(clip(hand, "v1").transform.scale, 0.8);
     EXPECT_EQ(clip(hand, "lock1").transform.rotation, 0.0);
-    EXPECT_EQ(hand.edit->pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(edit_of(hand).pending_notice, std::string(app::locked_track_notice));
 
     // A filling clip keeps filling: its scale and scale keys grow by one factor.
     app::Vexel fill = view(turn_fixture(), "v1");
     app::edit_with_undo_fill_frame(fill, true);
-    core::MediaClip& m = *fill.project.clips.at("v1").get_if<core::MediaClip>();
+    core::MediaClip& m = *project_of(fill).clips.at("v1").get_if<core::MediaClip>();
     const double before = m.transform.scale;
     m.keyframes = core::KeyframesMap{};
     (*m.keyframes)["scale"] = {core::Keyframe{0.0, before}, core::Keyframe{1.0, before * 1.25}};
@@ -113,13 +128,13 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
 
 TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
     app::Vexel v = view(turn_fixture(), "v1");
-    v.edit->framing_offer = app::FramingOffer{};
+    edit_of(v).framing_offer = app::FramingOffer{};
     app::run_quick_tool(v, 8);
-    EXPECT_EQ(v.frame.active_tool, std::optional<std::uint8_t>(13));
-    EXPECT_FALSE(v.edit->framing_offer.has_value());
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_EQ(frame_of(v).active_tool, std::optional<std::uint8_t>(13));
+    EXPECT_FALSE(edit_of(v).framing_offer.has_value());
+    EXPECT_TRUE(status_of(v).text.empty());
     app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Crop));  // the same tool again closes it
-    EXPECT_FALSE(v.frame.active_tool.has_value());
+    EXPECT_FALSE(frame_of(v).active_tool.has_value());
 
     struct Row {
         std::optional<std::string> primary;
@@ -142,11 +157,12 @@ TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
     };
     for (const Row& r : rows) {
         app::Vexel w = view(turn_fixture(), r.primary);
-        w.frame.active_tool = 4;
+        frame_of(w).active_tool = 4;
         app::open_tool(w, static_cast<std::uint8_t>(r.tool));
-        EXPECT_EQ(w.status.text, r.status) << static_cast<int>(r.tool);
-        EXPECT_EQ(w.frame.active_tool, r.status[0] == 0 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(r.tool))
-                                                        : std::optional<std::uint8_t>(4));
+        EXPECT_EQ(status_of(w).text, r.status) << static_cast<int>(r.tool);
+        EXPECT_EQ(frame_of(w).active_tool, r.status[0] == 0
+                                               ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(r.tool))
+                                               : std::optional<std::uint8_t>(4));
     }
 }
 

@@ -11,8 +11,11 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/media/relink.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace relink_test {
 namespace {
@@ -83,19 +86,19 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
         app::Vexel v = app::Vexel::for_tests(p, {});
         // The open export panel has just checked the files; what it found is stale after a relink.
-        v.exporting->panel.emplace();
-        v.exporting->panel->last_file_check = std::pair(v.project_revision, gui::Instant{});
+        exporting_of(v).panel.emplace();
+        exporting_of(v).panel->last_file_check = std::pair(project_revision_of(v), gui::Instant{});
 
         app::relink_missing_file(v, c.asset_id, new_dir / "picked.mp4");
-        EXPECT_EQ(v.status.text, c.status);
-        EXPECT_FALSE(v.exporting->panel->last_file_check) << "the export panel checks the files again";
+        EXPECT_EQ(status_of(v).text, c.status);
+        EXPECT_FALSE(exporting_of(v).panel->last_file_check) << "the export panel checks the files again";
         for (const char* id : {"a", "b", "c"}) {
             const bool expected = std::ranges::find(c.relinked, id) != c.relinked.end();
-            EXPECT_EQ(fs::path(v.project.assets.at(id).src).parent_path() == new_dir, expected) << id;
+            EXPECT_EQ(fs::path(project_of(v).assets.at(id).src).parent_path() == new_dir, expected) << id;
         }
-        EXPECT_EQ(v.project.assets.at("kept").src, p.assets.at("kept").src);
-        EXPECT_EQ(v.project.assets.at("sticker").src, p.assets.at("sticker").src);
-        EXPECT_EQ(v.history->undo.size(), c.relinked.empty() ? 0u : 1u);
+        EXPECT_EQ(project_of(v).assets.at("kept").src, p.assets.at("kept").src);
+        EXPECT_EQ(project_of(v).assets.at("sticker").src, p.assets.at("sticker").src);
+        EXPECT_EQ(history_of(v).undo.size(), c.relinked.empty() ? 0u : 1u);
     }
 }
 
@@ -108,14 +111,14 @@ TEST(Relink, AChosenFileThatIsNotThereOrContentOfTheProgramChangesNothing) {
     p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::relink_missing_file(v, "a", dir.path / "nowhere.mp4");
-    EXPECT_EQ(v.status.text, app::relink_chosen_missing_text);
-    v.status.text.clear();
+    EXPECT_EQ(status_of(v).text, app::relink_chosen_missing_text);
+    status_of(v).text.clear();
     for (const char* id : {"adjustment-layer", "compound:k"}) {
         app::relink_missing_file(v, id, dir.path / "here.mp4");
-        EXPECT_TRUE(v.status.text.empty()) << id;
+        EXPECT_TRUE(status_of(v).text.empty()) << id;
     }
-    EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(project_of(v), p);
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 }  // namespace

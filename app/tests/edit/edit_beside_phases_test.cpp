@@ -14,9 +14,11 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace edit_beside_phases_test {
 namespace {
@@ -74,7 +76,7 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
 
     gui::TestApp t;
     gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), tltest::long_magnetic(), {});
-    ASSERT_GE(view.read(t.app()).project.clips.size(), app::edit_beside_from);
+    ASSERT_GE(project_of(view.read(t.app())).clips.size(), app::edit_beside_from);
     const auto update = [&](const std::function<void(app::Vexel&)>& f) {
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
@@ -83,7 +85,7 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
     const auto drain = [&] {
         t.run_until_parked();
         update([](app::Vexel& v) {
-            while (v.edit->edit_beside) {
+            while (edit_of(v).edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }
@@ -98,46 +100,47 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
             const auto next = app::next_beside_phase(r.phase, event);
             // Two entries to step back through, made in the call.
             update([](app::Vexel& v) {
-                while (v.history->undo.size() < 2) app::edit_with_undo(v, louder);
+                while (history_of(v).undo.size() < 2) app::edit_with_undo(v, louder);
             });
             std::optional<BesidePhase> left;  // the phase the event left the service in
             std::optional<BesidePhase> seen;  // what a waiting edit the act runs sees
             bool out = false;
             const auto at_phase = [&](app::Vexel& v) {
                 if (r.sent) raise(v, *r.sent);
-                ASSERT_EQ(n(v.edit->beside_phase), n(r.phase));
-                out = v.edit->edit_beside.has_value();
-                const core::Project before = v.project;
-                const std::size_t waiting = v.edit->edits_after_drag.size();
+                ASSERT_EQ(n(edit_of(v).beside_phase), n(r.phase));
+                out = edit_of(v).edit_beside.has_value();
+                const core::Project before = project_of(v);
+                const std::size_t waiting = edit_of(v).edits_after_drag.size();
                 const std::optional<std::uint64_t> id =
-                    out ? std::optional(v.edit->edit_beside->id) : std::optional<std::uint64_t>();
+                    out ? std::optional(edit_of(v).edit_beside->id) : std::optional<std::uint64_t>();
                 if (event == BesideEvent::act)
-                    v.edit->edits_after_drag.push_back([&seen](app::Vexel& x) { seen = x.edit->beside_phase; });
+                    edit_of(v).edits_after_drag.push_back([&seen](app::Vexel& x) { seen = edit_of(x).beside_phase; });
                 raise(v, event);
-                left = v.edit->beside_phase;
+                left = edit_of(v).beside_phase;
                 if (event == BesideEvent::land || event == BesideEvent::acted) return;
                 if (event == BesideEvent::act) {
                     EXPECT_EQ(n(seen), n(next));
                     if (next) return;
                 } else if (next) {
-                    EXPECT_EQ(n(v.edit->beside_phase), n(next));
+                    EXPECT_EQ(n(edit_of(v).beside_phase), n(next));
                     return;
                 }
                 // Refused: what was asked waits behind what is out, and nothing else moved.
                 const bool asked = event == BesideEvent::act || event == BesideEvent::send_edit ||
                                    event == BesideEvent::send_step || event == BesideEvent::send_work;
-                EXPECT_EQ(n(v.edit->beside_phase), n(r.phase));
-                EXPECT_EQ(v.edit->edits_after_drag.size(), waiting + (asked ? 1u : 0u));
-                EXPECT_EQ(v.edit->edit_beside ? std::optional(v.edit->edit_beside->id) : std::optional<std::uint64_t>(),
-                          id);
-                EXPECT_TRUE(v.project == before);
+                EXPECT_EQ(n(edit_of(v).beside_phase), n(r.phase));
+                EXPECT_EQ(edit_of(v).edits_after_drag.size(), waiting + (asked ? 1u : 0u));
+                EXPECT_EQ(
+                    edit_of(v).edit_beside ? std::optional(edit_of(v).edit_beside->id) : std::optional<std::uint64_t>(),
+                    id);
+                EXPECT_TRUE(project_of(v) == before);
             };
             update([&](app::Vexel& v) {
                 if (!r.acting) {
                     at_phase(v);
                     return;
                 }
-                v.edit->edits_after_drag.push_back(at_phase);
+                edit_of(v).edits_after_drag.push_back(at_phase);
                 app::run_edits_after_drag(v);
             });
             ASSERT_TRUE(left);
@@ -152,21 +155,21 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
                 // What acted ended with its call, the table's way.
                 const auto ended = app::next_beside_phase(*left, BesideEvent::acted);
                 ASSERT_TRUE(ended);
-                EXPECT_EQ(n(vexel().edit->beside_phase), n(ended));
+                EXPECT_EQ(n(edit_of(vexel()).beside_phase), n(ended));
             }
             // What is out comes back the table's way until nothing is.
-            BesidePhase expected = vexel().edit->beside_phase;
-            const bool nothing_waits = vexel().edit->edits_after_drag.empty();
+            BesidePhase expected = edit_of(vexel()).beside_phase;
+            const bool nothing_waits = edit_of(vexel()).edits_after_drag.empty();
             while (const auto landed = app::next_beside_phase(expected, BesideEvent::land)) expected = *landed;
             t.run_until_parked();
             if (nothing_waits) {
-                EXPECT_EQ(n(vexel().edit->beside_phase), n(expected));
+                EXPECT_EQ(n(edit_of(vexel()).beside_phase), n(expected));
             }
 
             drain();
-            EXPECT_EQ(n(vexel().edit->beside_phase), n(BesidePhase::idle));
-            EXPECT_FALSE(vexel().edit->edit_beside);
-            EXPECT_TRUE(vexel().edit->edits_after_drag.empty());
+            EXPECT_EQ(n(edit_of(vexel()).beside_phase), n(BesidePhase::idle));
+            EXPECT_FALSE(edit_of(vexel()).edit_beside);
+            EXPECT_TRUE(edit_of(vexel()).edits_after_drag.empty());
         }
     }
 }

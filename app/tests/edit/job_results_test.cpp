@@ -9,9 +9,12 @@
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace job_results_test {
 namespace {
@@ -48,10 +51,10 @@ std::vector<const core::MediaClip*> clips_on(const core::Project& p, const std::
 
 TEST(PodcastCut, ShotsOnTheMainTrackAndAMicTrackPerCameraWithSound) {
     app::Vexel v = app::Vexel::for_tests(busy_project(), {});
-    v.selection.selected_clip = "old";
-    const core::Project before = v.project;
-    const std::vector<core::Asset> videos = {v.project.assets.at("c0"), v.project.assets.at("c1"),
-                                             v.project.assets.at("c2")};
+    selection_of(v).selected_clip = "old";
+    const core::Project before = project_of(v);
+    const std::vector<core::Asset> videos = {project_of(v).assets.at("c0"), project_of(v).assets.at("c1"),
+                                             project_of(v).assets.at("c2")};
     core::PodcastSync sync;
     sync.offsets = {0.0, 3.0, 1.0};
     sync.start = 3.0;
@@ -60,7 +63,7 @@ TEST(PodcastCut, ShotsOnTheMainTrackAndAMicTrackPerCameraWithSound) {
     sync.cuts = {{3.0, 0}, {10.017, 1}, {20.0, 2}, {20.01, 0}};
     app::edit_with_undo_podcast_timeline(v, videos, sync);
 
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     ASSERT_EQ(p.tracks.size(), 3u);
     EXPECT_EQ(p.tracks[0].id, "v1");  // the main track keeps its id
     EXPECT_EQ(p.tracks[1].name, "Mic 1");
@@ -87,12 +90,12 @@ TEST(PodcastCut, ShotsOnTheMainTrackAndAMicTrackPerCameraWithSound) {
     EXPECT_FALSE(mic3[0]->audio_muted);
     EXPECT_EQ(core::json_to_string(*p.extra.find("cameras"), core::JsonStyle::compact),
               R"([{"asset":"c0","offset":0.0},{"asset":"c1","offset":3.0},{"asset":"c2","offset":1.0}])");
-    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_FALSE(selection_of(v).selected_clip);
 
     // One Undo brings the earlier timeline back whole.
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_of(v), before);
 }
 
 TEST(PodcastCut, AProjectWithoutVideoTracksGetsOneAtTheTop) {
@@ -138,7 +141,7 @@ TEST(Pinning, FollowedPointsLandOnTheFrameAtThePinnedClipsTimes) {
         path.push_back({2.5, std::nan(""), 0.5, 1.0});
         app::edit_with_undo_clip_position(v, "behind", "label", path);
 
-        const core::Clip& label = v.project.clips.at("label");
+        const core::Clip& label = project_of(v).clips.at("label");
         EXPECT_TRUE(core::json_flag_on(label.extra(), "pinned"));
         ASSERT_TRUE(label.common().keyframes);
         const auto& keys = *label.common().keyframes;
@@ -149,7 +152,7 @@ TEST(Pinning, FollowedPointsLandOnTheFrameAtThePinnedClipsTimes) {
         EXPECT_NEAR(xs.back().t, 0.2, 1e-9);
         EXPECT_NEAR(xs.front().v, c.fx, 1e-9);
         EXPECT_NEAR(keys.at("y").front().v, c.fy, 1e-9);
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
 }
 
@@ -162,8 +165,8 @@ TEST(Pinning, NothingWithoutAMediaClipBehind) {
     const app::TrackedSample s{0.5, 0.5, 0.5, 1.0};
     app::edit_with_undo_clip_position(v, "a", "b", std::span(&s, 1));
     app::edit_with_undo_clip_position(v, "gone", "b", std::span(&s, 1));
-    EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(project_of(v), p);
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
@@ -182,7 +185,7 @@ TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
         {{0.0, 0.8, 0.3, 0.1}, {1.0, 0.8, 0.3, 0.1}},
     };
     app::edit_with_undo_face_masks(v, "c", tracks, 16.0 / 9.0);
-    const core::Clip& c = v.project.clips.at("c");
+    const core::Clip& c = project_of(v).clips.at("c");
     const auto mask = core::clip_mask(c);
     ASSERT_TRUE(mask);
     EXPECT_FLOAT_EQ(mask->x, 0.5f);  // the face seen most
@@ -193,16 +196,16 @@ TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
     for (const auto& [name, keys] : *c.common().keyframes) lanes.push_back(name);
     EXPECT_EQ(lanes, (std::vector<std::string>{"maskScale", "maskScale1", "maskScale2", "maskX", "maskX1", "maskX2",
                                                "maskY", "maskY1", "maskY2"}));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     // One face: no "moreMasks"; nothing for a missing clip, no tracks or a bad aspect.
     app::edit_with_undo_face_masks(v, "c", std::span(tracks).first(1), 16.0 / 9.0);
-    EXPECT_FALSE(v.project.clips.at("c").extra().find("moreMasks"));
-    const core::Project before = v.project;
+    EXPECT_FALSE(project_of(v).clips.at("c").extra().find("moreMasks"));
+    const core::Project before = project_of(v);
     app::edit_with_undo_face_masks(v, "gone", tracks, 1.0);
     app::edit_with_undo_face_masks(v, "c", {}, 1.0);
     app::edit_with_undo_face_masks(v, "c", tracks, std::nan(""));
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_of(v), before);
 
     EXPECT_EQ(app::face_blur_done_text(1, 0, 20), "Face blurred, following through the clip.");
     EXPECT_EQ(app::face_blur_done_text(3, 2, 20),
@@ -218,12 +221,12 @@ TEST(Curves, TheJobsCurvesAreStoredAndNeutralOnesChangeNothing) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     core::Curves neutral;
     app::edit_with_undo_curves(v, "c", neutral);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     core::Curves lifted;
     lifted.master = {{0.0f, 0.1f}, {1.0f, 1.0f}};
     app::edit_with_undo_curves(v, "c", lifted);
-    EXPECT_TRUE(v.project.clips.at("c").extra().find("curves"));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_TRUE(project_of(v).clips.at("c").extra().find("curves"));
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 // A picture added at the playhead onto the main track is framed: a frame-shaped one fills, others fit
@@ -253,8 +256,8 @@ TEST(AddAtPlayhead, APictureOnTheMainTrackIsFramedByItsShape) {
         p.assets.emplace("pic", a);
         app::Vexel v = app::Vexel::for_tests(p, {});
         app::edit_with_undo_add_asset_at_playhead(v, "pic");
-        ASSERT_TRUE(v.selection.selected_clip);
-        const core::Clip& added = v.project.clips.at(*v.selection.selected_clip);
+        ASSERT_TRUE(selection_of(v).selected_clip);
+        const core::Clip& added = project_of(v).clips.at(*selection_of(v).selected_clip);
         const core::JsonValue* frame = added.extra().find("autoFrame");
         if (*c.want == '\0') {
             EXPECT_FALSE(frame);
@@ -262,7 +265,7 @@ TEST(AddAtPlayhead, APictureOnTheMainTrackIsFramedByItsShape) {
             ASSERT_TRUE(frame);
             EXPECT_EQ(frame->as_string(), c.want);
         }
-        EXPECT_EQ(v.history->undo.size(), 1u);  // the add and its framing are one change
+        EXPECT_EQ(history_of(v).undo.size(), 1u);  // the add and its framing are one change
     }
 }
 

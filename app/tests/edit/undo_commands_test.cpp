@@ -15,7 +15,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/renames.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -24,6 +24,21 @@
 #include "core/ops/bleeps.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace undo_commands_test {
 namespace {
@@ -68,19 +83,19 @@ void run_cases(std::span<const Case> cases, core::Project (*make)() = base_proje
         app::Vexel v = app::Vexel::for_tests(make(), {});
         if (c.setup) c.setup(v);
         c.act(v);
-        EXPECT_EQ(v.history->undo.size(), c.entries);
+        EXPECT_EQ(history_of(v).undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
 
-const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
+const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id); }
 std::vector<std::string> ids_on(const app::Vexel& v, const std::string& track) {
     std::vector<std::string> out;
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (c.track_id() == track) out.push_back(id);
     return out;
 }
-void at(app::Vexel& v, double t) { v.playback.playhead = t; }
+void at(app::Vexel& v, double t) { playback_of(v).playhead = t; }
 
 TEST(PlayheadCommands, Table) {
     const Case cases[] = {
@@ -90,17 +105,17 @@ TEST(PlayheadCommands, Table) {
              EXPECT_EQ(ids_on(v, "main").size(), 3u);
              EXPECT_EQ(ids_on(v, "a1").size(), 2u);
              EXPECT_DOUBLE_EQ(m(v, "locked").duration, 4.0);
-             EXPECT_FALSE(v.edit->pending_notice);
+             EXPECT_FALSE(edit_of(v).pending_notice);
          }},
         {"nothing under the playhead", [](app::Vexel& v) { at(v, 15.0); }, app::split_at_playhead, 0,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.edit->pending_notice, std::string(app::nothing_under_playhead_notice));
+             EXPECT_EQ(edit_of(v).pending_notice, std::string(app::nothing_under_playhead_notice));
          }},
         {"only the selected clip that spans the playhead, with its link",
          [](app::Vexel& v) {
              at(v, 2.0);
-             v.selection.selected_clip = "pic2";
-             v.selection.also_selected = {"pic"};
+             selection_of(v).selected_clip = "pic2";
+             selection_of(v).also_selected = {"pic"};
          },
          app::split_at_playhead, 1,
          [](const app::Vexel& v) {
@@ -108,7 +123,7 @@ TEST(PlayheadCommands, Table) {
              EXPECT_DOUBLE_EQ(m(v, "sound").duration, 2.0);
              EXPECT_EQ(ids_on(v, "ov").size(), 0u);
              std::optional<std::string> second_pic, second_sound;
-             for (const auto& [id, c] : v.project.clips) {
+             for (const auto& [id, c] : project_of(v).clips) {
                  if (c.start() == 2.0 && c.track_id() == "main") second_pic = c.link_id();
                  if (c.start() == 2.0 && c.track_id() == "a1") second_sound = c.link_id();
              }
@@ -119,91 +134,91 @@ TEST(PlayheadCommands, Table) {
         {"a selected clip on a locked track says so",
          [](app::Vexel& v) {
              at(v, 2.0);
-             v.selection.selected_clip = "locked";
+             selection_of(v).selected_clip = "locked";
          },
          app::split_at_playhead, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice)); }},
+         [](const app::Vexel& v) { EXPECT_EQ(edit_of(v).pending_notice, std::string(app::locked_track_notice)); }},
         {"the playhead on the selected clip's edge cuts everything under it",
          [](app::Vexel& v) {
              at(v, 4.0);
-             v.selection.selected_clip = "pic2";
-             v.project.clips.at("locked").common().track_id = "ov";
+             selection_of(v).selected_clip = "pic2";
+             project_of(v).clips.at("locked").common().track_id = "ov";
          },
          app::split_at_playhead, 1, [](const app::Vexel& v) { EXPECT_EQ(ids_on(v, "ov").size(), 2u); }},
         {"within half a frame of the selected clip's start: no cut, no word",
          [](app::Vexel& v) {
              at(v, 4.01);
-             v.selection.selected_clip = "pic2";
+             selection_of(v).selected_clip = "pic2";
          },
-         app::split_at_playhead, 0, [](const app::Vexel& v) { EXPECT_FALSE(v.edit->pending_notice); }},
+         app::split_at_playhead, 0, [](const app::Vexel& v) { EXPECT_FALSE(edit_of(v).pending_notice); }},
         {"insert pushes each later clip once, linked pair included",
          [](app::Vexel& v) {
              at(v, 4.0);
              core::MediaClip late = media("late", "a1", 4.0, 2.0);
              late.link_id = "L2";
-             v.project.clips.at("pic2").common().link_id = "L2";
-             put(v.project, late);
+             project_of(v).clips.at("pic2").common().link_id = "L2";
+             put(project_of(v), late);
          },
          [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "v"); }, 1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(m(v, "pic2").start, 24.0);
              EXPECT_DOUBLE_EQ(m(v, "late").start, 24.0);
-             EXPECT_DOUBLE_EQ(v.project.clips.at("title").start(), 25.0);
+             EXPECT_DOUBLE_EQ(project_of(v).clips.at("title").start(), 25.0);
              EXPECT_DOUBLE_EQ(m(v, "locked").start, 1.0);
-             ASSERT_TRUE(v.selection.selected_clip);
-             EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 4.0);
-             EXPECT_EQ(m(v, *v.selection.selected_clip).track_id, "main");
+             ASSERT_TRUE(selection_of(v).selected_clip);
+             EXPECT_DOUBLE_EQ(m(v, *selection_of(v).selected_clip).start, 4.0);
+             EXPECT_EQ(m(v, *selection_of(v).selected_clip).track_id, "main");
          }},
         {"insert with the magnet on: the main track makes room, partners move once",
          [](app::Vexel& v) {
              at(v, 4.0);
-             v.project.settings.magnetic = true;
+             project_of(v).settings.magnetic = true;
              core::MediaClip late = media("late", "a1", 4.0, 2.0);
              late.link_id = "L2";
-             v.project.clips.at("pic2").common().link_id = "L2";
-             put(v.project, late);
+             project_of(v).clips.at("pic2").common().link_id = "L2";
+             put(project_of(v), late);
          },
          [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "img"); }, 1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(m(v, "pic2").start, 9.0);
              EXPECT_DOUBLE_EQ(m(v, "late").start, 9.0);
-             EXPECT_DOUBLE_EQ(v.project.clips.at("title").start(), 10.0);
-             EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).duration, 5.0);
+             EXPECT_DOUBLE_EQ(project_of(v).clips.at("title").start(), 10.0);
+             EXPECT_DOUBLE_EQ(m(v, *selection_of(v).selected_clip).duration, 5.0);
          }},
         {"insert of a sound with the magnet on pushes rather than overwrites",
          [](app::Vexel& v) {
              at(v, 4.0);
-             v.project.settings.magnetic = true;
-             put(v.project, media("late", "a1", 4.0, 2.0));
+             project_of(v).settings.magnetic = true;
+             put(project_of(v), media("late", "a1", 4.0, 2.0));
          },
          [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "snd"); }, 1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(m(v, "late").start, 7.0);
              EXPECT_DOUBLE_EQ(m(v, "late").duration, 2.0);
              EXPECT_DOUBLE_EQ(m(v, "pic2").start, 4.0);
-             EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 4.0);
+             EXPECT_DOUBLE_EQ(m(v, *selection_of(v).selected_clip).start, 4.0);
          }},
         {"insert of an unknown asset", nullptr, [](app::Vexel& v) { app::edit_with_undo_insert_asset(v, "nope"); }, 0,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.selection.selected_clip); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(selection_of(v).selected_clip); }},
         {"add at the playhead snaps to the nearest main-track cut with the magnet on",
          [](app::Vexel& v) {
              at(v, 3.4);
-             v.project.settings.magnetic = true;
-             v.project.clips.at("pic").common().duration = 2.0;
-             v.project.clips.at("pic2").common().start = 2.0;
-             v.project.clips.at("pic2").common().duration = 3.0;
+             project_of(v).settings.magnetic = true;
+             project_of(v).clips.at("pic").common().duration = 2.0;
+             project_of(v).clips.at("pic2").common().start = 2.0;
+             project_of(v).clips.at("pic2").common().duration = 3.0;
          },
          [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "img"); }, 1,
-         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 2.0); }},
+         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(m(v, *selection_of(v).selected_clip).start, 2.0); }},
         {"add at the playhead with the magnet off keeps the time", [](app::Vexel& v) { at(v, 10.0); },
          [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "img"); }, 1,
-         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(m(v, *v.selection.selected_clip).start, 10.0); }},
+         [](const app::Vexel& v) { EXPECT_DOUBLE_EQ(m(v, *selection_of(v).selected_clip).start, 10.0); }},
         {"a sound goes to a free audio track", [](app::Vexel& v) { at(v, 1.0); },
          [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "snd"); }, 1,
          [](const app::Vexel& v) {
-             const auto& t = m(v, *v.selection.selected_clip).track_id;
+             const auto& t = m(v, *selection_of(v).selected_clip).track_id;
              EXPECT_NE(t, "a1");
-             EXPECT_EQ(v.project.tracks.back().id, t);
+             EXPECT_EQ(project_of(v).tracks.back().id, t);
          }},
         {"a silent sound file adds nothing", nullptr,
          [](app::Vexel& v) { app::edit_with_undo_add_asset_at_playhead(v, "mute"); }, 0, nullptr},
@@ -216,11 +231,11 @@ TEST(PlayheadCommands, Table) {
          },
          2,
          [](const app::Vexel& v) {
-             ASSERT_EQ(v.project.markers.size(), 2u);
-             EXPECT_EQ(v.project.markers[0].label, "Marker 2");
-             EXPECT_DOUBLE_EQ(v.project.markers[0].time, 1.0);
-             EXPECT_EQ(v.project.markers[1].label, "Marker 1");
-             EXPECT_EQ(v.project.markers[1].color, "#ffb020");
+             ASSERT_EQ(project_of(v).markers.size(), 2u);
+             EXPECT_EQ(project_of(v).markers[0].label, "Marker 2");
+             EXPECT_DOUBLE_EQ(project_of(v).markers[0].time, 1.0);
+             EXPECT_EQ(project_of(v).markers[1].label, "Marker 1");
+             EXPECT_EQ(project_of(v).markers[1].color, "#ffb020");
          }},
         {"a playhead that is not a number changes nothing", [](app::Vexel& v) { at(v, std::nan("")); },
          [](app::Vexel& v) {
@@ -234,7 +249,7 @@ TEST(PlayheadCommands, Table) {
 }
 
 double mark(const app::Vexel& v, const char* key) {
-    const core::JsonValue* x = v.project.extra.find(key);
+    const core::JsonValue* x = project_of(v).extra.find(key);
     return x && x->is_number() ? x->as_double() : -1.0;
 }
 
@@ -242,139 +257,140 @@ TEST(InOutCommands, Table) {
     const Case cases[] = {
         {"In after the Out drops the Out",
          [](app::Vexel& v) {
-             v.project.extra.set("markOut", core::JsonValue(3.0));
+             project_of(v).extra.set("markOut", core::JsonValue(3.0));
              at(v, 5.0);
          },
          app::edit_with_undo_mark_in, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(mark(v, "markIn"), 5.0);
-             EXPECT_FALSE(v.project.extra.contains("markOut"));
+             EXPECT_FALSE(project_of(v).extra.contains("markOut"));
          }},
         {"In on the Out drops it too",
          [](app::Vexel& v) {
-             v.project.extra.set("markOut", core::JsonValue(3.0));
+             project_of(v).extra.set("markOut", core::JsonValue(3.0));
              at(v, 3.0);
          },
          app::edit_with_undo_mark_in, 1,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markOut")); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).extra.contains("markOut")); }},
         {"Out on or before the In drops the In",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue(2.0));
+             project_of(v).extra.set("markIn", core::JsonValue(2.0));
              at(v, 2.0);
          },
          app::edit_with_undo_mark_out, 1,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.project.extra.contains("markIn")); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).extra.contains("markIn")); }},
         {"the same mark again records nothing",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue(2.0));
+             project_of(v).extra.set("markIn", core::JsonValue(2.0));
              at(v, 2.0);
          },
          app::edit_with_undo_mark_in, 0, nullptr},
         {"a text In counts as no mark for Out",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue("x"));
+             project_of(v).extra.set("markIn", core::JsonValue("x"));
              at(v, 1.0);
          },
-         app::edit_with_undo_mark_out, 1, [](const app::Vexel& v) { EXPECT_TRUE(v.project.extra.contains("markIn")); }},
+         app::edit_with_undo_mark_out, 1,
+         [](const app::Vexel& v) { EXPECT_TRUE(project_of(v).extra.contains("markIn")); }},
         {"clear with no number marks does nothing",
-         [](app::Vexel& v) { v.project.extra.set("markIn", core::JsonValue("x")); }, app::edit_with_undo_clear_in_out,
-         0, nullptr},
+         [](app::Vexel& v) { project_of(v).extra.set("markIn", core::JsonValue("x")); },
+         app::edit_with_undo_clear_in_out, 0, nullptr},
         {"clear moves the last open key into the In's place",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue(1.0));
-             v.project.extra.set("a", core::JsonValue(1));
-             v.project.extra.set("b", core::JsonValue(2));
+             project_of(v).extra.set("markIn", core::JsonValue(1.0));
+             project_of(v).extra.set("a", core::JsonValue(1));
+             project_of(v).extra.set("b", core::JsonValue(2));
          },
          app::edit_with_undo_clear_in_out, 1,
          [](const app::Vexel& v) {
-             ASSERT_EQ(v.project.extra.size(), 2u);
-             EXPECT_EQ(v.project.extra.begin()->first, "b");
+             ASSERT_EQ(project_of(v).extra.size(), 2u);
+             EXPECT_EQ(project_of(v).extra.begin()->first, "b");
          }},
         {"two chosen of three cut in one entry, marks moving",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue(2.0));
-             v.project.extra.set("markOut", core::JsonValue(5.5));
-             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, true}, {"b", 3.5, 3.6, false}, {"c", 5.0, 5.2, true}},
-                                                 v.project_revision};
+             project_of(v).extra.set("markIn", core::JsonValue(2.0));
+             project_of(v).extra.set("markOut", core::JsonValue(5.5));
+             edit_of(v).cut_review = app::CutReview{
+                 {{"a", 1.0, 3.0, true}, {"b", 3.5, 3.6, false}, {"c", 5.0, 5.2, true}}, project_revision_of(v)};
          },
          [](app::Vexel& v) { EXPECT_NEAR(app::edit_with_undo_cut_reviewed(v), 2.2, 0.05); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.edit->cut_review);
+             EXPECT_FALSE(edit_of(v).cut_review);
              EXPECT_DOUBLE_EQ(mark(v, "markIn"), 1.0);
          }},
         {"nothing chosen closes the review",
          [](app::Vexel& v) {
-             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0};
+             edit_of(v).cut_review = app::CutReview{{{"a", 1.0, 3.0, false}}, 0};
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_cut_reviewed(v), 0.0); }, 0,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.edit->cut_review); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(edit_of(v).cut_review); }},
         {"a review found before a change is refused",
          [](app::Vexel& v) {
-             v.edit->cut_review = app::CutReview{{{"a", 1.0, 3.0, true}}, 0};
-             v.project_revision = 4;
+             edit_of(v).cut_review = app::CutReview{{{"a", 1.0, 3.0, true}}, 0};
+             project_revision_of(v) = 4;
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_cut_reviewed(v), 0.0); }, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::review_stale_text); }},
+         [](const app::Vexel& v) { EXPECT_EQ(status_of(v).text, app::review_stale_text); }},
     };
     run_cases(cases);
 }
 
 TEST(ReverseCommands, Table) {
     const Case cases[] = {
-        {"the whole clip and its link", [](app::Vexel& v) { v.selection.selected_clip = "pic"; },
+        {"the whole clip and its link", [](app::Vexel& v) { selection_of(v).selected_clip = "pic"; },
          app::edit_with_undo_reverse, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(m(v, "pic").reversed, true);
              EXPECT_EQ(m(v, "sound").reversed, true);
-             EXPECT_EQ(v.selection.selected_clip, "pic");
-             EXPECT_EQ(v.status.text, app::reverse_done_text);
+             EXPECT_EQ(selection_of(v).selected_clip, "pic");
+             EXPECT_EQ(status_of(v).text, app::reverse_done_text);
          }},
         {"a marked part becomes three pieces, the picture piece selected",
          [](app::Vexel& v) {
-             v.selection.selected_clip = "pic";
-             v.edit->rewind_start = 1.0;
-             v.edit->rewind_end = 2.0;
+             selection_of(v).selected_clip = "pic";
+             edit_of(v).rewind_start = 1.0;
+             edit_of(v).rewind_end = 2.0;
          },
          app::edit_with_undo_reverse, 1,
          [](const app::Vexel& v) {
              EXPECT_EQ(ids_on(v, "main").size(), 4u);
-             const auto& sel = m(v, *v.selection.selected_clip);
+             const auto& sel = m(v, *selection_of(v).selected_clip);
              EXPECT_EQ(sel.track_id, "main");
              EXPECT_DOUBLE_EQ(sel.start, 1.0);
              EXPECT_EQ(sel.reversed, true);
-             EXPECT_FALSE(v.edit->rewind_start);
+             EXPECT_FALSE(edit_of(v).rewind_start);
          }},
         {"one frame is too short",
          [](app::Vexel& v) {
-             v.selection.selected_clip = "pic";
-             v.edit->rewind_start = 1.0;
-             v.edit->rewind_end = 1.0 + 1.0 / 30.0;
+             selection_of(v).selected_clip = "pic";
+             edit_of(v).rewind_start = 1.0;
+             edit_of(v).rewind_end = 1.0 + 1.0 / 30.0;
          },
          app::edit_with_undo_reverse, 0,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.status.text, app::part_too_short_text);
-             EXPECT_FALSE(v.edit->rewind_end);
+             EXPECT_EQ(status_of(v).text, app::part_too_short_text);
+             EXPECT_FALSE(edit_of(v).rewind_end);
          }},
-        {"a locked clip says it is locked", [](app::Vexel& v) { v.selection.selected_clip = "locked"; },
+        {"a locked clip says it is locked", [](app::Vexel& v) { selection_of(v).selected_clip = "locked"; },
          app::edit_with_undo_rewind, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::locked_track_notice); }},
-        {"no selection: nothing, marks kept", [](app::Vexel& v) { v.edit->rewind_start = 1.0; },
-         app::edit_with_undo_reverse, 0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit->rewind_start); }},
+         [](const app::Vexel& v) { EXPECT_EQ(status_of(v).text, app::locked_track_notice); }},
+        {"no selection: nothing, marks kept", [](app::Vexel& v) { edit_of(v).rewind_start = 1.0; },
+         app::edit_with_undo_reverse, 0, [](const app::Vexel& v) { EXPECT_TRUE(edit_of(v).rewind_start); }},
         {"rewind at 2x with the tape look",
          [](app::Vexel& v) {
-             v.selection.selected_clip = "pic2";
-             v.project.clips.at("pic2").common().duration = 1.0;
+             selection_of(v).selected_clip = "pic2";
+             project_of(v).clips.at("pic2").common().duration = 1.0;
          },
          app::edit_with_undo_rewind, 1,
          [](const app::Vexel& v) {
-             const auto& copy = m(v, *v.selection.selected_clip);
+             const auto& copy = m(v, *selection_of(v).selected_clip);
              EXPECT_DOUBLE_EQ(copy.start, 5.0);
              EXPECT_NEAR(copy.duration, 0.5, 1e-9);
              EXPECT_DOUBLE_EQ(copy.speed, 2.0);
-             const auto effect = core::clip_effect(v.project.clips.at(copy.id));
+             const auto effect = core::clip_effect(project_of(v).clips.at(copy.id));
              ASSERT_TRUE(effect);
              EXPECT_EQ(effect->kind, core::ClipEffectKind::Rewind);
-             EXPECT_EQ(v.status.text, app::rewind_done_text);
+             EXPECT_EQ(status_of(v).text, app::rewind_done_text);
          }},
     };
     run_cases(cases);
@@ -385,35 +401,35 @@ TEST(RenameCommands, Table) {
         {"blanks around a name are dropped; undo brings the old name back", nullptr,
          [](app::Vexel& v) {
              app::rename_project(v, std::nullopt, "  Holiday\u3000");
-             EXPECT_EQ(v.project.name, "Holiday");
+             EXPECT_EQ(project_of(v).name, "Holiday");
              app::undo(v);
-             EXPECT_EQ(v.project.name, "Test");
+             EXPECT_EQ(project_of(v).name, "Test");
              app::redo(v);
          },
          1, nullptr},
         {"a blank name is ignored", nullptr, [](app::Vexel& v) { app::rename_project(v, std::nullopt, " \t "); }, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.project.name, "Test"); }},
+         [](const app::Vexel& v) { EXPECT_EQ(project_of(v).name, "Test"); }},
         {"submit then losing focus renames once; cancel renames nothing", nullptr,
          [](app::Vexel& v) {
-             v.edit->pending_track_rename = "a1";
+             edit_of(v).pending_track_rename = "a1";
              app::submit_track_rename(v, "Voice");
              app::submit_track_rename(v, "Other");
-             v.edit->pending_rename = app::PendingRename{};
+             edit_of(v).pending_rename = app::PendingRename{};
              app::cancel_project_rename(v);
              app::submit_project_rename(v, "Never");
          },
          1,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.project.track_by_id("a1")->name, "Voice");
-             EXPECT_EQ(v.project.name, "Test");
+             EXPECT_EQ(project_of(v).track_by_id("a1")->name, "Voice");
+             EXPECT_EQ(project_of(v).name, "Test");
          }},
         {"a track's own name records nothing", nullptr,
          [](app::Vexel& v) { app::edit_with_undo_rename_track(v, "a1", "a1"); }, 0, nullptr},
         {"a stored project that cannot be renamed", nullptr,
          [](app::Vexel& v) { app::rename_project(v, "proj", "New"); }, 0,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.status.text, app::rename_failed_text);
-             EXPECT_EQ(v.project.name, "Test");
+             EXPECT_EQ(status_of(v).text, app::rename_failed_text);
+             EXPECT_EQ(project_of(v).name, "Test");
          }},
     };
     run_cases(cases);
@@ -427,27 +443,27 @@ TEST(RenameCommands, StoredOpenProjectRenamesEverySnapshot) {
     app::VexelFakes fakes;
     fakes.store_dir = dir;
     app::Vexel v = app::Vexel::for_tests(base_project(), std::move(fakes));
-    ASSERT_TRUE(app::project_store_save(*v.store, v.project));
+    ASSERT_TRUE(app::project_store_save(store_of(v), project_of(v)));
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Words"; });
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Titles"; });
     app::undo(v);
-    const auto revision = v.project_revision;
+    const auto revision = project_revision_of(v);
     app::rename_project(v, "proj", " Trip ");
-    EXPECT_EQ(v.project.name, "Trip");
-    EXPECT_EQ(v.project_revision, revision);
-    EXPECT_EQ(app::project_store_load(*v.store, "proj")->name, "Trip");
+    EXPECT_EQ(project_of(v).name, "Trip");
+    EXPECT_EQ(project_revision_of(v), revision);
+    EXPECT_EQ(app::project_store_load(store_of(v), "proj")->name, "Trip");
     app::undo(v);
-    EXPECT_EQ(v.project.name, "Trip");
+    EXPECT_EQ(project_of(v).name, "Trip");
     app::redo(v);
     app::redo(v);
-    EXPECT_EQ(v.project.name, "Trip");
+    EXPECT_EQ(project_of(v).name, "Trip");
     std::filesystem::remove_all(dir);
 }
 
 TEST(TransitionAndBleepCommands, Table) {
     const auto with_transition = [](app::Vexel& v) {
         for (const char* id : {"pic", "locked"})
-            v.project.clips.at(id).get_if<core::MediaClip>()->transition_in = core::JsonValue(core::JsonObject{});
+            project_of(v).clips.at(id).get_if<core::MediaClip>()->transition_in = core::JsonValue(core::JsonObject{});
     };
     const auto bleep = [](app::Vexel& v, const char* id, double s) {
         core::BleepClip b;
@@ -455,15 +471,15 @@ TEST(TransitionAndBleepCommands, Table) {
         b.track_id = "t1";
         b.start = s;
         b.duration = 0.5;
-        put(v.project, b);
+        put(project_of(v), b);
     };
     // A clip of the sound asset alone on a track, with four spoken words; a pause over 1 s after the second.
     const auto talking = [](app::Vexel& v) {
-        v.project.tracks.push_back(track("a2", TrackKind::Audio));
+        project_of(v).tracks.push_back(track("a2", TrackKind::Audio));
         const std::vector<core::TranscriptWord> words{
             {"a", 0.1, 0.4}, {"b", 0.5, 0.8}, {"c", 2.0, 2.3}, {"d", 2.4, 2.7}};
-        core::words_to_json(v.project, "snd", words, "en");
-        put(v.project, media("talk", "a2", 0.0, 3.0, "snd"));
+        core::words_to_json(project_of(v), "snd", words, "en");
+        put(project_of(v), media("talk", "a2", 0.0, 3.0, "snd"));
     };
     const Case cases[] = {
         {"removing a transition twice: one entry", with_transition,
@@ -477,24 +493,24 @@ TEST(TransitionAndBleepCommands, Table) {
          [](const app::Vexel& v) {
              EXPECT_FALSE(m(v, "pic").transition_in);
              EXPECT_TRUE(m(v, "locked").transition_in);
-             EXPECT_FALSE(v.edit->pending_notice);
+             EXPECT_FALSE(edit_of(v).pending_notice);
          }},
         {"bleep over the In and Out",
          [](app::Vexel& v) {
-             v.project.extra.set("markIn", core::JsonValue(2.0));
-             v.project.extra.set("markOut", core::JsonValue(3.5));
+             project_of(v).extra.set("markIn", core::JsonValue(2.0));
+             project_of(v).extra.set("markOut", core::JsonValue(3.5));
          },
          [](app::Vexel& v) { app::edit_with_undo_add_bleep(v, app::marked_range(v), 0.0); }, 1,
          [](const app::Vexel& v) {
-             const core::Clip& b = v.project.clips.at(*v.selection.selected_clip);
+             const core::Clip& b = project_of(v).clips.at(*selection_of(v).selected_clip);
              EXPECT_DOUBLE_EQ(b.start(), 2.0);
              EXPECT_DOUBLE_EQ(b.duration(), 1.5);
-             EXPECT_EQ(v.project.tracks.front().name, "Bleeps");
+             EXPECT_EQ(project_of(v).tracks.front().name, "Bleeps");
          }},
         {"bleep in the last half second ends with the project", nullptr,
          [](app::Vexel& v) { app::edit_with_undo_add_bleep(v, std::nullopt, 6.8); }, 1,
          [](const app::Vexel& v) {
-             const core::Clip& b = v.project.clips.at(*v.selection.selected_clip);
+             const core::Clip& b = project_of(v).clips.at(*selection_of(v).selected_clip);
              EXPECT_DOUBLE_EQ(b.start(), 6.5);
              EXPECT_DOUBLE_EQ(b.start() + b.duration(), 7.0);
          }},
@@ -502,8 +518,8 @@ TEST(TransitionAndBleepCommands, Table) {
          [&](app::Vexel& v) {
              bleep(v, "b1", 0.0);
              bleep(v, "b2", 2.0);
-             v.selection.selected_clip = "pic";
-             v.selection.also_selected = {"b1", "b2"};
+             selection_of(v).selected_clip = "pic";
+             selection_of(v).also_selected = {"b1", "b2"};
          },
          [](app::Vexel& v) {
              app::edit_with_undo_bleep_sound(v, "quack");
@@ -514,8 +530,8 @@ TEST(TransitionAndBleepCommands, Table) {
          2,
          [](const app::Vexel& v) {
              for (const char* id : {"b1", "b2"}) {
-                 EXPECT_EQ(v.project.clips.at(id).get_if<core::BleepClip>()->sound, "quack");
-                 EXPECT_EQ(v.project.clips.at(id).get_if<core::BleepClip>()->mute, "all");
+                 EXPECT_EQ(project_of(v).clips.at(id).get_if<core::BleepClip>()->sound, "quack");
+                 EXPECT_EQ(project_of(v).clips.at(id).get_if<core::BleepClip>()->mute, "all");
              }
          }},
         {"mask and default sound keep to their lists", nullptr,
@@ -527,20 +543,20 @@ TEST(TransitionAndBleepCommands, Table) {
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.project.extra.find("bleepMask")->as_string(), "tag");
-             EXPECT_EQ(v.project.extra.find("bleepSound")->as_string(), "boing");
+             EXPECT_EQ(project_of(v).extra.find("bleepMask")->as_string(), "tag");
+             EXPECT_EQ(project_of(v).extra.find("bleepSound")->as_string(), "boing");
          }},
         {"chosen words across a pause: two bleeps, the first selected, the choice cleared",
          [&](app::Vexel& v) {
              talking(v);
-             v.edit->word_selection = app::WordSelection{3, 1, v.project_revision};  // either order
+             edit_of(v).word_selection = app::WordSelection{3, 1, project_revision_of(v)};  // either order
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 2u); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.edit->word_selection);
-             const auto bleeps = core::bleep_clips_by_start(v.project);
+             EXPECT_FALSE(edit_of(v).word_selection);
+             const auto bleeps = core::bleep_clips_by_start(project_of(v));
              ASSERT_EQ(bleeps.size(), 2u);
-             EXPECT_EQ(v.selection.selected_clip, bleeps[0]->id);
+             EXPECT_EQ(selection_of(v).selected_clip, bleeps[0]->id);
              EXPECT_DOUBLE_EQ(bleeps[0]->start, 0.5);                         // word b
              EXPECT_NEAR(bleeps[1]->start + bleeps[1]->duration, 2.7, 1e-9);  // words c and d
              EXPECT_EQ(bleeps[0]->asset, "snd");
@@ -548,25 +564,25 @@ TEST(TransitionAndBleepCommands, Table) {
         {"a choice from before the last edit does nothing",
          [&](app::Vexel& v) {
              talking(v);
-             v.edit->word_selection = app::WordSelection{0, 1, v.project_revision};
+             edit_of(v).word_selection = app::WordSelection{0, 1, project_revision_of(v)};
              app::edit_with_undo_add_marker(v);
          },
          [](app::Vexel& v) { EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u); }, 1,
          [](const app::Vexel& v) {
-             EXPECT_TRUE(v.edit->word_selection);
-             EXPECT_TRUE(core::bleep_clips_by_start(v.project).empty());
+             EXPECT_TRUE(edit_of(v).word_selection);
+             EXPECT_TRUE(core::bleep_clips_by_start(project_of(v)).empty());
          }},
         {"no choice, or one past the last word, does nothing", talking,
          [](app::Vexel& v) {
              EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
-             v.edit->word_selection = app::WordSelection{2, 4, v.project_revision};
+             edit_of(v).word_selection = app::WordSelection{2, 4, project_revision_of(v)};
              EXPECT_EQ(app::edit_with_undo_bleep_words(v), 0u);
          },
-         0, [](const app::Vexel& v) { EXPECT_TRUE(v.edit->word_selection); }},
+         0, [](const app::Vexel& v) { EXPECT_TRUE(edit_of(v).word_selection); }},
         {"chapter markers replace the earlier ones and keep hand-made markers",
          [](app::Vexel& v) {
-             v.edit->chapter_text = "0:00 Intro\n1:30 Setup\nThanks";
-             v.project.markers.push_back(core::Marker{"mine", 60.0, "Mine", "#ffffff", {}});
+             edit_of(v).chapter_text = "0:00 Intro\n1:30 Setup\nThanks";
+             project_of(v).markers.push_back(core::Marker{"mine", 60.0, "Mine", "#ffffff", {}});
          },
          [](app::Vexel& v) {
              EXPECT_EQ(app::edit_with_undo_chapters(v), 2u);
@@ -574,11 +590,11 @@ TEST(TransitionAndBleepCommands, Table) {
          },
          2,
          [](const app::Vexel& v) {
-             ASSERT_EQ(v.project.markers.size(), 3u);
-             EXPECT_EQ(v.project.markers[0].label, "Intro");
-             EXPECT_EQ(v.project.markers[1].id, "mine");
-             EXPECT_DOUBLE_EQ(v.project.markers[2].time, 90.0);
-             EXPECT_TRUE(v.edit->chapters_placed);
+             ASSERT_EQ(project_of(v).markers.size(), 3u);
+             EXPECT_EQ(project_of(v).markers[0].label, "Intro");
+             EXPECT_EQ(project_of(v).markers[1].id, "mine");
+             EXPECT_DOUBLE_EQ(project_of(v).markers[2].time, 90.0);
+             EXPECT_TRUE(edit_of(v).chapters_placed);
          }},
     };
     run_cases(cases);
@@ -586,11 +602,11 @@ TEST(TransitionAndBleepCommands, Table) {
 
 TEST(AdjustmentLayerCommands, Table) {
     const auto long_clip = [](app::Vexel& v) {
-        put(v.project, media("ten", "ov", 4.0, 10.0));
-        v.selection.selected_clip = "ten";
+        put(project_of(v), media("ten", "ov", 4.0, 10.0));
+        selection_of(v).selected_clip = "ten";
     };
     const auto layer_span = [](const app::Vexel& v) {
-        const core::Clip& c = v.project.clips.at(*v.selection.selected_clip);
+        const core::Clip& c = project_of(v).clips.at(*selection_of(v).selected_clip);
         return std::pair{c.start(), c.start() + c.duration()};
     };
     core::ClipEffect glitch;
@@ -605,8 +621,8 @@ TEST(AdjustmentLayerCommands, Table) {
         {"marks held to the clip",
          [&](app::Vexel& v) {
              long_clip(v);
-             v.project.extra.set("markIn", core::JsonValue(6.0));
-             v.project.extra.set("markOut", core::JsonValue(20.0));
+             project_of(v).extra.set("markIn", core::JsonValue(6.0));
+             project_of(v).extra.set("markOut", core::JsonValue(20.0));
          },
          [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
          [&](const app::Vexel& v) {
@@ -615,8 +631,8 @@ TEST(AdjustmentLayerCommands, Table) {
         {"marks off the clip fall back",
          [&](app::Vexel& v) {
              long_clip(v);
-             v.project.extra.set("markIn", core::JsonValue(20.0));
-             v.project.extra.set("markOut", core::JsonValue(30.0));
+             project_of(v).extra.set("markIn", core::JsonValue(20.0));
+             project_of(v).extra.set("markOut", core::JsonValue(30.0));
          },
          [&](app::Vexel& v) { app::edit_with_undo_range_effect(v, glitch); }, 1,
          [&](const app::Vexel& v) {
@@ -629,7 +645,7 @@ TEST(AdjustmentLayerCommands, Table) {
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_EQ(core::clip_range_effect(v.project.clips.at(*v.selection.selected_clip))->kind,
+             EXPECT_EQ(core::clip_range_effect(project_of(v).clips.at(*selection_of(v).selected_clip))->kind,
                        core::ClipEffectKind::Rain);
          }},
         {"removing a layer selects its clip", long_clip,
@@ -637,14 +653,14 @@ TEST(AdjustmentLayerCommands, Table) {
              (void)app::edit_with_undo_range_effect(v, glitch);
              app::edit_with_undo_remove_adjustment_layer(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "ten"); }},
-        {"a text clip gets nothing", [](app::Vexel& v) { v.selection.selected_clip = "title"; },
+         2, [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "ten"); }},
+        {"a text clip gets nothing", [](app::Vexel& v) { selection_of(v).selected_clip = "title"; },
          [&](app::Vexel& v) { EXPECT_FALSE(app::edit_with_undo_range_effect(v, glitch)); }, 0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.selection.selected_clip, "title"); }},
+         [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "title"); }},
         {"a layer at the playhead lands on the frame grid", [](app::Vexel& v) { at(v, 2.37); },
          app::edit_with_undo_add_adjustment_layer, 1,
          [](const app::Vexel& v) {
-             const core::Clip& c = v.project.clips.at(*v.selection.selected_clip);
+             const core::Clip& c = project_of(v).clips.at(*selection_of(v).selected_clip);
              EXPECT_DOUBLE_EQ(c.start(), 71.0 / 30.0);
              EXPECT_DOUBLE_EQ(c.duration(), 5.0);
          }},
@@ -654,7 +670,7 @@ TEST(AdjustmentLayerCommands, Table) {
 
 TEST(SingleEditCommands, Table) {
     const auto keys = [](const app::Vexel& v, const char* id, const char* lane) {
-        return core::keyframes_of(v.project.clips.at(id).common(), lane);
+        return core::keyframes_of(project_of(v).clips.at(id).common(), lane);
     };
     const Case cases[] = {
         {"loudness: gain 1, and a clip needing more than four times", nullptr,
@@ -674,7 +690,7 @@ TEST(SingleEditCommands, Table) {
          }},
         {"loudness scales volume keys by gain over their peak",
          [](app::Vexel& v) {
-             core::set_keyframes(*v.project.clips.at("pic").get_if<core::MediaClip>(), "volume",
+             core::set_keyframes(*project_of(v).clips.at("pic").get_if<core::MediaClip>(), "volume",
                                  {{0.0, 0.25, false}, {1.0, 0.5, true}});
          },
          [](app::Vexel& v) {
@@ -692,15 +708,15 @@ TEST(SingleEditCommands, Table) {
              EXPECT_NEAR(m(v, "pic").volume, 4.0, 1e-9);
          }},
         {"the magnet twice: two entries, packing in the first",
-         [](app::Vexel& v) { v.project.clips.at("pic2").common().start = 6.0; },
+         [](app::Vexel& v) { project_of(v).clips.at("pic2").common().start = 6.0; },
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_magnet(v);
              EXPECT_DOUBLE_EQ(m(v, "pic2").start, 4.0);
              app::edit_with_undo_toggle_magnet(v);
          },
-         2, [](const app::Vexel& v) { EXPECT_EQ(v.project.settings.magnetic, false); }},
+         2, [](const app::Vexel& v) { EXPECT_EQ(project_of(v).settings.magnetic, false); }},
         {"track words: hide on a hidden track changes nothing",
-         [](app::Vexel& v) { v.project.tracks[0].hidden = true; },
+         [](app::Vexel& v) { project_of(v).tracks[0].hidden = true; },
          [](app::Vexel& v) {
              app::edit_with_undo_track_flags(v, "t1", "hide");
              app::edit_with_undo_track_flags(v, "t1", "show");
@@ -708,8 +724,8 @@ TEST(SingleEditCommands, Table) {
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.project.tracks[0].hidden);
-             EXPECT_TRUE(v.project.tracks.back().locked);
+             EXPECT_FALSE(project_of(v).tracks[0].hidden);
+             EXPECT_TRUE(project_of(v).tracks.back().locked);
          }},
         {"a video track goes above the topmost video track", nullptr,
          [](app::Vexel& v) {
@@ -718,12 +734,12 @@ TEST(SingleEditCommands, Table) {
          },
          1,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.project.tracks[0].id, "t1");
-             EXPECT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
-             EXPECT_EQ(v.project.tracks[2].id, "ov");
+             EXPECT_EQ(project_of(v).tracks[0].id, "t1");
+             EXPECT_EQ(project_of(v).tracks[1].kind, core::TrackKind::Video);
+             EXPECT_EQ(project_of(v).tracks[2].id, "ov");
          }},
         {"animate: two keys, the second at least 0.1 s; a locked target stops it",
-         [](app::Vexel& v) { v.project.clips.at("pic2").common().duration = 0.05; },
+         [](app::Vexel& v) { project_of(v).clips.at("pic2").common().duration = 0.05; },
          [](app::Vexel& v) {
              const std::string ids[] = {"pic2"};
              EXPECT_TRUE(app::edit_with_undo_set_keyframes(v, ids, "size", 100.0, 150.0));
@@ -742,27 +758,27 @@ TEST(SingleEditCommands, Table) {
          [](app::Vexel& v) {
              const double beats[] = {2.01, 1.0, std::nan("")};
              app::edit_with_undo_beat_markers(v, beats);
-             ASSERT_EQ(v.project.markers.size(), 2u);
-             EXPECT_DOUBLE_EQ(v.project.markers[0].time, 1.0);
-             EXPECT_DOUBLE_EQ(v.project.markers[1].time, 2.0);
-             EXPECT_EQ(v.project.markers[1].label, "Beat");
-             app::edit_with_undo_delete_marker(v, v.project.markers[0].id);
+             ASSERT_EQ(project_of(v).markers.size(), 2u);
+             EXPECT_DOUBLE_EQ(project_of(v).markers[0].time, 1.0);
+             EXPECT_DOUBLE_EQ(project_of(v).markers[1].time, 2.0);
+             EXPECT_EQ(project_of(v).markers[1].label, "Beat");
+             app::edit_with_undo_delete_marker(v, project_of(v).markers[0].id);
              app::edit_with_undo_clear_beat_markers(v);
          },
-         3, [](const app::Vexel& v) { EXPECT_TRUE(v.project.markers.empty()); }},
+         3, [](const app::Vexel& v) { EXPECT_TRUE(project_of(v).markers.empty()); }},
         {"a title at a time; the select search excludes a clip's end", nullptr,
          [](app::Vexel& v) {
              std::optional<std::string> id;
              app::edit_with_undo_add_title(v, "Hello", 8.0, id);
              ASSERT_TRUE(id);
-             EXPECT_DOUBLE_EQ(v.project.clips.at(*id).duration(), 3.0);
+             EXPECT_DOUBLE_EQ(project_of(v).clips.at(*id).duration(), 3.0);
              const std::string main[] = {"pic", "pic2"};
-             EXPECT_EQ(app::position_of_clip_at_time(v.project, main, 4.0), 1u);
-             EXPECT_EQ(app::position_of_clip_at_time(v.project, main, 6.0), std::nullopt);
+             EXPECT_EQ(app::position_of_clip_at_time(project_of(v), main, 4.0), 1u);
+             EXPECT_EQ(app::position_of_clip_at_time(project_of(v), main, 6.0), std::nullopt);
          },
          1, nullptr},
         {"steadying: the settings and three linear lanes in clip time",
-         [](app::Vexel& v) { v.project.clips.at("pic2").get_if<core::MediaClip>()->source_in = 10.0; },
+         [](app::Vexel& v) { project_of(v).clips.at("pic2").get_if<core::MediaClip>()->source_in = 10.0; },
          [](app::Vexel& v) {
              const app::MotionKey dx[] = {{10.0, 0.01}, {11.0, -0.02}};
              const app::MotionKey turn[] = {{10.5, 1.5}};
@@ -779,7 +795,7 @@ TEST(SingleEditCommands, Table) {
              EXPECT_TRUE(m(v, "pic2").extra.find("steady")->is_object());
          }},
         {"mask following: crop-relative, thinned, no size lane for a steady size",
-         [](app::Vexel& v) { v.project.clips.at("pic").get_if<core::MediaClip>()->crop.left = 0.5; },
+         [](app::Vexel& v) { project_of(v).clips.at("pic").get_if<core::MediaClip>()->crop.left = 0.5; },
          [](app::Vexel& v) {
              std::vector<app::TrackedSample> path;
              // Sizes are judged against the track's typical (middle) size: a 2 % wobble is steady.

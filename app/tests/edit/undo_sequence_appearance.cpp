@@ -5,7 +5,7 @@
 
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace undo_sequence_steps {
 namespace {
@@ -49,7 +49,7 @@ void apply_guarded_appearance(app::Vexel& v, std::uint32_t n, double a, double b
         break;
     case 10: app::edit_with_undo_effect(v, s.n % 3 ? std::optional(core::ClipEffect{}) : std::nullopt); break;
     default: {
-        const auto ids = clip_ids(v.project);
+        const auto ids = clip_ids(project_of(v));
         if (!ids.empty()) app::edit_with_undo_chroma_key(v, pick(ids, s.n / 12), core::ChromaKey{});
         break;
     }

@@ -19,7 +19,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ids.hpp"
@@ -27,6 +27,10 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace undo_sequence_test {
 namespace {
@@ -206,15 +210,15 @@ bool is_edit(Op op) {
 using Chat = std::vector<std::optional<app::AssistantRequestMark>>;
 
 void apply(app::Vexel& v, const Step& s, Chat& chat) {
-    const auto ids = clip_ids(v.project);
+    const auto ids = clip_ids(project_of(v));
     const double t = s.a;
     switch (s.op) {
     case Op::Select:
-        v.selection = {};
-        if (!ids.empty()) v.selection.selected_clip = pick(ids, s.n);
-        if (s.n % 3 == 0 && ids.size() > 1) v.selection.also_selected = {pick(ids, s.n / 3 + 1)};
+        selection_of(v) = {};
+        if (!ids.empty()) selection_of(v).selected_clip = pick(ids, s.n);
+        if (s.n % 3 == 0 && ids.size() > 1) selection_of(v).also_selected = {pick(ids, s.n / 3 + 1)};
         break;
-    case Op::Playhead: v.playback.playhead = t; break;
+    case Op::Playhead: playback_of(v).playhead = t; break;
     case Op::Split: app::split_at_playhead(v); break;
     case Op::Insert:
         app::edit_with_undo_insert_asset(v, pick(std::vector<std::string>{"v", "img", "snd", "x"}, s.n));
@@ -227,17 +231,17 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::MarkOut: app::edit_with_undo_mark_out(v); break;
     case Op::ClearInOut: app::edit_with_undo_clear_in_out(v); break;
     case Op::CutReviewed:
-        v.edit->cut_review = app::CutReview{{{"a", t, t + s.b, true}, {"b", t + 2.0, t + 2.3, s.n % 2 == 0}},
-                                            s.n % 5 == 0 ? v.project_revision + 1 : v.project_revision};
+        edit_of(v).cut_review = app::CutReview{{{"a", t, t + s.b, true}, {"b", t + 2.0, t + 2.3, s.n % 2 == 0}},
+                                               s.n % 5 == 0 ? project_revision_of(v) + 1 : project_revision_of(v)};
         (void)app::edit_with_undo_cut_reviewed(v);
         break;
     case Op::Reverse:
     case Op::Rewind:
         if (s.n % 2) {
-            v.edit->rewind_start = t;
-            v.edit->rewind_end = t + s.b;
+            edit_of(v).rewind_start = t;
+            edit_of(v).rewind_end = t + s.b;
         }
-        v.edit->rewind_speed = pick(std::vector<double>{1.0, 2.0, 4.0}, s.n);
+        edit_of(v).rewind_speed = pick(std::vector<double>{1.0, 2.0, 4.0}, s.n);
         if (s.op == Op::Reverse) app::edit_with_undo_reverse(v);
         else app::edit_with_undo_rewind(v);
         break;
@@ -245,7 +249,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         app::edit_with_undo_rename_project(v, pick(std::vector<std::string>{" Trip ", "Test", "  "}, s.n));
         break;
     case Op::RenameTrack:
-        app::edit_with_undo_rename_track(v, pick(v.project.tracks, s.n).id,
+        app::edit_with_undo_rename_track(v, pick(project_of(v).tracks, s.n).id,
                                          pick(std::vector<std::string>{"A", " B", ""}, s.n / 7));
         break;
     case Op::RemoveTransition:
@@ -267,11 +271,11 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         app::edit_with_undo_default_bleep_sound(v, pick(std::vector<std::string>{"boing", "x"}, s.n));
         break;
     case Op::BleepWords:
-        v.edit->word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, v.project_revision + (s.n % 7 == 0)};
+        edit_of(v).word_selection = app::WordSelection{s.n % 9, s.n / 9 % 9, project_revision_of(v) + (s.n % 7 == 0)};
         (void)app::edit_with_undo_bleep_words(v);
         break;
     case Op::Chapters:
-        v.edit->chapter_text = pick(std::vector<std::string>{"0:00 Intro\n0:05 Middle", "junk", "0:02 One"}, s.n);
+        edit_of(v).chapter_text = pick(std::vector<std::string>{"0:00 Intro\n0:05 Middle", "junk", "0:02 One"}, s.n);
         (void)app::edit_with_undo_chapters(v);
         break;
     case Op::AddLayer: app::edit_with_undo_add_adjustment_layer(v); break;
@@ -293,7 +297,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::Magnet: app::edit_with_undo_toggle_magnet(v); break;
     case Op::TrackFlags:
         app::edit_with_undo_track_flags(
-            v, pick(v.project.tracks, s.n).id,
+            v, pick(project_of(v).tracks, s.n).id,
             pick(std::vector<std::string>{"mute", "unmute", "lock", "unlock", "hide", "show"}, s.n / 5));
         break;
     case Op::AddTrack:
@@ -317,9 +321,9 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     }
     case Op::ClearBeats: app::edit_with_undo_clear_beat_markers(v); break;
     case Op::DeleteMarker:
-        if (!v.project.markers.empty()) app::edit_with_undo_delete_marker(v, pick(v.project.markers, s.n).id);
+        if (!project_of(v).markers.empty()) app::edit_with_undo_delete_marker(v, pick(project_of(v).markers, s.n).id);
         break;
-    case Op::CloseGap: app::edit_with_undo_close_gap(v, pick(v.project.tracks, s.n).id, t, t + s.b); break;
+    case Op::CloseGap: app::edit_with_undo_close_gap(v, pick(project_of(v).tracks, s.n).id, t, t + s.b); break;
     case Op::BlurFill: {
         const auto targets = app::edit_targets(v);
         app::edit_with_undo_blur_fill(v, targets, s.b);
@@ -344,30 +348,30 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::Redo: app::redo(v); break;
     case Op::GroupBegin: app::begin_assistant_group(v); break;
     case Op::GroupEnd:
-        if (v.edit->assistant_group) {
+        if (edit_of(v).assistant_group) {
             app::end_assistant_group(v);
-            chat.push_back(app::AssistantRequestMark{true, false, v.project_revision});
+            chat.push_back(app::AssistantRequestMark{true, false, project_revision_of(v)});
             if (s.n % 2) chat.push_back(std::nullopt);  // a reply of another kind after it
         }
         break;
     case Op::GroupUndo:
-        if (v.edit->assistant_group) (void)app::assistant_undo_step(v);
+        if (edit_of(v).assistant_group) (void)app::assistant_undo_step(v);
         break;
     case Op::Guarded: undo_sequence_steps::apply_guarded_appearance(v, s.n, s.a, s.b); break;
     case Op::Unguarded: undo_sequence_steps::apply_unguarded_appearance(v, s.n, s.a, s.b); break;
     // A request never opens or closes compound clips.
     case Op::OpenCompound:
-        if (!v.edit->assistant_group) {
+        if (!edit_of(v).assistant_group) {
             const std::string id = s.n % 4 == 0 && !ids.empty() ? pick(ids, s.n) : std::string("cmp");
-            if (v.project.clips.contains(id)) app::select_only(v, id);
+            if (project_of(v).clips.contains(id)) app::select_only(v, id);
             (void)app::open_compound(v);
         }
         break;
     case Op::CloseCompound:
-        if (!v.edit->assistant_group && app::close_compound(v)) v.history->trim();  // as the next render does
+        if (!edit_of(v).assistant_group && app::close_compound(v)) history_of(v).trim();  // as the next render does
         break;
     case Op::AssistantUndo:
-        if (!v.edit->assistant_group) (void)app::undo_assistant_edit(v, chat);
+        if (!edit_of(v).assistant_group) (void)app::undo_assistant_edit(v, chat);
         break;
     case Op::Pin:
         if (!ids.empty()) {
@@ -378,7 +382,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
     case Op::Podcast: {
         std::vector<core::Asset> videos;
         for (const char* id : {"v", "snd"})
-            if (v.project.assets.contains(id)) videos.push_back(v.project.assets.at(id));
+            if (project_of(v).assets.contains(id)) videos.push_back(project_of(v).assets.at(id));
         core::PodcastSync sync{{0.0, s.b}, {{t, 0}, {t + s.b, 1}}, t, t + 3.0 * s.b};
         app::edit_with_undo_podcast_timeline(v, videos, sync);
         break;
@@ -467,21 +471,21 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
     bool model_valid = true;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         const std::string before_text = core::project_to_json(before);
-        const auto revision = v.project_revision;
-        const bool grouped = v.edit->assistant_group != nullptr;
-        const std::size_t level = v.edit->open_compounds.size();
+        const auto revision = project_revision_of(v);
+        const bool grouped = edit_of(v).assistant_group != nullptr;
+        const std::size_t level = edit_of(v).open_compounds.size();
         apply(v, s, chat);
         const std::string where = " (step " + std::to_string(i) + " " + describe(s) + ")";
-        const bool changed = !(v.project == before);
+        const bool changed = !(project_of(v) == before);
 
         if (is_edit(s.op)) {
-            if (changed != (v.project_revision != revision)) return "a change was recorded iff... broken" + where;
-            if (v.project_revision > revision + 1) return "one command made more than one entry" + where;
-            if (changed && app::TestProbe::undo_states(*v.history, v.project).back() != before)
+            if (changed != (project_revision_of(v) != revision)) return "a change was recorded iff... broken" + where;
+            if (project_revision_of(v) > revision + 1) return "one command made more than one entry" + where;
+            if (changed && app::TestProbe::undo_states(history_of(v), project_of(v)).back() != before)
                 return "the entry is not the state before" + where;
-            if (changed && !v.history->redo.empty()) return "redo kept after a change" + where;
+            if (changed && !history_of(v).redo.empty()) return "redo kept after a change" + where;
             if (changed) {
                 model_undo.push_back(before_text);
                 if (model_undo.size() > app::undo_limit) model_undo.erase(model_undo.begin());
@@ -491,48 +495,49 @@ std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
             auto& from = s.op == Op::Undo ? model_undo : model_redo;
             auto& to = s.op == Op::Undo ? model_redo : model_undo;
             if (!from.empty()) {
-                if (core::project_to_json(v.project) != from.back() && model_valid)
+                if (core::project_to_json(project_of(v)) != from.back() && model_valid)
                     return "a stored snapshot changed after it was stored" + where;
                 from.pop_back();
                 to.push_back(before_text);
             }
         } else if (s.op == Op::OpenCompound || s.op == Op::CloseCompound) {
-            const bool moved = v.edit->open_compounds.size() != level;
-            if (moved != (v.project_revision == revision + 1)) return "opening or closing missed the revision" + where;
-            if (s.op == Op::OpenCompound && moved && !v.history->undo.empty())
+            const bool moved = edit_of(v).open_compounds.size() != level;
+            if (moved != (project_revision_of(v) == revision + 1))
+                return "opening or closing missed the revision" + where;
+            if (s.op == Op::OpenCompound && moved && !history_of(v).undo.empty())
                 return "an opened compound kept history" + where;
         }
         if (s.op == Op::GroupEnd || s.op == Op::GroupUndo || s.op == Op::GroupBegin || s.op == Op::OpenCompound ||
             s.op == Op::CloseCompound || s.op == Op::AssistantUndo) {
-            model_valid = !v.edit->assistant_group && !grouped;
+            model_valid = !edit_of(v).assistant_group && !grouped;
             model_undo.clear();
             model_redo.clear();
-            for (const auto& p : app::TestProbe::undo_states(*v.history, v.project))
+            for (const auto& p : app::TestProbe::undo_states(history_of(v), project_of(v)))
                 model_undo.push_back(core::project_to_json(p));
-            for (const auto& p : app::TestProbe::redo_states(*v.history, v.project))
+            for (const auto& p : app::TestProbe::redo_states(history_of(v), project_of(v)))
                 model_redo.push_back(core::project_to_json(p));
             model_valid = true;
         }
-        if (v.history->undo.size() > app::undo_limit) return "the undo list passed its cap" + where;
-        if (!v.edit->assistant_group && v.history->undo.size() + v.history->redo.size() > app::undo_limit)
+        if (history_of(v).undo.size() > app::undo_limit) return "the undo list passed its cap" + where;
+        if (!edit_of(v).assistant_group && history_of(v).undo.size() + history_of(v).redo.size() > app::undo_limit)
             return "the lists together passed the cap" + where;
-        if (std::string e = check_project(v.project); !e.empty()) return e + where;
-        if (!v.edit->open_compounds.empty()) {
+        if (std::string e = check_project(project_of(v)); !e.empty()) return e + where;
+        if (!edit_of(v).open_compounds.empty()) {
             if (std::string e = check_project(app::sync_open_compound(v)); !e.empty()) return "saved: " + e + where;
         }
-        if (std::string e = check_locked(before, v.project, s.op); !e.empty()) return e + where;
-        if (v.selection.selected_clip && !v.project.clips.contains(*v.selection.selected_clip))
+        if (std::string e = check_locked(before, project_of(v), s.op); !e.empty()) return e + where;
+        if (selection_of(v).selected_clip && !project_of(v).clips.contains(*selection_of(v).selected_clip))
             return "the primary selection names no clip" + where;
-        for (const auto& id : v.selection.also_selected)
-            if (!v.project.clips.contains(id)) return "the selection names no clip" + where;
+        for (const auto& id : selection_of(v).also_selected)
+            if (!project_of(v).clips.contains(id)) return "the selection names no clip" + where;
 
         // Undo k then Redo k gives back the same document.
-        if (i % 40 == 39 && !v.edit->assistant_group) {
-            const std::string now = core::project_to_json(v.project);
-            const std::size_t k = std::min<std::size_t>(v.history->undo.size(), 1 + s.n % 6);
+        if (i % 40 == 39 && !edit_of(v).assistant_group) {
+            const std::string now = core::project_to_json(project_of(v));
+            const std::size_t k = std::min<std::size_t>(history_of(v).undo.size(), 1 + s.n % 6);
             for (std::size_t j = 0; j < k; ++j) app::undo(v);
             for (std::size_t j = 0; j < k; ++j) app::redo(v);
-            if (core::project_to_json(v.project) != now) return "undo then redo changed the document" + where;
+            if (core::project_to_json(project_of(v)) != now) return "undo then redo changed the document" + where;
             for (std::size_t j = 0; j < k; ++j) {
                 model_redo.push_back(model_undo.back());
                 model_undo.pop_back();

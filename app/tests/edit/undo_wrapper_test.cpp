@@ -16,7 +16,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/forms/snapshot.hpp"
@@ -32,6 +32,12 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace undo_wrapper_test {
 namespace {
@@ -60,57 +66,57 @@ void set_volume(core::Project& p, const std::string& id, double volume) {
 TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
     app::Vexel v = view();
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
-    ASSERT_EQ(v.history->undo.size(), 200u);
-    EXPECT_EQ(v.project_revision, 200u);
+    ASSERT_EQ(history_of(v).undo.size(), 200u);
+    EXPECT_EQ(project_revision_of(v), 200u);
     // The 201st change drops exactly one, the oldest.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 5.0); });
-    ASSERT_EQ(v.history->undo.size(), 200u);
-    const std::vector<core::Project> states = app::TestProbe::undo_states(*v.history, v.project);
+    ASSERT_EQ(history_of(v).undo.size(), 200u);
+    const std::vector<core::Project> states = app::TestProbe::undo_states(history_of(v), project_of(v));
     EXPECT_DOUBLE_EQ(states.front().clips.at("c1").get_if<core::MediaClip>()->volume, 0.001);
     EXPECT_DOUBLE_EQ(states.back().clips.at("c1").get_if<core::MediaClip>()->volume, 0.2);
-    EXPECT_EQ(v.project_revision, 201u);
+    EXPECT_EQ(project_revision_of(v), 201u);
 }
 
 TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
     app::Vexel v = view();
     int restarts = 0;
-    v.edit->restart_sound = [&](app::Vexel&) { ++restarts; };
+    edit_of(v).restart_sound = [&](app::Vexel&) { ++restarts; };
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.5); });
     app::undo(v);
-    ASSERT_EQ(v.history->redo.size(), 1u);
-    const auto revision = v.project_revision;
-    v.playback.playing = true;
-    v.edit->selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
-    v.edit->framing_offer = app::FramingOffer{{"c1"}, 0};
+    ASSERT_EQ(history_of(v).redo.size(), 1u);
+    const auto revision = project_revision_of(v);
+    playback_of(v).playing = true;
+    edit_of(v).selected_gap = app::SelectedGap{"v2", 5.0, 6.0};
+    edit_of(v).framing_offer = app::FramingOffer{{"c1"}, 0};
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 1.0); });  // already 1
-    EXPECT_EQ(v.history->redo.size(), 1u);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_EQ(v.project_revision, revision);
-    EXPECT_FALSE(v.edit->selected_gap);
-    EXPECT_TRUE(v.edit->framing_offer);
+    EXPECT_EQ(history_of(v).redo.size(), 1u);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_EQ(project_revision_of(v), revision);
+    EXPECT_FALSE(edit_of(v).selected_gap);
+    EXPECT_TRUE(edit_of(v).framing_offer);
     EXPECT_EQ(restarts, 1);
     // A real change empties redo and drops the framing offer.
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.7); });
-    EXPECT_TRUE(v.history->redo.empty());
-    EXPECT_FALSE(v.edit->framing_offer);
+    EXPECT_TRUE(history_of(v).redo.empty());
+    EXPECT_FALSE(edit_of(v).framing_offer);
     EXPECT_EQ(restarts, 2);
 }
 
 TEST(EditWrapper, APassAloneMakesAChange) {
     app::Vexel v = view();
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     // A zero-length clip is removed by the overlap pass: that removal is the change.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").common().duration = 0.0; });
-    EXPECT_FALSE(v.project.clips.contains("c1"));
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_FALSE(v.selection.selected_clip);  // pruned with its clip
+    EXPECT_FALSE(project_of(v).clips.contains("c1"));
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_FALSE(selection_of(v).selected_clip);  // pruned with its clip
 }
 
 // Choosing the motion a clip already has rewrites its open keys, and the key it rides on comes back last.
 // The keys and values are the same, so nothing changed: there is nothing to undo and the revision stays.
 TEST(EditWrapper, AnEditThatOnlyReordersOpenKeysIsNoChange) {
     app::Vexel v = view();
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     app::edit_with_undo(v, [](core::Project& p) {
         core::set_keyframes(*p.clips.at("c1").get_if<core::MediaClip>(), "x", {{0.0, 0.3, true}, {3.0, 0.7, true}});
     });
@@ -118,14 +124,14 @@ TEST(EditWrapper, AnEditThatOnlyReordersOpenKeysIsNoChange) {
     app::edit_with_undo_motion_in_preset(v, slide);
     app::edit_with_undo(
         v, [](core::Project& p) { p.clips.at("c1").common().extra.set("blurFill", core::JsonValue(true)); });
-    const core::Project before = v.project;
-    const std::size_t entries = v.history->undo.size();
-    const std::uint64_t revision = v.project_revision;
+    const core::Project before = project_of(v);
+    const std::size_t entries = history_of(v).undo.size();
+    const std::uint64_t revision = project_revision_of(v);
 
     app::edit_with_undo_motion_in_preset(v, slide);
-    ASSERT_TRUE(core::project_eq(v.project, before));
-    EXPECT_EQ(v.history->undo.size(), entries);
-    EXPECT_EQ(v.project_revision, revision);
+    ASSERT_TRUE(core::project_eq(project_of(v), before));
+    EXPECT_EQ(history_of(v).undo.size(), entries);
+    EXPECT_EQ(project_revision_of(v), revision);
 }
 
 // One talking clip (a word every 0.5 s) with automatic captions three words at a time and a bleep bound
@@ -167,45 +173,45 @@ void move_talking_clip(app::Vexel& v, double to) {
 
 TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
     app::Vexel v = view(talking());
-    const core::Project start = v.project;
+    const core::Project start = project_of(v);
     const auto captions = auto_captions(start);
     ASSERT_GE(captions.size(), 2u);
     const core::BleepClip bleep = only_bleep(start);
     ASSERT_TRUE(bleep.asset);
 
     move_talking_clip(v, 2.0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    const auto moved = auto_captions(v.project);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    const auto moved = auto_captions(project_of(v));
     ASSERT_EQ(moved.size(), captions.size());
     for (std::size_t i = 0; i < moved.size(); ++i) {
         EXPECT_NEAR(moved[i].first, captions[i].first + 2.0, 1e-9);
         EXPECT_EQ(moved[i].second, captions[i].second);
     }
-    EXPECT_EQ(only_bleep(v.project).id, bleep.id);
-    EXPECT_NEAR(only_bleep(v.project).start, bleep.start + 2.0, 1e-9);
-    EXPECT_TRUE(only_bleep(v.project).asset);
+    EXPECT_EQ(only_bleep(project_of(v)).id, bleep.id);
+    EXPECT_NEAR(only_bleep(project_of(v)).start, bleep.start + 2.0, 1e-9);
+    EXPECT_TRUE(only_bleep(project_of(v)).asset);
 
     app::undo(v);
-    EXPECT_EQ(v.project, start);
+    EXPECT_EQ(project_of(v), start);
 
     // The rebuild takes the captions panel's words-at-a-time choice.
-    v.panels.caption_words_choice = 0;
+    panels_of(v).caption_words_choice = 0;
     move_talking_clip(v, 1.0);
-    for (const auto& [at, words] : auto_captions(v.project)) EXPECT_EQ(words, 1u) << at;
+    for (const auto& [at, words] : auto_captions(project_of(v))) EXPECT_EQ(words, 1u) << at;
     app::undo(v);
 
     // Captions and bleeps on locked tracks stay where they are.
-    for (core::Track& t : v.project.tracks) t.locked = t.kind == core::TrackKind::Text;
-    const core::Project locked = v.project;
+    for (core::Track& t : project_of(v).tracks) t.locked = t.kind == core::TrackKind::Text;
+    const core::Project locked = project_of(v);
     move_talking_clip(v, 2.0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_DOUBLE_EQ(v.project.clips.at("c1").start(), 2.0);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_DOUBLE_EQ(project_of(v).clips.at("c1").start(), 2.0);
     for (const auto& [id, c] : locked.clips) {
         if (id != "c1") {
-            EXPECT_EQ(v.project.clips.at(id), c) << id;
+            EXPECT_EQ(project_of(v).clips.at(id), c) << id;
         }
     }
-    EXPECT_EQ(v.project.clips.size(), locked.clips.size());
+    EXPECT_EQ(project_of(v).clips.size(), locked.clips.size());
 }
 
 TEST(EditWrapper, LockedTrackGuard) {
@@ -225,79 +231,79 @@ TEST(EditWrapper, LockedTrackGuard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         app::Vexel v = view();
-        v.selection.selected_clip = c.primary;
-        v.selection.also_selected = c.also;
-        const core::Project before = v.project;
+        selection_of(v).selected_clip = c.primary;
+        selection_of(v).also_selected = c.also;
+        const core::Project before = project_of(v);
         app::edit_targets_with_undo(v, [](core::Project& p, const std::string& id) { set_volume(p, id, 0.25); });
-        EXPECT_EQ(v.history->undo.size(), c.entries);
-        EXPECT_EQ(v.edit->pending_notice.has_value(), c.notice);
+        EXPECT_EQ(history_of(v).undo.size(), c.entries);
+        EXPECT_EQ(edit_of(v).pending_notice.has_value(), c.notice);
         if (c.notice) {
-            EXPECT_EQ(*v.edit->pending_notice, app::locked_track_notice);
+            EXPECT_EQ(*edit_of(v).pending_notice, app::locked_track_notice);
         }
-        EXPECT_EQ(v.project.clips.at("c2"), before.clips.at("c2"));  // the locked clip never changes
+        EXPECT_EQ(project_of(v).clips.at("c2"), before.clips.at("c2"));  // the locked clip never changes
     }
 }
 
 TEST(EditWrapper, EditTargetsPutThePrimaryFirstThenAscendingExistingIds) {
     app::Vexel v = view();
-    v.selection.selected_clip = "c2";
-    v.selection.also_selected = {"c3", "gone", "c2", "c1"};
+    selection_of(v).selected_clip = "c2";
+    selection_of(v).also_selected = {"c3", "gone", "c2", "c1"};
     EXPECT_EQ(app::edit_targets(v), (std::vector<std::string>{"c2", "c1", "c3"}));
 }
 
 TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
     app::Vexel v = view();
     app::edit_with_undo(v, [](core::Project& p) { put(p, media("long", "v2", 4.0, 10.0)); });
-    v.selection.selected_clip = "long";
-    v.selection.also_selected = {"c1"};
-    v.playback.playhead = 12.0;
-    v.edit->pending_media_removal = "v";
+    selection_of(v).selected_clip = "long";
+    selection_of(v).also_selected = {"c1"};
+    playback_of(v).playhead = 12.0;
+    edit_of(v).pending_media_removal = "v";
     app::undo(v);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.0);
-    EXPECT_FALSE(v.selection.selected_clip);
-    EXPECT_TRUE(v.selection.also_selected.empty());
-    EXPECT_FALSE(v.edit->pending_media_removal);
-    EXPECT_EQ(v.project_revision, 2u);
+    EXPECT_DOUBLE_EQ(playback_of(v).playhead, 4.0);
+    EXPECT_FALSE(selection_of(v).selected_clip);
+    EXPECT_TRUE(selection_of(v).also_selected.empty());
+    EXPECT_FALSE(edit_of(v).pending_media_removal);
+    EXPECT_EQ(project_revision_of(v), 2u);
     app::redo(v);
-    EXPECT_TRUE(v.project.clips.contains("long"));
-    EXPECT_EQ(v.project_revision, 3u);
+    EXPECT_TRUE(project_of(v).clips.contains("long"));
+    EXPECT_EQ(project_revision_of(v), 3u);
     // Empty lists do nothing at all.
     app::redo(v);
-    EXPECT_EQ(v.project_revision, 3u);
+    EXPECT_EQ(project_revision_of(v), 3u);
     app::undo(v);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.1); });
-    EXPECT_TRUE(v.history->redo.empty());
+    EXPECT_TRUE(history_of(v).redo.empty());
 }
 
 TEST(UndoRedo, GoneIdsLeaveTheSelectionWhenThePrimaryStays) {
     app::Vexel v = view();
     app::edit_with_undo(v, [](core::Project& p) { put(p, media("x", "v2", 4.0, 2.0)); });
-    v.selection.selected_clip = "c1";
-    v.selection.also_selected = {"x"};
+    selection_of(v).selected_clip = "c1";
+    selection_of(v).also_selected = {"x"};
     app::undo(v);
-    EXPECT_EQ(v.selection.selected_clip, "c1");
-    EXPECT_TRUE(v.selection.also_selected.empty());
+    EXPECT_EQ(selection_of(v).selected_clip, "c1");
+    EXPECT_TRUE(selection_of(v).also_selected.empty());
 }
 
 TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
     app::Vexel v = view();
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
     // A nested timeline: its own lists, then one entry in the parent's for everything done inside.
-    const core::Project parent = v.project;
-    app::UndoStack outer = v.history->set_aside();
-    EXPECT_TRUE(v.history->undo.empty());
+    const core::Project parent = project_of(v);
+    app::UndoStack outer = history_of(v).set_aside();
+    EXPECT_TRUE(history_of(v).undo.empty());
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.3); });
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.4); });
-    v.history->merge_pop(std::move(outer), parent, v.project);
-    EXPECT_EQ(v.history->undo.size(), 201u);
+    history_of(v).merge_pop(std::move(outer), parent, project_of(v));
+    EXPECT_EQ(history_of(v).undo.size(), 201u);
     app::show_pending_notice(v);
-    EXPECT_EQ(v.history->undo.size(), 200u);
-    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), parent);
+    EXPECT_EQ(history_of(v).undo.size(), 200u);
+    EXPECT_EQ(app::TestProbe::undo_states(history_of(v), project_of(v)).back(), parent);
     // Closing unchanged adds nothing.
-    const core::Project same = v.project;
-    app::UndoStack again = v.history->set_aside();
-    v.history->merge_pop(std::move(again), same, v.project);
-    EXPECT_EQ(v.history->undo.size(), 200u);
+    const core::Project same = project_of(v);
+    app::UndoStack again = history_of(v).set_aside();
+    history_of(v).merge_pop(std::move(again), same, project_of(v));
+    EXPECT_EQ(history_of(v).undo.size(), 200u);
 }
 
 // Forty clips; edits below touch one or two of them.
@@ -338,20 +344,20 @@ TEST(UndoList, AnEntryHoldsOnlyWhatItsChangeTouchedAndStepsBothWays) {
     };
     for (const Case& c : cases) {
         app::Vexel v = view(forty_clips());
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         app::edit_with_undo(v, c.edit);
-        const core::Project after = v.project;
-        ASSERT_EQ(v.history->undo.size(), 1u) << c.name;
-        const app::UndoEntry& e = v.history->undo.back();
+        const core::Project after = project_of(v);
+        ASSERT_EQ(history_of(v).undo.size(), 1u) << c.name;
+        const app::UndoEntry& e = history_of(v).undo.back();
         EXPECT_EQ(e.clips.size(), c.clips) << c.name;
         EXPECT_EQ(e.assets.size(), c.assets) << c.name;
         EXPECT_EQ(e.transcripts.size(), c.transcripts) << c.name;
         EXPECT_EQ(e.rest.has_value(), c.rest) << c.name;
         for (int round = 0; round < 2; ++round) {
             app::undo(v);
-            EXPECT_EQ(v.project, before) << c.name << " round " << round;
+            EXPECT_EQ(project_of(v), before) << c.name << " round " << round;
             app::redo(v);
-            EXPECT_EQ(v.project, after) << c.name << " round " << round;
+            EXPECT_EQ(project_of(v), after) << c.name << " round " << round;
         }
     }
 }
@@ -365,7 +371,7 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
     const std::vector<core::TranscriptWord> said{{"hi", 0.0, 0.4}, {"there", 0.5, 0.9}};
     core::words_to_json(start, "v", said, "en");
     app::Vexel v = view(std::move(start));
-    const core::Project handed = v.project;
+    const core::Project handed = project_of(v);
     const std::string handed_text = core::project_to_json(handed);
 
     std::atomic<int> reads = 0;
@@ -380,8 +386,8 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
 
     app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "m7", 0.3); });
     {
-        ASSERT_EQ(v.history->undo.size(), 1u);
-        const app::UndoEntry& e = v.history->undo.back();
+        ASSERT_EQ(history_of(v).undo.size(), 1u);
+        const app::UndoEntry& e = history_of(v).undo.back();
         ASSERT_EQ(e.clips.size(), 1u);
         EXPECT_EQ(e.clips[0].first, "m7");
         ASSERT_TRUE(e.clips[0].second);
@@ -389,16 +395,16 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
         EXPECT_TRUE(e.transcripts.empty());
         EXPECT_FALSE(e.rest);
         std::size_t shared = 0;
-        for (const auto& [id, clip] : v.project.clips) shared += clip.shares_record_with(handed.clips.at(id));
-        EXPECT_EQ(shared, v.project.clips.size() - 1) << "all but the changed clip still shared";
-        EXPECT_TRUE(v.project.transcripts.at("v").shares_with(handed.transcripts.at("v")));
+        for (const auto& [id, clip] : project_of(v).clips) shared += clip.shares_record_with(handed.clips.at(id));
+        EXPECT_EQ(shared, project_of(v).clips.size() - 1) << "all but the changed clip still shared";
+        EXPECT_TRUE(project_of(v).transcripts.at("v").shares_with(handed.transcripts.at("v")));
     }
     app::edit_with_undo(v, [&](core::Project& p) {
         const std::vector<core::TranscriptWord> more{{"again", 1.0, 1.4}};
         ASSERT_TRUE(core::append_transcript_words(p, "v", said.size(), more, "en"));
     });
-    EXPECT_EQ(v.history->undo.back().transcripts.size(), 1u);
-    EXPECT_TRUE(v.history->undo.back().clips.empty());
+    EXPECT_EQ(history_of(v).undo.back().transcripts.size(), 1u);
+    EXPECT_TRUE(history_of(v).undo.back().clips.empty());
     app::edit_with_undo(v, [](core::Project& p) {
         p.clips.erase("m3");
         put(p, media("new", "v2", 60.0, 1.0));
@@ -410,8 +416,8 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
         EXPECT_EQ(mid.clips.at("m2").get_if<core::MediaClip>()->volume, 1.0);
         EXPECT_EQ(mid.clips.at("m2").extra().find("mask"), nullptr);
     });
-    EXPECT_EQ(v.history->undo.back().clips.size(), 3u);
-    EXPECT_EQ(v.project.clips.at("m2").get_if<core::MediaClip>()->volume, 0.1);
+    EXPECT_EQ(history_of(v).undo.back().clips.size(), 3u);
+    EXPECT_EQ(project_of(v).clips.at("m2").get_if<core::MediaClip>()->volume, 0.1);
 
     reader.request_stop();
     reader.join();
@@ -419,14 +425,14 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
     EXPECT_EQ(wrong.load(), 0);
     EXPECT_EQ(core::project_to_json(handed), handed_text);
 
-    const core::Project after = v.project;
+    const core::Project after = project_of(v);
     const std::string after_text = core::project_to_json(after);
     for (int i = 0; i < 3; ++i) app::undo(v);
-    EXPECT_EQ(v.project, handed);
-    EXPECT_EQ(core::project_to_json(v.project), handed_text);
+    EXPECT_EQ(project_of(v), handed);
+    EXPECT_EQ(core::project_to_json(project_of(v)), handed_text);
     for (int i = 0; i < 3; ++i) app::redo(v);
-    EXPECT_EQ(v.project, after);
-    EXPECT_EQ(core::project_to_json(v.project), after_text);
+    EXPECT_EQ(project_of(v), after);
+    EXPECT_EQ(core::project_to_json(project_of(v)), after_text);
 
     // Equality is by value: the same project read back from its text shares nothing and is equal.
     const std::expected<core::Project, std::string> read = core::project_from_json(handed_text);
@@ -494,8 +500,8 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
         app::Vexel v = view(long_project());
         app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "a1-10003", 0.5); });
         app::undo(v);
-        const core::Project handed = v.project;
-        const std::string before_text = core::project_to_json(v.project);
+        const core::Project handed = project_of(v);
+        const std::string before_text = core::project_to_json(project_of(v));
         app::Vexel fresh = view(*core::project_from_json(before_text));
         {
             core::ScopedIdSeed seed(5);
@@ -505,27 +511,27 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
             core::ScopedIdSeed seed(5);
             app::edit_with_undo(fresh, c.edit);
         }
-        const std::string after_text = core::project_to_json(v.project);
-        EXPECT_EQ(after_text, core::project_to_json(fresh.project));
+        const std::string after_text = core::project_to_json(project_of(v));
+        EXPECT_EQ(after_text, core::project_to_json(project_of(fresh)));
         EXPECT_EQ(core::project_to_json(handed), before_text) << "the copy handed out before the edit";
         const bool changed = after_text != before_text;
-        ASSERT_EQ(v.history->undo.size(), changed ? 1u : 0u);
-        ASSERT_EQ(fresh.history->undo.size(), changed ? 1u : 0u);
+        ASSERT_EQ(history_of(v).undo.size(), changed ? 1u : 0u);
+        ASSERT_EQ(history_of(fresh).undo.size(), changed ? 1u : 0u);
         if (!changed) {
             // Nothing recorded, and the clip the edit wrote to is shared again with the next copy.
-            ASSERT_EQ(v.history->redo.size(), 1u);
-            const core::Project next = v.project;
-            EXPECT_TRUE(next.clips.at("v1-10600").shares_record_with(v.project.clips.at("v1-10600")));
+            ASSERT_EQ(history_of(v).redo.size(), 1u);
+            const core::Project next = project_of(v);
+            EXPECT_TRUE(next.clips.at("v1-10600").shares_record_with(project_of(v).clips.at("v1-10600")));
             continue;
         }
-        EXPECT_GE(v.history->undo.back().clips.size(), c.at_least);
+        EXPECT_GE(history_of(v).undo.back().clips.size(), c.at_least);
         app::undo(v);
-        EXPECT_EQ(core::project_to_json(v.project), before_text);
-        EXPECT_EQ(v.project, handed);
+        EXPECT_EQ(core::project_to_json(project_of(v)), before_text);
+        EXPECT_EQ(project_of(v), handed);
         app::redo(v);
-        EXPECT_EQ(core::project_to_json(v.project), after_text);
+        EXPECT_EQ(core::project_to_json(project_of(v)), after_text);
         app::undo(fresh);
-        EXPECT_EQ(core::project_to_json(fresh.project), before_text);
+        EXPECT_EQ(core::project_to_json(project_of(fresh)), before_text);
     }
 }
 
@@ -550,24 +556,25 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
         app::Vexel drawn = view(long_project());
         app::Vexel plain = view(long_project());
         // Settled as opening the project leaves it, then drawn once.
-        for (app::Vexel* v : {&drawn, &plain}) (void)core::resolve_overlaps(v->project, v->edit->settled_overlaps);
-        ASSERT_TRUE(drawn.edit->settled_overlaps);
+        for (app::Vexel* v : {&drawn, &plain})
+            (void)core::resolve_overlaps(project_of(*v), edit_of(*v).settled_overlaps);
+        ASSERT_TRUE(edit_of(drawn).settled_overlaps);
         (void)app::clip_index(drawn);
-        ASSERT_TRUE(drawn.stage->kept_index);
+        ASSERT_TRUE(stage_of(drawn).kept_index);
         for (app::Vexel* v : {&drawn, &plain}) {
             core::ScopedIdSeed seed(5);
             app::edit_with_undo(*v, c.edit);
         }
         // Compared whole, not printed: the texts run to megabytes.
-        EXPECT_TRUE(core::project_to_json(drawn.project) == core::project_to_json(plain.project));
-        EXPECT_EQ(drawn.history->undo.size(), plain.history->undo.size());
-        EXPECT_EQ(drawn.edit->settled_overlaps.has_value(), plain.edit->settled_overlaps.has_value());
+        EXPECT_TRUE(core::project_to_json(project_of(drawn)) == core::project_to_json(project_of(plain)));
+        EXPECT_EQ(history_of(drawn).undo.size(), history_of(plain).undo.size());
+        EXPECT_EQ(edit_of(drawn).settled_overlaps.has_value(), edit_of(plain).settled_overlaps.has_value());
     }
 }
 
 TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
     app::Vexel v = view(forty_clips());
-    const core::Project first = v.project;
+    const core::Project first = project_of(v);
     app::edit_with_undo(v, [](core::Project& p) {
         set_volume(p, "m1", 0.2);
         p.tracks[0].name = "Top";
@@ -577,82 +584,82 @@ TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
         put(p, media("new", "v2", 60.0, 1.0));
         p.tracks[0].name = "Top again";
     });
-    const core::Project last = v.project;
-    v.history->join_newest_two();
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    const core::Project last = project_of(v);
+    history_of(v).join_newest_two();
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(v.project, first);
+    EXPECT_EQ(project_of(v), first);
     app::redo(v);
-    EXPECT_EQ(v.project, last);
-    v.history->join_newest_two();  // one entry: nothing to join
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(project_of(v), last);
+    history_of(v).join_newest_two();  // one entry: nothing to join
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
     app::Vexel v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
     app::undo(v);
-    ASSERT_EQ(v.history->redo.size(), 1u);
+    ASSERT_EQ(history_of(v).redo.size(), 1u);
 
     // Unchanged overall: the redo list is what it was.
     app::begin_assistant_group(v);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.5); });
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 1.0); });
     app::end_assistant_group(v);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_EQ(v.history->redo.size(), 1u);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_EQ(history_of(v).redo.size(), 1u);
 
     // Three changing steps: one entry, and one Undo takes all three back.
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     app::begin_assistant_group(v);
     for (double vol : {0.2, 0.3, 0.4}) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", vol); });
     app::end_assistant_group(v);
-    ASSERT_EQ(v.history->undo.size(), 1u);
-    EXPECT_TRUE(v.history->redo.empty());
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_TRUE(history_of(v).redo.empty());
     app::undo(v);
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_of(v), before);
 }
 
 TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     app::Vexel v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
-    const core::Project after_first = v.project;
+    const core::Project after_first = project_of(v);
     app::begin_assistant_group(v);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.5); });
     EXPECT_EQ(app::assistant_undo_step(v), std::nullopt);  // takes back the step just made
-    EXPECT_EQ(v.project, after_first);
+    EXPECT_EQ(project_of(v), after_first);
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", 0.6); });
     app::end_assistant_group(v);
-    EXPECT_EQ(v.history->undo.size(), 2u);
-    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), after_first);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
+    EXPECT_EQ(app::TestProbe::undo_states(history_of(v), project_of(v)).back(), after_first);
 
     app::Vexel fresh = view();
     app::begin_assistant_group(fresh);
     EXPECT_EQ(app::assistant_undo_step(fresh), std::string(app::nothing_to_undo_reply));
     EXPECT_EQ(app::assistant_redo_step(fresh), std::string(app::nothing_to_redo_reply));
     app::end_assistant_group(fresh);
-    EXPECT_TRUE(fresh.history->undo.empty());
+    EXPECT_TRUE(history_of(fresh).undo.empty());
 }
 
 TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
     using Mark = std::optional<app::AssistantRequestMark>;
     app::Vexel v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     auto run_request = [&](double volume) {
         app::begin_assistant_group(v);
         app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c3", volume); });
         app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", volume); });
         app::end_assistant_group(v);
-        return app::AssistantRequestMark{true, false, v.project_revision};
+        return app::AssistantRequestMark{true, false, project_revision_of(v)};
     };
     // The chat: an older request, a reply, the newest request, a question after it.
     std::vector<Mark> chat = {app::AssistantRequestMark{true, false, 0}, std::nullopt, run_request(0.5), std::nullopt};
     ASSERT_TRUE(app::undo_assistant_edit(v, chat));
-    EXPECT_EQ(v.project, before);  // both steps at once
+    EXPECT_EQ(project_of(v), before);  // both steps at once
     EXPECT_TRUE(chat[2]->undone);
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));  // already undone; the older one is not reached
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_of(v), before);
 
     // Anything changed since (an edit, an Undo, a Redo, a drag in progress) keeps the request.
     chat.push_back(run_request(0.6));
@@ -663,14 +670,14 @@ TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
     app::redo(v);
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));
     chat.push_back(run_request(0.3));
-    v.edit->commit_pending_drags = [](app::Vexel& view) {
-        view.edit->commit_pending_drags = nullptr;
+    edit_of(v).commit_pending_drags = [](app::Vexel& view) {
+        edit_of(view).commit_pending_drags = nullptr;
         app::edit_with_undo(view, [&](core::Project& p) { set_volume(p, "c1", 0.1); });
     };
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));
     EXPECT_FALSE(chat.back()->undone);
     // A request that was not applied is not undone either.
-    chat.push_back(app::AssistantRequestMark{false, false, v.project_revision});
+    chat.push_back(app::AssistantRequestMark{false, false, project_revision_of(v)});
     EXPECT_FALSE(app::undo_assistant_edit(v, chat));
 }
 
@@ -691,41 +698,41 @@ TEST_F(StatusLine, ANewerMessageGetsItsOwnSevenSeconds) {
     test_app.advance_clock(5s);
     act([](app::Vexel& v) { app::set_status(v, "second"); });
     test_app.advance_clock(2500ms);  // the first timer would have fired here
-    EXPECT_EQ(vexel().status.text, "second");
+    EXPECT_EQ(status_of(vexel()).text, "second");
     test_app.advance_clock(4400ms);
-    EXPECT_EQ(vexel().status.text, "second");
+    EXPECT_EQ(status_of(vexel()).text, "second");
     test_app.advance_clock(200ms);
-    EXPECT_EQ(vexel().status.text, "");
+    EXPECT_EQ(status_of(vexel()).text, "");
 }
 
 TEST_F(StatusLine, ClosingThenANewMessageKeepsTheNewOneItsFullTime) {
     act([](app::Vexel& v) { app::set_status(v, "first"); });
     test_app.advance_clock(3s);
     act([](app::Vexel& v) { app::dismiss_status(v); });
-    EXPECT_EQ(vexel().status.text, "");
+    EXPECT_EQ(status_of(vexel()).text, "");
     test_app.advance_clock(1s);
     act([](app::Vexel& v) { app::set_status_str(v, "again"); });
     test_app.advance_clock(6900ms);
-    EXPECT_EQ(vexel().status.text, "again");
+    EXPECT_EQ(status_of(vexel()).text, "again");
     test_app.advance_clock(200ms);
-    EXPECT_EQ(vexel().status.text, "");
+    EXPECT_EQ(status_of(vexel()).text, "");
 }
 
 TEST_F(StatusLine, KeySymbolsAreWrittenOutAndTheFormatOfferGoesWithItsMessage) {
     act([](app::Vexel& v) {
         app::set_status(v, "Project set to 9:16 to match your video.");
-        v.status.offers_format = true;
+        status_of(v).offers_format = true;
         app::set_status(v, "Press \u21E7\u2318E or \u2325\u232B");
     });
-    EXPECT_EQ(vexel().status.text, "Press Shift+Ctrl+E or Alt+Backspace");
-    EXPECT_FALSE(vexel().status.offers_format);
+    EXPECT_EQ(status_of(vexel()).text, "Press Shift+Ctrl+E or Alt+Backspace");
+    EXPECT_FALSE(status_of(vexel()).offers_format);
     // A pending notice left by an edit shows at the next render.
     act([](app::Vexel& v) {
-        v.edit->pending_notice = std::string(app::locked_track_notice);
+        edit_of(v).pending_notice = std::string(app::locked_track_notice);
         app::show_pending_notice(v);
     });
-    EXPECT_EQ(vexel().status.text, app::locked_track_notice);
-    EXPECT_FALSE(vexel().edit->pending_notice);
+    EXPECT_EQ(status_of(vexel()).text, app::locked_track_notice);
+    EXPECT_FALSE(edit_of(vexel()).pending_notice);
 }
 
 }  // namespace

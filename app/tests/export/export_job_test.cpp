@@ -15,6 +15,21 @@
 #include "dfnet/cleaner.hpp"
 #include "media/export/job_builder.hpp"
 #include "tests/support/damaged_media.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 #include <set>
 
@@ -45,20 +60,20 @@ TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
         core::Project p = core::new_project("P");
         p.settings.aspect = c.format;
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playing = true;
+        playback_of(v).playing = true;
         app::open_export_panel(v);
-        ASSERT_TRUE(v.exporting->panel);
-        EXPECT_FALSE(v.playback.playing);
-        EXPECT_EQ(v.exporting->panel->platform, c.platform) << c.format.stored_text();
-        EXPECT_EQ(v.exporting->panel->quality, (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
+        ASSERT_TRUE(exporting_of(v).panel);
+        EXPECT_FALSE(playback_of(v).playing);
+        EXPECT_EQ(exporting_of(v).panel->platform, c.platform) << c.format.stored_text();
+        EXPECT_EQ(exporting_of(v).panel->quality, (core::Quality{1080, c.fps, c.level, core::ExportFormat::Mp4}))
             << c.format.stored_text();
-        EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
+        EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(exporting_of(v).panel->screen));
         // The shortcut opens no second panel, and never over Home; Escape closes the choices.
         EXPECT_FALSE(app::on_export_video_action(v));
         EXPECT_TRUE(app::dismiss_export_panel(v));
-        v.home.editor_open = false;
+        home_of(v).editor_open = false;
         EXPECT_FALSE(app::on_export_video_action(v));
-        EXPECT_FALSE(v.exporting->panel);
+        EXPECT_FALSE(exporting_of(v).panel);
     }
 }
 
@@ -107,7 +122,7 @@ TEST(ExportChecks, SourceFilesAndBlockers) {
     }
 
     // Nothing on the timeline wins over missing files.
-    v.project.clips.clear();
+    project_of(v).clips.clear();
     EXPECT_EQ(app::export_blocker(v), std::string(app::export_texts::nothing_to_export));
 }
 
@@ -148,11 +163,12 @@ TEST(ExportJob, ExportsToAFreeNameAndShowsTheDoneScreen) {
     fs::create_directories(f.dir.path / "no-programs");
     ::setenv("PATH", (f.dir.path / "no-programs").c_str(), 1);
     f.act([&](app::Vexel& v) {
-        v.services.file_windows = app::system_file_windows();
+        services_of(v).file_windows = app::system_file_windows();
         app::on_export_reveal_click(v, done);
     });
     ::setenv("PATH", path_before.c_str(), 1);
-    EXPECT_EQ(f.vexel().status.text, "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
+    EXPECT_EQ(status_of(f.vexel()).text,
+              "Couldn't show the folder: xdg-open is not installed, so nothing can be opened.");
 }
 
 // Two windows export different projects to one file name at once: each video ends up whole under a
@@ -241,7 +257,7 @@ TEST(ExportJob, AVideoWhoseNameAnotherExportTookMeanwhileGoesBesideItAndThePerso
         Fixture f(video_project(1.0));
         f.act([&](app::Vexel& v) {
             app::open_export_panel(v);
-            v.exporting->panel->screen = app::ExportDone{beside, target};
+            exporting_of(v).panel->screen = app::ExportDone{beside, target};
         });
         a.click(f.vexel());
         const auto& done = std::get<app::ExportDone>(f.panel().screen);
@@ -296,8 +312,8 @@ TEST(ExportJob, AStartFlattensTheProjectOnceAndFreesTheProcessor) {
     int freed = 0;
     std::uint64_t copies = 0;
     f.act([&](app::Vexel& v) {
-        ASSERT_TRUE(v.exporting->free_processor);  // filled in by the assistant's room
-        v.exporting->free_processor = [&freed, fill = v.exporting->free_processor](app::Vexel& view) {
+        ASSERT_TRUE(exporting_of(v).free_processor);  // filled in by the assistant's room
+        exporting_of(v).free_processor = [&freed, fill = exporting_of(v).free_processor](app::Vexel& view) {
             ++freed;
             fill(view);
         };
@@ -359,12 +375,12 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
         EXPECT_FALSE(app::on_export_scrim_click(v));
         EXPECT_FALSE(app::dismiss_export_panel(v)) << "Escape leaves a running export alone";
         app::on_export_keep_click(v);
-        EXPECT_FALSE(v.exporting->panel->confirm_stop);
+        EXPECT_FALSE(exporting_of(v).panel->confirm_stop);
         app::on_export_stop_click(v);
     });
     f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
     EXPECT_TRUE(f.on_screen<app::ExportChoices>());
-    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
+    EXPECT_EQ(status_of(f.vexel()).text, std::string(app::export_texts::stopped));
     EXPECT_TRUE(fs::is_empty(out_dir)) << "no file and no part file";
 
     // "Stop and close" from the running screen: the thread is stopped and waited for.
@@ -372,10 +388,10 @@ TEST(ExportJob, StopLeavesNothingAndReturnsToTheChoices) {
         app::export_to_chosen_file(v, out_dir / "long.mp4", std::nullopt);
         app::on_export_stop_close_click(v);
     });
-    EXPECT_FALSE(f.vexel().exporting->panel);
-    EXPECT_FALSE(f.vexel().exporting->worker.running());
-    EXPECT_FALSE(f.vexel().storage->export_active) << "cleaned voices may be cleared again";
-    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::stopped));
+    EXPECT_FALSE(exporting_of(f.vexel()).panel);
+    EXPECT_FALSE(exporting_of(f.vexel()).worker.running());
+    EXPECT_FALSE(storage_of(f.vexel()).export_active) << "cleaned voices may be cleared again";
+    EXPECT_EQ(status_of(f.vexel()).text, std::string(app::export_texts::stopped));
     EXPECT_TRUE(fs::is_empty(out_dir));
 }
 
@@ -389,7 +405,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
         });
         EXPECT_TRUE(f.windows->asked.empty());
-        EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::nothing_to_export));
+        EXPECT_EQ(status_of(f.vexel()).text, std::string(app::export_texts::nothing_to_export));
         EXPECT_TRUE(f.on_screen<app::ExportChoices>());
     }
     // Longer than 24 hours: refused on the status line before any job is built or thread started.
@@ -401,10 +417,10 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
             Fixture::open_small(v);
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
         });
-        EXPECT_EQ(f.vexel().status.text,
+        EXPECT_EQ(status_of(f.vexel()).text,
                   "This video would be longer than 24 hours, which is more than can be exported.");
         EXPECT_TRUE(f.on_screen<app::ExportChoices>());
-        EXPECT_FALSE(f.vexel().storage->export_active);
+        EXPECT_FALSE(storage_of(f.vexel()).export_active);
     }
     // A missing source: named on the status line and listed by the panel's check.
     {
@@ -416,7 +432,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
             app::start_file_check(v);
         });
-        EXPECT_EQ(f.vexel().status.text,
+        EXPECT_EQ(status_of(f.vexel()).text,
                   "These files can't be found, so the video would have black or silent parts: beach.mp4. Find "
                   "them first.");
         f.wait_for([&] { return !f.panel().file_check_running; });
@@ -437,7 +453,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
 
         f.act([&](app::Vexel& v) {
             app::on_export_retry_click(v);
-            v.exporting->test_panic = true;
+            exporting_of(v).test_panic = true;
             app::export_to_chosen_file(v, f.dir.path / "x.mp4", std::nullopt);
         });
         f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
@@ -459,32 +475,32 @@ TEST(ExportJob, AResultAfterTheJobWasLeftChangesNothing) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "data" / "Projects"});
     app::on_export_progress(v, 0.5);
     app::on_export_finished(v, std::nullopt, true);
-    EXPECT_FALSE(v.exporting->panel);
+    EXPECT_FALSE(exporting_of(v).panel);
     app::open_export_panel(v);
     app::on_export_finished(v, std::string("late"), false);
-    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(exporting_of(v).panel->screen));
 
     // The outcome table on a running screen.
     auto running = [&](bool cancelled) {
         auto flag = std::make_shared<std::atomic<bool>>(cancelled);
-        v.exporting->panel->screen = app::ExportRunning{"/x/out.mp4", {}, flag, 0.3};
+        exporting_of(v).panel->screen = app::ExportRunning{"/x/out.mp4", {}, flag, 0.3};
     };
     running(false);
     app::on_export_finished(v, std::string("first"), false);
-    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting->panel->screen).message, "first");
+    EXPECT_EQ(std::get<app::ExportFailed>(exporting_of(v).panel->screen).message, "first");
     running(false);
     app::on_export_finished(v, std::nullopt, false);
-    EXPECT_EQ(std::get<app::ExportFailed>(v.exporting->panel->screen).message,
+    EXPECT_EQ(std::get<app::ExportFailed>(exporting_of(v).panel->screen).message,
               std::string(app::export_texts::unfinished));
     running(true);
-    v.exporting->panel->confirm_stop = true;
+    exporting_of(v).panel->confirm_stop = true;
     app::on_export_finished(v, std::nullopt, false);
-    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(v.exporting->panel->screen));
-    EXPECT_FALSE(v.exporting->panel->confirm_stop);
+    EXPECT_TRUE(std::holds_alternative<app::ExportChoices>(exporting_of(v).panel->screen));
+    EXPECT_FALSE(exporting_of(v).panel->confirm_stop);
     // A stop that came too late for a finished file: the file was saved, so the done screen says so.
     running(true);
     app::on_export_finished(v, std::nullopt, true);
-    EXPECT_TRUE(std::holds_alternative<app::ExportDone>(v.exporting->panel->screen));
+    EXPECT_TRUE(std::holds_alternative<app::ExportDone>(exporting_of(v).panel->screen));
 }
 
 TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
@@ -496,7 +512,7 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     });
     // Started on the same UI turn; both may well have finished by now, so start them afresh by hand.
     f.wait_for([&] { return !f.panel().size.running_key && !f.panel().file_check_running; });
-    const auto key = app::size_key(f.panel().quality, 0, 2.0, f.vexel().project_revision);
+    const auto key = app::size_key(f.panel().quality, 0, 2.0, project_revision_of(f.vexel()));
     ASSERT_TRUE(f.panel().size.cache.contains(key));
     EXPECT_GT(f.panel().size.cache.at(key), 0.0);
     EXPECT_EQ(*app::export_size_text(f.vexel()),
@@ -506,28 +522,28 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     // A known key starts nothing; a new quality starts one, and while it runs no second one starts.
     f.view->update(f.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::start_size_estimate(v);
-        EXPECT_FALSE(v.exporting->panel->size.running_key);
-        v.exporting->panel->quality.short_side = 720;
+        EXPECT_FALSE(exporting_of(v).panel->size.running_key);
+        exporting_of(v).panel->quality.short_side = 720;
         app::start_size_estimate(v);
-        const auto running = v.exporting->panel->size.running_key;
+        const auto running = exporting_of(v).panel->size.running_key;
         ASSERT_TRUE(running);
-        v.exporting->panel->quality.short_side = 480;
+        exporting_of(v).panel->quality.short_side = 480;
         app::start_size_estimate(v);
-        EXPECT_EQ(v.exporting->panel->size.running_key, running);
+        EXPECT_EQ(exporting_of(v).panel->size.running_key, running);
         // The file check ran just now for this revision: none again within 3 s.
         app::start_file_check(v);
-        EXPECT_FALSE(v.exporting->panel->file_check_running);
-        ++v.project_revision;
+        EXPECT_FALSE(exporting_of(v).panel->file_check_running);
+        ++project_revision_of(v);
         app::start_file_check(v);
-        EXPECT_TRUE(v.exporting->panel->file_check_running);
+        EXPECT_TRUE(exporting_of(v).panel->file_check_running);
         // Closing and reopening: the late results find a fresh panel and change nothing.
         app::close_export_panel(v);
         app::open_export_panel(v);
     });
     // Wait for both threads to end; their results reach no task.
     f.act([](app::Vexel& v) {
-        v.exporting->size_thread = {};
-        v.exporting->files_thread = {};
+        exporting_of(v).size_thread = {};
+        exporting_of(v).files_thread = {};
     });
     EXPECT_TRUE(f.panel().size.cache.empty());
     EXPECT_FALSE(f.panel().size.running_key);
@@ -542,30 +558,30 @@ TEST(ExportBackground, ALateSizeIsShownAsRoughUntilTheMeasuredOneArrives) {
     f.act([](app::Vexel& v) { Fixture::open_small(v); });
     const auto [start, end] = app::export_range(f.vexel());
     const core::Quality quality = f.panel().quality;
-    const std::string key = app::size_key(quality, start, end, f.vexel().project_revision);
+    const std::string key = app::size_key(quality, start, end, project_revision_of(f.vexel()));
     const auto text = [&] { return *app::export_size_text(f.vexel()); };
     app::Vexel& v = f.vexel();
-    media::SizeEstimatePanel& size = v.exporting->panel->size;
+    media::SizeEstimatePanel& size = exporting_of(v).panel->size;
     size.running_key = key;
 
     // Nothing on the way yet: the bit-rate figure, worded as rough.
-    media::show_rough_size(size, v.project, key, quality, start, end);
-    const double fallback = media::size_estimate_fallback(v.project, quality, start, end);
+    media::show_rough_size(size, project_of(v), key, quality, start, end);
+    const double fallback = media::size_estimate_fallback(project_of(v), quality, start, end);
     EXPECT_EQ(text(), "00:02 long · " + app::rough_size_text(fallback + 48'000));
     EXPECT_FALSE(app::cached_export_size(v, quality, start, end).first);
     // The windows' figure once one is known.
     size.provisional = 4'200'000 - 48'000;
-    media::show_rough_size(size, v.project, key, quality, start, end);
+    media::show_rough_size(size, project_of(v), key, quality, start, end);
     EXPECT_EQ(text(), "00:02 long · roughly 4.2 MB, still working out the size…");
     EXPECT_EQ(app::rough_size_text(999'999), "under 1 MB, still working out the size…");
     // Another running key changes nothing.
-    media::show_rough_size(size, v.project, "other", quality, start, end);
+    media::show_rough_size(size, project_of(v), "other", quality, start, end);
     EXPECT_FALSE(size.rough.contains("other"));
 
     // The measured figure replaces it, and no later timer brings the rough one back.
-    media::apply_size_estimate(size, v.project, key, 2'000'000 - 48'000, quality, start, end);
+    media::apply_size_estimate(size, project_of(v), key, 2'000'000 - 48'000, quality, start, end);
     EXPECT_EQ(text(), "00:02 long · about 2.0 MB");
-    media::show_rough_size(size, v.project, key, quality, start, end);
+    media::show_rough_size(size, project_of(v), key, quality, start, end);
     EXPECT_EQ(text(), "00:02 long · about 2.0 MB");
     EXPECT_FALSE(app::rough_export_size(v, quality, start, end));
 }
@@ -579,7 +595,7 @@ TEST(ExportBackground, EveryWayTheSizeEstimateEndsStopsItsTrialsAndRemovesTheirF
         std::function<void(Fixture&)> end;
     };
     // The estimate's thread is waited for after each way, as the view does when it goes.
-    const auto join = [](Fixture& f) { f.act([](app::Vexel& v) { v.exporting->size_thread = {}; }); };
+    const auto join = [](Fixture& f) { f.act([](app::Vexel& v) { exporting_of(v).size_thread = {}; }); };
     const Way ways[] = {
         {"the panel closed",
          [&](Fixture& f) {
@@ -613,7 +629,7 @@ TEST(ExportBackground, EveryWayTheSizeEstimateEndsStopsItsTrialsAndRemovesTheirF
         f.act([&](app::Vexel& v) {
             Fixture::open_small(v);
             app::start_size_estimate(v);
-            stop = v.exporting->panel->size_stop;
+            stop = exporting_of(v).panel->size_stop;
         });
         ASSERT_TRUE(f.panel().size.running_key);
         // Mid-estimate: a trial is being written.
@@ -633,14 +649,14 @@ TEST(ExportBackground, StartingAnExportStopsTheSizeEstimate) {
     f.act([&](app::Vexel& v) {
         Fixture::open_small(v);
         app::start_size_estimate(v);
-        key = v.exporting->panel->size.running_key.value_or("");
-        stop = v.exporting->panel->size_stop;
+        key = exporting_of(v).panel->size.running_key.value_or("");
+        stop = exporting_of(v).panel->size_stop;
         app::start_export(v, f.dir.path / "trip.mp4");
     });
     ASSERT_TRUE(f.on_screen<app::ExportRunning>());
     EXPECT_TRUE(stop->load()) << "the size estimate runs on beside the export";
     // The estimate's thread and then the export, waited for to their ends.
-    f.act([](app::Vexel& v) { v.exporting->size_thread = {}; });
+    f.act([](app::Vexel& v) { exporting_of(v).size_thread = {}; });
     f.wait_for([&] { return !f.on_screen<app::ExportRunning>(); });
     ASSERT_TRUE(f.on_screen<app::ExportDone>());
     EXPECT_FALSE(f.panel().size.running_key);
@@ -653,7 +669,7 @@ TEST(ExportBackground, StartingAnExportStopsTheSizeEstimate) {
     const auto [start, end] = app::export_range(f.vexel());
     ASSERT_TRUE(f.panel().size.cache.contains(again));
     EXPECT_NE(f.panel().size.cache.at(again),
-              media::size_estimate_fallback(f.vexel().project, f.panel().quality, start, end))
+              media::size_estimate_fallback(project_of(f.vexel()), f.panel().quality, start, end))
         << "the new estimate was stopped before it measured";
 }
 
@@ -677,25 +693,25 @@ TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
     std::vector<fs::path> queued;
     const fs::path out = f.dir.path / "voice.mp4";
     f.act([&](app::Vexel& v) {
-        v.voice_waits->queue = [&](const fs::path& s) { return queued.push_back(s), true; };
+        voice_waits_of(v).queue = [&](const fs::path& s) { return queued.push_back(s), true; };
         Fixture::open_small(v);
         app::export_to_chosen_file(v, out, std::nullopt);
     });
     EXPECT_EQ(queued, std::vector<fs::path>{tone});
     EXPECT_TRUE(f.on_screen<app::ExportChoices>());
-    EXPECT_EQ(f.vexel().voice_waits->waiting_jobs.size(), 1u);
-    EXPECT_EQ(f.vexel().voice_waits->pending, 1u);
+    EXPECT_EQ(voice_waits_of(f.vexel()).waiting_jobs.size(), 1u);
+    EXPECT_EQ(voice_waits_of(f.vexel()).pending, 1u);
     f.act([&](app::Vexel& v) { app::export_to_chosen_file(v, out, std::nullopt); });
-    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::still_cleaning));
-    EXPECT_EQ(f.vexel().voice_waits->waiting_jobs.size(), 1u);
+    EXPECT_EQ(status_of(f.vexel()).text, std::string(app::export_texts::still_cleaning));
+    EXPECT_EQ(voice_waits_of(f.vexel()).waiting_jobs.size(), 1u);
 
     // The clean-up finishes: its copy is in the cache, and the one export starts.
     const fs::path copy = dfnet::voice_clean_cache_path(f.dir.path / "voices", tone);
     fs::create_directories(copy.parent_path());
     fs::copy_file(tone, copy);
     f.act([&](app::Vexel& v) { app::on_voice_cleaned(v, {tone}); });
-    EXPECT_TRUE(f.vexel().voice_waits->waiting_jobs.empty());
-    EXPECT_EQ(f.vexel().voice_waits->done, 1u);
+    EXPECT_TRUE(voice_waits_of(f.vexel()).waiting_jobs.empty());
+    EXPECT_EQ(voice_waits_of(f.vexel()).done, 1u);
     f.wait_for([&] { return f.on_screen<app::ExportDone>() || f.on_screen<app::ExportFailed>(); });
     ASSERT_TRUE(f.on_screen<app::ExportDone>());
     EXPECT_TRUE(fs::exists(out));
@@ -708,7 +724,7 @@ TEST(ExportVoiceClean, AnExportWaitsForTheCleanUpAndStartsWhenItEnds) {
         app::cancel_voice_clean(v);
         app::on_voice_cleaned(v, {tone});
     });
-    EXPECT_EQ(f.vexel().status.text, std::string(app::export_texts::cancelled_export));
+    EXPECT_EQ(status_of(f.vexel()).text, std::string(app::export_texts::cancelled_export));
     EXPECT_FALSE(fs::exists(f.dir.path / "again.mp4"));
 }
 

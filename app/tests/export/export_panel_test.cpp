@@ -12,6 +12,18 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -57,7 +69,8 @@ struct PanelApp : Fixture {
     // picture.
     static void settle_size(app::Vexel& v, double bytes) {
         const auto [start, end] = app::export_range(v);
-        v.exporting->panel->size.cache[app::size_key(v.exporting->panel->quality, start, end, v.project_revision)] =
+        exporting_of(v)
+            .panel->size.cache[app::size_key(exporting_of(v).panel->quality, start, end, project_revision_of(v))] =
             bytes;
     }
 };
@@ -78,12 +91,12 @@ TEST(ExportPanelPictures, ChoicesScreenInBothModesForTallAndWideProjects) {
           Case{"export_choices_wide_advanced", core::FrameFormat::Landscape, app::EditorMode::Advanced, 0}}) {
         PanelApp a(video_project(2.0, c.format), {820, 1000});
         a.act([&](app::Vexel& v) {
-            v.panels.mode = c.mode;
+            panels_of(v).mode = c.mode;
             app::open_export_panel(v);
             app::on_platform_click(v, c.platform);
             app::on_more_click(v);
             // HEVC is offered or not depending on this computer's encoders: keep the picture to H.264.
-            v.exporting->panel->quality.format = core::ExportFormat::Mp4;
+            exporting_of(v).panel->quality.format = core::ExportFormat::Mp4;
             PanelApp::settle_size(v, 3'400'000);
         });
         expect_reference_picture(a.t, c.name);
@@ -98,16 +111,16 @@ TEST(ExportPanelPictures, DoneAndFailedScreens) {
     PanelApp a(video_project(2.0));
     a.act([&](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->notice = std::string(app::export_texts::prores_notice);
-        v.exporting->panel->screen = app::ExportDone{"/videos/holiday/Trip.mov"};
-        v.exporting->rate_prompt = true;
+        exporting_of(v).panel->notice = std::string(app::export_texts::prores_notice);
+        exporting_of(v).panel->screen = app::ExportDone{"/videos/holiday/Trip.mov"};
+        exporting_of(v).rate_prompt = true;
     });
     expect_reference_picture(a.t, "export_done");
     EXPECT_TRUE(a.shows("export-rate-link"));
 
     a.act([&](app::Vexel& v) {
-        v.exporting->panel->screen = app::ExportFailed{"No space left on device", AVERROR(ENOSPC)};
-        v.exporting->panel->show_error_details = true;
+        exporting_of(v).panel->screen = app::ExportFailed{"No space left on device", AVERROR(ENOSPC)};
+        exporting_of(v).panel->show_error_details = true;
     });
     expect_reference_picture(a.t, "export_failed");
 }
@@ -119,33 +132,33 @@ TEST(ExportPanelSize, TheFigureIsKeptUntilTheProjectOrTheChoicesChange) {
     a.act([](app::Vexel& v) {
         const auto known = [&v] {
             const auto [start, end] = app::export_range(v);
-            return app::cached_export_size(v, v.exporting->panel->quality, start, end).first;
+            return app::cached_export_size(v, exporting_of(v).panel->quality, start, end).first;
         };
         const auto reopen = [&v] {
             app::close_export_panel(v);
             app::open_export_panel(v);
         };
         app::open_export_panel(v);
-        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
+        exporting_of(v).panel->quality.format = core::ExportFormat::Mp4;
         PanelApp::settle_size(v, 1'000'000);
         ASSERT_TRUE(known());
         reopen();
-        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
+        exporting_of(v).panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_TRUE(known()) << "the figure was worked out again for the unchanged project";
-        v.exporting->panel->quality.short_side = 720;
+        exporting_of(v).panel->quality.short_side = 720;
         EXPECT_FALSE(known()) << "other choices kept the old figure";
-        v.exporting->panel->quality.short_side = 1080;
+        exporting_of(v).panel->quality.short_side = 1080;
         ASSERT_TRUE(known());
 
-        ++v.project_revision;  // an edit
+        ++project_revision_of(v);  // an edit
         reopen();
-        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
+        exporting_of(v).panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_FALSE(known()) << "an edited project kept the old figure";
         PanelApp::settle_size(v, 2'000'000);
         app::close_export_panel(v);
-        v.project.id = "another";  // opened in its place, at the same revision
+        project_of(v).id = "another";  // opened in its place, at the same revision
         app::open_export_panel(v);
-        v.exporting->panel->quality.format = core::ExportFormat::Mp4;
+        exporting_of(v).panel->quality.format = core::ExportFormat::Mp4;
         EXPECT_FALSE(known()) << "another project took this one's figure";
         app::close_export_panel(v);
     });
@@ -176,15 +189,15 @@ TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
 
     // A press inside the window stays there; one on the scrim closes the choices screen.
     a.click("export-size");
-    EXPECT_TRUE(a.vexel().exporting->panel);
+    EXPECT_TRUE(exporting_of(a.vexel()).panel);
     a.t.click({5, 5});
-    EXPECT_FALSE(a.vexel().exporting->panel);
+    EXPECT_FALSE(exporting_of(a.vexel()).panel);
 
     // Failed: details open and close, "Try again" keeps the choices; the cross closes.
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->quality.short_side = 480;
-        v.exporting->panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
+        exporting_of(v).panel->quality.short_side = 480;
+        exporting_of(v).panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
     });
     a.click("export-details");
     EXPECT_TRUE(a.shows("export-error-details"));
@@ -194,7 +207,7 @@ TEST(ExportPanelClicks, ButtonsChangeThePanelAsTheyShould) {
     EXPECT_TRUE(a.on_screen<app::ExportChoices>());
     EXPECT_EQ(a.panel().quality.short_side, 480u);
     a.click("export-x");
-    EXPECT_FALSE(a.vexel().exporting->panel);
+    EXPECT_FALSE(exporting_of(a.vexel()).panel);
 }
 
 TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
@@ -202,7 +215,7 @@ TEST(ExportPanelClicks, ExportFromThePanelRunsToTheDoneScreen) {
     a.windows->answer = platform::PathAnswer(std::optional<fs::path>(a.dir.path / "made.mp4"));
     a.act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->quality.short_side = 360;
+        exporting_of(v).panel->quality.short_side = 360;
         PanelApp::settle_size(v, 1'000'000);
     });
     a.click("export-go");
@@ -232,7 +245,7 @@ TEST(ExportPanelClicks, TheQuestionOfAVideoKeptBesideAnothersIsAnsweredByItsButt
         shell_test::write_text(beside, "mine");
         a.act([&](app::Vexel& v) {
             app::open_export_panel(v);
-            v.exporting->panel->screen = app::ExportDone{beside, target};
+            exporting_of(v).panel->screen = app::ExportDone{beside, target};
         });
         EXPECT_TRUE(a.shows("export-taken")) << button;
         EXPECT_FALSE(a.shows("export-done")) << button;
@@ -268,8 +281,8 @@ TEST(ExportPanelClicks, MissingFilesAreListedAndCanBeFound) {
     a.click("export-find-0");
     ASSERT_EQ(a.windows->asked_paths.size(), 1u);
     EXPECT_EQ(a.windows->asked_paths[0].prompt, "Find gone0.mp4");
-    EXPECT_EQ(a.vexel().project.assets.at("gone0").src, real.string());
-    EXPECT_EQ(a.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(project_of(a.vexel()).assets.at("gone0").src, real.string());
+    EXPECT_EQ(history_of(a.vexel()).undo.size(), 1u);
     a.wait_for([&] { return a.panel().missing_files.size() == 6; });
 }
 

@@ -10,10 +10,22 @@
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace graphic_style_test {
 namespace {
@@ -52,7 +64,7 @@ core::Graphic number() {
 
 core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
     return core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                       v.project.clips.at(id).get_if<core::TextClip>()->style);
+                                       project_of(v).clips.at(id).get_if<core::TextClip>()->style);
 }
 
 app::Vexel view_with(core::Graphic g, std::string colour = "#ffffff", bool locked = false) {
@@ -129,17 +141,17 @@ TEST(GraphicStyle, EachEditChangesWhatItsGraphicKindHas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app::Vexel v = view_with(c.graphic, c.colour);
-        const std::string before = core::project_to_json(v.project);
+        const std::string before = core::project_to_json(project_of(v));
         c.edit(v);
-        ASSERT_EQ(v.history->undo.size(), 1u);
+        ASSERT_EQ(history_of(v).undo.size(), 1u);
         const core::TextStyle s = style_of(v, "g");
         ASSERT_TRUE(s.graphic);
         c.check(s, *s.graphic);
-        const std::string after = core::project_to_json(v.project);
+        const std::string after = core::project_to_json(project_of(v));
         app::undo(v);
-        EXPECT_EQ(core::project_to_json(v.project), before);
+        EXPECT_EQ(core::project_to_json(project_of(v)), before);
         app::redo(v);
-        EXPECT_EQ(core::project_to_json(v.project), after);
+        EXPECT_EQ(core::project_to_json(project_of(v)), after);
     }
 }
 
@@ -149,18 +161,18 @@ TEST(GraphicStyle, EditsWithNothingToDoRecordNoStep) {
     thin.thick = 1.0f / 360.0f;
     app::Vexel v = view_with(thin);
     app::step_graphic_thickness(v, -1.0f);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     // Count graphics have no thickness, and ellipses no corners.
     app::Vexel n = view_with(number());
     app::step_graphic_thickness(n, 1.0f);
     app::set_graphic_outline(n, std::nullopt);
-    EXPECT_TRUE(n.history->undo.empty());
+    EXPECT_TRUE(history_of(n).undo.empty());
     // Nothing selected.
     app::Vexel none = view_with(shape(core::GKind::Rect, "#3b9cff"));
     app::clear_selection(none);
     app::set_graphic_fill(none, "#ff4d5e");
     app::set_graphic_opacity(none, 0.5);
-    EXPECT_TRUE(none.history->undo.empty());
+    EXPECT_TRUE(history_of(none).undo.empty());
     EXPECT_FALSE(app::edited_graphic(none));
 }
 
@@ -173,15 +185,15 @@ TEST(GraphicStyle, SeeThroughAppliesToEverySelectedGraphicButLockedOnesStay) {
     put(p, text("title", "b", 6.0, 1.0));
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::select_clips(v, {"line", "num", "kept", "title"});
-    const core::Clip kept = v.project.clips.at("kept");
-    const core::Clip title = v.project.clips.at("title");
+    const core::Clip kept = project_of(v).clips.at("kept");
+    const core::Clip title = project_of(v).clips.at("title");
     app::set_graphic_opacity(v, 0.25);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_DOUBLE_EQ(v.project.clips.at("line").get_if<core::TextClip>()->transform.opacity, 0.25);
-    EXPECT_DOUBLE_EQ(v.project.clips.at("num").get_if<core::TextClip>()->transform.opacity, 0.25);
-    EXPECT_EQ(v.project.clips.at("kept"), kept);
-    EXPECT_EQ(v.project.clips.at("title"), title);
-    EXPECT_EQ(v.status.text, app::locked_track_notice);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_DOUBLE_EQ(project_of(v).clips.at("line").get_if<core::TextClip>()->transform.opacity, 0.25);
+    EXPECT_DOUBLE_EQ(project_of(v).clips.at("num").get_if<core::TextClip>()->transform.opacity, 0.25);
+    EXPECT_EQ(project_of(v).clips.at("kept"), kept);
+    EXPECT_EQ(project_of(v).clips.at("title"), title);
+    EXPECT_EQ(status_of(v).text, app::locked_track_notice);
 
     // The primary line is solid: all lines become dashed; pressed again, solid.
     app::toggle_graphic_dashed(v);

@@ -9,9 +9,23 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace graphics_add_test {
 namespace {
@@ -27,7 +41,7 @@ core::Project fixture() {
 }
 
 const core::TextClip& text_of(const app::Vexel& v, const std::string& id) {
-    return *v.project.clips.at(id).get_if<core::TextClip>();
+    return *project_of(v).clips.at(id).get_if<core::TextClip>();
 }
 
 core::TextStyle style_of(const core::TextClip& t) { return core::TextStyle::merge_json(core::TextStyle{}, t.style); }
@@ -89,14 +103,14 @@ TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
 
 TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    v.playback.playhead = 2.0;
-    const std::size_t undo_before = v.history->undo.size();
-    const core::Project before = v.project;
+    playback_of(v).playhead = 2.0;
+    const std::size_t undo_before = history_of(v).undo.size();
+    const core::Project before = project_of(v);
 
     app::add_graphic(v, "box", std::nullopt);
-    ASSERT_TRUE(v.selection.selected_clip);
-    const std::string first = *v.selection.selected_clip;
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const std::string first = *selection_of(v).selected_clip;
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
     const core::TextClip& t = text_of(v, first);
     EXPECT_DOUBLE_EQ(t.start, 2.0);
     EXPECT_DOUBLE_EQ(t.duration, 3.0);
@@ -107,44 +121,44 @@ TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
 
     // The same shape again steps down and right; the palette has turned by one.
     app::add_graphic(v, "box", std::nullopt);
-    const std::string second = *v.selection.selected_clip;
+    const std::string second = *selection_of(v).selected_clip;
     ASSERT_NE(second, first);
     EXPECT_NEAR(text_of(v, second).transform.x, 0.53, 1e-6);
     EXPECT_NEAR(text_of(v, second).transform.y, 0.516875, 1e-6);
     EXPECT_EQ(style_of(text_of(v, second)).graphic->fill, "#2ecc8f");
     // A circle is another kind: it takes the centre.
     app::add_graphic(v, "circle", std::nullopt);
-    EXPECT_DOUBLE_EQ(text_of(v, *v.selection.selected_clip).transform.x, 0.5);
+    EXPECT_DOUBLE_EQ(text_of(v, *selection_of(v).selected_clip).transform.x, 0.5);
 
     app::undo(v);
     app::undo(v);
     app::undo(v);
-    EXPECT_EQ(v.project, before);
-    EXPECT_EQ(v.history->undo.size(), undo_before);
+    EXPECT_EQ(project_of(v), before);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before);
 }
 
 TEST(AddGraphic, ADropPointIsTheCentreAndALineIsCentredOnIt) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     app::add_graphic(v, "star", std::pair{0.25f, 0.75f});
-    const core::TextClip& star = text_of(v, *v.selection.selected_clip);
+    const core::TextClip& star = text_of(v, *selection_of(v).selected_clip);
     EXPECT_NEAR(star.transform.x, 0.25, 1e-6);
     EXPECT_NEAR(star.transform.y, 0.75, 1e-6);
 
     // Dropped arrows are never moved off one another.
     app::add_graphic(v, "arrow", std::pair{0.5f, 0.5f});
     app::add_graphic(v, "arrow", std::pair{0.5f, 0.5f});
-    const core::TextClip& arrow = text_of(v, *v.selection.selected_clip);
+    const core::TextClip& arrow = text_of(v, *selection_of(v).selected_clip);
     EXPECT_NEAR(arrow.transform.x, 0.305, 1e-6);
     EXPECT_NEAR(arrow.transform.y, 0.5, 1e-6);
 }
 
 TEST(AddGraphic, AnUnknownNameChangesNothing) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     app::add_graphic(v, "hexagon", std::nullopt);
-    EXPECT_EQ(v.project, before);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_EQ(project_of(v), before);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_FALSE(selection_of(v).selected_clip);
 }
 
 TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
@@ -152,49 +166,49 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
     p.tracks = {track("t0", TrackKind::Text), track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
     put(p, text("title", "t0", 0.0, 10.0));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.playback.playhead = 1.0;
+    playback_of(v).playhead = 1.0;
     app::add_graphic(v, "pill", std::nullopt);
-    const std::string id = *v.selection.selected_clip;
+    const std::string id = *selection_of(v).selected_clip;
     // Its first free track (t1) lies under the title, so it gets a new top track and t1 goes.
-    ASSERT_EQ(v.project.tracks.front().id, track_of(v.project, id));
-    EXPECT_EQ(track_names(v.project).size(), 3u);
-    EXPECT_FALSE(v.project.track_by_id("t1"));
+    ASSERT_EQ(project_of(v).tracks.front().id, track_of(project_of(v), id));
+    EXPECT_EQ(track_names(project_of(v)).size(), 3u);
+    EXPECT_FALSE(project_of(v).track_by_id("t1"));
 
     // With nothing above it at that time it stays on the first free text track, and no track is made.
-    v.playback.playhead = 12.0;
+    playback_of(v).playhead = 12.0;
     app::add_graphic(v, "pill", std::nullopt);
-    EXPECT_EQ(track_of(v.project, *v.selection.selected_clip), v.project.tracks.front().id);
-    EXPECT_EQ(track_names(v.project).size(), 3u);
+    EXPECT_EQ(track_of(project_of(v), *selection_of(v).selected_clip), project_of(v).tracks.front().id);
+    EXPECT_EQ(track_names(project_of(v)).size(), 3u);
 }
 
 TEST(AddGraphic, BadgesNumberOnFromTheSmallNumbersThere) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     app::add_graphic(v, "badge", std::nullopt);
-    EXPECT_EQ(text_of(v, *v.selection.selected_clip).text, "1");
+    EXPECT_EQ(text_of(v, *selection_of(v).selected_clip).text, "1");
     app::add_graphic(v, "badge", std::nullopt);
-    const std::string second = *v.selection.selected_clip;
+    const std::string second = *selection_of(v).selected_clip;
     EXPECT_EQ(text_of(v, second).text, "2");
     // A badge whose number grew past three digits no longer counts.
-    v.project.clips.at(second).get_if<core::TextClip>()->text = "1000";
+    project_of(v).clips.at(second).get_if<core::TextClip>()->text = "1000";
     app::add_graphic(v, "badge", std::nullopt);
-    EXPECT_EQ(text_of(v, *v.selection.selected_clip).text, "2");
+    EXPECT_EQ(text_of(v, *selection_of(v).selected_clip).text, "2");
 }
 
 TEST(GraphicThumbnails, MadeAgainOnlyWhenTheOrientationChanges) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers->shape_thumbnails.made, 1u);
-    EXPECT_EQ(v.drawers->shape_thumbnails.pictures.size(), 20u);
-    EXPECT_EQ(v.drawers->diagram_thumbnails.pictures.size(), 7u);
-    EXPECT_EQ(v.drawers->diagram_thumbnails.pictures.at(0).width(), 72u);
-    v.project.settings.aspect = core::FrameFormat::Square;
+    EXPECT_EQ(drawers_of(v).shape_thumbnails.made, 1u);
+    EXPECT_EQ(drawers_of(v).shape_thumbnails.pictures.size(), 20u);
+    EXPECT_EQ(drawers_of(v).diagram_thumbnails.pictures.size(), 7u);
+    EXPECT_EQ(drawers_of(v).diagram_thumbnails.pictures.at(0).width(), 72u);
+    project_of(v).settings.aspect = core::FrameFormat::Square;
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers->shape_thumbnails.made, 1u);
-    v.project.settings.aspect = core::FrameFormat::Landscape;
+    EXPECT_EQ(drawers_of(v).shape_thumbnails.made, 1u);
+    project_of(v).settings.aspect = core::FrameFormat::Landscape;
     app::refresh_graphic_thumbnails(v);
-    v.project.settings.aspect = core::FrameFormat::Portrait;
+    project_of(v).settings.aspect = core::FrameFormat::Portrait;
     app::refresh_graphic_thumbnails(v);
-    EXPECT_EQ(v.drawers->shape_thumbnails.made, 3u);
+    EXPECT_EQ(drawers_of(v).shape_thumbnails.made, 3u);
 
     EXPECT_TRUE(app::frame_is_tall(core::FrameFormat::Custom(1000, 1000)));
     EXPECT_FALSE(app::frame_is_tall(core::FrameFormat::Custom(1001, 1000)));

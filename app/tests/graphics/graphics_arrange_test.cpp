@@ -15,7 +15,7 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "core/project.hpp"
@@ -23,6 +23,11 @@
 #include "media/text/font_book.hpp"
 #include "media/text/overlay.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace graphics_arrange_test {
 namespace {
@@ -59,52 +64,52 @@ core::Graphic box(float w = 0.2f, float h = 0.1f) {
 // One undo step that Undo takes back byte for byte and Redo repeats.
 template <class F>
 void expect_one_step(app::Vexel& v, F&& command) {
-    const std::string before = core::project_to_json(v.project);
-    const std::size_t steps = v.history->undo.size();
+    const std::string before = core::project_to_json(project_of(v));
+    const std::size_t steps = history_of(v).undo.size();
     command(v);
-    ASSERT_EQ(v.history->undo.size(), steps + 1);
-    const std::string after = core::project_to_json(v.project);
+    ASSERT_EQ(history_of(v).undo.size(), steps + 1);
+    const std::string after = core::project_to_json(project_of(v));
     ASSERT_NE(after, before);
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
     app::redo(v);
-    EXPECT_EQ(core::project_to_json(v.project), after);
+    EXPECT_EQ(core::project_to_json(project_of(v)), after);
 }
 
 TEST(AddDiagram, EveryPieceComesInAfterItsDelayAndAllEndEightSecondsOn) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    v.playback.playhead = 1.0;
-    v.text_tool->anim_picker = app::AnimSide::in;
+    playback_of(v).playhead = 1.0;
+    text_tool_of(v).anim_picker = app::AnimSide::in;
     const auto pieces = app::diagram_graphic_pieces(core::DiagramKind::Flow, core::FrameFormat::Portrait);
     ASSERT_GE(pieces.size(), 3u);
-    const std::string empty = core::project_to_json(v.project);
+    const std::string empty = core::project_to_json(project_of(v));
     app::add_diagram(v, 0);
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
 
     const std::vector<std::string> ids = app::selected_clip_ids(v);
     ASSERT_EQ(ids.size(), pieces.size());
-    EXPECT_EQ(ids.front(), *v.selection.selected_clip);
+    EXPECT_EQ(ids.front(), *selection_of(v).selected_clip);
     std::size_t shapes = 0;
     for (const std::string& id : ids) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (app::graphic_of_clip(c)) ++shapes;
         EXPECT_NEAR(c.start() + c.duration(), 9.0, 1e-9) << id;
     }
     EXPECT_GE(shapes, 3u);  // the boxes and arrows; the paper and labels are plain text clips
     // The pieces come in one after another: their starts are the playhead plus each delay, on frames.
     std::vector<double> starts;
-    for (const std::string& id : ids) starts.push_back(v.project.clips.at(id).start());
+    for (const std::string& id : ids) starts.push_back(project_of(v).clips.at(id).start());
     std::vector<double> wanted;
     for (const auto& piece : pieces) wanted.push_back(std::round((1.0 + piece.delay) * 30.0) / 30.0);
     std::sort(starts.begin(), starts.end());
     std::sort(wanted.begin(), wanted.end());
     for (std::size_t i = 0; i < wanted.size(); ++i) EXPECT_NEAR(starts[i], wanted[i], 1e-9);
-    EXPECT_FALSE(v.text_tool->anim_picker);
-    EXPECT_EQ(v.status.text, "Added \"Flow: A \u2192 B \u2192 C\": " + std::to_string(pieces.size()) +
-                                 " pieces you can change one by one. They come in one after another.");
+    EXPECT_FALSE(text_tool_of(v).anim_picker);
+    EXPECT_EQ(status_of(v).text, "Added \"Flow: A \u2192 B \u2192 C\": " + std::to_string(pieces.size()) +
+                                     " pieces you can change one by one. They come in one after another.");
     // One Undo takes every piece away.
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), empty);
+    EXPECT_EQ(core::project_to_json(project_of(v)), empty);
 }
 
 TEST(AddDiagram, LatePiecesAreShortenedToEndWithTheOthers) {
@@ -123,11 +128,11 @@ TEST(AddDiagram, LatePiecesAreShortenedToEndWithTheOthers) {
 
 TEST(AddDiagram, AnUnknownKindChangesNothing) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    const std::string before = core::project_to_json(v.project);
+    const std::string before = core::project_to_json(project_of(v));
     app::add_diagram(v, 7);
-    EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_TRUE(status_of(v).text.empty());
 }
 
 // Text tracks 0, 1 and 2 hold a title, a title and a box, all overlapping in time.
@@ -150,27 +155,27 @@ TEST(ArrangeGraphics, ForwardPassesOneTitleAtATimeAndBackComesBack) {
     app::select_only(v, "box");
     expect_one_step(v, [](app::Vexel& x) { app::arrange_graphics(x, true); });
     // A new track between the two titles; the box's old track, now empty, is gone.
-    EXPECT_EQ(track_index(v.project, "title0"), 0u);
-    EXPECT_EQ(track_index(v.project, "box"), 1u);
-    EXPECT_EQ(track_index(v.project, "title1"), 2u);
-    EXPECT_FALSE(v.project.track_by_id("c"));
-    EXPECT_EQ(v.project.tracks.size(), 4u);
+    EXPECT_EQ(track_index(project_of(v), "title0"), 0u);
+    EXPECT_EQ(track_index(project_of(v), "box"), 1u);
+    EXPECT_EQ(track_index(project_of(v), "title1"), 2u);
+    EXPECT_FALSE(project_of(v).track_by_id("c"));
+    EXPECT_EQ(project_of(v).tracks.size(), 4u);
 
     app::arrange_graphics(v, true);
-    EXPECT_EQ(track_index(v.project, "box"), 0u);
-    EXPECT_EQ(track_index(v.project, "title0"), 1u);
-    const std::size_t steps = v.history->undo.size();
+    EXPECT_EQ(track_index(project_of(v), "box"), 0u);
+    EXPECT_EQ(track_index(project_of(v), "title0"), 1u);
+    const std::size_t steps = history_of(v).undo.size();
     app::arrange_graphics(v, true);
-    EXPECT_EQ(v.status.text, app::already_in_front_text);
-    EXPECT_EQ(v.history->undo.size(), steps);
+    EXPECT_EQ(status_of(v).text, app::already_in_front_text);
+    EXPECT_EQ(history_of(v).undo.size(), steps);
 
     app::arrange_graphics(v, false);
     app::arrange_graphics(v, false);
-    EXPECT_GT(track_index(v.project, "box"), track_index(v.project, "title1"));
-    const std::string settled = core::project_to_json(v.project);
+    EXPECT_GT(track_index(project_of(v), "box"), track_index(project_of(v), "title1"));
+    const std::string settled = core::project_to_json(project_of(v));
     app::arrange_graphics(v, false);
-    EXPECT_EQ(v.status.text, app::already_behind_text);
-    EXPECT_EQ(core::project_to_json(v.project), settled);
+    EXPECT_EQ(status_of(v).text, app::already_behind_text);
+    EXPECT_EQ(core::project_to_json(project_of(v)), settled);
 }
 
 TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
@@ -179,19 +184,19 @@ TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
     // The two titles together: in front, only each other would be in the way, so nothing moves.
     app::select_clips(v, {"title1", "title0"});
     app::arrange_graphics(v, true);
-    EXPECT_EQ(v.status.text, app::already_in_front_text);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(status_of(v).text, app::already_in_front_text);
+    EXPECT_TRUE(history_of(v).undo.empty());
 
     p.tracks[2].locked = true;
     app::Vexel locked = app::Vexel::for_tests(p, {});
     app::select_only(locked, "box");
-    const std::string before = core::project_to_json(locked.project);
+    const std::string before = core::project_to_json(project_of(locked));
     for (const bool front : {true, false}) {
         app::arrange_graphics(locked, front);
-        EXPECT_EQ(core::project_to_json(locked.project), before);
-        EXPECT_EQ(locked.status.text, app::locked_track_notice);
+        EXPECT_EQ(core::project_to_json(project_of(locked)), before);
+        EXPECT_EQ(status_of(locked).text, app::locked_track_notice);
     }
-    EXPECT_TRUE(locked.history->undo.empty());
+    EXPECT_TRUE(history_of(locked).undo.empty());
 }
 
 TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
@@ -210,11 +215,11 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
     };
     for (const Case& c : cases) {
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::select_clips(v, {"g1", "g2"});
         expect_one_step(v, [&](app::Vexel& x) { app::align_graphics(x, c.mode); });
-        const auto& t1 = *v.project.clips.at("g1").get_if<core::TextClip>();
-        const auto& t2 = *v.project.clips.at("g2").get_if<core::TextClip>();
+        const auto& t1 = *project_of(v).clips.at("g1").get_if<core::TextClip>();
+        const auto& t2 = *project_of(v).clips.at("g2").get_if<core::TextClip>();
         EXPECT_NEAR(t1.transform.x, c.g1x, 1e-6) << static_cast<int>(c.mode);
         EXPECT_NEAR(t1.transform.y, c.g1y, 1e-6) << static_cast<int>(c.mode);
         EXPECT_NEAR(t2.transform.x, c.g2x, 1e-6) << static_cast<int>(c.mode);
@@ -224,7 +229,7 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::select_only(v, "g1");
     app::align_graphics(v, app::AlignMode::left);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 // The rows and columns a graphic covers in the frame the export draws at time t.
@@ -285,12 +290,12 @@ TEST(AlignGraphics, BentLinesTurnedScaledAndMovingShapesLineUpByWhatIsDrawn) {
     };
     for (const auto& c : cases) {
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::select_clips(v, {"turned", "line", "moving"});
         app::align_graphics(v, c.mode);
-        const int first = drawn_box(v.project, c.lined_up[0], 1.0).*c.edge;
+        const int first = drawn_box(project_of(v), c.lined_up[0], 1.0).*c.edge;
         for (const std::string& id : c.lined_up)
-            EXPECT_NEAR(drawn_box(v.project, id, 1.0).*c.edge, first, slack)
+            EXPECT_NEAR(drawn_box(project_of(v), id, 1.0).*c.edge, first, slack)
                 << id << " after lining up in mode " << static_cast<int>(c.mode);
     }
 }
@@ -312,40 +317,40 @@ TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {
 
     // One clip only goes onto the frame grid: a step only when that moved it.
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    put(v.project, graphic_clip("solo", "t1", 1.0, 1.0, box()));
+    put(project_of(v), graphic_clip("solo", "t1", 1.0, 1.0, box()));
     app::select_only(v, "solo");
     app::stagger_graphics(v);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_FALSE(v.playback.playing);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_FALSE(playback_of(v).playing);
 }
 
 TEST(DuplicateGraphics, CopiesLandALittleRightAndBelowAndAreSelected) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    put(v.project, graphic_clip("g", "t1", 1.0, 2.5, box(), 0.5f, 0.5f));
+    put(project_of(v), graphic_clip("g", "t1", 1.0, 2.5, box(), 0.5f, 0.5f));
     app::select_only(v, "g");
-    const std::string before = core::project_to_json(v.project);
+    const std::string before = core::project_to_json(project_of(v));
     app::duplicate_graphics(v);
-    ASSERT_EQ(v.history->undo.size(), 1u);
-    ASSERT_TRUE(v.selection.selected_clip);
-    const std::string copy = *v.selection.selected_clip;
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const std::string copy = *selection_of(v).selected_clip;
     ASSERT_NE(copy, "g");
-    const auto& t = *v.project.clips.at(copy).get_if<core::TextClip>();
+    const auto& t = *project_of(v).clips.at(copy).get_if<core::TextClip>();
     EXPECT_NEAR(t.transform.x, 0.53, 1e-6);
     EXPECT_NEAR(t.transform.y, 0.516875, 1e-6);
     EXPECT_DOUBLE_EQ(t.duration, 2.5);
-    EXPECT_EQ(t.style, v.project.clips.at("g").get_if<core::TextClip>()->style);
+    EXPECT_EQ(t.style, project_of(v).clips.at("g").get_if<core::TextClip>()->style);
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
     app::redo(v);
     app::select_only(v, "g");
 
     // Nothing selected: nothing happens.
     app::clear_selection(v);
-    const std::size_t steps = v.history->undo.size();
+    const std::size_t steps = history_of(v).undo.size();
     app::duplicate_graphics(v);
     app::stagger_graphics(v);
     app::align_graphics(v, app::AlignMode::top);
-    EXPECT_EQ(v.history->undo.size(), steps);
+    EXPECT_EQ(history_of(v).undo.size(), steps);
 }
 
 }  // namespace

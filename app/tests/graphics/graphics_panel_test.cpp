@@ -29,6 +29,10 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace graphics_panel_test {
 namespace {
@@ -152,16 +156,16 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     w.click("gfx-fill-ff4d5e");
     const auto fill_of = [&](const char* id) {
         return core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                           w.vexel().project.clips.at(id).get_if<core::TextClip>()->style)
+                                           project_of(w.vexel()).clips.at(id).get_if<core::TextClip>()->style)
             .graphic->fill;
     };
     EXPECT_EQ(fill_of("box"), "#ff4d5e");
     EXPECT_EQ(fill_of("circle"), "#ff4d5e");
-    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 1u);
 
     // The words of a shape grow to 0.4 of the frame, past the 0.2 a title stops at.
     w.act([](app::Vexel& v) {
-        auto* t = v.project.clips.at("circle").get_if<core::TextClip>();
+        auto* t = project_of(v).clips.at("circle").get_if<core::TextClip>();
         core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
         style.size = 0.2f;
         t->style = style.to_value();
@@ -169,27 +173,27 @@ TEST(GraphicSection, ClicksReachTheOperations) {
     w.click("text-bigger");
     const auto size_of = [&](const char* id) {
         return core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                           w.vexel().project.clips.at(id).get_if<core::TextClip>()->style)
+                                           project_of(w.vexel()).clips.at(id).get_if<core::TextClip>()->style)
             .size;
     };
     EXPECT_FLOAT_EQ(size_of("circle"), 0.2f * 1.15f);
 
     w.click("gfx-see-50");
-    EXPECT_DOUBLE_EQ(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.opacity, 0.5);
+    EXPECT_DOUBLE_EQ(project_of(w.vexel()).clips.at("circle").get_if<core::TextClip>()->transform.opacity, 0.5);
     w.click("anim-in");
-    EXPECT_EQ(w.vexel().text_tool->anim_picker, app::AnimSide::in);
+    EXPECT_EQ(text_tool_of(w.vexel()).anim_picker, app::AnimSide::in);
     w.click("anim-out");
-    EXPECT_EQ(w.vexel().text_tool->anim_picker, app::AnimSide::out);
+    EXPECT_EQ(text_tool_of(w.vexel()).anim_picker, app::AnimSide::out);
     w.click("anim-out");
-    EXPECT_FALSE(w.vexel().text_tool->anim_picker);
+    EXPECT_FALSE(text_tool_of(w.vexel()).anim_picker);
 
     // The same size and the box higher: lining up the tops lifts the circle to it.
-    w.act([](app::Vexel& v) { v.project.clips.at("box").get_if<core::TextClip>()->transform.y = 0.3; });
+    w.act([](app::Vexel& v) { project_of(v).clips.at("box").get_if<core::TextClip>()->transform.y = 0.3; });
     w.click("gfx-align-top");
-    EXPECT_NEAR(w.vexel().project.clips.at("circle").get_if<core::TextClip>()->transform.y, 0.3, 1e-6);
+    EXPECT_NEAR(project_of(w.vexel()).clips.at("circle").get_if<core::TextClip>()->transform.y, 0.3, 1e-6);
 
     w.click("gfx-delete");
-    EXPECT_FALSE(w.vexel().project.clips.contains("box"));
+    EXPECT_FALSE(project_of(w.vexel()).clips.contains("box"));
     EXPECT_FALSE(w.shows("graphic-tools"));
 }
 
@@ -201,31 +205,31 @@ TEST(StaggerPreview, PlaysOnceThenStopsAndPutsThePlayheadBack) {
     put(p, graphic_clip("C", "c", make(core::GKind::Rect), 5.0));
     Window w(p);
     w.act([](app::Vexel& v) {
-        v.playback.playhead = 7.0;
+        playback_of(v).playhead = 7.0;
         app::select_clips(v, {"A", "B", "C"});
     });
     w.click("gfx-sequence");
-    EXPECT_TRUE(w.vexel().playback.playing);
-    EXPECT_NEAR(w.vexel().project.clips.at("C").start(), 2.8, 1e-9);
-    EXPECT_NEAR(w.vexel().playback.playhead, 1.8, 0.05);
+    EXPECT_TRUE(playback_of(w.vexel()).playing);
+    EXPECT_NEAR(project_of(w.vexel()).clips.at("C").start(), 2.8, 1e-9);
+    EXPECT_NEAR(playback_of(w.vexel()).playhead, 1.8, 0.05);
     // 3.1 s on, the playhead near the end of the last entrance (4.8 s): playback ends there.
     w.kit.t.advance_clock(3000ms);
-    w.act([](app::Vexel& v) { v.playback.playhead = std::max(v.playback.playhead, 4.7); });
-    EXPECT_TRUE(w.vexel().playback.playing);
+    w.act([](app::Vexel& v) { playback_of(v).playhead = std::max(playback_of(v).playhead, 4.7); });
+    EXPECT_TRUE(playback_of(w.vexel()).playing);
     w.kit.t.advance_clock(200ms);
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(w.vexel().playback.playing);
-    EXPECT_DOUBLE_EQ(w.vexel().playback.playhead, 7.0);
+    EXPECT_FALSE(playback_of(w.vexel()).playing);
+    EXPECT_DOUBLE_EQ(playback_of(w.vexel()).playhead, 7.0);
 
     // Stopped by the person before the end: the wait leaves the playhead where they put it.
     w.click("gfx-sequence");
     w.act([](app::Vexel& v) {
         app::stop_playback(v);
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
     });
     w.kit.t.advance_clock(3200ms);
     w.kit.t.run_until_parked();
-    EXPECT_DOUBLE_EQ(w.vexel().playback.playhead, 1.0);
+    EXPECT_DOUBLE_EQ(playback_of(w.vexel()).playhead, 1.0);
 }
 
 core::Project infographic_project() {
@@ -241,14 +245,14 @@ core::Project infographic_project() {
 }
 
 std::vector<std::string> texts_of(const app::Vexel& v) {
-    return core::edited_diagram(v.project, std::string("info"))->second.texts;
+    return core::edited_diagram(project_of(v), std::string("info"))->second.texts;
 }
 
 TEST(InfographicEditor, OneRowPerPartAndOnlyForAnInfographic) {
     Window w(infographic_project(), {900, 620});
     w.act([](app::Vexel& v) { app::select_only(v, "plain"); });
     EXPECT_FALSE(w.shows("infographic-editor"));
-    EXPECT_FALSE(w.vexel().graphics->infographic_inputs);
+    EXPECT_FALSE(graphics_of(w.vexel()).infographic_inputs);
 
     w.act([](app::Vexel& v) { app::select_only(v, "info"); });
     const std::size_t boxes = texts_of(w.vexel()).size();
@@ -260,12 +264,12 @@ TEST(InfographicEditor, OneRowPerPartAndOnlyForAnInfographic) {
 
     // A palette and a layout are one step each; a new layout builds new inputs.
     w.click("infographic-palette-2");
-    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 1u);
     w.click("infographic-kind-cycle");
-    EXPECT_EQ(w.vexel().history->undo.size(), 2u);
-    EXPECT_EQ(w.vexel().graphics->infographic_inputs->kind, core::DiagramKind::Cycle);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 2u);
+    EXPECT_EQ(graphics_of(w.vexel()).infographic_inputs->kind, core::DiagramKind::Cycle);
     w.click("infographic-add-another");
-    EXPECT_FALSE(w.vexel().selection.selected_clip);
+    EXPECT_FALSE(selection_of(w.vexel()).selected_clip);
     EXPECT_FALSE(w.shows("infographic-editor"));
 }
 
@@ -278,7 +282,7 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
     for (const char* letter : {"x", "y", "z"}) gui::simulate_typing(w.kit.t, letter);
     w.kit.t.run_until_parked();
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz");
-    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 1u);
 
     ASSERT_TRUE(gui::simulate_keystrokes(w.kit.t, "enter").has_value());
     w.click("infographic-box-0");
@@ -286,12 +290,12 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
     gui::simulate_typing(w.kit.t, "!");
     w.kit.t.run_until_parked();
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz!");
-    EXPECT_EQ(w.vexel().history->undo.size(), 2u);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 2u);
 
     // The editor's Undo while box 0 has the focus: the clip goes back, the typed words stay in the box.
     w.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(texts_of(w.vexel())[0], "xyz");
-    const auto& inputs = w.vexel().graphics->infographic_inputs->inputs;
+    const auto& inputs = graphics_of(w.vexel()).infographic_inputs->inputs;
     EXPECT_EQ(inputs[0].input->read(w.kit.t.app()).str(), "xyz!");
     w.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_EQ(texts_of(w.vexel()), original);
@@ -304,26 +308,26 @@ TEST(InfographicEditor, BadPartsAndSameWordsChangeNothing) {
     app::Vexel v = app::Vexel::for_tests(infographic_project(), {});
     app::select_only(v, "info");
     app::sync_infographic_inputs(v);
-    ASSERT_TRUE(v.graphics->infographic_inputs);
-    const std::uint64_t revision = v.project_revision;
-    const std::string before = core::project_to_json(v.project);
+    ASSERT_TRUE(graphics_of(v).infographic_inputs);
+    const std::uint64_t revision = project_revision_of(v);
+    const std::string before = core::project_to_json(project_of(v));
     app::set_infographic_text(v, false, 99, "nowhere");
     app::set_infographic_text(v, true, 2, "nowhere");
     app::set_infographic_text(v, false, 0, texts_of(v)[0]);
-    EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_EQ(v.project_revision, revision);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
+    EXPECT_EQ(project_revision_of(v), revision);
+    EXPECT_TRUE(history_of(v).undo.empty());
 
     // Headless typing: one run is one step, byte for byte.
     app::set_infographic_text(v, false, 0, "a");
     app::set_infographic_text(v, false, 0, "ab");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     app::infographic_input_event(v, false, 0, app::kit::TextInputEvent::Submitted, "ab");
     app::set_infographic_text(v, false, 0, "abc");
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
     app::undo(v);
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 }
 
 TEST(InfographicEditor, AnInfographicOnALockedTrackStays) {
@@ -332,13 +336,13 @@ TEST(InfographicEditor, AnInfographicOnALockedTrackStays) {
     app::Vexel v = app::Vexel::for_tests(p, {});
     app::select_only(v, "info");
     app::sync_infographic_inputs(v);
-    const std::string before = core::project_to_json(v.project);
+    const std::string before = core::project_to_json(project_of(v));
     app::set_infographic_text(v, false, 0, "changed");
     app::edit_with_undo_infographic_palette(v, 1);
     app::edit_with_undo_infographic_kind(v, 6);
-    EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_EQ(v.status.text, app::locked_track_notice);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_EQ(status_of(v).text, app::locked_track_notice);
 }
 
 }  // namespace

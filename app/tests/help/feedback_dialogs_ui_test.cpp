@@ -16,6 +16,8 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace feedback_dialogs_ui_test {
 namespace {
@@ -50,7 +52,7 @@ struct Dialogs : ::testing::Test {
 
     void open(const std::function<void(app::Vexel&)>& setup = [](app::Vexel&) {}) {
         w.open<DialogsHost>(core::new_project("Trip"), {900, 760}, [&](app::Vexel& v) {
-            v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(
+            help_of(v).feedback.sender = std::make_shared<app::HttpFeedbackSender>(
                 service.base(), app::FeedbackTimeouts{std::chrono::seconds(2), std::chrono::seconds(2)});
             setup(v);
         });
@@ -84,18 +86,18 @@ TEST_F(Dialogs, TheRateFormRefusesWithItsSentencesAndKeepsWhatWasTyped) {
     // The message box has the keyboard from the start.
     gui::simulate_typing(w.kit.t, "Great for Shorts");
     w.kit.t.run_until_parked();
-    EXPECT_EQ(v().help->rating->message, "Great for Shorts");
+    EXPECT_EQ(help_of(v()).rating->message, "Great for Shorts");
     type_into("rate-email-input", "ann@example");
     click("rate-send");
     EXPECT_TRUE(shown("rate-error"));
-    EXPECT_EQ(v().help->rating->hint, "Choose a star rating first.");
+    EXPECT_EQ(help_of(v()).rating->hint, "Choose a star rating first.");
     click("rate-star-2");
     EXPECT_FALSE(shown("rate-error"));
     EXPECT_TRUE(shown("rate-sorry"));  // a low chosen rating offers the problem report
     click("rate-send");
-    EXPECT_EQ(v().help->rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
-    EXPECT_EQ(v().help->rating->state.kind, K::Form);
-    EXPECT_EQ(v().help->rating->message, "Great for Shorts");
+    EXPECT_EQ(help_of(v()).rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
+    EXPECT_EQ(help_of(v()).rating->state.kind, K::Form);
+    EXPECT_EQ(help_of(v()).rating->message, "Great for Shorts");
     EXPECT_TRUE(service.received().empty());
     // Ticking the share box shows the name; unticking hides it and keeps what was typed.
     click("rate-share");
@@ -104,12 +106,12 @@ TEST_F(Dialogs, TheRateFormRefusesWithItsSentencesAndKeepsWhatWasTyped) {
     EXPECT_FALSE(shown("rate-name"));
     click("rate-share");
     EXPECT_TRUE(shown("rate-name"));
-    EXPECT_EQ(v().help->rating->name, "Ann B");
+    EXPECT_EQ(help_of(v()).rating->name, "Ann B");
     // "Report a problem instead?" carries the review over and the rating closes.
     click("rate-report-instead");
-    EXPECT_FALSE(v().help->rating);
-    ASSERT_TRUE(v().help->report);
-    EXPECT_EQ(v().help->report->wrong, "Great for Shorts");
+    EXPECT_FALSE(help_of(v()).rating);
+    ASSERT_TRUE(help_of(v()).report);
+    EXPECT_EQ(help_of(v()).report->wrong, "Great for Shorts");
     EXPECT_TRUE(shown("report-window"));
     EXPECT_FALSE(shown("rate-window"));
 }
@@ -120,14 +122,14 @@ TEST_F(Dialogs, ARatingIsSentThroughTheServiceAndThanks) {
     EXPECT_FALSE(shown("rate-sorry"));
     type_into("rate-title", "Quick");
     click("rate-send");
-    wait_until([&] { return v().help->rating && v().help->rating->state.kind != K::Sending; });
+    wait_until([&] { return help_of(v()).rating && help_of(v()).rating->state.kind != K::Sending; });
     ASSERT_TRUE(shown("rate-thanks"));
     EXPECT_FALSE(shown("rate-send"));  // the result view has no footer
     EXPECT_EQ(service.received().size(), 1u);
     EXPECT_NE(service.received().front().find("\"rating\": 5"), std::string::npos) << service.received().front();
     EXPECT_TRUE(memory().review_done);
     click("rate-done");
-    EXPECT_FALSE(v().help->rating);
+    EXPECT_FALSE(help_of(v()).rating);
     EXPECT_FALSE(shown("rate-window"));
 }
 
@@ -149,34 +151,35 @@ TEST_F(Dialogs, EveryOutcomeOfAReportHasItsView) {
         EXPECT_TRUE(shown("report-window"));
         type_into("report-wrong", "ab");
         click("report-send");
-        EXPECT_EQ(v().help->report->hint, "Tell us what went wrong first.");
+        EXPECT_EQ(help_of(v()).report->hint, "Tell us what went wrong first.");
         EXPECT_TRUE(shown("report-error"));
         type_into("report-wrong", "c");
         click("report-send");
-        wait_until([&] { return v().help->report && v().help->report->state.kind != K::Sending; });
+        wait_until([&] { return help_of(v()).report && help_of(v()).report->state.kind != K::Sending; });
         EXPECT_TRUE(shown(c.view));
     }
     // The refused one: Back shows the form again with what was typed and no error line.
     click("report-back");
-    EXPECT_EQ(v().help->report->state.kind, K::Form);
-    EXPECT_EQ(v().help->report->wrong, "abc");
+    EXPECT_EQ(help_of(v()).report->state.kind, K::Form);
+    EXPECT_EQ(help_of(v()).report->wrong, "abc");
     EXPECT_TRUE(shown("report-send"));
     EXPECT_FALSE(shown("report-error"));
 }
 
 TEST_F(Dialogs, TheDetailsPanelFollowsItsToggles) {
     open([](app::Vexel& v) { app::open_problem_report(v, "Audio drifts"); });
-    EXPECT_EQ(v().help->report->wrong, "Audio drifts");
+    EXPECT_EQ(help_of(v()).report->wrong, "Audio drifts");
     EXPECT_FALSE(shown("report-details"));
     w.act([](app::Vexel& v) {
-        v.help->report->details = "App: Korvane 1.3.1\nSystem: Linux 6.1 (x86_64)\n\n== Last crash ==\nnone recorded";
+        help_of(v).report->details =
+            "App: Korvane 1.3.1\nSystem: Linux 6.1 (x86_64)\n\n== Last crash ==\nnone recorded";
     });
     click("report-see");
     EXPECT_TRUE(shown("report-details"));
     EXPECT_TRUE(shown("report-details-text"));
     kittest::expect_reference_picture(w.kit.t, "feedback_report_details");
     click("report-include");
-    EXPECT_FALSE(v().help->report->include);
+    EXPECT_FALSE(help_of(v()).report->include);
     EXPECT_TRUE(shown("report-details"));  // unticking greys the text, it stays
     click("report-see");
     EXPECT_FALSE(shown("report-details"));
@@ -184,35 +187,36 @@ TEST_F(Dialogs, TheDetailsPanelFollowsItsToggles) {
     click("report-doing");
     ASSERT_TRUE(gui::simulate_keystrokes(w.kit.t, "escape").has_value());
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(v().help->report);
+    EXPECT_FALSE(help_of(v()).report);
     EXPECT_FALSE(shown("report-window"));
 }
 
 TEST_F(Dialogs, ClosingIsRefusedWhileSendingAndGivesTheKeyboardBack) {
     open([](app::Vexel& v) { app::open_problem_report(v, "It froze"); });
-    EXPECT_NE(focused(), std::optional(v().links.focus_handle));  // "What went wrong?" has it
-    w.act([](app::Vexel& v) { v.help->report->state = app::FeedbackState{K::Sending, {}}; });
+    EXPECT_NE(focused(), std::optional(links_of(v()).focus_handle));  // "What went wrong?" has it
+    w.act([](app::Vexel& v) { help_of(v).report->state = app::FeedbackState{K::Sending, {}}; });
     EXPECT_TRUE(shown("report-sending"));
     click("report-x");
     w.kit.t.click({8, 8});
     w.kit.t.run_until_parked();
     w.act([](app::Vexel& v) { EXPECT_TRUE(app::dismiss_feedback_dialogs(v)); });  // Escape is taken, nothing closes
-    ASSERT_TRUE(v().help->report);
-    w.act([](app::Vexel& v) { v.help->report->state = app::FeedbackState{K::Saved, {}}; });
+    ASSERT_TRUE(help_of(v()).report);
+    w.act([](app::Vexel& v) { help_of(v).report->state = app::FeedbackState{K::Saved, {}}; });
     EXPECT_TRUE(shown("report-saved"));
     EXPECT_TRUE(shown("report-email-saved"));
     // A press on the dimmed backdrop closes; the editor has the keyboard again.
     w.kit.t.click({8, 8});
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(v().help->report);
+    EXPECT_FALSE(help_of(v()).report);
     EXPECT_FALSE(shown("report-window"));
-    EXPECT_EQ(focused(), std::optional(v().links.focus_handle));
+    EXPECT_EQ(focused(), std::optional(links_of(v()).focus_handle));
 }
 
 TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack) {
     open([](app::Vexel& v) {
-        v.help->crash_notice = app::CrashEntry{"Korvane 1.3.1 on linux \u00b7 t1", "Korvane 1.3.1 on linux \u00b7 t1"};
-        v.help->update_notice = app::UpdateNotice{"1.4.0", "", std::nullopt};
+        help_of(v).crash_notice =
+            app::CrashEntry{"Korvane 1.3.1 on linux \u00b7 t1", "Korvane 1.3.1 on linux \u00b7 t1"};
+        help_of(v).update_notice = app::UpdateNotice{"1.4.0", "", std::nullopt};
     });
     EXPECT_TRUE(shown("crash-notice"));
     EXPECT_FALSE(shown("update-notice"));
@@ -220,17 +224,17 @@ TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack)
     EXPECT_EQ(memory().crash_handled, "Korvane 1.3.1 on linux \u00b7 t1");
     EXPECT_TRUE(shown("update-notice"));
     EXPECT_FALSE(shown("update-download"));  // no page: no Download
-    EXPECT_EQ(app::update_notice_text(v().help->update_notice.value()), "Korvane 1.4.0 is ready.");
+    EXPECT_EQ(app::update_notice_text(help_of(v()).update_notice.value()), "Korvane 1.4.0 is ready.");
     EXPECT_EQ(app::update_notice_text({"1.4.0", "Faster export", std::nullopt}),
               "Korvane 1.4.0 is ready \u2014 Faster export");
     w.act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->screen = app::ExportRunning{};
+        exporting_of(v).panel->screen = app::ExportRunning{};
     });
     EXPECT_FALSE(shown("update-notice"));
-    w.act([](app::Vexel& v) { v.exporting->panel.reset(); });
+    w.act([](app::Vexel& v) { exporting_of(v).panel.reset(); });
     click("update-skip");
-    EXPECT_FALSE(v().help->update_notice);
+    EXPECT_FALSE(help_of(v()).update_notice);
     EXPECT_EQ(memory().skip_version, "1.4.0");
 
     // "Download" hands the page to the desktop's opener and the notice goes.
@@ -240,23 +244,23 @@ TEST_F(Dialogs, TheCrashNoticeComesBeforeTheUpdateAndAnExportHoldsTheUpdateBack)
                            "#!/bin/sh\nprintf '%s' \"$1\" > '" + (w.dir.path / "opened").string() + "'\n");
     std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
     shell_test::EnvGuard opener{{"PATH", bin.string()}};
-    w.act([](app::Vexel& v) { v.help->update_notice = app::UpdateNotice{"1.5.0", "", "https://example.com/get"}; });
+    w.act([](app::Vexel& v) { help_of(v).update_notice = app::UpdateNotice{"1.5.0", "", "https://example.com/get"}; });
     click("update-download");
-    EXPECT_FALSE(v().help->update_notice);
+    EXPECT_FALSE(help_of(v()).update_notice);
     for (int i = 0; i < 300 && !std::filesystem::exists(w.dir.path / "opened"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(shell_test::read_text(w.dir.path / "opened"), "https://example.com/get");
 
     // "Review and send" opens the report about that crash.
-    w.act([](app::Vexel& v) { v.help->crash_notice = app::CrashEntry{"Korvane 1.3.1 on linux \u00b7 t2", ""}; });
+    w.act([](app::Vexel& v) { help_of(v).crash_notice = app::CrashEntry{"Korvane 1.3.1 on linux \u00b7 t2", ""}; });
     click("crash-send");
-    ASSERT_TRUE(v().help->report);
-    EXPECT_EQ(v().help->report->wrong, "Korvane ran into a problem last time.");
-    EXPECT_EQ(v().help->report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t2");
+    ASSERT_TRUE(help_of(v()).report);
+    EXPECT_EQ(help_of(v()).report->wrong, "Korvane ran into a problem last time.");
+    EXPECT_EQ(help_of(v()).report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t2");
 }
 
 TEST_F(Dialogs, TheRatingCardStandsAsideForTheDialogsAndAnswers) {
-    open([](app::Vexel& v) { v.help->review_card_shown = true; });
+    open([](app::Vexel& v) { help_of(v).review_card_shown = true; });
     EXPECT_TRUE(shown("review-card"));
     w.act([](app::Vexel& v) { app::open_problem_report(v, ""); });
     EXPECT_FALSE(shown("review-card"));
@@ -264,7 +268,7 @@ TEST_F(Dialogs, TheRatingCardStandsAsideForTheDialogsAndAnswers) {
     click("review-never");
     EXPECT_FALSE(shown("review-card"));
     EXPECT_TRUE(memory().review_done);
-    w.act([](app::Vexel& v) { v.help->review_card_shown = true; });
+    w.act([](app::Vexel& v) { help_of(v).review_card_shown = true; });
     click("review-yes");
     EXPECT_TRUE(shown("rate-window"));
     EXPECT_FALSE(shown("review-card"));

@@ -9,8 +9,20 @@
 #include "app/tests/help_support.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace feedback_form_test {
 namespace {
@@ -31,7 +43,7 @@ struct FeedbackForm : ::testing::Test {
         f.store_dir = data / "Projects";
         view = app::new_test_vexel(test_app.app(), core::new_project("Trip"), std::move(f));
         act([&](app::Vexel& v) {
-            v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(
+            help_of(v).feedback.sender = std::make_shared<app::HttpFeedbackSender>(
                 service.base(), app::FeedbackTimeouts{std::chrono::seconds(2), std::chrono::seconds(2)});
         });
     }
@@ -46,35 +58,35 @@ struct FeedbackForm : ::testing::Test {
 
 TEST_F(FeedbackForm, TheRatingChecksItsInputsAndKeepsWhatWasTyped) {
     act([](app::Vexel& v) { app::open_rating_dialog(v); });
-    ASSERT_TRUE(v().help->rating);
+    ASSERT_TRUE(help_of(v()).rating);
     EXPECT_EQ(app::rating_label(0), "Choose a rating");
     act([](app::Vexel& v) {
-        v.help->rating->title = "Nice";
-        v.help->rating->message = "Works well";
-        v.help->rating->email = "   ";
+        help_of(v).rating->title = "Nice";
+        help_of(v).rating->message = "Works well";
+        help_of(v).rating->email = "   ";
         app::send_rating(v);
     });
-    EXPECT_EQ(v().help->rating->hint, "Choose a star rating first.");
-    EXPECT_EQ(v().help->rating->state.kind, K::Form);
+    EXPECT_EQ(help_of(v()).rating->hint, "Choose a star rating first.");
+    EXPECT_EQ(help_of(v()).rating->state.kind, K::Form);
     // Hover shows another rating than the chosen one; a click chooses and clears the hint.
     act([](app::Vexel& v) {
         app::click_rating_star(v, 2);
         app::hover_rating_star(v, 4);
     });
-    const app::RatingDialog& d = *v().help->rating;
+    const app::RatingDialog& d = *help_of(v()).rating;
     EXPECT_EQ(app::rating_label(d.hover.value_or(d.rating)), "Good");
     EXPECT_FALSE(d.hint);
     act([](app::Vexel& v) { app::hover_rating_star(v, std::nullopt); });
-    EXPECT_EQ(app::rating_label(v().help->rating->hover.value_or(v().help->rating->rating)), "Fair");
+    EXPECT_EQ(app::rating_label(help_of(v()).rating->hover.value_or(help_of(v()).rating->rating)), "Fair");
 
     act([](app::Vexel& v) {
-        v.help->rating->email = "ann@example";
+        help_of(v).rating->email = "ann@example";
         app::send_rating(v);
     });
-    EXPECT_EQ(v().help->rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
-    EXPECT_EQ(v().help->rating->title, "Nice");
-    EXPECT_EQ(v().help->rating->message, "Works well");
-    EXPECT_EQ(v().help->rating->rating, 2);
+    EXPECT_EQ(help_of(v()).rating->hint, "That email address doesn't look right. Fix it or leave it empty.");
+    EXPECT_EQ(help_of(v()).rating->title, "Nice");
+    EXPECT_EQ(help_of(v()).rating->message, "Works well");
+    EXPECT_EQ(help_of(v()).rating->rating, 2);
     EXPECT_TRUE(service.received().empty());
 }
 
@@ -83,16 +95,16 @@ TEST_F(FeedbackForm, ASentRatingThanksAndMarksTheReviewDone) {
         app::open_rating_dialog(v);
         app::click_rating_star(v, 5);
         app::toggle_rating_share(v);
-        v.help->rating->name = "  Ann  ";
-        v.help->rating->email = " ann@example.test ";
-        v.help->rating->message = "Great for Shorts";
+        help_of(v).rating->name = "  Ann  ";
+        help_of(v).rating->email = " ann@example.test ";
+        help_of(v).rating->message = "Great for Shorts";
         app::send_rating(v);
-        EXPECT_EQ(v.help->rating->state.kind, K::Sending);
+        EXPECT_EQ(help_of(v).rating->state.kind, K::Sending);
         app::close_feedback_dialogs(v);  // "Not now" does nothing while sending
-        EXPECT_TRUE(v.help->rating);
+        EXPECT_TRUE(help_of(v).rating);
     });
-    EXPECT_EQ(v().help->rating->state.kind, K::Thanks);
-    const auto pane = app::feedback_status_pane(v().help->rating->state, false);
+    EXPECT_EQ(help_of(v()).rating->state.kind, K::Thanks);
+    const auto pane = app::feedback_status_pane(help_of(v()).rating->state, false);
     ASSERT_TRUE(pane);
     EXPECT_EQ(pane->headline, "Thank you!");
     EXPECT_EQ(pane->second, "Your review is with us. We read every one.");
@@ -106,7 +118,7 @@ TEST_F(FeedbackForm, ASentRatingThanksAndMarksTheReviewDone) {
     EXPECT_NE(body.find("\"os\": \"linux\""), std::string::npos);
     EXPECT_TRUE(memory().review_done);
     act([](app::Vexel& v) { app::close_feedback_dialogs(v); });
-    EXPECT_FALSE(v().help->rating);
+    EXPECT_FALSE(help_of(v()).rating);
 }
 
 TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
@@ -149,12 +161,12 @@ TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
         service.answer({r.answer});
         act([](app::Vexel& v) {
             app::open_problem_report(v, "");
-            v.help->report->crash_marker = "Korvane 1.3.1 on linux \u00b7 t";
-            v.help->report->wrong = "  It froze on export  ";
-            v.help->report->doing = "Exporting";
+            help_of(v).report->crash_marker = "Korvane 1.3.1 on linux \u00b7 t";
+            help_of(v).report->wrong = "  It froze on export  ";
+            help_of(v).report->doing = "Exporting";
             app::send_problem_report(v);
         });
-        const app::ProblemReport& rep = *v().help->report;
+        const app::ProblemReport& rep = *help_of(v()).report;
         EXPECT_EQ(rep.state.kind, r.state) << r.headline;
         const auto pane = app::feedback_status_pane(rep.state, true);
         ASSERT_TRUE(pane);
@@ -166,13 +178,13 @@ TEST_F(FeedbackForm, EveryOutcomeOfAProblemReport) {
         EXPECT_EQ(queued(), r.queued) << r.headline;
         EXPECT_EQ(memory().crash_handled.empty(), !r.crash_handled) << r.headline;
     }
-    EXPECT_EQ(app::feedback_stage_text(*v().help), "Some(Failed(\"Please shorten it.\"))");
+    EXPECT_EQ(app::feedback_stage_text(help_of(v())), "Some(Failed(\"Please shorten it.\"))");
     // "Back" from Failed: the form with what was typed.
     act([](app::Vexel& v) { app::feedback_back(v, true); });
-    EXPECT_EQ(app::feedback_stage_text(*v().help), "Some(Form)");
-    EXPECT_EQ(v().help->report->state.kind, K::Form);
-    EXPECT_EQ(v().help->report->wrong, "  It froze on export  ");
-    EXPECT_EQ(v().help->report->doing, "Exporting");
+    EXPECT_EQ(app::feedback_stage_text(help_of(v())), "Some(Form)");
+    EXPECT_EQ(help_of(v()).report->state.kind, K::Form);
+    EXPECT_EQ(help_of(v()).report->wrong, "  It froze on export  ");
+    EXPECT_EQ(help_of(v()).report->doing, "Exporting");
     // The queued reports went as crash reports with the details and the separator.
     const auto entries = app::read_feedback_outbox(app::feedback_outbox_of(v()));
     ASSERT_EQ(entries.size(), 2u);
@@ -187,21 +199,21 @@ TEST_F(FeedbackForm, TheReportChecksItsInputsAndLeavesDetailsOutWhenUnticked) {
         app::open_problem_report(v, " ab ");
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help->report->hint, "Tell us what went wrong first.");
-    EXPECT_EQ(v().help->report->wrong, " ab ");
-    EXPECT_FALSE(v().help->report->details.empty());
+    EXPECT_EQ(help_of(v()).report->hint, "Tell us what went wrong first.");
+    EXPECT_EQ(help_of(v()).report->wrong, " ab ");
+    EXPECT_FALSE(help_of(v()).report->details.empty());
     act([](app::Vexel& v) {
-        v.help->report->wrong = "abc";
-        v.help->report->email = "@x.y";
+        help_of(v).report->wrong = "abc";
+        help_of(v).report->email = "@x.y";
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help->report->hint, "That email address doesn't look right. Fix it or leave it empty.");
+    EXPECT_EQ(help_of(v()).report->hint, "That email address doesn't look right. Fix it or leave it empty.");
     act([](app::Vexel& v) {
-        v.help->report->email = "";
+        help_of(v).report->email = "";
         app::toggle_report_include(v);
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help->report->state.kind, K::Thanks);
+    EXPECT_EQ(help_of(v()).report->state.kind, K::Thanks);
     EXPECT_EQ(service.received().at(0).find("diagnostics"), std::string::npos);
 
     const app::Outgoing long_one =
@@ -212,39 +224,39 @@ TEST_F(FeedbackForm, TheReportChecksItsInputsAndLeavesDetailsOutWhenUnticked) {
 
 TEST_F(FeedbackForm, ReportInsteadCarriesTheMessageAndOpeningOneClosesTheOther) {
     act([](app::Vexel& v) {
-        v.shortcuts->help_open = true;
+        shortcuts_of(v).help_open = true;
         app::open_rating_dialog(v);
-        v.help->rating->message = "The captions were late";
+        help_of(v).rating->message = "The captions were late";
         app::report_instead_of_rating(v);
     });
-    EXPECT_FALSE(v().help->rating);
-    ASSERT_TRUE(v().help->report);
-    EXPECT_EQ(v().help->report->wrong, "The captions were late");
-    EXPECT_FALSE(v().shortcuts->help_open);
+    EXPECT_FALSE(help_of(v()).rating);
+    ASSERT_TRUE(help_of(v()).report);
+    EXPECT_EQ(help_of(v()).report->wrong, "The captions were late");
+    EXPECT_FALSE(shortcuts_of(v()).help_open);
     act([](app::Vexel& v) { app::open_rating_dialog(v); });
-    EXPECT_FALSE(v().help->report);
-    EXPECT_EQ(v().help->rating->rating, 0);
+    EXPECT_FALSE(help_of(v()).report);
+    EXPECT_EQ(help_of(v()).rating->rating, 0);
 }
 
 TEST_F(FeedbackForm, AMessageQueuedWhileTheServiceIsDownGoesWhenTheWindowIsActiveAgain) {
     act([](app::Vexel& v) {
-        v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(help_test::closed_address());
+        help_of(v).feedback.sender = std::make_shared<app::HttpFeedbackSender>(help_test::closed_address());
         app::open_problem_report(v, "Audio drifts");
         app::send_problem_report(v);
     });
-    EXPECT_EQ(v().help->report->state.kind, K::Saved);
+    EXPECT_EQ(help_of(v()).report->state.kind, K::Saved);
     EXPECT_EQ(queued(), 1u);
     // Losing the focus does nothing; no flush was tried yet, so coming back retries at once.
     act([&](app::Vexel& v) {
-        v.help->feedback.sender = std::make_shared<app::HttpFeedbackSender>(service.base());
+        help_of(v).feedback.sender = std::make_shared<app::HttpFeedbackSender>(service.base());
         app::retry_outbox_on_activation(v, false);
-        EXPECT_FALSE(v.help->last_flush_attempt);
+        EXPECT_FALSE(help_of(v).last_flush_attempt);
         app::retry_outbox_on_activation(v, true);
-        EXPECT_TRUE(v.help->feedback.flush_running->load());
+        EXPECT_TRUE(help_of(v).feedback.flush_running->load());
     });
     EXPECT_EQ(queued(), 0u);
     EXPECT_EQ(service.messages(), std::vector<std::string>{"Audio drifts"});
-    EXPECT_FALSE(v().help->feedback.flush_running->load());
+    EXPECT_FALSE(help_of(v()).feedback.flush_running->load());
 
     // Within a minute of the last try nothing starts; at a minute it does.
     act([](app::Vexel& v) { app::queue_feedback(app::feedback_outbox_of(v), help_test::message("later")); });
@@ -255,10 +267,10 @@ TEST_F(FeedbackForm, AMessageQueuedWhileTheServiceIsDownGoesWhenTheWindowIsActiv
     act([](app::Vexel& v) { app::retry_outbox_on_activation(v, true); });
     EXPECT_EQ(queued(), 0u);
     // An empty outbox starts nothing and leaves the last try as it was.
-    const auto last = v().help->last_flush_attempt;
+    const auto last = help_of(v()).last_flush_attempt;
     test_app.advance_clock(std::chrono::seconds(61));
     act([](app::Vexel& v) { app::retry_outbox_on_activation(v, true); });
-    EXPECT_EQ(v().help->last_flush_attempt, last);
+    EXPECT_EQ(help_of(v()).last_flush_attempt, last);
 }
 
 TEST_F(FeedbackForm, AnOutcomeAfterTheDialogClosedChangesNothingButTheLogAndMemory) {
@@ -266,10 +278,10 @@ TEST_F(FeedbackForm, AnOutcomeAfterTheDialogClosedChangesNothingButTheLogAndMemo
         app::open_rating_dialog(v);
         app::click_rating_star(v, 3);
         app::send_rating(v);
-        v.help->rating.reset();  // closed from elsewhere while sending
+        help_of(v).rating.reset();  // closed from elsewhere while sending
         app::open_problem_report(v, "");
     });
-    EXPECT_EQ(v().help->report->state.kind, K::Form);
+    EXPECT_EQ(help_of(v()).report->state.kind, K::Form);
     EXPECT_TRUE(memory().review_done);
 }
 

@@ -17,9 +17,27 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace help_features_test {
 namespace {
@@ -157,26 +175,26 @@ struct ShowMe : ::testing::Test {
     Place show(std::uint8_t target, bool with_project) {
         Place p;
         view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.home.editor_open = with_project;
-            v.shortcuts->help_open = true;
-            v.panels.panel = "voice";
-            v.workspace->drawer_open = false;
-            v.status.text.clear();
+            home_of(v).editor_open = with_project;
+            shortcuts_of(v).help_open = true;
+            panels_of(v).panel = "voice";
+            workspace_of(v).drawer_open = false;
+            status_of(v).text.clear();
             app::show_me(v, target);
-            EXPECT_FALSE(v.shortcuts->help_open) << int(target);
-            p = {v.home.editor_open,
-                 v.panels.panel,
-                 v.workspace->drawer_open,
-                 v.panels.mode == app::EditorMode::Advanced,
-                 v.exporting->panel.has_value(),
-                 v.templates->gallery_open,
-                 v.frame.brand_kit_open,
-                 v.status.text == "Open a project first (or start a new one), then use Show me again."};
+            EXPECT_FALSE(shortcuts_of(v).help_open) << int(target);
+            p = {home_of(v).editor_open,
+                 panels_of(v).panel,
+                 workspace_of(v).drawer_open,
+                 panels_of(v).mode == app::EditorMode::Advanced,
+                 exporting_of(v).panel.has_value(),
+                 templates_of(v).gallery_open,
+                 frame_of(v).brand_kit_open,
+                 status_of(v).text == "Open a project first (or start a new one), then use Show me again."};
             // Back to a plain editor for the next case.
-            v.panels.mode = app::EditorMode::Simple;
-            v.exporting->panel.reset();
-            v.templates->gallery_open = false;
-            v.frame.brand_kit_open = false;
+            panels_of(v).mode = app::EditorMode::Simple;
+            exporting_of(v).panel.reset();
+            templates_of(v).gallery_open = false;
+            frame_of(v).brand_kit_open = false;
         });
         test_app.run_until_parked();
         return p;
@@ -216,10 +234,10 @@ TEST_F(ShowMe, EveryTargetGoesToItsPlaceAndTheEditorOnesAskForAProjectFirst) {
 // would otherwise stand where the drawer's page shows.
 TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
+        home_of(v).editor_open = true;
         app::show_me(v, app::show_me_zoom_tool);
-        EXPECT_EQ(v.status.text, app::show_me_needs_clip_text);
-        EXPECT_FALSE(v.frame.active_tool);
+        EXPECT_EQ(status_of(v).text, app::show_me_needs_clip_text);
+        EXPECT_FALSE(frame_of(v).active_tool);
 
         core::Asset a;
         a.id = "vid";
@@ -227,63 +245,63 @@ TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
         a.src = "local:a.mp4";
         a.kind = core::AssetKind::Video;
         a.duration = 20.0;
-        v.project.assets.emplace(a.id, a);
+        project_of(v).assets.emplace(a.id, a);
         for (const auto& [id, start] : {std::pair{"first", 0.0}, std::pair{"second", 4.0}}) {
             core::MediaClip c;
             c.id = id;
-            c.track_id = v.project.tracks[1].id;
+            c.track_id = project_of(v).tracks[1].id;
             c.start = start;
             c.duration = 4.0;
             c.asset_id = "vid";
-            v.project.clips.insert_or_assign(c.id, core::Clip(c));
+            project_of(v).clips.insert_or_assign(c.id, core::Clip(c));
         }
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::show_me(v, app::show_me_zoom_tool);
-        EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("first"));
-        EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Zoom));
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("ctx-zoom"));
+        EXPECT_EQ(selection_of(v).selected_clip, std::optional<std::string>("first"));
+        EXPECT_EQ(frame_of(v).active_tool, static_cast<std::uint8_t>(app::Tool::Zoom));
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("ctx-zoom"));
         // A transition needs a cut before the clip: the second clip, though the playhead is on the first.
         app::show_me(v, app::show_me_transition_tool);
-        EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>("second"));
-        EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("ctx-transition"));
+        EXPECT_EQ(selection_of(v).selected_clip, std::optional<std::string>("second"));
+        EXPECT_EQ(frame_of(v).active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("ctx-transition"));
 
         app::show_me(v, 3);
-        EXPECT_FALSE(v.frame.active_tool);
-        EXPECT_EQ(v.panels.panel, "text");
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("rail-text"));
+        EXPECT_FALSE(frame_of(v).active_tool);
+        EXPECT_EQ(panels_of(v).panel, "text");
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("rail-text"));
         app::show_me(v, 8);
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("mode-advanced"));
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("mode-advanced"));
         app::show_me(v, app::show_me_blank);
-        EXPECT_FALSE(v.home.editor_open);
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("start-blank"));
+        EXPECT_FALSE(home_of(v).editor_open);
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("start-blank"));
         app::show_me(v, 0);  // Home as such has no one button
-        EXPECT_FALSE(v.shortcuts->show_me_point);
+        EXPECT_FALSE(shortcuts_of(v).show_me_point);
         app::show_me(v, app::show_me_short);
-        EXPECT_EQ(v.shortcuts->show_me_point, std::optional<std::string>("start-short"));
+        EXPECT_EQ(shortcuts_of(v).show_me_point, std::optional<std::string>("start-short"));
     });
     test_app.advance_clock(app::show_me_point_lifetime - std::chrono::milliseconds(100));
     test_app.run_until_parked();
-    EXPECT_TRUE(view.read(test_app.app()).shortcuts->show_me_point);
+    EXPECT_TRUE(shortcuts_of(view.read(test_app.app())).show_me_point);
     test_app.advance_clock(std::chrono::milliseconds(200));
     test_app.run_until_parked();
-    EXPECT_FALSE(view.read(test_app.app()).shortcuts->show_me_point);
+    EXPECT_FALSE(shortcuts_of(view.read(test_app.app())).show_me_point);
 }
 
 TEST_F(ShowMe, MusicKeepsALibrarySoundStickersEndItAndAdvancedFromSimpleClosesTheTool) {
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
-        v.drawers->preview_sound = app::ListeningItem{"song.mp3", std::nullopt};
+        home_of(v).editor_open = true;
+        drawers_of(v).preview_sound = app::ListeningItem{"song.mp3", std::nullopt};
         app::show_me(v, 5);
-        EXPECT_TRUE(v.drawers->preview_sound);
+        EXPECT_TRUE(drawers_of(v).preview_sound);
         app::show_me(v, 6);
-        EXPECT_FALSE(v.drawers->preview_sound);
-        v.frame.active_tool = 3;
+        EXPECT_FALSE(drawers_of(v).preview_sound);
+        frame_of(v).active_tool = 3;
         app::show_me(v, 8);
-        EXPECT_FALSE(v.frame.active_tool);
-        v.frame.active_tool = 3;
+        EXPECT_FALSE(frame_of(v).active_tool);
+        frame_of(v).active_tool = 3;
         app::show_me(v, 8);  // already Advanced: the tool stays open
-        EXPECT_EQ(v.frame.active_tool, 3);
+        EXPECT_EQ(frame_of(v).active_tool, 3);
     });
 }
 

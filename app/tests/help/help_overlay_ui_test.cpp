@@ -17,6 +17,10 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace help_overlay_ui_test {
 namespace {
@@ -43,10 +47,10 @@ struct HelpFrame : MainFrame {
         kit.t.run_until_parked();
     }
     void open_help() {
-        update([](app::Vexel& v) { v.shortcuts->help_open = true; });
+        update([](app::Vexel& v) { shortcuts_of(v).help_open = true; });
     }
-    std::uint8_t tab() { return vexel().help->help_tab; }
-    bool open() { return vexel().shortcuts->help_open; }
+    std::uint8_t tab() { return help_of(vexel()).help_tab; }
+    bool open() { return shortcuts_of(vexel()).help_open; }
     // The help window alone, so that what the dimmed page behind it shows never matters.
     void expect_window_picture(const std::string& name) {
         const gui::BgraImage all = kit.t.snapshot();
@@ -89,10 +93,10 @@ TEST(HelpOverlay, OneOverlayWithThreeTabsClosesByTheDimmedAreaTheCloseButtonAndE
     EXPECT_EQ(f.tab(), 1);
     EXPECT_FALSE(f.probe("help-search"));
     f.click("key-split-0");
-    EXPECT_TRUE(f.vexel().shortcuts->capture.running());
+    EXPECT_TRUE(shortcuts_of(f.vexel()).capture.running());
     f.click("shortcuts-x");
     EXPECT_FALSE(f.open());
-    EXPECT_FALSE(f.vexel().shortcuts->capture.running());  // closing ends the capture unchanged
+    EXPECT_FALSE(shortcuts_of(f.vexel()).capture.running());  // closing ends the capture unchanged
 
     f.open_help();
     EXPECT_EQ(f.tab(), 1);
@@ -119,8 +123,8 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     EXPECT_TRUE(f.shows("Alt+Ctrl+ + drag a clip, or Alt+ + drag a cut"));
 
     f.update([](app::Vexel& v) {
-        v.shortcuts->help_open = false;
-        v.interactive = true;
+        shortcuts_of(v).help_open = false;
+        interactive_of(v) = true;
     });
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 12u);
@@ -132,12 +136,12 @@ TEST(HelpOverlay, EveryCardIsDrawnAtOnceWithoutAPersonAndTwelveThenEighteenATick
     EXPECT_EQ(steps, (std::vector<std::size_t>{30, 48, 66, 84, 102, 113, 113, 113}));
 
     // Closed while cards are still coming: the waiting step changes nothing, the next opening starts at 12.
-    f.update([](app::Vexel& v) { v.shortcuts->help_open = false; });
+    f.update([](app::Vexel& v) { shortcuts_of(v).help_open = false; });
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 12u);
-    f.update([](app::Vexel& v) { v.shortcuts->help_open = false; });
+    f.update([](app::Vexel& v) { shortcuts_of(v).help_open = false; });
     f.wait(std::chrono::milliseconds(16));
-    EXPECT_EQ(f.vexel().help->help_reveal, 0u);
+    EXPECT_EQ(help_of(f.vexel()).help_reveal, 0u);
     f.open_help();
     EXPECT_EQ(f.count("feature-"), 12u);
 }
@@ -184,17 +188,17 @@ TEST(HelpOverlay, ShowMeFromACardGoesThereOrAsksForAProject) {
     f.type("automatic captions");
     f.click("show-automatic-captions");
     EXPECT_FALSE(f.open());
-    EXPECT_EQ(f.vexel().panels.panel, "captions");
+    EXPECT_EQ(panels_of(f.vexel()).panel, "captions");
 
-    f.update([](app::Vexel& v) { v.home.editor_open = false; });
+    f.update([](app::Vexel& v) { home_of(v).editor_open = false; });
     f.open_help();
     f.click("help-search");
     f.key("a", gui::Modifiers{.ctrl = true});
     f.type("export button");
     f.click("show-export");
     EXPECT_FALSE(f.open());
-    EXPECT_FALSE(f.vexel().exporting->panel);
-    EXPECT_EQ(f.vexel().status.text, "Open a project first (or start a new one), then use Show me again.");
+    EXPECT_FALSE(exporting_of(f.vexel()).panel);
+    EXPECT_EQ(status_of(f.vexel()).text, "Open a project first (or start a new one), then use Show me again.");
     EXPECT_TRUE(f.shows("Open a project first (or start a new one), then use Show me again."));
 }
 
@@ -212,13 +216,13 @@ TEST(HelpOverlay, ShortcutsTabListsGroupsInTwoColumnsAndItsChipsEditKeys) {
     EXPECT_FALSE(f.shows("Your own set"));
     f.expect_window_picture("help_overlay_shortcuts");
     f.click("key-split-add");
-    EXPECT_TRUE(f.vexel().shortcuts->capture.waits_on_add("split"));
+    EXPECT_TRUE(shortcuts_of(f.vexel()).capture.waits_on_add("split"));
     // Another tab keeps the capture waiting.
     f.click("help-support");
-    EXPECT_TRUE(f.vexel().shortcuts->capture.running());
+    EXPECT_TRUE(shortcuts_of(f.vexel()).capture.running());
     f.click("help-shortcuts");
     f.click("keys-preset-0");
-    EXPECT_FALSE(f.vexel().shortcuts->capture.running());
+    EXPECT_FALSE(shortcuts_of(f.vexel()).capture.running());
 }
 
 TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
@@ -247,27 +251,27 @@ TEST(HelpOverlay, SupportTabButtonsReachTheirStepsAndTheCreditsStayOpen) {
     // Contact support leaves the overlay open; with no mail program the details go on the clipboard.
     f.click("support-contact");
     EXPECT_TRUE(f.open());
-    ASSERT_FALSE(f.vexel().help->opened_links.empty());
-    EXPECT_TRUE(f.vexel().help->opened_links.back().starts_with("mailto:support@korvane.app?subject="));
-    ASSERT_TRUE(
-        kittest::pump_until(f.kit.t, [&] { return f.vexel().status.text.starts_with("Couldn't open a mail app"); }));
+    ASSERT_FALSE(help_of(f.vexel()).opened_links.empty());
+    EXPECT_TRUE(help_of(f.vexel()).opened_links.back().starts_with("mailto:support@korvane.app?subject="));
+    ASSERT_TRUE(kittest::pump_until(f.kit.t,
+                                    [&] { return status_of(f.vexel()).text.starts_with("Couldn't open a mail app"); }));
 
     f.click("support-update");
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return !f.vexel().help->update_check_running; }));
-    EXPECT_EQ(f.vexel().status.text,
+    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return !help_of(f.vexel()).update_check_running; }));
+    EXPECT_EQ(status_of(f.vexel()).text,
               "Couldn't check for updates just now. Check your internet connection and try again.");
 
     f.click("support-report");
     EXPECT_FALSE(f.open());
-    ASSERT_TRUE(f.vexel().help->report);
-    EXPECT_EQ(f.vexel().help->report->wrong, "");
+    ASSERT_TRUE(help_of(f.vexel()).report);
+    EXPECT_EQ(help_of(f.vexel()).report->wrong, "");
     // The report dialog stands over the help: it is closed before the help opens again.
-    f.update([](app::Vexel& v) { v.help->report.reset(); });
+    f.update([](app::Vexel& v) { help_of(v).report.reset(); });
     f.open_help();
     f.click("support-rate");
     EXPECT_FALSE(f.open());
-    EXPECT_TRUE(f.vexel().help->rating);
-    EXPECT_FALSE(f.vexel().help->report);
+    EXPECT_TRUE(help_of(f.vexel()).rating);
+    EXPECT_FALSE(help_of(f.vexel()).report);
 }
 
 TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
@@ -275,18 +279,18 @@ TEST(HelpOverlay, ShowTheTourAgainStartsAProjectFromHomeAndTheHelpMenuToo) {
     f.open_help();
     f.click("help-tour");
     EXPECT_FALSE(f.open());
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
-    EXPECT_EQ(f.vexel().panels.panel, "media");
-    EXPECT_TRUE(f.vexel().workspace->drawer_open);
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(tour_of(f.vexel()).tour_step, 0u);
+    EXPECT_EQ(panels_of(f.vexel()).panel, "media");
+    EXPECT_TRUE(workspace_of(f.vexel()).drawer_open);
     // The Help menu's "Show the Tour Again" takes the same road.
     f.update([](app::Vexel& v) {
-        v.tour->tour_step.reset();
-        v.panels.panel = "voice";
+        tour_of(v).tour_step.reset();
+        panels_of(v).panel = "voice";
     });
     EXPECT_TRUE(f.dispatch(vexel::ShowTour{}));
-    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
-    EXPECT_EQ(f.vexel().panels.panel, "media");
+    EXPECT_EQ(tour_of(f.vexel()).tour_step, 0u);
+    EXPECT_EQ(panels_of(f.vexel()).panel, "media");
 }
 
 }  // namespace

@@ -9,6 +9,10 @@
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace help_pieces_ui_test {
 namespace {
@@ -29,7 +33,7 @@ public:
             if (shown == Show::cards) {
                 gui::Div row = gui::div().flex_row().flex_wrap().gap(gui::rems(0.75f));
                 for (const app::HowToEntry& e : app::howto_entries())
-                    row = std::move(row).child(app::render_howto_card(e, v.services.self));
+                    row = std::move(row).child(app::render_howto_card(e, services_of(v).self));
                 root = std::move(root).child(std::move(row));
             } else if (shown == Show::home) {
                 root = std::move(root).child(app::render_home(v, gui::AnyElement(gui::div())));
@@ -37,20 +41,21 @@ public:
                 for (const app::CreditEntry& c : app::credit_entries())
                     root = std::move(root).child(app::render_credit_row(c));
             } else if (shown == Show::stars) {
-                const std::uint8_t star = v.help->rating ? v.help->rating->hover.value_or(v.help->rating->rating) : 0;
+                const std::uint8_t star =
+                    help_of(v).rating ? help_of(v).rating->hover.value_or(help_of(v).rating->rating) : 0;
                 root = std::move(root)
                            .child(gui::div()
                                       .flex_row()
                                       .items_center()
                                       .gap(gui::rems(0.25f))
-                                      .children(app::rating_stars(star, v.services.self))
+                                      .children(app::rating_stars(star, services_of(v).self))
                                       .child(std::move(
                                           gui::text(std::string(app::rating_label(star))).text_color(app::kit::MUTED))))
-                           .child(app::checkbox_row("rate-share", v.help->rating && v.help->rating->share,
+                           .child(app::checkbox_row("rate-share", help_of(v).rating && help_of(v).rating->share,
                                                     "Show my review on the Korvane website"))
                            .child(app::checkbox_row("report-include", false, "Include technical details"));
             } else {
-                root = std::move(root).child(app::render_support_tab(v, v.services.self));
+                root = std::move(root).child(app::render_support_tab(v, services_of(v).self));
             }
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
@@ -63,23 +68,23 @@ private:
 TEST(HelpPieces, HowToCardsMatchTheirPictureAndShowMeGoesThere) {
     shown = Show::cards;
     vexeltest::VexelWindow w;
-    w.open<PiecesHost>(core::new_project("Trip"), {940, 330}, [](app::Vexel& v) { v.home.editor_open = true; });
+    w.open<PiecesHost>(core::new_project("Trip"), {940, 330}, [](app::Vexel& v) { home_of(v).editor_open = true; });
     kittest::expect_reference_picture(w.kit.t, "help_howto_cards");
     for (const char* id : {"howto-short", "howto-youtube", "howto-captions", "howto-zoom", "howto-export"})
         EXPECT_TRUE(w.probe(id)) << id;
     for (const char* id : {"howto-short-show", "howto-youtube-show", "howto-captions-show", "howto-export-show"})
         EXPECT_TRUE(w.probe(id)) << id;
     EXPECT_FALSE(w.probe("howto-zoom-show")) << "the zoom card has no link";
-    w.act([](app::Vexel& v) { v.shortcuts->help_open = true; });
+    w.act([](app::Vexel& v) { shortcuts_of(v).help_open = true; });
     w.click("howto-captions-show");
-    EXPECT_EQ(w.vexel().panels.panel, "captions");
-    EXPECT_FALSE(w.vexel().shortcuts->help_open);
+    EXPECT_EQ(panels_of(w.vexel()).panel, "captions");
+    EXPECT_FALSE(shortcuts_of(w.vexel()).help_open);
     // The two Home questions go to Home itself, where both cards stand side by side.
     for (const char* link : {"howto-short-show", "howto-youtube-show"}) {
-        w.act([](app::Vexel& v) { v.home.editor_open = true; });
+        w.act([](app::Vexel& v) { home_of(v).editor_open = true; });
         w.click(link);
-        EXPECT_FALSE(w.vexel().home.editor_open) << link;
-        EXPECT_FALSE(w.vexel().shortcuts->show_me_point) << link;
+        EXPECT_FALSE(home_of(w.vexel()).editor_open) << link;
+        EXPECT_FALSE(shortcuts_of(w.vexel()).show_me_point) << link;
     }
 }
 
@@ -114,12 +119,12 @@ TEST(HelpPieces, TheSupportButtonsReachTheirSteps) {
     vexeltest::VexelWindow w;
     w.open<PiecesHost>(core::new_project("Trip"), {1000, 900}, [](app::Vexel&) {});
     w.click("support-report");
-    ASSERT_TRUE(w.vexel().help->report);
+    ASSERT_TRUE(help_of(w.vexel()).report);
     w.click("support-rate");
-    EXPECT_TRUE(w.vexel().help->rating);
-    EXPECT_FALSE(w.vexel().help->report);
+    EXPECT_TRUE(help_of(w.vexel()).rating);
+    EXPECT_FALSE(help_of(w.vexel()).report);
     w.click("support-copy");
-    EXPECT_EQ(w.vexel().status.text, "Details copied. Paste them into an email to support@korvane.app.");
+    EXPECT_EQ(status_of(w.vexel()).text, "Details copied. Paste them into an email to support@korvane.app.");
     EXPECT_FALSE(w.probe("credits"));
     w.click("support-credits");
     EXPECT_TRUE(w.probe("credits"));
@@ -130,20 +135,20 @@ TEST(HelpPieces, StarsFollowThePointerAndAClickChooses) {
     vexeltest::VexelWindow w;
     w.open<PiecesHost>(core::new_project("Trip"), {420, 160}, [](app::Vexel& v) {
         app::open_rating_dialog(v);
-        v.help->rating->share = true;
+        help_of(v).rating->share = true;
     });
     w.click("rate-star-2");
-    EXPECT_EQ(w.vexel().help->rating->rating, 2);
+    EXPECT_EQ(help_of(w.vexel()).rating->rating, 2);
     const auto four = w.probe("rate-star-4");
     ASSERT_TRUE(four);
     w.kit.t.mouse_move(vexeltest::VexelWindow::centre(*four));
     w.kit.t.run_until_parked();
-    EXPECT_EQ(w.vexel().help->rating->hover, 4);
+    EXPECT_EQ(help_of(w.vexel()).rating->hover, 4);
     kittest::expect_reference_picture(w.kit.t, "help_rating_stars");
     w.kit.t.mouse_move({400, 150});
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(w.vexel().help->rating->hover);
-    EXPECT_EQ(app::rating_label(w.vexel().help->rating->rating), "Fair");
+    EXPECT_FALSE(help_of(w.vexel()).rating->hover);
+    EXPECT_EQ(app::rating_label(help_of(w.vexel()).rating->rating), "Fair");
 }
 
 }  // namespace

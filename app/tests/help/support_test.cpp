@@ -19,11 +19,26 @@
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace support_test {
 namespace {
@@ -94,11 +109,11 @@ TEST_F(Support, StartUpPicksUpANewCrashAndChecksOnceADay) {
     EXPECT_EQ(memory().first_seen, 1'000'000u);
     EXPECT_EQ(memory().last_check, 1'000'000u);
     EXPECT_EQ(feed.requests.load(), 1);
-    ASSERT_TRUE(v().help->crash_notice);
-    EXPECT_EQ(v().help->crash_notice->header, "Korvane 1.3.1 on linux \u00b7 t1");
-    ASSERT_TRUE(v().help->update_notice);  // 1.4.0 is newer than 1.3.1
-    EXPECT_EQ(v().help->update_notice->page, "https://x/k.deb");
-    EXPECT_FALSE(v().help->update_check_running);
+    ASSERT_TRUE(help_of(v()).crash_notice);
+    EXPECT_EQ(help_of(v()).crash_notice->header, "Korvane 1.3.1 on linux \u00b7 t1");
+    ASSERT_TRUE(help_of(v()).update_notice);  // 1.4.0 is newer than 1.3.1
+    EXPECT_EQ(help_of(v()).update_notice->page, "https://x/k.deb");
+    EXPECT_FALSE(help_of(v()).update_check_running);
 
     // "No thanks" remembers the crash; the next start neither shows it nor checks within a day.
     act([](app::Vexel& v) {
@@ -108,15 +123,15 @@ TEST_F(Support, StartUpPicksUpANewCrashAndChecksOnceADay) {
     EXPECT_EQ(memory().crash_handled, "Korvane 1.3.1 on linux \u00b7 t1");
     EXPECT_EQ(memory().skip_version, "1.4.0");
     act([](app::Vexel& v) { app::run_start_support_steps(v, 1'000'000 + 86'399); });
-    EXPECT_FALSE(v().help->crash_notice);
+    EXPECT_FALSE(help_of(v()).crash_notice);
     EXPECT_EQ(feed.requests.load(), 1);
     // A day later it checks again, but the skipped version is not offered by itself.
     act([](app::Vexel& v) { app::run_start_support_steps(v, 1'000'000 + 86'400); });
     EXPECT_EQ(feed.requests.load(), 2);
-    EXPECT_FALSE(v().help->update_notice);
+    EXPECT_FALSE(help_of(v()).update_notice);
     // The person's own check offers it all the same; a clock that went back checks at start too.
     act([](app::Vexel& v) { app::check_for_updates_now(v); });
-    EXPECT_TRUE(v().help->update_notice);
+    EXPECT_TRUE(help_of(v()).update_notice);
     act([](app::Vexel& v) { app::check_for_updates_at_start(v, 5); });
     EXPECT_EQ(feed.requests.load(), 4);
     EXPECT_EQ(memory().first_seen, 1'000'000u);  // set only once
@@ -127,7 +142,7 @@ TEST_F(Support, StartUpStaysQuietWhenUpdateChecksAreOff) {
     shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
     act([](app::Vexel& v) { app::run_start_support_steps(v, 77); });
     EXPECT_EQ(memory().first_seen, 77u);
-    EXPECT_FALSE(v().help->crash_notice);
+    EXPECT_FALSE(help_of(v()).crash_notice);
     EXPECT_EQ(feed.requests.load(), 0);
 }
 
@@ -141,11 +156,11 @@ TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
         shell_test::EnvGuard env_value{{"VEXEL_NO_UPDATE_CHECK", value}};
         fs::remove(app::support_memory_path(data));
         act([](app::Vexel& v) {
-            v.help->crash_notice.reset();
+            help_of(v).crash_notice.reset();
             app::run_start_support_steps(v, 5'000'000);
         });
         EXPECT_EQ(memory().first_seen, 5'000'000u);
-        EXPECT_EQ(v().help->crash_notice.has_value(), on);
+        EXPECT_EQ(help_of(v()).crash_notice.has_value(), on);
         EXPECT_EQ(memory().last_check, on ? 5'000'000u : 0u);
     }
 }
@@ -154,15 +169,15 @@ TEST_F(Support, TheSwitchOfTheStartChecksReadsItsValue) {
 TEST_F(Support, TheWelcomeHoldsTheCrashNoticeBack) {
     shell_test::write_text(data / "crash.log", app::crash_entry_text("t1", app::Failure{"a.cpp", 1, 2, {}}, ""));
     act([](app::Vexel& v) {
-        v.tour->welcome_step = 0;
+        tour_of(v).welcome_step = 0;
         app::pick_up_crash_log(v);
     });
-    EXPECT_FALSE(v().help->crash_notice);
+    EXPECT_FALSE(help_of(v()).crash_notice);
     act([](app::Vexel& v) {
-        v.tour->welcome_step.reset();
+        tour_of(v).welcome_step.reset();
         app::pick_up_crash_log(v);
     });
-    EXPECT_TRUE(v().help->crash_notice);
+    EXPECT_TRUE(help_of(v()).crash_notice);
 }
 
 TEST_F(Support, ReviewAndSendOpensACrashReport) {
@@ -172,12 +187,12 @@ TEST_F(Support, ReviewAndSendOpensACrashReport) {
         app::pick_up_crash_log(v);
         app::answer_crash_notice(v, true);
     });
-    ASSERT_TRUE(v().help->report);
-    EXPECT_EQ(v().help->report->wrong, "Korvane ran into a problem last time.");
-    EXPECT_EQ(v().help->report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t9");
-    EXPECT_FALSE(v().help->crash_notice);
-    EXPECT_NE(v().help->report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos)
-        << v().help->report->details;
+    ASSERT_TRUE(help_of(v()).report);
+    EXPECT_EQ(help_of(v()).report->wrong, "Korvane ran into a problem last time.");
+    EXPECT_EQ(help_of(v()).report->crash_marker, "Korvane 1.3.1 on linux \u00b7 t9");
+    EXPECT_FALSE(help_of(v()).crash_notice);
+    EXPECT_NE(help_of(v()).report->details.find("panicked at <src>/a.cpp:1:2:"), std::string::npos)
+        << help_of(v()).report->details;
     act([](app::Vexel& v) { app::answer_crash_notice(v, false); });  // nothing pending: nothing happens
     EXPECT_TRUE(memory().crash_handled.empty());
 }
@@ -186,15 +201,16 @@ TEST_F(Support, ManualChecksSayWhatTheyFoundAndOnlyOneRunsAtATime) {
     feed.serve(R"({"version":"1.3.1"})");
     act([](app::Vexel& v) {
         app::check_for_updates_now(v);
-        EXPECT_TRUE(v.help->update_check_running);
+        EXPECT_TRUE(help_of(v).update_check_running);
         app::check_for_updates_now(v);  // a second click while the first runs does nothing
     });
     EXPECT_EQ(feed.requests.load(), 1);
-    EXPECT_EQ(v().status.text, "You're up to date (1.3.1).");
+    EXPECT_EQ(status_of(v()).text, "You're up to date (1.3.1).");
     feed.serve("not json");
     act([](app::Vexel& v) { app::check_for_updates_now(v); });
-    EXPECT_EQ(v().status.text, "Couldn't check for updates just now. Check your internet connection and try again.");
-    EXPECT_FALSE(v().help->update_check_running);
+    EXPECT_EQ(status_of(v()).text,
+              "Couldn't check for updates just now. Check your internet connection and try again.");
+    EXPECT_FALSE(help_of(v()).update_check_running);
 }
 
 TEST_F(Support, TheThirdExportShowsTheRatingLinkAndLaterTheReviewCardOnce) {
@@ -203,48 +219,48 @@ TEST_F(Support, TheThirdExportShowsTheRatingLinkAndLaterTheReviewCardOnce) {
         app::note_finished_export(v, 1000);
         app::note_finished_export(v, 1000);
     });
-    EXPECT_FALSE(v().exporting->rate_prompt);
+    EXPECT_FALSE(exporting_of(v()).rate_prompt);
     act([](app::Vexel& v) { app::note_finished_export(v, 1000 + 259'199); });
-    EXPECT_TRUE(v().exporting->rate_prompt);
-    EXPECT_FALSE(v().help->review_card_shown);  // not three days yet
+    EXPECT_TRUE(exporting_of(v()).rate_prompt);
+    EXPECT_FALSE(help_of(v()).review_card_shown);  // not three days yet
     act([](app::Vexel& v) {
-        v.exporting->rate_prompt = false;
+        exporting_of(v).rate_prompt = false;
         app::note_finished_export(v, 1000 + 259'200);
     });
-    EXPECT_FALSE(v().exporting->rate_prompt);  // shown once only
-    EXPECT_TRUE(v().help->review_card_shown);
+    EXPECT_FALSE(exporting_of(v()).rate_prompt);  // shown once only
+    EXPECT_TRUE(help_of(v()).review_card_shown);
     EXPECT_EQ(memory().exports, 4u);
     EXPECT_TRUE(memory().review_asked);
     act([](app::Vexel& v) { app::answer_review_card(v, 2); });
-    EXPECT_FALSE(v().help->review_card_shown);
+    EXPECT_FALSE(help_of(v()).review_card_shown);
     EXPECT_TRUE(memory().review_done);
     act([](app::Vexel& v) { app::note_finished_export(v, 1000 + 999'999); });
-    EXPECT_FALSE(v().help->review_card_shown);
+    EXPECT_FALSE(help_of(v()).review_card_shown);
 
     // "Rate us" closes the export panel and opens the rating.
     act([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->rate_prompt = true;
+        exporting_of(v).rate_prompt = true;
         app::rate_from_export_panel(v);
     });
-    EXPECT_FALSE(v().exporting->panel);
-    EXPECT_FALSE(v().exporting->rate_prompt);
-    EXPECT_TRUE(v().help->rating);
+    EXPECT_FALSE(exporting_of(v()).panel);
+    EXPECT_FALSE(exporting_of(v()).rate_prompt);
+    EXPECT_TRUE(help_of(v()).rating);
 }
 
 TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     act([](app::Vexel& v) {
-        v.home.editor_open = false;
-        v.shortcuts->help_open = true;
+        home_of(v).editor_open = false;
+        shortcuts_of(v).help_open = true;
         app::show_me(v, 2);
     });
-    EXPECT_FALSE(v().shortcuts->help_open);
-    EXPECT_EQ(v().status.text, "Open a project first (or start a new one), then use Show me again.");
+    EXPECT_FALSE(shortcuts_of(v()).help_open);
+    EXPECT_EQ(status_of(v()).text, "Open a project first (or start a new one), then use Show me again.");
     act([](app::Vexel& v) {
-        v.home.editor_open = true;
+        home_of(v).editor_open = true;
         app::show_me(v, 2);
     });
-    EXPECT_EQ(v().panels.panel, "captions");
+    EXPECT_EQ(panels_of(v()).panel, "captions");
 
     gui::MemoryClipboard clipboard;
     act([&](app::Vexel& v) { app::copy_support_details(v, clipboard); });
@@ -252,23 +268,23 @@ TEST_F(Support, ShowMeAndTheCopiedDetailsAndTheMailFallback) {
     act([&](app::Vexel& v) { summary = app::support_details(v); });
     EXPECT_EQ(clipboard.read_text(), summary);
     EXPECT_TRUE(summary.starts_with("App: Korvane 1.3.1\nSystem: ")) << summary;
-    EXPECT_EQ(v().status.text, "Details copied. Paste them into an email to support@korvane.app.");
+    EXPECT_EQ(status_of(v()).text, "Details copied. Paste them into an email to support@korvane.app.");
     act([&](app::Vexel& v) { app::mail_app_finished(v, false, "the details", &clipboard); });
     EXPECT_EQ(clipboard.read_text(), "the details");
-    EXPECT_EQ(v().status.text,
+    EXPECT_EQ(status_of(v()).text,
               "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
     act([&](app::Vexel& v) { app::mail_app_finished(v, true, "x", &clipboard); });
-    EXPECT_EQ(v().status.text, "Your email is ready to look over. Nothing is sent until you press Send.");
+    EXPECT_EQ(status_of(v()).text, "Your email is ready to look over. Nothing is sent until you press Send.");
 
     // Only mail and web links leave; the mail link stays within its budget.
     act([](app::Vexel& v) { app::open_link(v, "file:///etc/passwd"); });
-    EXPECT_EQ(v().status.text, "That link can't be opened here: only web pages and email links are.");
+    EXPECT_EQ(status_of(v()).text, "That link can't be opened here: only web pages and email links are.");
     shell_test::EnvGuard no_opener{{"PATH", (dir.path / "empty").string()}};
     act([](app::Vexel& v) {
         app::open_problem_report(v, std::string(4000, 'x'));
         app::email_feedback_instead(v);
     });
-    const std::string link = v().help->opened_links.back();
+    const std::string link = help_of(v()).opened_links.back();
     EXPECT_TRUE(
         link.starts_with("mailto:support@korvane.app?subject=Korvane%20problem%20report%20%281.3.1%2C%20Linux"));
     EXPECT_LE(link.size(), 1900u);
@@ -281,24 +297,24 @@ TEST_F(Support, EmailItInsteadWritesTheFormsIntoTheMail) {
     std::string link;
     act([&](app::Vexel& v) {
         summary = app::support_details(v);
-        v.help->rating = app::RatingDialog{};
-        v.help->rating->rating = 4;
-        v.help->rating->message = "Great";
+        help_of(v).rating = app::RatingDialog{};
+        help_of(v).rating->rating = 4;
+        help_of(v).rating->message = "Great";
         app::email_feedback_instead(v);
-        link = v.help->opened_links.back();
+        link = help_of(v).opened_links.back();
     });
     EXPECT_EQ(link, app::support_mail_link("Korvane feedback",
                                            "Rating: 4 out of 5\n\nGreat\n\n---\nAbout this computer (no files or "
                                            "personal details):\n" +
                                                summary));
     act([&](app::Vexel& v) {
-        v.help->rating.reset();
-        v.help->report = app::ProblemReport{};
-        v.help->report->wrong = "It froze";
-        v.help->report->doing = "Exporting";
-        v.help->report->include = false;
+        help_of(v).rating.reset();
+        help_of(v).report = app::ProblemReport{};
+        help_of(v).report->wrong = "It froze";
+        help_of(v).report->doing = "Exporting";
+        help_of(v).report->include = false;
         app::email_feedback_instead(v);
-        link = v.help->opened_links.back();
+        link = help_of(v).opened_links.back();
     });
     EXPECT_EQ(link, app::support_mail_link(fmt::format("Korvane problem report (1.3.1, {})", app::os_version_text()),
                                            "What went wrong:\nIt froze\n\nWhat I was doing:\nExporting\n"));
@@ -310,7 +326,7 @@ TEST_F(Support, TheSupportSummaryLines) {
     std::string summary;
     act([&](app::Vexel& v) {
         (void)app::os_version_text();  // known by now
-        v.captions->settings = {0, app::SpeechModel::Turbo, false};
+        captions_of(v).settings = {0, app::SpeechModel::Turbo, false};
         summary = app::support_details(v);
     });
     const std::string system = "System: " + app::os_version_text() + " (x86_64)";
@@ -318,9 +334,9 @@ TEST_F(Support, TheSupportSummaryLines) {
                            "\nScreen: 1920 \u00d7 1080\nCaptions: Detect automatically, Best\nClips "
                            "in this project: 0");
     act([&](app::Vexel& v) {
-        v.captions->settings = {99, app::SpeechModel::Tiny, true};
-        v.menus->window_width = 1280;
-        v.menus->window_height = 800;
+        captions_of(v).settings = {99, app::SpeechModel::Tiny, true};
+        menus_of(v).window_width = 1280;
+        menus_of(v).window_height = 800;
         summary = app::support_details(v);
     });
     EXPECT_EQ(summary, "App: Korvane 1.3.1\n" + system +
@@ -337,11 +353,11 @@ TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     shell_test::EnvGuard opener{{"PATH", bin.string()}};
     act([](app::Vexel& v) { app::email_support(v); });
-    for (int i = 0; i < 300 && v().status.text.empty(); ++i) {
+    for (int i = 0; i < 300 && status_of(v()).text.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         test_app.run_until_parked();
     }
-    EXPECT_EQ(v().status.text,
+    EXPECT_EQ(status_of(v()).text,
               "Couldn't open a mail app. Write to support@korvane.app and paste: the details are copied.");
     const std::string body = gui::Keyboard::of(test_app.app()).clipboard().read_text().value_or("");
     EXPECT_TRUE(body.starts_with(
@@ -354,30 +370,30 @@ TEST_F(Support, ContactSupportFallsBackToTheClipboard) {
         app::dismiss_status(v);
         app::email_support(v);
     });
-    for (int i = 0; i < 300 && v().status.text.empty(); ++i) {
+    for (int i = 0; i < 300 && status_of(v()).text.empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         test_app.run_until_parked();
     }
-    EXPECT_EQ(v().status.text, "Your email is ready to look over. Nothing is sent until you press Send.");
+    EXPECT_EQ(status_of(v()).text, "Your email is ready to look over. Nothing is sent until you press Send.");
 }
 
 TEST_F(Support, RevealTicksGrowTheListOnlyWhileHelpIsOpen) {
     act([](app::Vexel& v) {
-        v.shortcuts->help_open = true;
-        v.help->help_reveal = 12;
+        shortcuts_of(v).help_open = true;
+        help_of(v).help_reveal = 12;
         app::start_help_reveal_tick(v);
     });
     test_app.advance_clock(std::chrono::milliseconds(16));
     test_app.run_until_parked();
-    EXPECT_EQ(v().help->help_reveal, 30u);
+    EXPECT_EQ(help_of(v()).help_reveal, 30u);
     act([](app::Vexel& v) {
-        v.help->help_reveal = std::numeric_limits<std::uint64_t>::max() - 5;
+        help_of(v).help_reveal = std::numeric_limits<std::uint64_t>::max() - 5;
         EXPECT_TRUE(app::help_reveal_step(v));
-        EXPECT_EQ(v.help->help_reveal, std::numeric_limits<std::uint64_t>::max());
-        v.shortcuts->help_open = false;
-        v.help->help_reveal = 30;
+        EXPECT_EQ(help_of(v).help_reveal, std::numeric_limits<std::uint64_t>::max());
+        shortcuts_of(v).help_open = false;
+        help_of(v).help_reveal = 30;
         EXPECT_FALSE(app::help_reveal_step(v));
-        EXPECT_EQ(v.help->help_reveal, 30u);
+        EXPECT_EQ(help_of(v).help_reveal, 30u);
     });
 }
 

@@ -14,12 +14,17 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace inspector_ops_test {
 namespace {
@@ -100,9 +105,9 @@ TEST(InspectorOps, AClickOnTheOpenSectionsHeaderKeepsItOpen) {
     const std::vector<std::string> titles{"Colour", "Film look", "Green screen"};
     const std::vector<bool> film{false, true, false};
     app::click_section_header(v, "Film look");
-    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector->open_section, false), film);
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, inspector_of(v).open_section, false), film);
     app::click_section_header(v, "Film look");
-    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, v.inspector->open_section, false), film);
+    EXPECT_EQ(app::open_sections(titles, app::InspectorTab::Colour, inspector_of(v).open_section, false), film);
 }
 
 TEST(InspectorOps, AbsentRecordsReadAsTheirDefaults) {
@@ -131,21 +136,21 @@ TEST(InspectorOps, PointerPositionsThatAreNotNumbersChangeNothing) {
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
     put(p, media("c1", "v1", 0.0, 4.0));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     app::note_slider_track(v, K::Zoom, 100.0f, 0.0f);  // a track laid out without width
     app::begin_slider_drag(v, K::Zoom, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_FALSE(v.inspector->slider_drag);
+    EXPECT_FALSE(inspector_of(v).slider_drag);
     app::begin_slider_drag(v, K::Zoom, 100.5f);
-    ASSERT_TRUE(v.inspector->slider_drag);
-    EXPECT_EQ(v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale, 2.125);
+    ASSERT_TRUE(inspector_of(v).slider_drag);
+    EXPECT_EQ(project_of(v).clips.at("c1").get_if<core::MediaClip>()->transform.scale, 2.125);
     app::drag_slider_to(v, std::numeric_limits<float>::infinity());
     app::drag_slider_to(v, std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale, 2.125);
+    EXPECT_EQ(project_of(v).clips.at("c1").get_if<core::MediaClip>()->transform.scale, 2.125);
     // The clip deleted under the drag: moves change nothing, the release still records the change.
-    v.project.clips.erase("c1");
+    project_of(v).clips.erase("c1");
     app::drag_slider_to(v, 50.0f);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     EXPECT_FALSE(app::finish_drags(v));
 }
 
@@ -155,14 +160,14 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
     put(p, media("c1", "v1", 0.0, 4.0));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     // A press that changes nothing, then autosave writes the save time and the view mid-drag.
-    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Zoom)};
-    v.playback.playhead = 1.5;
+    inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Zoom)};
+    playback_of(v).playhead = 1.5;
     (void)app::autosave_snapshot(v);
-    ASSERT_FALSE(v.project == v.inspector->slider_drag->before);
+    ASSERT_FALSE(project_of(v) == inspector_of(v).slider_drag->before);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 // ----- the release -----
@@ -186,35 +191,35 @@ core::Project drag_project() {
     return p;
 }
 
-double volume_of(const app::Vexel& v) { return v.project.clips.at("c1").get_if<core::MediaClip>()->volume; }
-bool graded(const app::Vexel& v) { return v.project.clips.at("c1").extra().contains("grade"); }
+double volume_of(const app::Vexel& v) { return project_of(v).clips.at("c1").get_if<core::MediaClip>()->volume; }
+bool graded(const app::Vexel& v) { return project_of(v).clips.at("c1").extra().contains("grade"); }
 
 TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     app::Vexel v = app::Vexel::for_tests(drag_project(), {});
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     // A full undo list: the drags' entries go on top of it untrimmed.
     for (int i = 0; i < 200; ++i)
         app::edit_with_undo(v, [&](core::Project& p) { p.clips.at("c1").common().start = 0.001 * (i + 1); });
-    ASSERT_EQ(v.history->undo.size(), 200u);
-    v.clip_commands.drop_ghost = app::DropGhost{0, 0, 1.0, 2.0};
+    ASSERT_EQ(history_of(v).undo.size(), 200u);
+    clip_commands_of(v).drop_ghost = app::DropGhost{0, 0, 1.0, 2.0};
 
     // A slider drag and a wheel drag pending at once; the wheel's press came after the slider's moves.
-    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Volume)};
-    v.project.clips.at("c1").get_if<core::MediaClip>()->volume = 0.25;
-    v.clip_tools->wheel_drag = app::WheelDrag{"c1", v.project, 1};
-    v.clip_tools->wheel_bounds[1] = gui::Bounds{{0.0f, 0.0f}, {100.0f, 100.0f}};
+    inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Volume)};
+    project_of(v).clips.at("c1").get_if<core::MediaClip>()->volume = 0.25;
+    clip_tools_of(v).wheel_drag = app::WheelDrag{"c1", project_of(v), 1};
+    clip_tools_of(v).wheel_bounds[1] = gui::Bounds{{0.0f, 0.0f}, {100.0f, 100.0f}};
     app::move_wheel(v, 1, {90.0f, 50.0f});
     ASSERT_TRUE(graded(v));
     // A keyframe-graph drag that moved nothing, pressed while two clips overlap: the passes it does
     // not run would part them and make an entry of their own.
-    v.project.clips.at("c3").common().start = 11.0;
-    v.inspector->graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "x", 0.0};
+    project_of(v).clips.at("c3").common().start = 11.0;
+    inspector_of(v).graphs.key_drag = app::KeyGraphDrag{"c1", project_of(v), "x", 0.0};
 
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_FALSE(v.clip_commands.drop_ghost);
-    EXPECT_FALSE(v.inspector->slider_drag || v.clip_tools->wheel_drag || v.inspector->graphs.key_drag);
-    EXPECT_EQ(v.history->undo.size(), 202u);
-    EXPECT_EQ(v.project.clips.at("c3").start(), 11.0);  // no pass ran
+    EXPECT_FALSE(clip_commands_of(v).drop_ghost);
+    EXPECT_FALSE(inspector_of(v).slider_drag || clip_tools_of(v).wheel_drag || inspector_of(v).graphs.key_drag);
+    EXPECT_EQ(history_of(v).undo.size(), 202u);
+    EXPECT_EQ(project_of(v).clips.at("c3").start(), 11.0);  // no pass ran
     EXPECT_FALSE(app::finish_drags(v));
 
     // The wheel's entry is the newer one.
@@ -227,7 +232,7 @@ TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
     app::redo(v);
     // The next ordinary edit trims the list back to 200.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c2").common().start = 9.0; });
-    EXPECT_EQ(v.history->undo.size(), 200u);
+    EXPECT_EQ(history_of(v).undo.size(), 200u);
 }
 
 // The slider's commit makes the automatic captions again when its change moved the spoken words.
@@ -246,21 +251,21 @@ TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
     cap.words = {heard("one", 0, 0.5, 1.0), heard("two", 1.8, 2.3, 2.8)};
     put(p, cap);
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.selection.selected_clip = "c1";
-    v.inspector->slider_drag = app::SliderDrag{"c1", v.project, static_cast<std::uint8_t>(K::Speed)};
+    selection_of(v).selected_clip = "c1";
+    inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Speed)};
     // The drag's live change: the clip plays two seconds later, its words with it.
-    v.project.clips.at("c1").common().start = 2.0;
-    ASSERT_TRUE(v.project.clips.contains("cap"));
+    project_of(v).clips.at("c1").common().start = 2.0;
+    ASSERT_TRUE(project_of(v).clips.contains("cap"));
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_FALSE(v.project.clips.contains("cap"));  // made again, on the words' new times
+    EXPECT_FALSE(project_of(v).clips.contains("cap"));  // made again, on the words' new times
     bool captioned = false;
-    for (const auto& [id, clip] : v.project.clips)
+    for (const auto& [id, clip] : project_of(v).clips)
         if (const auto* c = clip.get_if<core::CaptionClip>()) {
             captioned = true;
             EXPECT_GE(c->start, 3.0 - 1e-9) << id;  // "one" is now heard at 3 s
         }
     EXPECT_TRUE(captioned);
-    EXPECT_EQ(v.history->undo.size(), 1u);  // the drag and the captions made again: one entry
+    EXPECT_EQ(history_of(v).undo.size(), 1u);  // the drag and the captions made again: one entry
 }
 
 // Where a speed drag ends is the value under the pointer, whatever path the pointer took there: every
@@ -324,12 +329,12 @@ TEST(SliderDrags, ASpeedDragEndsAtThePointersValueWhateverPathItTook) {
             SCOPED_TRACE(c.name + " to " + std::to_string(path.back()) + " over " + std::to_string(path.size()));
             const auto dragged = [&](std::span<const double> speeds) {
                 app::Vexel v = app::Vexel::for_tests(p, {});
-                v.selection.selected_clip = "c1";
+                selection_of(v).selected_clip = "c1";
                 app::note_slider_track(v, K::Speed, 100.0f, 400.0f);
                 app::begin_slider_drag(v, K::Speed, x_of(speeds.front()));
                 for (double s : speeds.subspan(1)) app::drag_slider_to(v, x_of(s));
                 app::end_slider_drag(v);
-                return v.project;
+                return project_of(v);
             };
             const core::Project along = dragged(path);
             const core::Project straight = dragged(std::span(&path.back(), 1));

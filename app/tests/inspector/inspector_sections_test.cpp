@@ -22,11 +22,16 @@
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace inspector_sections_test {
 namespace {
@@ -45,7 +50,7 @@ public:
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::sync_effect_scope(v);
             auto root = gui::div().relative().size_full().flex_row().child(app::render_inspector(v, *w));
-            if (auto dialog = app::render_paste_look_dialog(v, v.services.self))
+            if (auto dialog = app::render_paste_look_dialog(v, services_of(v).self))
                 root = std::move(root).child(std::move(*dialog));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
         });
@@ -89,37 +94,37 @@ struct Sections : ::testing::Test, vexeltest::VexelWindow {
     void SetUp() override {
         core::Project p = sample();
         open<Host>(std::move(p), {300, 900}, [](app::Vexel& v) {
-            v.panels.mode = app::EditorMode::Advanced;
-            v.selection.selected_clip = "video";
-            v.playback.playhead = 1.0;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            selection_of(v).selected_clip = "video";
+            playback_of(v).playhead = 1.0;
         });
     }
 };
 
 TEST_F(Sections, ReferencePicturesOfAVideoAPictureAndATextClip) {
-    act([](app::Vexel& v) { v.inspector->open_section = "Transition in"; });
+    act([](app::Vexel& v) { inspector_of(v).open_section = "Transition in"; });
     kittest::expect_reference_picture(kit.t, "inspector_video_transition");
     act([](app::Vexel& v) {
-        v.selection.selected_clip = "photo";
-        v.inspector->open_section = "Blend";
+        selection_of(v).selected_clip = "photo";
+        inspector_of(v).open_section = "Blend";
     });
     kittest::expect_reference_picture(kit.t, "inspector_picture_blend");
-    act([](app::Vexel& v) { v.selection.selected_clip = "title"; });
+    act([](app::Vexel& v) { selection_of(v).selected_clip = "title"; });
     kittest::expect_reference_picture(kit.t, "inspector_text_position");
 }
 
 TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
-    act([](app::Vexel& v) { v.inspector->open_section = "Transition in"; });
+    act([](app::Vexel& v) { inspector_of(v).open_section = "Transition in"; });
     // The hover only starts a job: the frames are drawn off the UI thread and arrive later.
     entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::hover_inspector_direction(v, static_cast<std::uint8_t>(core::TransitionKind::Wipe), 0);
-        EXPECT_TRUE(v.previews->preview_pending.contains("Wipe-left"));
-        EXPECT_TRUE(v.previews->preview_cache.empty());
+        EXPECT_TRUE(previews_of(v).preview_pending.contains("Wipe-left"));
+        EXPECT_TRUE(previews_of(v).preview_cache.empty());
     });
     kit.t.run_until_parked();
-    ASSERT_EQ(vexel().previews->preview_cache.count("Wipe-left"), 1u);
-    EXPECT_EQ(vexel().previews->preview_cache.at("Wipe-left").size(), 24u);
-    EXPECT_TRUE(vexel().previews->preview_pending.empty());
+    ASSERT_EQ(previews_of(vexel()).preview_cache.count("Wipe-left"), 1u);
+    EXPECT_EQ(previews_of(vexel()).preview_cache.at("Wipe-left").size(), 24u);
+    EXPECT_TRUE(previews_of(vexel()).preview_pending.empty());
     act([](app::Vexel& v) { app::hover_inspector_direction(v, 255, 255); });
 
     // The pointer on a chip shows that direction's sample, and it keeps moving.
@@ -128,18 +133,18 @@ TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
     ASSERT_TRUE(left && up);
     kit.t.mouse_move(centre(*left));
     EXPECT_TRUE(probe("insp-transition-preview"));
-    EXPECT_TRUE(vexel().previews->preview_ticker) << "the sample moves outside the transition tool too";
+    EXPECT_TRUE(previews_of(vexel()).preview_ticker) << "the sample moves outside the transition tool too";
     // On to the next chip: the hover follows it and the card shows the new direction's frames.
     kit.t.mouse_move(centre(*up));
-    EXPECT_EQ(vexel().previews->hovered_transition.direction, 2);
-    EXPECT_EQ(vexel().previews->preview_cache.count("Wipe-up"), 1u);
+    EXPECT_EQ(previews_of(vexel()).hovered_transition.direction, 2);
+    EXPECT_EQ(previews_of(vexel()).preview_cache.count("Wipe-up"), 1u);
     EXPECT_TRUE(probe("insp-transition-preview"));
 
     // Off the row: nothing is shown and the next tick of the loop ends it.
     kit.t.mouse_move({150, 880});
     EXPECT_FALSE(probe("insp-transition-preview"));
     kit.t.advance_clock(std::chrono::milliseconds(70));
-    EXPECT_FALSE(vexel().previews->preview_ticker);
+    EXPECT_FALSE(previews_of(vexel()).preview_ticker);
 }
 
 // Every field of a clip's look that names an inspector section is shown there: the video, over two
@@ -148,7 +153,7 @@ TEST_F(Sections, EveryLookFieldsSectionIsInATab) {
     std::set<std::string> shown;
     for (const app::InspectorTab tab : {app::InspectorTab::Video, app::InspectorTab::Colour, app::InspectorTab::Speed,
                                         app::InspectorTab::Audio, app::InspectorTab::Tools}) {
-        act([tab](app::Vexel& v) { v.inspector->tab = tab; });
+        act([tab](app::Vexel& v) { inspector_of(v).tab = tab; });
         for (const auto& [name, bounds] : app::qa_probe_snapshot()) shown.insert(name);
     }
     for (const app::LookField& field : app::look_fields) {
@@ -160,30 +165,30 @@ TEST_F(Sections, EveryLookFieldsSectionIsInATab) {
 
 TEST_F(Sections, PasteLookDialogRowsToggleAndApplyPastesOnce) {
     act([](app::Vexel& v) {
-        core::MediaClip& src = *v.project.clips.at("under").get_if<core::MediaClip>();
+        core::MediaClip& src = *project_of(v).clips.at("under").get_if<core::MediaClip>();
         src.volume = 0.25;
         src.transform.x = 0.2;
-        v.clip_commands.copied_look = v.project.clips.at("under");
-        v.clip_commands.paste_look_open = true;
+        clip_commands_of(v).copied_look = project_of(v).clips.at("under");
+        clip_commands_of(v).paste_look_open = true;
     });
     ASSERT_TRUE(probe("paste-look-scrim"));
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(probe("paste-part-" + std::to_string(i))) << i;
     click("paste-part-1");  // framing off
     click("paste-part-3");  // sound on
-    EXPECT_EQ(vexel().clip_commands.paste_parts, (std::array<bool, 6>{true, false, true, true, false, false}));
-    const std::size_t undo_before = vexel().history->undo.size();
+    EXPECT_EQ(clip_commands_of(vexel()).paste_parts, (std::array<bool, 6>{true, false, true, true, false, false}));
+    const std::size_t undo_before = history_of(vexel()).undo.size();
     click("paste-look-apply");
     EXPECT_FALSE(probe("paste-look-scrim"));
-    EXPECT_EQ(vexel().history->undo.size(), undo_before + 1);
-    const core::MediaClip& video = media_of(vexel().project, "video");
+    EXPECT_EQ(history_of(vexel()).undo.size(), undo_before + 1);
+    const core::MediaClip& video = media_of(project_of(vexel()), "video");
     EXPECT_EQ(video.volume, 0.25);
     EXPECT_EQ(video.transform.x, 0.5);
 
     // Cancel closes without a change.
-    act([](app::Vexel& v) { v.clip_commands.paste_look_open = true; });
+    act([](app::Vexel& v) { clip_commands_of(v).paste_look_open = true; });
     click("paste-look-cancel");
-    EXPECT_FALSE(vexel().clip_commands.paste_look_open);
-    EXPECT_EQ(vexel().history->undo.size(), undo_before + 1);
+    EXPECT_FALSE(clip_commands_of(vexel()).paste_look_open);
+    EXPECT_EQ(history_of(vexel()).undo.size(), undo_before + 1);
 }
 
 }  // namespace

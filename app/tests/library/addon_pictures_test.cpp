@@ -11,8 +11,20 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/vexel/library/free_library.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/png.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace addon_pictures_test {
 namespace {
@@ -50,13 +62,14 @@ TEST(AddonPictures, AFifoALinkToDevZeroAndAHugeClaimAreNoPictureAndNeverWaitedOn
     for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(app::read_addon_picture(pack / bad)) << bad;
 
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
-    v.drawers->library.folder = pack;
+    drawers_of(v).library.folder = pack;
     for (const char* file : {"a.png", "b.png", "c.png", "d.png"})
-        v.drawers->library.lists.stickers.push_back({.title = file, .file = file});
+        drawers_of(v).library.lists.stickers.push_back({.title = file, .file = file});
     (void)app::render_stickers_drawer(v);
-    ASSERT_EQ(v.drawers->sticker_pictures.size(), 4u);
-    EXPECT_TRUE(v.drawers->sticker_pictures.at(pack / "a.png").has_value());
-    for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(v.drawers->sticker_pictures.at(pack / bad)) << bad;
+    ASSERT_EQ(drawers_of(v).sticker_pictures.size(), 4u);
+    EXPECT_TRUE(drawers_of(v).sticker_pictures.at(pack / "a.png").has_value());
+    for (const char* bad : {"b.png", "c.png", "d.png"})
+        EXPECT_FALSE(drawers_of(v).sticker_pictures.at(pack / bad)) << bad;
 }
 
 }  // namespace

@@ -19,6 +19,18 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace catalog_panel_test {
 namespace {
@@ -60,8 +72,8 @@ struct PanelApp : ContentRoot, vexeltest::ElementWindow {
 TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     PanelApp p;
     p.act([](app::Vexel& v) {
-        v.templates->catalog_panel_open = true;
-        v.templates->catalog_loading = true;
+        templates_of(v).catalog_panel_open = true;
+        templates_of(v).catalog_loading = true;
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_loading");
     EXPECT_TRUE(p.shows("content-loading"));
@@ -71,8 +83,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         EXPECT_TRUE(p.shows(id)) << id;
 
     p.act([](app::Vexel& v) {
-        v.templates->catalog_loading = false;
-        v.templates->catalog_failed = true;
+        templates_of(v).catalog_loading = false;
+        templates_of(v).catalog_failed = true;
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_failed");
     ASSERT_TRUE(p.shows("content-retry"));
@@ -81,8 +93,8 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
         shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "https://127.0.0.1:1/catalog.json"}});
         p.click("content-retry");  // waits for the background load too
     }
-    EXPECT_FALSE(p.v().templates->catalog_loading);
-    EXPECT_TRUE(p.v().templates->catalog_failed);
+    EXPECT_FALSE(templates_of(p.v()).catalog_loading);
+    EXPECT_TRUE(templates_of(p.v()).catalog_failed);
 
     // The add-ons card counts the folder's saved looks and LUTs on every render.
     fs::create_directories(p.dir.path / "Add-ons" / "looks");
@@ -97,26 +109,26 @@ TEST(CatalogPanel, LoadingFailedAndSectionsByKind) {
     fs::create_directories(p.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(p.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";
     p.act([](app::Vexel& v) {
-        v.templates->catalog_failed = false;
-        v.templates->catalog_items = std::vector<core::CatalogItem>{
+        templates_of(v).catalog_failed = false;
+        templates_of(v).catalog_items = std::vector<core::CatalogItem>{
             item("beats", core::CatalogKind::Music, "Beats", 1), item("faces", core::CatalogKind::Stickers, "Faces", 5),
             item("quick", core::CatalogKind::Template, "Quick cuts")};
-        v.templates->installing_item = "faces";
+        templates_of(v).installing_item = "faces";
     });
     kittest::expect_reference_picture(p.kit.t, "catalog_sections");
     for (const char* id : {"content-get-quick", "content-get-faces", "content-get-beats"})
         EXPECT_TRUE(p.shows(id)) << id;
     // One install at a time: Get on another item changes nothing while "faces" is getting.
     p.click("content-get-quick");
-    EXPECT_EQ(p.v().templates->installing_item, "faces");
+    EXPECT_EQ(templates_of(p.v()).installing_item, "faces");
 
     // A press on the dimmed area neither closes the sheet nor reaches what lies under it.
     p.kit.t.click({4, 4});
-    EXPECT_TRUE(p.v().templates->catalog_panel_open);
+    EXPECT_TRUE(templates_of(p.v()).catalog_panel_open);
     EXPECT_TRUE(p.shows("content-window"));
 
     p.click("content-x");
-    EXPECT_FALSE(p.v().templates->catalog_panel_open);
+    EXPECT_FALSE(templates_of(p.v()).catalog_panel_open);
     EXPECT_FALSE(p.shows("content-window"));
 }
 
@@ -139,7 +151,7 @@ TEST(CatalogPanel, CardSentenceSheetHeightAndGetStates) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), panel_fakes(store.path));
     const core::CatalogItem beats = item("beats", core::CatalogKind::Music, "Beats", 1);
     EXPECT_EQ(app::catalog_item_button(v, beats), "Get");
-    v.templates->installing_item = "beats";
+    templates_of(v).installing_item = "beats";
     EXPECT_EQ(app::catalog_item_button(v, beats), "Getting\u2026");
     fs::create_directories(root.dir.path / "Library downloads" / "music" / "beats");
     std::ofstream(root.dir.path / "Library downloads" / "music" / "beats" / "pack.json") << "{}";

@@ -19,10 +19,13 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "tests/support/raw_http.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace catalog_test {
 namespace {
@@ -71,11 +74,11 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
     for (const Bad& b : bad) {
         f.catalog(b.body, b.status);
         const int before = f.server.hits(catalog_path);
-        if (f.v.templates->catalog_panel_open) app::retry_catalog(f.v);
+        if (templates_of(f.v).catalog_panel_open) app::retry_catalog(f.v);
         else app::open_catalog_panel(f.v);
         EXPECT_EQ(f.server.hits(catalog_path), before + 1) << b.why;
-        EXPECT_TRUE(f.v.templates->catalog_failed) << b.why;
-        EXPECT_FALSE(f.v.templates->catalog_items) << b.why;
+        EXPECT_TRUE(templates_of(f.v).catalog_failed) << b.why;
+        EXPECT_FALSE(templates_of(f.v).catalog_items) << b.why;
     }
 
     // Closed and opened again after a failure: a new load at once.
@@ -83,20 +86,20 @@ TEST(CatalogLoad, FailuresOfferCheckAgainAndASuccessIsFetchedOncePerRun) {
               R"({"id":"s","kind":"stickers","name":"Faces","files":["1.png","2.png","3.png","4.png","5.png"]}]})");
     app::close_catalog_panel(f.v);
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates->catalog_items);
-    EXPECT_FALSE(f.v.templates->catalog_failed);
-    EXPECT_EQ(app::catalog_row_detail(f.v.templates->catalog_items->at(0)), " \u00B7 1 song");
-    EXPECT_EQ(app::catalog_row_detail(f.v.templates->catalog_items->at(1)), " \u00B7 5 stickers");
+    ASSERT_TRUE(templates_of(f.v).catalog_items);
+    EXPECT_FALSE(templates_of(f.v).catalog_failed);
+    EXPECT_EQ(app::catalog_row_detail(templates_of(f.v).catalog_items->at(0)), " \u00B7 1 song");
+    EXPECT_EQ(app::catalog_row_detail(templates_of(f.v).catalog_items->at(1)), " \u00B7 5 stickers");
     const int loaded = f.server.hits(catalog_path);
     app::close_catalog_panel(f.v);
     app::open_catalog_panel(f.v);
     EXPECT_EQ(f.server.hits(catalog_path), loaded);  // a loaded list is kept for the run
-    EXPECT_TRUE(f.v.templates->catalog_panel_open);
+    EXPECT_TRUE(templates_of(f.v).catalog_panel_open);
 
     f.catalog(R"({"other":1})");
     app::retry_catalog(f.v);
-    ASSERT_TRUE(f.v.templates->catalog_items);
-    EXPECT_TRUE(f.v.templates->catalog_items->empty());  // no items: nothing new
+    ASSERT_TRUE(templates_of(f.v).catalog_items);
+    EXPECT_TRUE(templates_of(f.v).catalog_items->empty());  // no items: nothing new
 }
 
 TEST(CatalogLoad, NamesAndFilesThatCouldLeaveTheContentRootRefuseTheWholeCatalog) {
@@ -125,11 +128,11 @@ TEST(CatalogLoad, AnUnreachableServerLeavesTheDrawersAsTheyWere) {
     app::set_content_root(dir.path / "Library downloads");
     shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "https://127.0.0.1:1/library/v1/catalog.json"}});
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
-    v.drawers->library.lists.stickers.push_back({.title = "Kept", .file = "k.png"});
-    const core::FreeLibrary before = v.drawers->library.lists;
+    drawers_of(v).library.lists.stickers.push_back({.title = "Kept", .file = "k.png"});
+    const core::FreeLibrary before = drawers_of(v).library.lists;
     app::open_catalog_panel(v);
-    EXPECT_TRUE(v.templates->catalog_failed);
-    EXPECT_EQ(v.drawers->library.lists, before);
+    EXPECT_TRUE(templates_of(v).catalog_failed);
+    EXPECT_EQ(drawers_of(v).library.lists, before);
     // Plain http to another computer is never tried.
     EXPECT_TRUE(app::fetch_catalog_bytes("http://example.com/c.json", 1).error().starts_with("only secure"));
     app::set_content_root({});
@@ -177,42 +180,43 @@ TEST(CatalogInstall, EachKindWritesItsCompactFiles) {
         R"("]},)"
         R"({"id":"t2","kind":"template","name":"Broken","data":{"key":"b"}}]})");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates->catalog_items);
+    ASSERT_TRUE(templates_of(f.v).catalog_items);
 
     app::get_catalog_item(f.v, "t1");
-    EXPECT_EQ(f.v.status.text, "\u201CQuick\u201D is ready in Templates.");
+    EXPECT_EQ(status_of(f.v).text, "\u201CQuick\u201D is ready in Templates.");
     EXPECT_EQ(core::read_file_bytes(f.root / "templates" / "t1.json").value_or(""),
               R"({"key":"quick","name":"Quick","about":"A","aspect":"9:16","slots":[2,3]})");
-    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates->catalog_items->at(0)), "\u2713 Got it");
+    EXPECT_EQ(app::catalog_item_button(f.v, templates_of(f.v).catalog_items->at(0)), "\u2713 Got it");
 
     app::get_catalog_item(f.v, "c1");
-    EXPECT_EQ(f.v.status.text, "\u201CBold\u201D is ready in the caption styles.");
+    EXPECT_EQ(status_of(f.v).text, "\u201CBold\u201D is ready in the caption styles.");
     EXPECT_EQ(core::read_file_bytes(f.root / "caption styles" / "c1.json").value_or(""),
               R"({"name":"Bold","style":null})");
 
     app::get_catalog_item(f.v, "s1");
-    EXPECT_EQ(f.v.status.text, "\u201CFaces\u201D is ready in the Stickers panel.");
+    EXPECT_EQ(status_of(f.v).text, "\u201CFaces\u201D is ready in the Stickers panel.");
     EXPECT_EQ(core::read_file_bytes(f.root / "stickers" / "s1" / "pack.json").value_or(""),
               R"({"name":"Faces","license":"MIT","stickers":[{"title":"a","file":"a.png","group":"Faces"},)"
               R"({"title":"b","file":"b.png","group":"Faces"}]})");
     EXPECT_EQ(core::read_file_bytes(f.root / "stickers" / "s1" / "a.png").value_or(""), png);
     // The library was read again: both stickers are in the drawer, found in their pack folder.
-    const auto& stickers = f.v.drawers->library.lists.stickers;
+    const auto& stickers = drawers_of(f.v).library.lists.stickers;
     ASSERT_EQ(stickers.size(), 2u);
     EXPECT_EQ(stickers[0].file, "s1/a.png");
-    EXPECT_TRUE(fs::exists(app::library_item_file(f.v.drawers->library, stickers[1])));
+    EXPECT_TRUE(fs::exists(app::library_item_file(drawers_of(f.v).library, stickers[1])));
 
     app::get_catalog_item(f.v, "m1");
-    EXPECT_EQ(f.v.status.text, "\u201CCalm\u201D is ready in the Music panel.");
+    EXPECT_EQ(status_of(f.v).text, "\u201CCalm\u201D is ready in the Music panel.");
     EXPECT_EQ(
         core::read_file_bytes(f.root / "music" / "m1" / "pack.json").value_or(""),
         R"({"name":"Calm","license":"CC0","music":[{"title":"calm","file":"calm.mp3","mood":"Calm","seconds":0.0}]})");
-    EXPECT_EQ(f.v.drawers->library.lists.music.size(), 1u);
+    EXPECT_EQ(drawers_of(f.v).library.lists.music.size(), 1u);
 
     app::get_catalog_item(f.v, "t2");
-    EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201CBroken\u201D isn't a template this version understands.");
+    EXPECT_EQ(status_of(f.v).text,
+              "Couldn't download that: \u201CBroken\u201D isn't a template this version understands.");
     EXPECT_FALSE(fs::exists(f.root / "templates" / "t2.json"));
-    EXPECT_FALSE(f.v.templates->installing_item);
+    EXPECT_FALSE(templates_of(f.v).installing_item);
 }
 
 TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndWritesNothingOfIt) {
@@ -235,29 +239,31 @@ TEST(CatalogInstall, AWrongDigestOrAnAddressOutsideTheRulesEndsWithASentenceAndW
         R"({"id":"plain","kind":"stickers","name":"P","files":["http://example.com/x.png"]},)"
         R"({"id":"abs","kind":"music","name":"A","files":["a.wav"],"data":[{"title":"t","file":"/etc/passwd"}]}]})");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates->catalog_items);
+    ASSERT_TRUE(templates_of(f.v).catalog_items);
 
     app::get_catalog_item(f.v, "m");
-    EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201Cb.wav\u201D didn't download properly. Please try again.");
+    EXPECT_EQ(status_of(f.v).text,
+              "Couldn't download that: \u201Cb.wav\u201D didn't download properly. Please try again.");
     const fs::path pack = f.root / "music" / "m";
     EXPECT_TRUE(fs::exists(pack / "a.wav"));
     EXPECT_FALSE(fs::exists(pack / "b.wav"));
     EXPECT_FALSE(fs::exists(pack / "pack.json"));
     EXPECT_EQ(std::distance(fs::directory_iterator(pack), fs::directory_iterator{}), 1);  // no part file left
-    EXPECT_EQ(app::catalog_item_button(f.v, f.v.templates->catalog_items->at(0)), "Get");
+    EXPECT_EQ(app::catalog_item_button(f.v, templates_of(f.v).catalog_items->at(0)), "Get");
 
     app::get_catalog_item(f.v, "s");
-    EXPECT_EQ(f.v.status.text, "Couldn't download that: \u201Cx.png\u201D didn't download properly. Please try again.");
+    EXPECT_EQ(status_of(f.v).text,
+              "Couldn't download that: \u201Cx.png\u201D didn't download properly. Please try again.");
     EXPECT_FALSE(fs::exists(f.root / "stickers" / "s" / "x.png"));
 
     for (const char* id : {"local", "plain", "abs"}) {
         app::get_catalog_item(f.v, id);
-        EXPECT_TRUE(f.v.status.text.starts_with("Couldn't download that: ")) << id;
+        EXPECT_TRUE(status_of(f.v).text.starts_with("Couldn't download that: ")) << id;
         EXPECT_FALSE(fs::exists(f.root / "stickers" / id / "pack.json")) << id;
         EXPECT_FALSE(fs::exists(f.root / "music" / id / "pack.json")) << id;
     }
-    EXPECT_TRUE(f.v.drawers->library.lists.stickers.empty());
-    EXPECT_TRUE(f.v.drawers->library.lists.music.empty());
+    EXPECT_TRUE(drawers_of(f.v).library.lists.stickers.empty());
+    EXPECT_TRUE(drawers_of(f.v).library.lists.music.empty());
 }
 
 // A server that breaks off, sends the download elsewhere or refuses: each kind of failure is one
@@ -300,9 +306,9 @@ TEST(CatalogInstall, TransferFailuresAreSaidInPlainWordsAndCurlsGoToTheLog) {
     }
     f.catalog(R"({"items":[)" + items + "]}");
     app::open_catalog_panel(f.v);
-    ASSERT_TRUE(f.v.templates->catalog_items);
+    ASSERT_TRUE(templates_of(f.v).catalog_items);
     app::get_catalog_item(f.v, "cut");
-    EXPECT_EQ(f.v.status.text, "Couldn't download that: the download stopped before the end. Try again.");
+    EXPECT_EQ(status_of(f.v).text, "Couldn't download that: the download stopped before the end. Try again.");
     EXPECT_FALSE(fs::exists(f.root / "stickers" / "cut" / "cut.png"));
 
     const std::string log = shell_test::read_text(f.dir.path / "Korvane" / "app.log");

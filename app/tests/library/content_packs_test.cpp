@@ -14,8 +14,11 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace content_packs_test {
 namespace {
@@ -130,7 +133,7 @@ TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
 
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
-    const auto& lists = v.drawers->library.lists;
+    const auto& lists = drawers_of(v).library.lists;
     ASSERT_EQ(lists.stickers.size(), 2u);
     EXPECT_EQ(lists.stickers[1].file, "Retro/a.png");
     EXPECT_EQ(lists.stickers[1].folder, std::optional((r.addons / "stickers").string()));
@@ -138,8 +141,8 @@ TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
     ASSERT_EQ(lists.music.size(), 2u);
     EXPECT_EQ(lists.music[0].folder, std::nullopt);
     EXPECT_EQ(lists.music[1].file, "Chill/song.wav");
-    EXPECT_TRUE(fs::exists(app::library_item_file(v.drawers->library, lists.music[1])));
-    EXPECT_EQ(app::library_item_file(v.drawers->library, lists.music[0]), library / "lib.wav");
+    EXPECT_TRUE(fs::exists(app::library_item_file(drawers_of(v).library, lists.music[1])));
+    EXPECT_EQ(app::library_item_file(drawers_of(v).library, lists.music[0]), library / "lib.wav");
 }
 
 TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
@@ -148,9 +151,9 @@ TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
     write(r.root / "music" / "P" / "pack.json", R"({"music":[{"title":"Song","file":"s.wav"}]})");
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
-    EXPECT_EQ(v.drawers->library.lists.music.size(), 1u);
-    EXPECT_TRUE(v.drawers->library.lists.sounds.empty());
-    EXPECT_TRUE(v.drawers->library.lists.stickers.empty());
+    EXPECT_EQ(drawers_of(v).library.lists.music.size(), 1u);
+    EXPECT_TRUE(drawers_of(v).library.lists.sounds.empty());
+    EXPECT_TRUE(drawers_of(v).library.lists.stickers.empty());
 }
 
 TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
@@ -179,7 +182,7 @@ TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
     for (const Case& c : cases) {
         write(in / c.name, c.text);
         app::install_addon_path(v, in / c.name);
-        EXPECT_EQ(v.status.text, c.status) << c.name;
+        EXPECT_EQ(status_of(v).text, c.status) << c.name;
         if (!c.lands.empty()) {
             EXPECT_EQ(core::read_file_bytes(r.addons / c.lands).value_or("?"), c.text) << c.name;
         }
@@ -193,19 +196,19 @@ TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
     fs::create_symlink(in / "secret.txt", in / "Party" / "link.png");
     fs::create_directories(in / "Party" / "inner");
     app::install_addon_path(v, in / "Party");
-    EXPECT_EQ(v.status.text, "Added the sticker pack. It's ready to use.");
+    EXPECT_EQ(status_of(v).text, "Added the sticker pack. It's ready to use.");
     EXPECT_TRUE(fs::exists(r.addons / "stickers" / "Party" / "HAT.PNG"));
     EXPECT_TRUE(fs::exists(r.addons / "stickers" / "Party" / "readme.txt"));
     EXPECT_FALSE(fs::exists(r.addons / "stickers" / "Party" / "link.png"));
     EXPECT_FALSE(fs::exists(r.addons / "stickers" / "Party" / "inner"));
     // The library was read again: the pack's sticker is in the drawer.
-    const auto& stickers = v.drawers->library.lists.stickers;
+    const auto& stickers = drawers_of(v).library.lists.stickers;
     ASSERT_FALSE(stickers.empty());
     EXPECT_EQ(stickers.back().file, "Party/HAT.PNG");
 
     write(in / "Photos" / "a.jpg", "j");
     app::install_addon_path(v, in / "Photos");
-    EXPECT_EQ(v.status.text, not_understood);
+    EXPECT_EQ(status_of(v).text, not_understood);
 }
 
 TEST(AddonFiles, TheLastOfSeveralPathsWinsAndLooksAndLutsAreListedThroughTheCache) {
@@ -217,7 +220,7 @@ TEST(AddonFiles, TheLastOfSeveralPathsWinsAndLooksAndLutsAreListedThroughTheCach
     write(in / "g.cube", "LUT_3D_SIZE 2");
     write(in / "junk.txt", "x");
     app::addon_paths_picked(v, {in / "Film.json", in / "Number.json", in / "g.cube", in / "junk.txt"});
-    EXPECT_EQ(v.status.text, app::addon_not_understood);
+    EXPECT_EQ(status_of(v).text, app::addon_not_understood);
 
     const auto looks = app::list_addon_looks();
     ASSERT_EQ(looks.size(), 2u);
@@ -230,7 +233,7 @@ TEST(AddonFiles, TheLastOfSeveralPathsWinsAndLooksAndLutsAreListedThroughTheCach
     write(r.addons / "looks" / "Film.json", R"({"name":"Renamed","look":{}})");
     EXPECT_EQ(app::list_addon_looks()[0].name, "Film");
     app::addon_paths_picked(v, {in / "g.cube", in / "Film.json"});  // the same files again replace theirs
-    EXPECT_EQ(v.status.text, "Added the look. It's ready to use.");
+    EXPECT_EQ(status_of(v).text, "Added the look. It's ready to use.");
     write(in / "b.cube", "LUT_3D_SIZE 2");
     app::install_addon_path(v, in / "b.cube");
     EXPECT_EQ(app::list_addon_luts().size(), 2u);
@@ -256,7 +259,7 @@ TEST(AddonFiles, WithoutAnAddonsFolderNothingIsWritten) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
     write(dir.path / "a.cube", "x");
     app::install_addon_path(v, dir.path / "a.cube");
-    EXPECT_EQ(v.status.text, app::addon_no_folder);
+    EXPECT_EQ(status_of(v).text, app::addon_no_folder);
 }
 
 }  // namespace

@@ -26,6 +26,23 @@
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace drawer_test {
 namespace {
@@ -84,14 +101,14 @@ TEST(FilesDrawer, AnEmptyProjectShowsTheDropZoneAndNothingBelowIt) {
     EXPECT_TRUE(d.shows("media-drop-zone"));
     EXPECT_FALSE(d.shows("media-list"));
     // A file on its way: the drop zone goes at once and its card shows under the heading.
-    d.act([](app::Vexel& v) { v.imports.pending_imports = 1; });
+    d.act([](app::Vexel& v) { imports_of(v).pending_imports = 1; });
     EXPECT_FALSE(d.shows("media-drop-zone"));
     EXPECT_TRUE(d.shows("media-list"));
 }
 
 TEST(FilesDrawer, TilesInImportOrderWithTheirLengthsAndAnAddingCard) {
     DrawerApp d(three_assets());
-    d.act([](app::Vexel& v) { v.imports.pending_imports = 1; });
+    d.act([](app::Vexel& v) { imports_of(v).pending_imports = 1; });
     expect_reference_picture(d.kit.t, "drawer_files_three");
     for (const char* id : {"asset-v1", "add-v1", "del-v1", "on-top-v1", "asset-s1", "add-s1", "del-s1", "on-top-p1"})
         EXPECT_TRUE(d.shows(id)) << id;
@@ -104,10 +121,10 @@ TEST(FilesDrawer, TilesInImportOrderWithTheirLengthsAndAnAddingCard) {
 
     // The big view takes the list over; the button says how to close it.
     d.click("media-expand");
-    EXPECT_TRUE(d.v().imports.media_big_view);
+    EXPECT_TRUE(imports_of(d.v()).media_big_view);
     EXPECT_FALSE(d.shows("asset-v1"));
     d.click("media-expand");
-    EXPECT_FALSE(d.v().imports.media_big_view);
+    EXPECT_FALSE(imports_of(d.v()).media_big_view);
 }
 
 TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
@@ -118,34 +135,34 @@ TEST(FilesDrawer, RemovingAUsedFileAsksFirstAndOneUndoBringsItBack) {
 
     // An unused file goes at once.
     d.click("del-p1");
-    EXPECT_FALSE(d.v().project.assets.contains("p1"));
-    EXPECT_EQ(d.v().status.text, "Removed “cat.png”. Undo brings it back. Your original file wasn't touched.");
+    EXPECT_FALSE(project_of(d.v()).assets.contains("p1"));
+    EXPECT_EQ(status_of(d.v()).text, "Removed “cat.png”. Undo brings it back. Your original file wasn't touched.");
 
     d.click("del-v1");
-    EXPECT_TRUE(d.v().project.assets.contains("v1"));
+    EXPECT_TRUE(project_of(d.v()).assets.contains("v1"));
     EXPECT_TRUE(d.shows("media-remove-yes"));
     d.click("media-remove-no");
-    EXPECT_FALSE(d.v().edit->pending_media_removal);
+    EXPECT_FALSE(edit_of(d.v()).pending_media_removal);
     EXPECT_FALSE(d.shows("media-remove-yes"));
 
     d.click("del-v1");
     d.click("media-remove-yes");
-    EXPECT_FALSE(d.v().project.assets.contains("v1"));
-    EXPECT_TRUE(d.v().project.clips.empty());
+    EXPECT_FALSE(project_of(d.v()).assets.contains("v1"));
+    EXPECT_TRUE(project_of(d.v()).clips.empty());
     EXPECT_EQ(
-        d.v().status.text,
+        status_of(d.v()).text,
         "Removed “beach.mp4” and 2 clips from the video. Undo brings it back. Your original file wasn't touched.");
     d.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(d.v().project.clips.size(), 2u);
+    EXPECT_EQ(project_of(d.v()).clips.size(), 2u);
 
     // A question for a file that went meanwhile draws no box.
-    d.act([](app::Vexel& v) { v.edit->pending_media_removal = "gone"; });
+    d.act([](app::Vexel& v) { edit_of(v).pending_media_removal = "gone"; });
     EXPECT_FALSE(d.shows("media-remove-yes"));
 }
 
 TEST(TitlesDrawer, SimpleModeShowsTheLooksAndTwelveTitlesAndMoreOpensTheRest) {
     DrawerApp d(three_assets());
-    d.act([](app::Vexel& v) { v.panels.panel = "text"; });
+    d.act([](app::Vexel& v) { panels_of(v).panel = "text"; });
     expect_reference_picture(d.kit.t, "drawer_titles_simple");
     const auto cards = [&] {
         std::size_t n = 0;
@@ -160,26 +177,26 @@ TEST(TitlesDrawer, SimpleModeShowsTheLooksAndTwelveTitlesAndMoreOpensTheRest) {
     EXPECT_TRUE(d.shows("titles-more"));
     d.click("titles-more");
     EXPECT_EQ(cards(), 53u);  // six looks and 47 title styles
-    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    d.act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; });
     EXPECT_EQ(cards(), 53u);
     EXPECT_FALSE(d.shows("titles-more"));
 
     // A card adds a title when none is selected, and then restyles it instead of adding another.
-    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
+    d.act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Simple; });
     d.click("template0");
-    ASSERT_EQ(d.v().project.clips.size(), 1u);
-    const std::string id = d.v().project.clips.begin()->first;
-    EXPECT_EQ(d.v().selection.selected_clip, id);
-    EXPECT_EQ(d.v().project.clips.at(id).get_if<core::TextClip>()->text, "Your text here");
+    ASSERT_EQ(project_of(d.v()).clips.size(), 1u);
+    const std::string id = project_of(d.v()).clips.begin()->first;
+    EXPECT_EQ(selection_of(d.v()).selected_clip, id);
+    EXPECT_EQ(project_of(d.v()).clips.at(id).get_if<core::TextClip>()->text, "Your text here");
     d.click("template1");
-    EXPECT_EQ(d.v().project.clips.size(), 1u);
+    EXPECT_EQ(project_of(d.v()).clips.size(), 1u);
     EXPECT_EQ(app::selected_title_style(d.v()), app::shown_title_styles(d.v(), {})[1].style);
 
     // The hint to set up a brand and the "My brand" tile never show together.
     EXPECT_TRUE(d.shows("text-brand-hint"));
-    d.act([](app::Vexel& v) { v.brand->kit.name = "Ada"; });
+    d.act([](app::Vexel& v) { brand_of(v).kit.name = "Ada"; });
     EXPECT_FALSE(d.shows("text-brand-hint"));
-    EXPECT_EQ(app::shown_title_styles(d.v(), d.v().brand->kit)[core::text_look_presets().size()].label, "My brand");
+    EXPECT_EQ(app::shown_title_styles(d.v(), brand_of(d.v()).kit)[core::text_look_presets().size()].label, "My brand");
 }
 
 TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
@@ -400,8 +417,8 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     DrawerApp d(p);
     const fs::path folder = library_with("lib-drawer", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers->library = *app::load_free_library_index(folder);
-        v.panels.panel = "audio";
+        drawers_of(v).library = *app::load_free_library_index(folder);
+        panels_of(v).panel = "audio";
     });
     expect_reference_picture(d.kit.t, "drawer_audio_music");
     EXPECT_TRUE(d.shows("mine-add-0"));   // song.wav
@@ -414,7 +431,7 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
     d.click("audio-search");
     d.kit.t.inject(gui::TextInput{"night"});
     d.kit.t.run_until_parked();
-    EXPECT_EQ(d.v().drawers->audio_search.text, "night");
+    EXPECT_EQ(drawers_of(d.v()).audio_search.text, "night");
     EXPECT_TRUE(d.shows("music-add-0"));
     EXPECT_FALSE(d.shows("music-add-1"));
     d.kit.t.inject(gui::TextInput{"zz"});
@@ -423,12 +440,12 @@ TEST(AudioDrawer, MusicListWithYourMusicGroupsAndTheEmptySearch) {
 
     // The other tab empties the search.
     d.click("audio-tab-sounds");
-    EXPECT_EQ(d.v().drawers->audio_search.text, "");
+    EXPECT_EQ(drawers_of(d.v()).audio_search.text, "");
     EXPECT_TRUE(d.shows("sound-add-0"));
     EXPECT_FALSE(d.shows("audio-none"));
 
     // Without a library: the note in place of the search and list, your music still listed.
-    d.act([](app::Vexel& v) { v.drawers->library = {}; });
+    d.act([](app::Vexel& v) { drawers_of(v).library = {}; });
     EXPECT_FALSE(d.shows("audio-list"));
     EXPECT_TRUE(d.shows("mine-add-0"));
 }
@@ -454,7 +471,7 @@ TEST(AudioDrawer, AnOwnSongsLengthReadsAsOnItsMediaTile) {
         const core::Asset a = asset("s1", "song.wav", core::AssetKind::Audio, seconds, 0);
         p.assets.emplace(a.id, a);
         DrawerApp d(p);
-        d.act([](app::Vexel& v) { v.panels.panel = "audio"; });
+        d.act([](app::Vexel& v) { panels_of(v).panel = "audio"; });
         ASSERT_EQ(app::tile_length_text(seconds), text);
         std::vector<const gui::ElementNode*> path;
         EXPECT_TRUE(path_to(d.kit.t.main_window().frame()->root(), "", text, path)) << seconds;
@@ -467,8 +484,8 @@ TEST(AudioDrawer, ARowHoldsTitleLengthAndAddButtonOnOneLine) {
     DrawerApp d(core::new_project("Rows"));
     const fs::path folder = library_with("lib-rows", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers->library = *app::load_free_library_index(folder);
-        v.panels.panel = "audio";
+        drawers_of(v).library = *app::load_free_library_index(folder);
+        panels_of(v).panel = "audio";
     });
     const gui::ElementNode& root = d.kit.t.main_window().frame()->root();
     std::vector<const gui::ElementNode*> to_play, to_title, to_length;
@@ -496,10 +513,10 @@ TEST(AudioDrawer, AThousandSongsBuildOnlyTheRowsNearTheViewAndScrollingBringsThe
     DrawerApp d(core::new_project("Many"));
     d.act([](app::Vexel& v) {
         for (int i = 0; i < 1000; ++i)
-            v.drawers->library.lists.music.push_back({.title = "Song " + std::to_string(i),
-                                                      .file = std::to_string(i) + ".mp3",
-                                                      .mood = i < 500 ? "a" : "b"});
-        v.panels.panel = "audio";
+            drawers_of(v).library.lists.music.push_back({.title = "Song " + std::to_string(i),
+                                                         .file = std::to_string(i) + ".mp3",
+                                                         .mood = i < 500 ? "a" : "b"});
+        panels_of(v).panel = "audio";
     });
     EXPECT_TRUE(d.shows("music-add-0"));
     EXPECT_FALSE(d.shows("music-add-999"));
@@ -524,16 +541,16 @@ TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
     fs::create_directories(folder / "m");
     fs::copy_file(testsupport::tone_file(2.0), folder / "m" / "night.wav", fs::copy_options::overwrite_existing);
     d.act([&](app::Vexel& v) {
-        v.drawers->library = *app::load_free_library_index(folder);
-        v.panels.panel = "audio";
-        v.playback.playhead = 0.0;
+        drawers_of(v).library = *app::load_free_library_index(folder);
+        panels_of(v).panel = "audio";
+        playback_of(v).playhead = 0.0;
     });
     d.click("music-add-2");
-    ASSERT_EQ(d.v().project.assets.size(), 1u);
-    const core::Asset& added = d.v().project.assets.begin()->second;
+    ASSERT_EQ(project_of(d.v()).assets.size(), 1u);
+    const core::Asset& added = project_of(d.v()).assets.begin()->second;
     EXPECT_EQ(added.name, "Night drive");
     EXPECT_EQ(added.kind, core::AssetKind::Audio);
-    EXPECT_EQ(d.v().project.clips.size(), 1u);
+    EXPECT_EQ(project_of(d.v()).clips.size(), 1u);
 }
 
 TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
@@ -550,8 +567,8 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
     p.id = "stickers-project";
     DrawerApp d(p);
     d.act([&](app::Vexel& v) {
-        v.drawers->library = *app::load_free_library_index(folder);
-        v.panels.panel = "stickers";
+        drawers_of(v).library = *app::load_free_library_index(folder);
+        panels_of(v).panel = "stickers";
     });
     expect_reference_picture(d.kit.t, "drawer_stickers");
     EXPECT_TRUE(d.shows("seg-stickers"));
@@ -559,20 +576,20 @@ TEST(StickersDrawer, TilesMovementChipsAndAddingAtThePlayhead) {
 
     // With nothing selected a chip only chooses the movement.
     d.click("sticker-move-spin");
-    EXPECT_EQ(d.v().imports.sticker_movement, 14);
-    EXPECT_TRUE(d.v().history->undo.empty());
+    EXPECT_EQ(imports_of(d.v()).sticker_movement, 14);
+    EXPECT_TRUE(history_of(d.v()).undo.empty());
 
     d.click("sticker-0");
-    ASSERT_EQ(d.v().project.assets.size(), 1u);
-    EXPECT_EQ(d.v().project.assets.begin()->second.name, "Red dot");
-    EXPECT_EQ(d.v().project.clips.size(), 1u);
+    ASSERT_EQ(project_of(d.v()).assets.size(), 1u);
+    EXPECT_EQ(project_of(d.v()).assets.begin()->second.name, "Red dot");
+    EXPECT_EQ(project_of(d.v()).clips.size(), 1u);
 
     // "Still" takes the movement off again.
     d.click("sticker-move-none");
-    EXPECT_EQ(d.v().imports.sticker_movement, 0);
+    EXPECT_EQ(imports_of(d.v()).sticker_movement, 0);
 
     // Without a library the drawer keeps its hint, movements, grid and credit line: packs fill it.
-    d.act([](app::Vexel& v) { v.drawers->library = {}; });
+    d.act([](app::Vexel& v) { drawers_of(v).library = {}; });
     EXPECT_TRUE(d.shows("sticker-move-spin"));
     EXPECT_TRUE(d.shows("sticker-move-none"));
     EXPECT_TRUE(d.shows("sticker-list"));
@@ -594,8 +611,8 @@ TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
     DrawerApp d(p);
     const fs::path folder = library_with("lib-spacing", music_index);
     d.act([&](app::Vexel& v) {
-        v.drawers->library = *app::load_free_library_index(folder);
-        v.panels.panel = "audio";
+        drawers_of(v).library = *app::load_free_library_index(folder);
+        panels_of(v).panel = "audio";
     });
     const auto node_path = [&](const std::string& id, const std::string& text) {
         std::vector<const gui::ElementNode*> path;
@@ -613,7 +630,7 @@ TEST(LibraryDrawers, NoteGapsAndChipSpacing) {
     EXPECT_NEAR(first.top() - head.bottom(), 4.0f, 0.5f);
     EXPECT_NEAR(second.top() - first.bottom(), 4.0f, 0.5f);
 
-    d.act([](app::Vexel& v) { v.panels.panel = "stickers"; });
+    d.act([](app::Vexel& v) { panels_of(v).panel = "stickers"; });
     const auto spin = node_path("", "Spin");
     ASSERT_GE(spin.size(), 2u);
     const gui::Bounds chip = guitest::bounds(d.kit.t, "sticker-move-spin"), label = spin.back()->layout.bounds;
@@ -639,20 +656,20 @@ TEST(StickersDrawer, AMovementChipMovesTheSelectedClipOffTheMainTrack) {
         p.clips.emplace(clip_id, core::Clip(std::move(m)));
     }
     DrawerApp d(p);
-    d.act([](app::Vexel& v) { v.panels.panel = "stickers"; });
+    d.act([](app::Vexel& v) { panels_of(v).panel = "stickers"; });
     for (const auto& [id, moves] : {std::pair{"over", true}, std::pair{"base", false}}) {
         d.act([&](app::Vexel& v) { app::select_only(v, id); });
-        const core::Clip before = d.v().project.clips.at(id);
-        const std::size_t undo = d.v().history->undo.size();
+        const core::Clip before = project_of(d.v()).clips.at(id);
+        const std::size_t undo = history_of(d.v()).undo.size();
         d.click(moves ? "sticker-move-bounce" : "sticker-move-pulse");
-        EXPECT_EQ(d.v().project.clips.at(id) != before, moves) << id;
-        EXPECT_EQ(d.v().history->undo.size(), undo + (moves ? 1 : 0)) << id;
+        EXPECT_EQ(project_of(d.v()).clips.at(id) != before, moves) << id;
+        EXPECT_EQ(history_of(d.v()).undo.size(), undo + (moves ? 1 : 0)) << id;
     }
 }
 
 TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     DrawerApp d(three_assets());
-    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    d.act([](app::Vexel& v) { panels_of(v).panel = "infographic"; });
     EXPECT_TRUE(d.shows("gfx-tab-shapes"));
     EXPECT_TRUE(d.shows("gfx-add-box"));
     EXPECT_FALSE(d.shows("gfx-add-arrow"));
@@ -660,7 +677,7 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
     d.click("gfx-search");
     d.kit.t.inject(gui::TextInput{"arrow"});
     d.kit.t.run_until_parked();
-    ASSERT_EQ(d.v().drawers->graphics_search.text, "arrow");
+    ASSERT_EQ(drawers_of(d.v()).graphics_search.text, "arrow");
     expect_reference_picture(d.kit.t, "drawer_shapes_arrow");
     for (const char* id : {"gfx-add-arrow", "gfx-add-double", "gfx-add-curve", "gfx-add-dashed"})
         EXPECT_TRUE(d.shows(id)) << id;
@@ -668,10 +685,10 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
         EXPECT_FALSE(d.shows(id)) << id;
 
     d.click("gfx-add-curve");
-    ASSERT_TRUE(d.v().selection.selected_clip);
-    const auto& added = *d.v().project.clips.at(*d.v().selection.selected_clip).get_if<core::TextClip>();
+    ASSERT_TRUE(selection_of(d.v()).selected_clip);
+    const auto& added = *project_of(d.v()).clips.at(*selection_of(d.v()).selected_clip).get_if<core::TextClip>();
     EXPECT_FLOAT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style).graphic->bend, -0.4f);
-    EXPECT_EQ(d.v().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(d.v()).undo.size(), 1u);
 
     d.kit.t.inject(gui::TextInput{" green"});
     d.kit.t.run_until_parked();
@@ -680,18 +697,18 @@ TEST(ShapesDrawer, SearchingArrowShowsTheFourArrowsAndAClickAddsOne) {
 
 TEST(ShapesDrawer, TheTemplatesCategoryListsTheSevenLayouts) {
     DrawerApp d(three_assets());
-    d.act([](app::Vexel& v) { v.panels.panel = "infographic"; });
+    d.act([](app::Vexel& v) { panels_of(v).panel = "infographic"; });
     d.click("gfx-tab-templates");
-    EXPECT_EQ(d.v().drawers->graphics_category, 4);
+    EXPECT_EQ(drawers_of(d.v()).graphics_category, 4);
     for (const char* suffix : {"flow", "branch", "one-to-four", "compare", "steps", "timeline", "cycle"})
         EXPECT_TRUE(d.shows(fmt::format("gfx-template-{}", suffix))) << suffix;
     EXPECT_FALSE(d.shows("gfx-add-box"));
     expect_reference_picture(d.kit.t, "drawer_shapes_templates");
     d.click("gfx-template-flow");
-    EXPECT_EQ(d.v().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(d.v()).undo.size(), 1u);
     // The layout lands as separate graphics, all of them selected.
-    EXPECT_GT(d.v().project.clips.size(), 3u);
-    EXPECT_EQ(d.v().selection.also_selected.size() + 1, d.v().project.clips.size());
+    EXPECT_GT(project_of(d.v()).clips.size(), 3u);
+    EXPECT_EQ(selection_of(d.v()).also_selected.size() + 1, project_of(d.v()).clips.size());
 }
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ids.hpp"
@@ -26,6 +26,10 @@
 #include "media/preview/recording_files.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace appearance_test {
 namespace {
@@ -92,10 +96,10 @@ struct Case {
 };
 
 void select(app::Vexel& v, const std::vector<std::string>& ids) {
-    v.selection = {};
+    selection_of(v) = {};
     if (ids.empty()) return;
-    v.selection.selected_clip = ids.front();
-    v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+    selection_of(v).selected_clip = ids.front();
+    selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
 }
 
 void run_cases(std::span<const Case> cases) {
@@ -107,12 +111,12 @@ void run_cases(std::span<const Case> cases) {
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});
         select(v, c.selected);
         c.act(v);
-        EXPECT_EQ(v.history->undo.size(), c.entries);
+        EXPECT_EQ(history_of(v).undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
 
-const core::Clip& clip(const app::Vexel& v, const std::string& id) { return v.project.clips.at(id); }
+const core::Clip& clip(const app::Vexel& v, const std::string& id) { return project_of(v).clips.at(id); }
 core::Clip& clip(core::Project& p, const std::string& id) { return p.clips.at(id); }
 
 // The extra key as compact JSON text, or "-" when absent.
@@ -380,14 +384,14 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"),
                                    R"({"kind":"rain","strength":0.5,"handheld":true,"colour":[255,200,60]})"));
              EXPECT_TRUE(same_json(extra(v, "locked", "effect"), kEffect));
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
         {"all locked: nothing, notice still set",
          with_effects,
          {"locked"},
          app::edit_with_undo_effect_reroll,
          0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice); }},
+         [](const app::Vexel& v) { EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice); }},
         {"adjustment layer primary: only its range effect, lock ignored",
          [](core::Project& p) {
              with_effects(p);
@@ -401,7 +405,7 @@ TEST(ClipEffectCommands, ChangesAndWrittenForms) {
              EXPECT_TRUE(same_json(extra(v, "layer", "rangeEffect"),
                                    R"({"kind":"glitch","strength":1,"handheld":true,"centre":[0.25,0.5]})"));
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"), kEffect));
-             EXPECT_FALSE(v.edit->pending_notice);
+             EXPECT_FALSE(edit_of(v).pending_notice);
          }},
         {"re-roll wraps to no seed; reset restores handheld",
          [](core::Project& p) {
@@ -476,7 +480,7 @@ TEST(LookCommands, SelectionAndFilmLooks) {
          [](const app::Vexel& v) {
              EXPECT_NE(extra(v, "pic", "look"), "-");
              for (const char* id : {"song", "title", "locked", "orphan"}) EXPECT_EQ(extra(v, id, "look"), "-") << id;
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
         {"strength only where a filter is",
          [](core::Project& p) { set_extra(p, "pic", "look", R"({"filter":"warm","strength":1})"); },
@@ -514,7 +518,7 @@ TEST(LookCommands, SelectionAndFilmLooks) {
          {"pic"},
          [](app::Vexel& v) { app::look_strength_button(v, 0.5f); },
          0,
-         [](const app::Vexel& v) { EXPECT_EQ(v.status.text, app::pick_filter_first_text); }},
+         [](const app::Vexel& v) { EXPECT_EQ(status_of(v).text, app::pick_filter_first_text); }},
         {"warm print replaces vintage, again turns it off",
          [](core::Project& p) {
              set_extra(p, "locked", "look", R"({"filter":"vintage","strength":1,"adjust":{"filmStrength":0}})");
@@ -580,7 +584,7 @@ TEST(LookCommands, LogProfileFoundInARealFile) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     select(v, {"pic"});
     EXPECT_EQ(app::detect_log_profile(v), core::LogProfile::AppleLog);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     EXPECT_EQ(media::read_clip_look(clip(v, "pic")).adjust.log_profile, core::LogProfile::AppleLog);
     EXPECT_EQ(extra(v, "pic", "cinematic"), "-") << "a camera profile is not a cinematic part";
     select(v, {"title"});
@@ -613,7 +617,7 @@ TEST(GradeCommands, GaugesHalationWheelsCurves) {
                  R"({"shadows":{"x":0,"y":0,"level":0},"mids":{"x":0,"y":0,"level":0},"highlights":{"x":0,"y":0,"level":0},)"
                  R"("grain":0.28,"grain_gauge":"gauge16mm","grain_size":1.6,"glow":0,"halation":0,"halation_threshold":0})"));
              EXPECT_EQ(extra(v, "locked", "cinematic"), "true");
-             EXPECT_FALSE(v.edit->pending_notice);
+             EXPECT_FALSE(edit_of(v).pending_notice);
          }},
         {"8mm keeps a positive grain",
          [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain":0.5})"); },
@@ -694,37 +698,37 @@ TEST(GradeCommands, CurveDragIsOneUndoEntry) {
     core::ScopedIdSeed seed(7);
     app::Vexel v = app::Vexel::for_tests(base_project(), {});
     app::commit_curves_drag(v);  // released without a drag: nothing
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     select(v, {"pic"});
     app::undo(v);
     app::edit_with_undo_grain_gauge(v, core::GrainGauge::Gauge8mm);
     app::undo(v);
-    ASSERT_EQ(v.history->redo.size(), 1u);
-    const std::uint64_t revision = v.project_revision;
+    ASSERT_EQ(history_of(v).redo.size(), 1u);
+    const std::uint64_t revision = project_revision_of(v);
 
     app::start_curves_drag(v, app::CurveChannel::Red, 0.5f, 0.5f);
     app::move_curves_drag(v, 0.5f, 0.7f);
     app::move_curves_drag(v, 0.5f, 0.8f);
     EXPECT_TRUE(same_json(extra(v, "pic", "curves"), R"({"master":[],"red":[[0.5,0.8]],"green":[],"blue":[]})"));
-    EXPECT_TRUE(v.history->undo.empty()) << "moves record nothing";
+    EXPECT_TRUE(history_of(v).undo.empty()) << "moves record nothing";
     app::commit_curves_drag(v);
-    EXPECT_FALSE(v.appearance->curve_drag);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_TRUE(v.history->redo.empty());
-    EXPECT_EQ(v.project_revision, revision + 1);
+    EXPECT_FALSE(appearance_of(v).curve_drag);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_TRUE(history_of(v).redo.empty());
+    EXPECT_EQ(project_revision_of(v), revision + 1);
     app::undo(v);
     EXPECT_EQ(extra(v, "pic", "curves"), "-");
 
     // A drag that ends where it began (an identity point) leaves nothing.
     app::start_curves_drag(v, app::CurveChannel::Master, 0.3f, 0.3f);
     app::commit_curves_drag(v);
-    EXPECT_EQ(v.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(v).undo.size(), 0u);
 }
 
 // ----- sliders and fades -----
 
 TEST(SliderCommands, ValuesRangesAndRefit) {
-    const auto scale = [](const app::Vexel& v, const char* id) { return media_of(v.project, id).transform.scale; };
+    const auto scale = [](const app::Vexel& v, const char* id) { return media_of(project_of(v), id).transform.scale; };
     const Case cases[] = {
         {"nothing selected",
          nullptr,
@@ -743,7 +747,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 88.0); },
          1,
          [&](const app::Vexel& v) {
-             EXPECT_EQ(media_of(v.project, "pic").transform.rotation, 90.0);
+             EXPECT_EQ(media_of(project_of(v), "pic").transform.rotation, 90.0);
              // Scales count from the unturned fit: upright, the 1080-pixel-wide fitted picture spans
              // 1080 x 1920 at 1920/1080.
              EXPECT_NEAR(scale(v, "pic"), 1920.0 / 1080.0, 1e-9) << "turned, the picture covers the frame";
@@ -754,7 +758,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::Rotation, 44.4); },
          1,
          [&](const app::Vexel& v) {
-             EXPECT_EQ(media_of(v.project, "pic").transform.rotation, 44.0);
+             EXPECT_EQ(media_of(project_of(v), "pic").transform.rotation, 44.0);
              EXPECT_EQ(scale(v, "pic"), 1.0);
          }},
         {"keyed rotation sets a key and leaves the scale",
@@ -767,7 +771,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 2.0, app::SliderKind::Rotation, 90.0); },
          1,
          [&](const app::Vexel& v) {
-             EXPECT_TRUE(core::has_keyframe_at(media_of(v.project, "pic"), "rotation", 2.0));
+             EXPECT_TRUE(core::has_keyframe_at(media_of(project_of(v), "pic"), "rotation", 2.0));
              EXPECT_EQ(scale(v, "pic"), 1.5);
          }},
         {"crop 0.6 stored as 0.45",
@@ -775,7 +779,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          {"pic"},
          [](app::Vexel& v) { app::edit_with_undo_slider_value(v, false, 0.0, app::SliderKind::CropLeft, 0.6); },
          1,
-         [](const app::Vexel& v) { EXPECT_EQ(media_of(v.project, "pic").crop.left, 0.45); }},
+         [](const app::Vexel& v) { EXPECT_EQ(media_of(project_of(v), "pic").crop.left, 0.45); }},
         {"caption height moves every caption; media untouched",
          nullptr,
          {"c1", "pic"},
@@ -784,7 +788,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          [](const app::Vexel& v) {
              EXPECT_EQ(clip(v, "c1").get_if<core::CaptionClip>()->transform.y, 0.3);
              EXPECT_EQ(clip(v, "c2").get_if<core::CaptionClip>()->transform.y, 0.3);
-             EXPECT_EQ(media_of(v.project, "pic").transform.y, 0.5);
+             EXPECT_EQ(media_of(project_of(v), "pic").transform.y, 0.5);
          }},
         {"title height moves the title alone",
          nullptr,
@@ -821,7 +825,7 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
                  extra(v, "pic", "mask"),
                  R"({"shape":"ellipse","effect":"hide","x":0.5,"y":0.5,"w":0.02,"h":0.5,"feather":0.2,"invert":false,"amount":0.5})"));
              EXPECT_TRUE(same_json(extra(v, "pic", "effect"), R"({"kind":"rain","strength":0.25,"handheld":true})"));
-             EXPECT_EQ(media_of(v.project, "pic").transform.opacity, 1.0);
+             EXPECT_EQ(media_of(project_of(v), "pic").transform.opacity, 1.0);
          }},
         {"fades held to half the clip; locked skipped",
          nullptr,
@@ -832,10 +836,10 @@ TEST(SliderCommands, ValuesRangesAndRefit) {
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_EQ(media_of(v.project, "pic").fade_in, 2.0);
-             EXPECT_EQ(media_of(v.project, "pic").fade_out, 1.0);
-             EXPECT_EQ(media_of(v.project, "locked").fade_in, 0.0);
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(media_of(project_of(v), "pic").fade_in, 2.0);
+             EXPECT_EQ(media_of(project_of(v), "pic").fade_out, 1.0);
+             EXPECT_EQ(media_of(project_of(v), "locked").fade_in, 0.0);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
     };
     run_cases(cases);
@@ -875,7 +879,7 @@ TEST(MaskCommands, SetAndProperties) {
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              EXPECT_EQ(extra(v, "pic", "moreMasks"), "-");
-             const auto& lanes = *media_of(v.project, "pic").keyframes;
+             const auto& lanes = *media_of(project_of(v), "pic").keyframes;
              EXPECT_EQ(lanes.size(), 1u);
              EXPECT_TRUE(lanes.contains("opacity"));
          }},
@@ -889,7 +893,7 @@ TEST(MaskCommands, SetAndProperties) {
                  extra(v, "pic", "mask"),
                  R"({"shape":"person","effect":"blur","x":0.5,"y":0.5,"w":1,"h":1,"feather":0.5,"invert":true,"amount":0.6})"));
              EXPECT_NE(extra(v, "pic", "moreMasks"), "-");
-             EXPECT_EQ(media_of(v.project, "pic").keyframes->size(), 5u);
+             EXPECT_EQ(media_of(project_of(v), "pic").keyframes->size(), 5u);
          }},
         {"invert from no mask",
          nullptr,
@@ -919,7 +923,7 @@ TEST(MaskCommands, SetAndProperties) {
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic2", "mask"), extra(v, "pic", "mask"));
              EXPECT_EQ(extra(v, "locked", "mask"), "-");
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
         {"a text primary starts from the default mask",
          nullptr,
@@ -997,7 +1001,7 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic_part(v, app::CinematicPart::Colour);
-             core::Clip& c = v.project.clips.at("pic");
+             core::Clip& c = project_of(v).clips.at("pic");
              core::Grade g = *media::read_clip_grade(c);
              g.shadows.x = 0.3f;
              media::set_clip_grade(c, g);
@@ -1013,9 +1017,9 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
-             EXPECT_EQ(v.status.text, app::cinematic_kept_mask_text);
+             EXPECT_EQ(status_of(v).text, app::cinematic_kept_mask_text);
              app::edit_with_undo_background_blur(v, true, 0.35f);
-             EXPECT_EQ(v.status.text, app::blur_refused_mask_text);
+             EXPECT_EQ(status_of(v).text, app::blur_refused_mask_text);
          },
          1,
          [](const app::Vexel& v) { EXPECT_EQ(extra(v, "pic", "mask"), kRect); }},
@@ -1042,14 +1046,17 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
              app::edit_with_undo_cinematic(v);
          },
          2,
-         [](const app::Vexel& v) { EXPECT_EQ(v.project, app::TestProbe::undo_states(*v.history, v.project).front()); }},
+         [](const app::Vexel& v) {
+             EXPECT_EQ(project_of(v), app::TestProbe::undo_states(history_of(v), project_of(v)).front());
+         }},
         {"turning off, or Sharp, keeps face blurs and later masks",
          nullptr,
          {"pic"},
          [](app::Vexel& v) {
              app::edit_with_undo_cinematic(v);
-             v.project.clips.at("pic").extra().insert("moreMasks", parse(R"([{"shape":"ellipse","effect":"blur"}])"));
-             core::set_keyframe(*v.project.clips.at("pic").get_if<core::MediaClip>(), "maskX1", 0.0, 0.3);
+             project_of(v).clips.at("pic").extra().insert("moreMasks",
+                                                          parse(R"([{"shape":"ellipse","effect":"blur"}])"));
+             core::set_keyframe(*project_of(v).clips.at("pic").get_if<core::MediaClip>(), "maskX1", 0.0, 0.3);
              app::edit_with_undo_cinematic(v);
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              app::edit_with_undo_background_blur(v, true, 0.35f);
@@ -1059,7 +1066,7 @@ TEST(CinematicCommands, WholeLookPartsAndBlur) {
          [](const app::Vexel& v) {
              EXPECT_EQ(extra(v, "pic", "mask"), "-");
              EXPECT_NE(extra(v, "pic", "moreMasks"), "-");
-             EXPECT_TRUE(core::has_keyframes(media_of(v.project, "pic"), "maskX1"));
+             EXPECT_TRUE(core::has_keyframes(media_of(project_of(v), "pic"), "maskX1"));
          }},
         {"grain keeps a 16mm gauge",
          [](core::Project& p) { set_extra(p, "pic", "grade", R"({"grain_gauge":"gauge16mm","glow":0.5})"); },
@@ -1096,12 +1103,12 @@ TEST(CinematicCommands, OnThenOffRestoresTheExactDocumentOfAPlainClip) {
     set_extra(p, "pic", "blurFill", "true");
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     select(v, {"pic"});
-    const std::string before = core::project_to_json(v.project);
+    const std::string before = core::project_to_json(project_of(v));
     app::edit_with_undo_cinematic(v);
-    ASSERT_NE(core::project_to_json(v.project), before);
+    ASSERT_NE(core::project_to_json(project_of(v)), before);
     app::edit_with_undo_cinematic(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 }
 
 // ----- green screen, switches, framing, saved looks -----
@@ -1129,7 +1136,7 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_NE(extra(v, "pic2", "chromaKey"), "-");
              EXPECT_EQ(extra(v, "song", "chromaKey"), "-");
              EXPECT_EQ(extra(v, "locked", "chromaKey"), "-");
-             EXPECT_FALSE(v.edit->pending_notice);
+             EXPECT_FALSE(edit_of(v).pending_notice);
          }},
         {"off removes the key, twice records once",
          [](core::Project& p) {
@@ -1169,12 +1176,12 @@ TEST(ClipSwitchCommands, KeysSwitchesFramingLooks) {
              EXPECT_EQ(extra(v, "pic", "blurFill"), "-");
              EXPECT_EQ(extra(v, "pic", "fillsFrame"), "true");
              EXPECT_EQ(extra(v, "pic", "autoFrame"), R"("fill")");
-             EXPECT_GT(media_of(v.project, "pic").transform.scale, 3.0);
+             EXPECT_GT(media_of(project_of(v), "pic").transform.scale, 3.0);
              app::edit_with_undo_set_framing(v, ids, false);
          },
          2,
          [](const app::Vexel& v) {
-             EXPECT_EQ(media_of(v.project, "pic").transform.scale, 1.0);
+             EXPECT_EQ(media_of(project_of(v), "pic").transform.scale, 1.0);
              EXPECT_EQ(extra(v, "pic", "autoFrame"), R"("blur")");
              EXPECT_EQ(extra(v, "pic", "fillsFrame"), "-");
          }},
@@ -1356,7 +1363,7 @@ TEST(BubbleCommands, StepsAndLayout) {
          [&](const app::Vexel& v) {
              EXPECT_EQ(bubble_of(v).size, core::Bubble::Size::L);
              EXPECT_EQ(bubble_of(v).zoom, 2.0);
-             EXPECT_LT(media_of(v.project, "pic").transform.scale, 1.0);
+             EXPECT_LT(media_of(project_of(v), "pic").transform.scale, 1.0);
          }},
         {"a locked bubble is left alone",
          [](core::Project& p) { set_extra(p, "locked", "bubble", "{}"); },

@@ -14,7 +14,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/transition.hpp"
@@ -24,6 +24,12 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace appearance_tools_test {
 namespace {
@@ -94,10 +100,10 @@ struct Case {
 };
 
 void select(app::Vexel& v, const std::vector<std::string>& ids) {
-    v.selection = {};
+    selection_of(v) = {};
     if (ids.empty()) return;
-    v.selection.selected_clip = ids.front();
-    v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+    selection_of(v).selected_clip = ids.front();
+    selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
 }
 
 void run_cases(std::span<const Case> cases) {
@@ -108,23 +114,23 @@ void run_cases(std::span<const Case> cases) {
         if (c.setup) c.setup(p);
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});
         select(v, c.selected);
-        v.playback.playhead = c.playhead;
+        playback_of(v).playhead = c.playhead;
         c.act(v);
-        EXPECT_EQ(v.history->undo.size(), c.entries);
+        EXPECT_EQ(history_of(v).undo.size(), c.entries);
         if (c.check) c.check(v);
     }
 }
 
-const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(v.project, id); }
+const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id); }
 core::MediaClip& m(core::Project& p, const std::string& id) { return *p.clips.at(id).get_if<core::MediaClip>(); }
 std::size_t keys(const app::Vexel& v, const std::string& id, std::string_view lane) {
     return core::keyframes_of(m(v, id), lane).size();
 }
 bool has(const app::Vexel& v, const std::string& id, std::string_view key) {
-    return v.project.clips.at(id).extra().contains(key);
+    return project_of(v).clips.at(id).extra().contains(key);
 }
 core::Diagram diagram(const app::Vexel& v, const std::string& id) {
-    auto d = core::edited_diagram(v.project, id);
+    auto d = core::edited_diagram(project_of(v), id);
     EXPECT_TRUE(d) << id;
     return d ? d->second : core::Diagram{};
 }
@@ -168,7 +174,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
          -3.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_property_keyframe(v, "opacity");
-             v.playback.playhead = 99.0;
+             playback_of(v).playhead = 99.0;
              app::edit_with_undo_toggle_property_keyframe(v, "opacity");
          },
          2,
@@ -225,7 +231,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
              EXPECT_FALSE(has(v, "locked", "motionPreset"));
              EXPECT_TRUE(has(v, "pic2", "motionPreset"));
              EXPECT_EQ(core::between_mode(m(v, "locked")), core::BetweenMode::Steady);
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
         {"in-preset 0 keeps the out-preset; steady off on a plain clip records nothing",
          [](core::Project& p) {
@@ -258,7 +264,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
                  EXPECT_EQ(m(v, id).duration, 4.0) << id;
                  EXPECT_EQ(m(v, id).speed, 1.0) << id;
              }
-             EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
+             EXPECT_EQ(edit_of(v).pending_notice, std::string(app::locked_track_notice));
          }},
         {"no ramp without a ramp records nothing; 1x after a speed change applies",
          nullptr,
@@ -266,8 +272,8 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
          0.0,
          [](app::Vexel& v) {
              app::edit_with_undo_speed_ramp(v, std::nullopt);
-             EXPECT_TRUE(v.history->undo.empty());
-             v.project.clips.at("pic2").get_if<core::MediaClip>()->speed = 2.0;
+             EXPECT_TRUE(history_of(v).undo.empty());
+             project_of(v).clips.at("pic2").get_if<core::MediaClip>()->speed = 2.0;
              app::edit_with_undo_speed_ramp(v, std::nullopt);
          },
          1,
@@ -324,7 +330,7 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
              EXPECT_EQ(keys(v, "pic", "volume"), 0u);
              EXPECT_EQ(keys(v, "pic", "scale"), 1u);
              EXPECT_EQ(m(v, "locked").volume, 0.2);
-             EXPECT_EQ(v.edit->pending_notice, app::locked_track_notice);
+             EXPECT_EQ(edit_of(v).pending_notice, app::locked_track_notice);
          }},
         {"rewind: the copy goes with its links, the gap closes, selection empty",
          [](core::Project& p) {
@@ -339,10 +345,10 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
          [](app::Vexel& v) { app::reset_tool(v, Tool::Rewind); },
          1,
          [](const app::Vexel& v) {
-             EXPECT_FALSE(v.project.clips.contains("pic2"));
-             EXPECT_FALSE(v.project.clips.contains("song"));
+             EXPECT_FALSE(project_of(v).clips.contains("pic2"));
+             EXPECT_FALSE(project_of(v).clips.contains("song"));
              EXPECT_EQ(m(v, "after").start, 0.0);
-             EXPECT_FALSE(v.selection.selected_clip);
+             EXPECT_FALSE(selection_of(v).selected_clip);
          }},
         {"rewind: a reversed primary flips every selected clip",
          [](core::Project& p) { m(p, "pic2").reversed = true; },
@@ -418,7 +424,7 @@ TEST(ToolReset, EachToolTakesItsWorkOff) {
          0.0,
          [](app::Vexel& v) { app::reset_tool(v, Tool::Effects); },
          1,
-         [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("layer")); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).clips.contains("layer")); }},
         {"effects: an ordinary clip loses its effect",
          [](core::Project& p) { m(p, "pic2").extra.insert("effect", parse(R"({"kind":"glitch","strength":1})")); },
          {"pic2"},
@@ -546,8 +552,8 @@ TEST(InfographicCommands, AddAndEdit) {
          [](app::Vexel& v) { app::edit_with_undo_add_infographic(v, 5); },
          1,
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.selection.selected_clip);
-             const auto& c = *v.project.clips.at(*v.selection.selected_clip).get_if<core::TextClip>();
+             ASSERT_TRUE(selection_of(v).selected_clip);
+             const auto& c = *project_of(v).clips.at(*selection_of(v).selected_clip).get_if<core::TextClip>();
              EXPECT_EQ(c.start, 3.0);
              EXPECT_EQ(c.duration, 8.0);
              EXPECT_EQ(c.text, "Infographic: Timeline");
@@ -555,8 +561,8 @@ TEST(InfographicCommands, AddAndEdit) {
              const core::Diagram d = diagram(v, c.id);
              EXPECT_TRUE(d.paper);
              EXPECT_EQ(d.palette, 0u);
-             EXPECT_EQ(v.status.text, app::infographic_added_text);
-             EXPECT_EQ(v.panels.panel, "text");
+             EXPECT_EQ(status_of(v).text, app::infographic_added_text);
+             EXPECT_EQ(panels_of(v).panel, "text");
          }},
     };
     run_cases(cases);
@@ -602,7 +608,7 @@ TEST(TransitionEdits, StrengthAndDirectionFollowTheKindAndBlendTellsOfALock) {
     select(v, {"locked"});
     app::edit_with_undo_blend(v, 1);
     EXPECT_FALSE(has(v, "locked", "blend"));
-    EXPECT_EQ(v.edit->pending_notice, std::optional<std::string>(app::locked_track_notice));
+    EXPECT_EQ(edit_of(v).pending_notice, std::optional<std::string>(app::locked_track_notice));
 }
 
 TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
@@ -649,14 +655,14 @@ TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
         core::ScopedIdSeed seed(7);
         app::Vexel v = app::Vexel::for_tests(base_project(), {});
         select(v, law.selected);
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         law.act(v);
-        const std::size_t after_one = v.history->undo.size();
-        const core::Project once = v.project;
+        const std::size_t after_one = history_of(v).undo.size();
+        const core::Project once = project_of(v);
         law.act(v);
         EXPECT_LE(after_one, 1u);
-        EXPECT_EQ(v.history->undo.size(), after_one);
-        EXPECT_EQ(v.project, once);
+        EXPECT_EQ(history_of(v).undo.size(), after_one);
+        EXPECT_EQ(project_of(v), once);
     }
 }
 
@@ -693,13 +699,13 @@ TEST(AppearanceLaws, SwitchesUndoThemselves) {
         m(p, "pic2").extra.insert("mask", core::Mask{}.to_value());
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});
         select(v, law.selected);
-        v.playback.playhead = 2.0;
-        const core::Project start = v.project;
+        playback_of(v).playhead = 2.0;
+        const core::Project start = project_of(v);
         law.act(v);
-        EXPECT_FALSE(v.project == start);
+        EXPECT_FALSE(project_of(v) == start);
         law.act(v);
-        EXPECT_EQ(v.history->undo.size(), 2u);
-        EXPECT_TRUE(v.project == start);
+        EXPECT_EQ(history_of(v).undo.size(), 2u);
+        EXPECT_TRUE(project_of(v) == start);
     }
 }
 

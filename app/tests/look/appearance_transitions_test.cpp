@@ -18,10 +18,13 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace appearance_transitions_test {
 namespace {
@@ -46,14 +49,14 @@ core::Project cuts() {
 
 app::Vexel view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.selection.selected_clip = std::move(primary);
-    v.selection.also_selected = std::move(rest);
+    selection_of(v).selected_clip = std::move(primary);
+    selection_of(v).also_selected = std::move(rest);
     return v;
 }
 
 // The clip's transitionIn as compact JSON text; "-" when absent.
 std::string tr(const app::Vexel& v, const std::string& id) {
-    const auto& t = media_of(v.project, id).transition_in;
+    const auto& t = media_of(project_of(v), id).transition_in;
     return t ? core::json_to_string(*t, core::JsonStyle::compact) : "-";
 }
 
@@ -69,10 +72,10 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     EXPECT_EQ(tr(v, "A"), R"({"kind":"fade","duration":0.5})");
     EXPECT_EQ(tr(v, "O"), R"({"kind":"fade","duration":0.5})");
     EXPECT_EQ(tr(v, "B"), "-");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     // The same again records nothing.
     app::edit_with_undo_transition_in(v, K::Fade, 0.5, false);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     struct Row {
         K kind;
@@ -99,16 +102,16 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     set_tr(p, "L", R"({"kind":"fade","duration":0.5})");
     app::Vexel none = view(p, "A", {"L"});
     app::edit_with_undo_transition_in(none, K::Fade, std::nan(""), false);
-    EXPECT_EQ(none.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(none).undo.size(), 0u);
     app::edit_with_undo_transition_in(none, K::None, 0.5, false);
     EXPECT_EQ(tr(none, "A"), "-");
     EXPECT_NE(tr(none, "L"), "-");
-    EXPECT_EQ(none.edit->pending_notice, std::string(app::locked_track_notice));
-    EXPECT_EQ(none.history->undo.size(), 1u);
+    EXPECT_EQ(edit_of(none).pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(history_of(none).undo.size(), 1u);
     // Nothing selected: nothing happens.
     app::Vexel nothing = view(cuts(), std::nullopt);
     app::edit_with_undo_transition_in(nothing, K::Fade, 0.5, false);
-    EXPECT_EQ(nothing.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(nothing).undo.size(), 0u);
 }
 
 TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
@@ -134,7 +137,7 @@ TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
             const bool want = std::find(r.changed.begin(), r.changed.end(), id) != r.changed.end();
             EXPECT_EQ(tr(v, id) != "-", want) << r.name << " " << id;
         }
-        EXPECT_FALSE(v.edit->pending_notice.has_value()) << r.name;
+        EXPECT_FALSE(edit_of(v).pending_notice.has_value()) << r.name;
     }
     // The tool's Reset removes the selection's transitions.
     core::Project p = cuts();
@@ -178,20 +181,20 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
     core::Project p = cuts();
     app::Vexel v = view(p, "A");
     app::edit_with_undo_apply_saved_look(v, "Nope");
-    EXPECT_EQ(v.history->undo.size(), 0u);
+    EXPECT_EQ(history_of(v).undo.size(), 0u);
     app::edit_with_undo_apply_saved_look(v, "b");
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    const core::JsonValue* grade = media_of(v.project, "A").extra.find("grade");
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    const core::JsonValue* grade = media_of(project_of(v), "A").extra.find("grade");
     ASSERT_NE(grade, nullptr);
     EXPECT_EQ(core::json_to_string(*grade, core::JsonStyle::compact), R"({"glow":0.5})");
 }
 
 TEST(SpeedRamp, DropsTheShownPicturesClipRecords) {
     app::Vexel v = view(cuts(), "A");
-    v.stage->shown.layers.resize(2);
+    stage_of(v).shown.layers.resize(2);
     app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
-    EXPECT_TRUE(v.stage->shown.layers.empty());
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_TRUE(stage_of(v).shown.layers.empty());
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 }  // namespace

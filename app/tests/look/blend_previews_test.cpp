@@ -15,12 +15,17 @@
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "gui/test_app.hpp"
 #include "media/kernels/looks.hpp"
 #include "media/preview/render_image.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/blend_cache.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace blend_previews_test {
 namespace {
@@ -72,7 +77,7 @@ TEST(BlendPreview, PlainStacksPassAndABlendedStackIsComposedOnceUntilItChanges) 
     const auto same = app::blend_preview(v, plain);
     ASSERT_EQ(same.size(), 2u);
     EXPECT_EQ(same[1].source, b);
-    EXPECT_FALSE(v.blend_cache.image);
+    EXPECT_FALSE(blend_cache_of(v).image);
 
     const std::vector<app::PicturePiece> screen{piece(a), piece(b, 1)};
     const auto one = app::blend_preview(v, screen);
@@ -81,27 +86,27 @@ TEST(BlendPreview, PlainStacksPassAndABlendedStackIsComposedOnceUntilItChanges) 
     EXPECT_EQ(one[0].frame_size, one[0].image_size);
     EXPECT_EQ(one[0].centre, (std::array<double, 2>{0.5, 0.5}));
     EXPECT_EQ(one[0].blend, 0);
-    const auto [w, h] = app::blend_preview_size(app::preview_canvas_size(v), v.frame.ui_scale);
+    const auto [w, h] = app::blend_preview_size(app::preview_canvas_size(v), frame_of(v).ui_scale);
     EXPECT_EQ(one[0].image.width(), w);
     EXPECT_EQ(one[0].image.height(), h);
     (void)app::blend_preview(v, screen);
-    EXPECT_EQ(v.blend_cache.compositions, 1u) << "the same pictures and places are composed once";
-    EXPECT_TRUE(v.blend_cache.retired_images.empty());
+    EXPECT_EQ(blend_cache_of(v).compositions, 1u) << "the same pictures and places are composed once";
+    EXPECT_TRUE(blend_cache_of(v).retired_images.empty());
 
-    const std::uint64_t first = v.blend_cache.image->id();
+    const std::uint64_t first = blend_cache_of(v).image->id();
     (void)app::blend_preview(v, {piece(a), piece(b, 1, 0.5f)});
-    EXPECT_EQ(v.blend_cache.compositions, 2u) << "an opacity change composes again";
+    EXPECT_EQ(blend_cache_of(v).compositions, 2u) << "an opacity change composes again";
     (void)app::blend_preview(v, {piece(a), piece(picture(200), 1, 0.5f)});
-    EXPECT_EQ(v.blend_cache.compositions, 3u) << "a new picture with the same pixels composes again";
-    ASSERT_EQ(v.blend_cache.retired_images.size(), 2u);
-    EXPECT_EQ(v.blend_cache.retired_images[0].id(), first);
-    for (const gui::Image& old : v.blend_cache.retired_images) EXPECT_NE(old.id(), v.blend_cache.image->id());
+    EXPECT_EQ(blend_cache_of(v).compositions, 3u) << "a new picture with the same pixels composes again";
+    ASSERT_EQ(blend_cache_of(v).retired_images.size(), 2u);
+    EXPECT_EQ(blend_cache_of(v).retired_images[0].id(), first);
+    for (const gui::Image& old : blend_cache_of(v).retired_images) EXPECT_NE(old.id(), blend_cache_of(v).image->id());
 
     // Motion blur alone is enough to compose.
     app::PicturePiece blurred = piece(a);
     blurred.motion_blur = {{-0.01, 0.0}, {0.01, 0.0}};
     EXPECT_EQ(app::blend_preview(v, {blurred}).size(), 1u);
-    EXPECT_EQ(v.blend_cache.compositions, 4u);
+    EXPECT_EQ(blend_cache_of(v).compositions, 4u);
 }
 
 TEST(EffectPreviewKeys, KeysAndTheFrameOfTheLoop) {
@@ -126,7 +131,7 @@ struct PreviewView {
     void run(F f) {
         e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::PreviewState& p() { return *e.read(t.app()).previews; }
+    const app::PreviewState& p() { return previews_of(e.read(t.app())); }
 };
 
 TEST(EffectPreviews, OneJobAKeyAndOneBoundForEveryPreview) {
@@ -162,7 +167,7 @@ TEST(EffectPreviews, OneJobAKeyAndOneBoundForEveryPreview) {
 TEST(EffectPreviews, TheTickerStopsAtTheFirstTickWithNothingToAnimate) {
     PreviewView w;
     w.run([](app::Vexel& v) {
-        v.selection.selected_clip = "video";
+        selection_of(v).selected_clip = "video";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Transition));
         app::hover_transition(v, 3, 1);
     });
@@ -171,7 +176,7 @@ TEST(EffectPreviews, TheTickerStopsAtTheFirstTickWithNothingToAnimate) {
     w.t.advance_clock(140ms);
     EXPECT_TRUE(w.p().preview_ticker) << "the transition tool shows a hovered direction";
     // Leaving the tool: the next tick clears the hovered direction and ends the ticker.
-    w.run([](app::Vexel& v) { v.frame.active_tool.reset(); });
+    w.run([](app::Vexel& v) { frame_of(v).active_tool.reset(); });
     w.t.advance_clock(70ms);
     EXPECT_FALSE(w.p().preview_ticker);
     EXPECT_EQ(w.p().hovered_transition.direction, app::no_tool);

@@ -13,12 +13,16 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/project/autosave.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace clip_graphs_test {
 namespace {
@@ -36,14 +40,14 @@ app::Vexel sample_view(double speed = 1.0) {
     put(p, c1);
     put(p, media("c2", "v1", 10.0, 2.0));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.selection.selected_clip = "c1";
+    selection_of(v).selected_clip = "c1";
     app::note_ramp_graph(v, {100.0f, 200.0f, 200.0f, 100.0f});
     app::note_key_graph(v, {100.0f, 200.0f, 200.0f, 100.0f});
     return v;
 }
 
 core::MediaClip& clip(app::Vexel& v, const std::string& id = "c1") {
-    return *v.project.clips.at(id).get_if<core::MediaClip>();
+    return *project_of(v).clips.at(id).get_if<core::MediaClip>();
 }
 
 std::vector<double> ramp(app::Vexel& v) { return clip(v).speed_ramp.value_or(std::vector<double>{}); }
@@ -52,15 +56,15 @@ std::vector<double> ramp(app::Vexel& v) { return clip(v).speed_ramp.value_or(std
 
 TEST(SpeedRampGraph, AnEvenClipIsAFlatLineAtItsSpeed) {
     app::Vexel v = sample_view(2.0);
-    v.playback.playhead = 2.0;
-    const app::RampGraphInputs in = app::ramp_graph_inputs(clip(v), v.playback.playhead);
+    playback_of(v).playhead = 2.0;
+    const app::RampGraphInputs in = app::ramp_graph_inputs(clip(v), playback_of(v).playhead);
     ASSERT_EQ(in.curve.size(), 41u);
     ASSERT_EQ(in.handles.size(), 5u);
     for (const auto& [x, y] : in.curve) EXPECT_NEAR(y, 0.7153, 1e-4) << x;
     EXPECT_FLOAT_EQ(in.handles[4][0], 1.0f);
     EXPECT_NEAR(in.playhead, 0.5, 1e-6);
-    v.playback.playhead = -3.0;  // before the clip: the left end
-    EXPECT_EQ(app::ramp_graph_inputs(clip(v), v.playback.playhead).playhead, 0.0f);
+    playback_of(v).playhead = -3.0;  // before the clip: the left end
+    EXPECT_EQ(app::ramp_graph_inputs(clip(v), playback_of(v).playhead).playhead, 0.0f);
     // Three stored points sit at 0, 0.5 and 1.
     clip(v).speed_ramp = std::vector<double>{2, 1, 2};
     const app::RampGraphInputs three = app::ramp_graph_inputs(clip(v), 0.0);
@@ -86,16 +90,16 @@ TEST(SpeedRampGraph, PressHeightsBecomeSpeeds) {
 TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::Vexel v = sample_view();
     app::ramp_graph_press(v, 100.0f, 250.0f, 1);  // the first point, at 1x: an even ramp
-    EXPECT_TRUE(v.inspector->graphs.ramp_drag);
+    EXPECT_TRUE(inspector_of(v).graphs.ramp_drag);
     EXPECT_EQ(ramp(v), (std::vector<double>{1, 1, 1, 1, 1}));
     app::ramp_graph_drag(v, 200.0f);
     EXPECT_EQ(ramp(v), (std::vector<double>{5, 1, 1, 1, 1}));
     EXPECT_LT(clip(v).duration, 4.0);  // the clip got shorter as it plays faster
     app::ramp_graph_drag(v, 300.0f);   // from the press, not from the step before
     EXPECT_EQ(ramp(v), (std::vector<double>{0.2, 1, 1, 1, 1}));
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
     EXPECT_FALSE(clip(v).speed_ramp);
     EXPECT_EQ(clip(v).duration, 4.0);
@@ -105,15 +109,15 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);
     app::ramp_graph_drag(v, 250.0f);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     EXPECT_FALSE(app::finish_drags(v));
 
     // Autosave writing the view into the project during a drag is no change of the person's.
     app::ramp_graph_press(v, 300.0f, 250.0f, 1);
-    v.playback.playhead = 1.5;
+    playback_of(v).playhead = 1.5;
     (void)app::autosave_snapshot(v);
     EXPECT_TRUE(app::finish_drags(v));
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
@@ -122,21 +126,21 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);  // the last of five points, to the top
     EXPECT_EQ(ramp(v), (std::vector<double>{2, 1, 2, 1, 5}));
     (void)app::finish_drags(v);
-    const std::size_t entries = v.history->undo.size();
+    const std::size_t entries = history_of(v).undo.size();
     app::ramp_graph_press(v, 300.0f, 200.0f, 2);
     EXPECT_FALSE(clip(v).speed_ramp);
     EXPECT_EQ(clip(v).speed, 1.0);
-    EXPECT_EQ(v.history->undo.size(), entries + 1);
-    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
+    EXPECT_EQ(history_of(v).undo.size(), entries + 1);
+    EXPECT_FALSE(inspector_of(v).graphs.ramp_drag);
 
     app::apply_ramp_preset(v, "bullet");
     EXPECT_EQ(ramp(v), (std::vector<double>{1.6, 0.3, 0.3, 0.3, 1.6}));
     app::apply_ramp_preset(v, "warp");
     EXPECT_EQ(ramp(v), (std::vector<double>{1.6, 0.3, 0.3, 0.3, 1.6}));
     // No clip selected: presses do nothing.
-    v.selection.selected_clip.reset();
+    selection_of(v).selected_clip.reset();
     app::ramp_graph_press(v, 200.0f, 200.0f, 1);
-    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
+    EXPECT_FALSE(inspector_of(v).graphs.ramp_drag);
 }
 
 TEST(SpeedRampGraph, AGraphNeverPaintedGivesHeldFractions) {
@@ -157,9 +161,9 @@ TEST(SpeedRampGraph, AMoveWithoutTheButtonEndsTheDrag) {
     EXPECT_EQ(ramp(v)[2], 0.2);
     // Released outside the window: the next move with no (or another) button ends it.
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 200.0f, false));
-    EXPECT_FALSE(v.inspector->graphs.ramp_drag);
+    EXPECT_FALSE(inspector_of(v).graphs.ramp_drag);
     EXPECT_EQ(ramp(v)[2], 0.2);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     EXPECT_FALSE(app::route_pointer_move(v, 0.0f, 200.0f, false));
 }
 
@@ -178,9 +182,9 @@ TEST(KeyGraph, ClickOnEmptyGraphAddsAKeyAndOneAtTheStart) {
     EXPECT_EQ(keys[0].v, 1.2);
     EXPECT_EQ(keys[1].t, 2.0);
     EXPECT_EQ(keys[1].v, 1.5);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     EXPECT_TRUE(app::finish_drags(v));  // a click that only adds is one entry
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     // Within 1/60 s of the start the clicked key replaces the one at 0 s.
     app::Vexel w = sample_view();
@@ -200,8 +204,8 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     (*c.keyframes)["scale"][1].extra = linear;
     // 0.1 s and 0.1 off the middle key (tolerances 0.16 s and 0.24): it is picked, nothing is added.
     app::key_graph_press(v, 100.0f + 2.1f / 4.0f * 200.0f, zoom_y(1.1), 1);
-    ASSERT_TRUE(v.inspector->graphs.key_drag);
-    EXPECT_EQ(v.inspector->graphs.key_drag->time, 2.0);
+    ASSERT_TRUE(inspector_of(v).graphs.key_drag);
+    EXPECT_EQ(inspector_of(v).graphs.key_drag->time, 2.0);
     EXPECT_EQ(core::keyframes_of(clip(v), "scale").size(), 3u);
     app::key_graph_drag(v, 900.0f, zoom_y(2.0));  // far right: stops short of the next key
     auto keys = core::keyframes_of(clip(v), "scale");
@@ -211,17 +215,17 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
     app::key_graph_drag(v, -900.0f, zoom_y(2.0));  // and far left: just after the previous
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
     EXPECT_TRUE(app::finish_key_graph_drag(v));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     // The last key goes as far as the clip's end; a press without a move records nothing.
     app::key_graph_press(v, 100.0f + 3.0f / 4.0f * 200.0f, zoom_y(1.0), 1);
     app::key_graph_drag(v, 900.0f, zoom_y(1.0));
     EXPECT_EQ(core::keyframes_of(clip(v), "scale")[2].t, 4.0);
     (void)app::finish_key_graph_drag(v);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
     app::key_graph_press(v, 300.0f, zoom_y(1.0), 1);
     (void)app::finish_key_graph_drag(v);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 }
 
 TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
@@ -230,7 +234,7 @@ TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{1.025, 1.0, {}},
                                core::Keyframe{1.03, 1.0, {}}};
-    v.inspector->graphs.key_drag = app::KeyGraphDrag{"c1", v.project, "scale", 1.025};
+    inspector_of(v).graphs.key_drag = app::KeyGraphDrag{"c1", project_of(v), "scale", 1.025};
     app::key_graph_drag(v, 300.0f, zoom_y(1.0));
     EXPECT_NEAR(core::keyframes_of(clip(v), "scale")[1].t, 1.02, 1e-12);
 }
@@ -241,13 +245,13 @@ TEST(KeyGraph, DoubleClickRemovesTheKeyUnderThePointer) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{2.0, 2.5, {}}};
     app::key_graph_press(v, 100.0f, zoom_y(0.5), 2);  // on empty graph: nothing
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     EXPECT_EQ(core::keyframes_of(clip(v), "scale").size(), 1u);
     app::key_graph_press(v, 200.0f, zoom_y(2.5), 2);
     EXPECT_FALSE(core::has_keyframes(clip(v), "scale"));
     EXPECT_EQ(clip(v).transform.scale, 2.5);  // the plain value becomes the key's
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_FALSE(v.inspector->graphs.key_drag);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_FALSE(inspector_of(v).graphs.key_drag);
 }
 
 TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
@@ -266,10 +270,10 @@ TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
     const R x = app::key_graph_range(v, 1);
     EXPECT_NEAR(x.first, -0.6, 1e-12);
     EXPECT_NEAR(x.second, 1.6, 1e-12);
-    v.selection.selected_clip.reset();
+    selection_of(v).selected_clip.reset();
     EXPECT_EQ(app::key_graph_range(v, 1), (R{-0.5, 1.5}));
     app::key_graph_press(v, 150.0f, 250.0f, 1);  // no clip: nothing
-    EXPECT_FALSE(v.inspector->graphs.key_drag);
+    EXPECT_FALSE(inspector_of(v).graphs.key_drag);
 }
 
 TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
@@ -283,8 +287,8 @@ TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
     EXPECT_TRUE(app::route_pointer_move(v, -50.0f, -50.0f, true));
     EXPECT_EQ(core::keyframes_of(clip(v), "scale")[1].v, 3.0);
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 0.0f, false));
-    EXPECT_FALSE(v.inspector->graphs.key_drag);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_FALSE(inspector_of(v).graphs.key_drag);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
@@ -293,7 +297,7 @@ TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{0.0, 0.0, {}}, core::Keyframe{4.0, 3.0, {}},
                                core::Keyframe{6.0, 3.0, {}}};
-    v.playback.playhead = 1.0;
+    playback_of(v).playhead = 1.0;
     app::KeyGraphInputs in = app::key_graph_inputs(v, c);
     ASSERT_EQ(in.curve.size(), 65u);
     EXPECT_LT(in.curve[16][1], 0.25f);     // eased: slower than the straight line at a quarter
@@ -301,7 +305,7 @@ TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
     EXPECT_FLOAT_EQ(in.playhead, 0.25f);
     app::edit_with_undo_between_mode(v, core::BetweenMode::Steady);
     EXPECT_EQ(core::between_mode(clip(v)), core::BetweenMode::Steady);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     in = app::key_graph_inputs(v, clip(v));
     EXPECT_NEAR(in.curve[16][1], 0.25f, 1e-6);
 }

@@ -15,11 +15,14 @@
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace clip_graphs_ui_test {
 namespace {
@@ -36,12 +39,12 @@ struct GraphsWindow : ::testing::Test, vexeltest::VexelWindow {
         put(p, media("c1", "v1", 0.0, 4.0));
         put(p, media("c2", "v2", 0.0, 4.0));
         open<vexeltest::InspectorHost>(std::move(p), {1000, 2400}, [](app::Vexel& v) {
-            v.panels.mode = app::EditorMode::Advanced;
-            v.selection.selected_clip = "c1";
-            v.selection.also_selected = {"c2"};
+            panels_of(v).mode = app::EditorMode::Advanced;
+            selection_of(v).selected_clip = "c1";
+            selection_of(v).also_selected = {"c2"};
         });
     }
-    const core::MediaClip& clip(const std::string& id) { return media_of(vexel().project, id); }
+    const core::MediaClip& clip(const std::string& id) { return media_of(project_of(vexel()), id); }
     bool chosen(const std::string& name) {
         const auto b = probe(name);
         EXPECT_TRUE(b) << name;
@@ -70,7 +73,7 @@ TEST_F(GraphsWindow, MotionPresetChipsShowEveryPresetAndSetTheSelection) {
     EXPECT_TRUE(order(*pan, *punch) && order(*punch, *pop));
 
     EXPECT_TRUE(chosen("animate-none"));
-    const std::size_t undo = vexel().history->undo.size();
+    const std::size_t undo = history_of(vexel()).undo.size();
     click("animate-wiggle");
     EXPECT_EQ(core::motion_in_preset(clip("c1")), 15);
     EXPECT_EQ(core::motion_in_preset(clip("c2")), 15);  // every selected media clip
@@ -81,14 +84,14 @@ TEST_F(GraphsWindow, MotionPresetChipsShowEveryPresetAndSetTheSelection) {
     EXPECT_TRUE(chosen("animate-out-fade-out"));
     click("animate-none");
     EXPECT_EQ(core::motion_in_preset(clip("c2")), 0);
-    EXPECT_EQ(vexel().history->undo.size(), undo + 3);
+    EXPECT_EQ(history_of(vexel()).undo.size(), undo + 3);
 }
 
 TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
     act([](app::Vexel& v) {
-        v.selection.also_selected.clear();
-        v.inspector->tab = app::InspectorTab::Speed;
-        v.inspector->open_section = "Speed ramp";
+        selection_of(v).also_selected.clear();
+        inspector_of(v).tab = app::InspectorTab::Speed;
+        inspector_of(v).open_section = "Speed ramp";
     });
     EXPECT_TRUE(chosen("ramp-none"));
     click("ramp-bullet");
@@ -98,7 +101,7 @@ TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
 
     const auto g = probe("ramp-graph");
     ASSERT_TRUE(g);
-    const std::size_t undo = vexel().history->undo.size();
+    const std::size_t undo = history_of(vexel()).undo.size();
     const float x = g->origin.x + g->size.width / 2;
     kit.t.mouse_down({x, g->origin.y + g->size.height / 2});
     EXPECT_EQ(clip("c1").speed_ramp, (std::vector<double>{1.6, 0.3, 1.0, 0.3, 1.6}));
@@ -107,10 +110,10 @@ TEST_F(GraphsWindow, RampButtonsAndAMouseDragOnTheRampGraph) {
     kit.t.run_until_parked();
     EXPECT_EQ(clip("c1").speed_ramp,
               (std::vector<double>{1.6, 0.3, 5.0, 0.3, 1.6}));  // the pressed point, held at the top
-    EXPECT_EQ(vexel().history->undo.size(), undo);
+    EXPECT_EQ(history_of(vexel()).undo.size(), undo);
     kit.t.mouse_up({x + 120.0f, g->origin.y - 40.0f});
     kit.t.run_until_parked();
-    EXPECT_EQ(vexel().history->undo.size(), undo + 1);
+    EXPECT_EQ(history_of(vexel()).undo.size(), undo + 1);
     EXPECT_FALSE(chosen("ramp-bullet"));
     click("ramp-none");
     EXPECT_FALSE(clip("c1").speed_ramp);

@@ -34,6 +34,10 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace clip_tool_jobs_test {
 namespace {
@@ -133,16 +137,16 @@ struct Fixture {
     void settle() {
         t.run_until_parked();
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (v().clip_tools->reframe_job && std::chrono::steady_clock::now() < deadline) {
+        while (clip_tools_of(v()).reframe_job && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             t.run_until_parked();
         }
     }
     const app::Vexel& v() { return view.read(t.app()); }
-    const core::MediaClip& clip(const std::string& id = "c") { return media_of(v().project, id); }
-    std::size_t undos() { return v().history->undo.size(); }
+    const core::MediaClip& clip(const std::string& id = "c") { return media_of(project_of(v()), id); }
+    std::size_t undos() { return history_of(v()).undo.size(); }
     std::vector<core::KeyPoint> lane(const std::string& name, const std::string& id = "c") {
-        return core::keyframes_of(v().project.clips.at(id).common(), name);
+        return core::keyframes_of(project_of(v()).clips.at(id).common(), name);
     }
 };
 
@@ -168,7 +172,7 @@ TEST(Steadying, StoresCorrectionLanesAndZoomAsOneUndoEntry) {
     EXPECT_DOUBLE_EQ(steady->as_object().find("strength")->as_double(), 0.45);
     EXPECT_GT(f.lane("steadyX").size(), 30u);
     EXPECT_EQ(f.lane("steadyX").size(), f.lane("steadyTurn").size());
-    EXPECT_TRUE(f.v().status.text.starts_with("Steadied. The picture is zoomed in ")) << f.v().status.text;
+    EXPECT_TRUE(status_of(f.v()).text.starts_with("Steadied. The picture is zoomed in ")) << status_of(f.v()).text;
     EXPECT_EQ(app::selected_steady_strength(f.v()), 0.45);
 
     // Off: lanes and key go in one step.
@@ -181,20 +185,20 @@ TEST(Steadying, StoresCorrectionLanesAndZoomAsOneUndoEntry) {
 TEST(Steadying, WrongClipsShortClipsAndZoomTexts) {
     Fixture f(shaky_video());
     f.act([](app::Vexel& v) {
-        std::get<core::MediaClip>(v.project.clips.at("c").variant()).reversed = true;
+        std::get<core::MediaClip>(project_of(v).clips.at("c").variant()).reversed = true;
         app::steady_selected_clip(v, true, 0.45);
     });
     EXPECT_FALSE(app::tracking_busy(f.v()));
-    EXPECT_EQ(f.v().status.text, app::steady_wrong_clip_text);
+    EXPECT_EQ(status_of(f.v()).text, app::steady_wrong_clip_text);
 
     // A file that cannot be read: the failure sentence, nothing stored, the slot idle again.
     f.act([&](app::Vexel& v) {
-        std::get<core::MediaClip>(v.project.clips.at("c").variant()).reversed = false;
-        v.project.assets.at("v").src = (f.dir.path / "gone.mp4").string();
+        std::get<core::MediaClip>(project_of(v).clips.at("c").variant()).reversed = false;
+        project_of(v).assets.at("v").src = (f.dir.path / "gone.mp4").string();
         app::steady_selected_clip(v, true, 0.45);
     });
     f.settle();
-    EXPECT_EQ(f.v().status.text, app::steady_failed_text);
+    EXPECT_EQ(status_of(f.v()).text, app::steady_failed_text);
     EXPECT_EQ(f.undos(), 0u);
     EXPECT_FALSE(app::tracking_busy(f.v()));
 
@@ -211,11 +215,11 @@ TEST(Steadying, StoppedJobOrDeletedClipChangesNothing) {
     EXPECT_FALSE(app::tracking_busy(f.v()));
     EXPECT_EQ(f.undos(), 0u);
     EXPECT_EQ(f.clip().extra.find("steady"), nullptr);
-    EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_TRUE(status_of(f.v()).text.empty());
 
     f.act([](app::Vexel& v) {
         app::steady_selected_clip(v, true, 0.45);
-        v.project.clips.erase("c");
+        project_of(v).clips.erase("c");
     });
     f.settle();
     EXPECT_FALSE(app::tracking_busy(f.v()));
@@ -234,10 +238,10 @@ TEST(MaskFollowing, TheMaskFollowsTheSquareInItsOwnCoordinates) {
     mask.w = 0.16f;
     mask.h = 0.2f;
     f.act([&](app::Vexel& v) {
-        auto& m = std::get<core::MediaClip>(v.project.clips.at("c").variant());
+        auto& m = std::get<core::MediaClip>(project_of(v).clips.at("c").variant());
         m.crop.left = 0.1;
         m.extra.insert("mask", mask.to_value());
-        v.playback.playhead = 0.0;
+        playback_of(v).playhead = 0.0;
         app::follow_with_mask(v);
     });
     EXPECT_TRUE(app::tracking_busy(f.v()));
@@ -251,28 +255,28 @@ TEST(MaskFollowing, TheMaskFollowsTheSquareInItsOwnCoordinates) {
     EXPECT_NEAR(xs.front().v, mask.x, 0.03);
     // Thinned to one key per 1/16 s, the last key always kept.
     for (std::size_t i = 1; i + 1 < xs.size(); ++i) EXPECT_GE(xs[i].t - xs[i - 1].t, 0.0625 - 1e-9);
-    EXPECT_EQ(f.v().status.text, app::follow_done_text);
+    EXPECT_EQ(status_of(f.v()).text, app::follow_done_text);
 }
 
 TEST(MaskFollowing, RefusesWithoutAShapeMaskAndOnStills) {
     Fixture f(moving_square());
     f.act([](app::Vexel& v) { app::follow_with_mask(v); });
-    EXPECT_EQ(f.v().status.text, app::follow_needs_mask_text);
+    EXPECT_EQ(status_of(f.v()).text, app::follow_needs_mask_text);
     f.act([](app::Vexel& v) {
-        auto& m = std::get<core::MediaClip>(v.project.clips.at("c").variant());
+        auto& m = std::get<core::MediaClip>(project_of(v).clips.at("c").variant());
         m.extra.insert("mask", app::background_blur_mask().to_value());
         app::follow_with_mask(v);
     });
-    EXPECT_EQ(f.v().status.text, app::follow_needs_mask_text);
+    EXPECT_EQ(status_of(f.v()).text, app::follow_needs_mask_text);
     f.act([](app::Vexel& v) {
-        auto& m = std::get<core::MediaClip>(v.project.clips.at("c").variant());
+        auto& m = std::get<core::MediaClip>(project_of(v).clips.at("c").variant());
         core::Mask rect;
         rect.shape = core::MaskShape::Rect;
         m.extra.insert("mask", rect.to_value());
         m.extra.insert("freeze", core::JsonValue(true));
         app::follow_with_mask(v);
     });
-    EXPECT_EQ(f.v().status.text, app::follow_wrong_clip_text);
+    EXPECT_EQ(status_of(f.v()).text, app::follow_wrong_clip_text);
     EXPECT_FALSE(app::tracking_busy(f.v()));
     EXPECT_EQ(f.undos(), 0u);
 }
@@ -290,7 +294,7 @@ TEST(Pinning, ATitleOverTheSquareMovesWithItAndUnpinsInPlace) {
     });
     f.act([](app::Vexel& v) {
         app::select_only(v, "title");
-        v.playback.playhead = 0.0;
+        playback_of(v).playhead = 0.0;
         app::pin_button(v);
     });
     EXPECT_EQ(app::busy_label(f.v())->kind, app::tracking_busy_kind);
@@ -301,15 +305,15 @@ TEST(Pinning, ATitleOverTheSquareMovesWithItAndUnpinsInPlace) {
     ASSERT_GE(xs.size(), 5u);
     EXPECT_NEAR(xs.front().v, frame_x(84.0), 0.03);
     EXPECT_NEAR(xs.back().v - xs.front().v, frame_x(84.0 + 50.0 * (xs.back().t - xs.front().t)) - frame_x(84.0), 0.03);
-    EXPECT_EQ(f.v().status.text, app::pinned_text);
+    EXPECT_EQ(status_of(f.v()).text, app::pinned_text);
 
     // Unpinning keeps the title where it is at the playhead.
     f.act([](app::Vexel& v) {
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::pin_button(v);
     });
-    const auto& title = std::get<core::TextClip>(f.v().project.clips.at("title").variant());
-    EXPECT_FALSE(core::clip_pinned(f.v().project.clips.at("title")));
+    const auto& title = std::get<core::TextClip>(project_of(f.v()).clips.at("title").variant());
+    EXPECT_FALSE(core::clip_pinned(project_of(f.v()).clips.at("title")));
     EXPECT_TRUE(f.lane("x", "title").empty());
     EXPECT_NEAR(title.transform.x, frame_x(84.0 + 50.0), 0.03);
     EXPECT_EQ(f.undos(), 2u);
@@ -336,31 +340,31 @@ TEST(Pinning, UnpinJoinsTheKeysInAStraightLine) {
     for (const Row& r : {Row{3.25, true, 125.0, 12.5}, Row{0.0, true, 100.0, 10.0}, Row{9.0, true, 200.0, 30.0},
                          Row{3.25, false, 0.3, 0.4}}) {
         app::Vexel v = app::Vexel::for_tests(p, {});
-        if (!r.with_y) core::clip_replace_keyframes(v.project.clips.at("title").common(), "y", {});
+        if (!r.with_y) core::clip_replace_keyframes(project_of(v).clips.at("title").common(), "y", {});
         app::select_only(v, "title");
-        v.playback.playhead = r.playhead;
+        playback_of(v).playhead = r.playhead;
         app::pin_button(v);
-        const auto& t = std::get<core::TextClip>(v.project.clips.at("title").variant());
+        const auto& t = std::get<core::TextClip>(project_of(v).clips.at("title").variant());
         EXPECT_DOUBLE_EQ(t.transform.x, r.x) << r.playhead;
         EXPECT_DOUBLE_EQ(t.transform.y, r.y) << r.playhead;
         EXPECT_FALSE(core::has_keyframes(t, "x"));
-        EXPECT_FALSE(core::clip_pinned(v.project.clips.at("title")));
+        EXPECT_FALSE(core::clip_pinned(project_of(v).clips.at("title")));
         // One Undo gives back the keys and the pin.
         app::undo(v);
-        EXPECT_TRUE(core::clip_pinned(v.project.clips.at("title")));
-        EXPECT_TRUE(core::has_keyframes(v.project.clips.at("title").common(), "x"));
+        EXPECT_TRUE(core::clip_pinned(project_of(v).clips.at("title")));
+        EXPECT_TRUE(core::has_keyframes(project_of(v).clips.at("title").common(), "x"));
     }
 }
 
 TEST(Pinning, NothingBehindOrAMissingFileSaysSo) {
     Fixture f(moving_square(), 320, 240, 2.0, [](core::Project& p) { put(p, text("title", "t1", 0.0, 2.0)); });
     f.act([](app::Vexel& v) {
-        v.project.assets.at("v").src = "/nonexistent/clip.mp4";
+        project_of(v).assets.at("v").src = "/nonexistent/clip.mp4";
         app::select_only(v, "title");
         app::pin_to_video(v);
     });
     EXPECT_FALSE(app::tracking_busy(f.v()));
-    EXPECT_EQ(f.v().status.text, app::pin_nothing_behind_text);
+    EXPECT_EQ(status_of(f.v()).text, app::pin_nothing_behind_text);
 }
 
 TEST(TrackingHelpers, ClampZeroToTreatsABadBoundAsZero) {
@@ -377,15 +381,15 @@ TEST(TrackingHelpers, ClampZeroToTreatsABadBoundAsZero) {
 TEST(FaceBlur, OneMaskFollowsTheFaceAsOneUndoEntry) {
     Fixture f(face_video(), 640, 240, 1.2);
     f.act([](app::Vexel& v) {
-        v.clip_tools->face_tools = bright_box_tools();
+        clip_tools_of(v).face_tools = bright_box_tools();
         app::start_face_blur(v);
     });
     EXPECT_EQ(app::busy_label(f.v())->text, app::face_busy_text);
     f.act([](app::Vexel& v) { app::start_face_blur(v); });  // a second start while it runs: nothing
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools->face_job);
+    EXPECT_FALSE(clip_tools_of(f.v()).face_job);
     EXPECT_EQ(f.undos(), 1u);
-    const std::optional<core::Mask> mask = core::clip_mask(f.v().project.clips.at("c"));
+    const std::optional<core::Mask> mask = core::clip_mask(project_of(f.v()).clips.at("c"));
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->effect, core::MaskEffect::Blur);
     EXPECT_FLOAT_EQ(mask->feather, 0.35f);
@@ -393,7 +397,7 @@ TEST(FaceBlur, OneMaskFollowsTheFaceAsOneUndoEntry) {
     const auto xs = f.lane("maskX");
     EXPECT_GE(xs.size(), 7u);
     EXPECT_GT(xs.back().v, xs.front().v + 0.2);  // the square crosses a third of the picture
-    EXPECT_EQ(f.v().status.text, "Face blurred, following through the clip.");
+    EXPECT_EQ(status_of(f.v()).text, "Face blurred, following through the clip.");
 }
 
 TEST(FaceBlur, NoFaceBlursTheMiddleAndAStopAppliesNothing) {
@@ -401,8 +405,8 @@ TEST(FaceBlur, NoFaceBlursTheMiddleAndAStopAppliesNothing) {
     Fixture f(shaky_video());
     f.act([](app::Vexel& v) { app::start_face_blur(v); });
     f.settle();
-    EXPECT_EQ(f.v().status.text, app::no_face_found_text);
-    const std::optional<core::Mask> mask = core::clip_mask(f.v().project.clips.at("c"));
+    EXPECT_EQ(status_of(f.v()).text, app::no_face_found_text);
+    const std::optional<core::Mask> mask = core::clip_mask(project_of(f.v()).clips.at("c"));
     ASSERT_TRUE(mask);
     EXPECT_EQ(mask->shape, core::MaskShape::Ellipse);
     EXPECT_EQ(mask->effect, core::MaskEffect::Blur);
@@ -412,11 +416,11 @@ TEST(FaceBlur, NoFaceBlursTheMiddleAndAStopAppliesNothing) {
     f.act([](app::Vexel& v) {
         app::start_face_blur(v);
         EXPECT_TRUE(app::stop_clip_tools_job(v, app::face_busy_kind));
-        v.status.text.clear();
+        status_of(v).text.clear();
     });
     f.settle();
     EXPECT_EQ(f.undos(), 1u);
-    EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_TRUE(status_of(f.v()).text.empty());
 }
 
 // ----- colour fixes -----
@@ -424,19 +428,19 @@ TEST(FaceBlur, NoFaceBlursTheMiddleAndAStopAppliesNothing) {
 TEST(ColourFix, AutoColourStoresCurvesOnceAndANewRunReplacesTheOld) {
     Fixture f(moving_square());
     f.act([](app::Vexel& v) {
-        v.clip_tools->scope_mode = app::scope_none;
+        clip_tools_of(v).scope_mode = app::scope_none;
         app::auto_colour(v);
         app::auto_colour(v);  // replaces the first: one result, one undo entry
     });
     EXPECT_EQ(app::busy_label(f.v())->text, app::colour_busy_text);
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools->colour_fix);
+    EXPECT_FALSE(clip_tools_of(f.v()).colour_fix);
     EXPECT_EQ(f.undos(), 1u);
-    const auto curves = core::clip_curves(f.v().project.clips.at("c"));
+    const auto curves = core::clip_curves(project_of(f.v()).clips.at("c"));
     ASSERT_TRUE(curves);
     EXPECT_TRUE(curves->master.empty());
     EXPECT_EQ(curves->red.size(), 3u);
-    EXPECT_EQ(f.v().status.text, app::auto_colour_done_text);
+    EXPECT_EQ(status_of(f.v()).text, app::auto_colour_done_text);
 }
 
 TEST(ColourFix, MatchNeedsAClipBeforeAndUnreadablePicturesSaySo) {
@@ -447,31 +451,31 @@ TEST(ColourFix, MatchNeedsAClipBeforeAndUnreadablePicturesSaySo) {
         put(p, media("e", "main", 10.0, 1.0, "g"));
     });
     f.act([](app::Vexel& v) { app::match_colour(v); });  // the first clip of its track
-    EXPECT_EQ(f.v().status.text, app::no_clip_before_text);
+    EXPECT_EQ(status_of(f.v()).text, app::no_clip_before_text);
 
     f.act([](app::Vexel& v) {
         app::select_only(v, "d");
-        v.playback.playhead = 2.5;
+        playback_of(v).playhead = 2.5;
         app::match_colour(v);  // the grey wall takes the dark backdrop's levels
     });
     f.settle();
     EXPECT_EQ(f.undos(), 1u);
-    ASSERT_TRUE(core::clip_curves(f.v().project.clips.at("d")));
-    EXPECT_EQ(f.v().status.text, app::match_colour_done_text);
+    ASSERT_TRUE(core::clip_curves(project_of(f.v()).clips.at("d")));
+    EXPECT_EQ(status_of(f.v()).text, app::match_colour_done_text);
 
     // A gap before the clip: none before it.
     f.act([](app::Vexel& v) {
         app::select_only(v, "e");
         app::match_colour(v);
     });
-    EXPECT_EQ(f.v().status.text, app::no_clip_before_text);
+    EXPECT_EQ(status_of(f.v()).text, app::no_clip_before_text);
 
     f.act([&](app::Vexel& v) {
-        v.project.assets.at("g").src = (f.dir.path / "gone.mp4").string();
+        project_of(v).assets.at("g").src = (f.dir.path / "gone.mp4").string();
         app::auto_colour(v);
     });
     f.settle();
-    EXPECT_EQ(f.v().status.text, app::picture_unreadable_text);
+    EXPECT_EQ(status_of(f.v()).text, app::picture_unreadable_text);
     EXPECT_EQ(f.undos(), 1u);
 }
 
@@ -498,12 +502,12 @@ TEST(ColourFix, MatchTakesTheEarlierClipThroughItsLookFile) {
         });
         f.act([](app::Vexel& v) {
             app::select_only(v, "d");
-            v.playback.playhead = 2.5;
+            playback_of(v).playhead = 2.5;
             app::match_colour(v);
         });
         f.settle();
-        EXPECT_EQ(f.v().status.text, app::match_colour_done_text);
-        return core::clip_curves(f.v().project.clips.at("d")).value_or(core::Curves{});
+        EXPECT_EQ(status_of(f.v()).text, app::match_colour_done_text);
+        return core::clip_curves(project_of(f.v()).clips.at("d")).value_or(core::Curves{});
     };
     const core::Curves plain = matched(false);
     const core::Curves through = matched(true);
@@ -518,15 +522,15 @@ TEST(ColourFix, AStoppedRunOrADeletedClipStoresNothing) {
     });
     f.settle();
     EXPECT_EQ(f.undos(), 0u);
-    EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_TRUE(status_of(f.v()).text.empty());
 
     f.act([](app::Vexel& v) {
         app::auto_colour(v);
-        v.project.clips.erase("c");
+        project_of(v).clips.erase("c");
     });
     f.settle();
     EXPECT_EQ(f.undos(), 0u);
-    EXPECT_EQ(f.v().status.text, app::auto_colour_done_text);  // the message still shows
+    EXPECT_EQ(status_of(f.v()).text, app::auto_colour_done_text);  // the message still shows
 }
 
 // ----- green screen and LUT -----
@@ -536,43 +540,43 @@ TEST(GreenScreen, KeysTheBackdropFoundOrGreenWithASentence) {
     f.act([](app::Vexel& v) { app::toggle_green_screen(v); });
     f.settle();
     EXPECT_EQ(f.undos(), 1u);
-    auto key = core::clip_chroma_key(f.v().project.clips.at("c"));
+    auto key = core::clip_chroma_key(project_of(f.v()).clips.at("c"));
     ASSERT_TRUE(key);
     EXPECT_GT(key->g, 150);
     EXPECT_LT(key->r, 60);
     EXPECT_FLOAT_EQ(key->strength, 0.5f);
-    EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_TRUE(status_of(f.v()).text.empty());
 
     // "Auto" keeps a strength the person set.
     f.act([](app::Vexel& v) {
-        core::ChromaKey tuned = *core::clip_chroma_key(v.project.clips.at("c"));
+        core::ChromaKey tuned = *core::clip_chroma_key(project_of(v).clips.at("c"));
         tuned.strength = 0.8f;
         app::edit_with_undo_chroma_key(v, "c", tuned);
         app::redetect_key_colour(v);
     });
     f.settle();
-    key = core::clip_chroma_key(f.v().project.clips.at("c"));
+    key = core::clip_chroma_key(project_of(f.v()).clips.at("c"));
     EXPECT_FLOAT_EQ(key->strength, 0.8f);
     EXPECT_GT(key->g, 150);
 
     // The switch takes a key off at once, with no job.
     f.act([](app::Vexel& v) { app::toggle_green_screen(v); });
-    EXPECT_FALSE(core::clip_chroma_key(f.v().project.clips.at("c")));
+    EXPECT_FALSE(core::clip_chroma_key(project_of(f.v()).clips.at("c")));
 }
 
 TEST(GreenScreen, AGreyWallGetsGreenAndTheSentence) {
     Fixture f(backdrop("clip-tools-grey.mp4", "0x707070"), 320, 240, 1.0);
     f.act([](app::Vexel& v) { app::toggle_green_screen(v); });
     f.settle();
-    EXPECT_EQ(core::clip_chroma_key(f.v().project.clips.at("c")), app::key_green);
-    EXPECT_EQ(f.v().status.text, app::no_backdrop_text);
+    EXPECT_EQ(core::clip_chroma_key(project_of(f.v()).clips.at("c")), app::key_green);
+    EXPECT_EQ(status_of(f.v()).text, app::no_backdrop_text);
     EXPECT_EQ(f.undos(), 1u);
 
     // A job that ends after its clip was deleted changes nothing.
     f.act([](app::Vexel& v) {
         app::toggle_green_screen(v);  // takes the key off
         app::toggle_green_screen(v);
-        v.project.clips.erase("c");
+        project_of(v).clips.erase("c");
     });
     const std::size_t before = f.undos();
     f.settle();
@@ -590,16 +594,16 @@ TEST(LutFile, AFileThatCannotBeReadChangesNothingAndSaysSo) {
     const fs::path bad = f.dir.path / "bad.cube";
     std::ofstream(bad) << "LUT_3D_SIZE 2\n0 0 0\n";  // too few entries
     f.act([&](app::Vexel& v) { app::set_clip_lut(v, (f.dir.path / "missing.cube").string()); });
-    EXPECT_EQ(f.v().status.text, "That LUT file can't be read.");
+    EXPECT_EQ(status_of(f.v()).text, "That LUT file can't be read.");
     f.act([&](app::Vexel& v) { app::set_clip_lut(v, bad.string()); });
-    EXPECT_FALSE(f.v().status.text.empty());
+    EXPECT_FALSE(status_of(f.v()).text.empty());
     EXPECT_EQ(f.undos(), 0u);
-    EXPECT_FALSE(core::clip_lut(f.v().project.clips.at("c")));
+    EXPECT_FALSE(core::clip_lut(project_of(f.v()).clips.at("c")));
 
     const fs::path good = f.dir.path / "good.cube";
     std::ofstream(good) << "LUT_3D_SIZE 2\n0 0 0\n1 0 0\n0 1 0\n1 1 0\n0 0 1\n1 0 1\n0 1 1\n1 1 1\n";
     f.act([&](app::Vexel& v) { app::set_clip_lut(v, good.string()); });
-    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), good.string());
+    EXPECT_EQ(core::clip_lut(project_of(f.v()).clips.at("c")), good.string());
     EXPECT_EQ(f.undos(), 1u);
 }
 
@@ -612,19 +616,19 @@ TEST(LutFile, ReplacedTakenOffAndOnlyOnMediaClipsOneStepEach) {
     std::ofstream(cold) << cube;
     f.act([&](app::Vexel& v) {
         app::select_only(v, "title");
-        v.selection.also_selected = {"c"};
+        selection_of(v).also_selected = {"c"};
         app::set_clip_lut(v, warm.string());
     });
-    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), warm.string());
-    EXPECT_FALSE(f.v().project.clips.at("title").extra().contains("lut"));
+    EXPECT_EQ(core::clip_lut(project_of(f.v()).clips.at("c")), warm.string());
+    EXPECT_FALSE(project_of(f.v()).clips.at("title").extra().contains("lut"));
     EXPECT_EQ(f.undos(), 1u);
     f.act([&](app::Vexel& v) { app::set_clip_lut(v, warm.string()); });  // the same file again: no step
     EXPECT_EQ(f.undos(), 1u);
     f.act([&](app::Vexel& v) { app::set_clip_lut(v, cold.string()); });  // another file takes its place
-    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), cold.string());
+    EXPECT_EQ(core::clip_lut(project_of(f.v()).clips.at("c")), cold.string());
     EXPECT_EQ(f.undos(), 2u);
     f.act([](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });
-    EXPECT_FALSE(f.v().project.clips.at("c").extra().contains("lut"));
+    EXPECT_FALSE(project_of(f.v()).clips.at("c").extra().contains("lut"));
     EXPECT_EQ(f.undos(), 3u);
     f.act([](app::Vexel& v) { app::set_clip_lut(v, std::nullopt); });  // nothing left to take off
     EXPECT_EQ(f.undos(), 3u);
@@ -653,24 +657,24 @@ TEST(LutFile, TheFileWindowsAnswerIsAppliedOrItsFailureSaid) {
     auto windows = std::make_shared<AnsweringWindows>();
     windows->answer = std::unexpected(std::string("no chooser"));
     f.act([&](app::Vexel& v) {
-        v.services.file_windows = windows;
+        services_of(v).file_windows = windows;
         app::choose_lut_file(v);  // a view that may not show file windows: nothing
     });
     EXPECT_TRUE(windows->asked.empty());
     f.act([](app::Vexel& v) {
-        v.interactive = true;
+        interactive_of(v) = true;
         app::choose_lut_file(v);
     });
     f.settle();
     ASSERT_EQ(windows->asked.size(), 1u);
     EXPECT_EQ(windows->asked[0].prompt, "Use LUT");
     EXPECT_FALSE(windows->asked[0].multiple || windows->asked[0].directories);
-    EXPECT_EQ(f.v().status.text, "The file window couldn't open (no chooser).");
+    EXPECT_EQ(status_of(f.v()).text, "The file window couldn't open (no chooser).");
 
     windows->answer = std::vector<fs::path>{good};
     f.act([](app::Vexel& v) { app::choose_lut_file(v); });
     f.settle();
-    EXPECT_EQ(core::clip_lut(f.v().project.clips.at("c")), good.string());
+    EXPECT_EQ(core::clip_lut(project_of(f.v()).clips.at("c")), good.string());
     EXPECT_EQ(app::lut_row(f.v()), std::pair(std::string("LUT: Warm Film"), true));
     EXPECT_EQ(f.undos(), 1u);
 }
@@ -680,15 +684,15 @@ TEST(LutFile, TheFileWindowsAnswerIsAppliedOrItsFailureSaid) {
 TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
     Fixture f(face_video(), 640, 240, 1.2);
     f.act([](app::Vexel& v) {
-        v.clip_tools->face_tools = bright_box_tools();
+        clip_tools_of(v).face_tools = bright_box_tools();
         const std::vector<std::string> ids{"c", "t-none", "title"};
         app::start_reframe(v, ids);
-        EXPECT_TRUE(v.clip_tools->reframe_job);
+        EXPECT_TRUE(clip_tools_of(v).reframe_job);
         app::start_reframe(v, ids);  // ignored while it runs
         EXPECT_EQ(app::busy_label(v), (app::BusyJob{app::reframe_busy_kind, "Following the face\u2026 0%"}));
     });
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools->reframe_job);
+    EXPECT_FALSE(clip_tools_of(f.v()).reframe_job);
     EXPECT_FALSE(app::busy_label(f.v()));
     EXPECT_EQ(f.undos(), 1u);
     EXPECT_NE(f.clip().extra.find("fillsFrame"), nullptr);
@@ -702,7 +706,7 @@ TEST(Reframing, AWideClipInATallFrameFollowsTheFace) {
     ASSERT_FALSE(f.lane("x").empty());
     EXPECT_EQ(f.clip().transform.x, f.lane("x").front().v);
     EXPECT_GT(f.clip().transform.scale, 1.5);
-    EXPECT_EQ(f.v().status.text, app::reframe_followed_text);
+    EXPECT_EQ(status_of(f.v()).text, app::reframe_followed_text);
     f.act([](app::Vexel& v) { app::undo(v); });
     EXPECT_FALSE(f.clip().extra.find("faceMoments"));
 }
@@ -748,11 +752,11 @@ TEST(Reframing, AClipWithoutAFaceIsLeftAsItWas) {
     Fixture f(backdrop("clip-tools-plain.mp4", "0x303030"), 640, 240, 1.0);  // nothing bright: no "face"
     const core::MediaClip before = f.clip();
     f.act([](app::Vexel& v) {
-        v.clip_tools->face_tools = bright_box_tools();
+        clip_tools_of(v).face_tools = bright_box_tools();
         app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
-    EXPECT_EQ(f.v().status.text, app::reframe_no_face_text);
+    EXPECT_EQ(status_of(f.v()).text, app::reframe_no_face_text);
     EXPECT_EQ(f.clip(), before);
     EXPECT_EQ(f.undos(), 0u);
 }
@@ -761,24 +765,24 @@ TEST(Reframing, NoRoomCancelAndNothingToDo) {
     // A square picture in a square frame has no room to slide.
     Fixture f(face_video(), 240, 240, 1.2, [](core::Project& p) { p.settings.aspect = core::FrameFormat::Square; });
     f.act([](app::Vexel& v) {
-        v.clip_tools->face_tools = bright_box_tools();
+        clip_tools_of(v).face_tools = bright_box_tools();
         app::start_reframe(v, std::vector<std::string>{"c"});
     });
     f.settle();
-    EXPECT_EQ(f.v().status.text, app::reframe_no_room_text);
+    EXPECT_EQ(status_of(f.v()).text, app::reframe_no_room_text);
     EXPECT_EQ(f.undos(), 0u);
 
     f.act([](app::Vexel& v) {
-        v.status.text.clear();
+        status_of(v).text.clear();
         app::start_reframe(v, std::vector<std::string>{"c"});
         app::cancel_reframe(v);
     });
     f.settle();
-    EXPECT_FALSE(f.v().clip_tools->reframe_job);
-    EXPECT_TRUE(f.v().status.text.empty());
+    EXPECT_FALSE(clip_tools_of(f.v()).reframe_job);
+    EXPECT_TRUE(status_of(f.v()).text.empty());
 
     f.act([](app::Vexel& v) { app::start_reframe(v, std::vector<std::string>{"nothing"}); });
-    EXPECT_FALSE(f.v().clip_tools->reframe_job);
+    EXPECT_FALSE(clip_tools_of(f.v()).reframe_job);
 }
 
 }  // namespace

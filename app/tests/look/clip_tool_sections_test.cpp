@@ -16,6 +16,9 @@
 #include "core/forms/mask.hpp"
 #include "media/compose/clip_look.hpp"
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace clip_tool_sections_test {
 namespace {
@@ -23,11 +26,11 @@ namespace {
 struct Editor : frame_test::MainFrame {
     explicit Editor(app::EditorMode mode) : MainFrame({1600, 1100}, true, workspace_test::every_kind_project()) {
         update([&](app::Vexel& v) {
-            v.panels.mode = mode;
-            v.selection.selected_clip = "video";
+            panels_of(v).mode = mode;
+            selection_of(v).selected_clip = "video";
         });
     }
-    const core::Clip& clip(const std::string& id) { return vexel().project.clips.at(id); }
+    const core::Clip& clip(const std::string& id) { return project_of(vexel()).clips.at(id); }
     // The probes' tops, which must grow in the order given.
     void expect_in_order(const std::vector<std::string>& ids) {
         float last = -1.0f;
@@ -43,15 +46,15 @@ struct Editor : frame_test::MainFrame {
 TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsThePointerOutOfItsBox) {
     Editor f(app::EditorMode::Advanced);
     f.update([](app::Vexel& v) {
-        v.inspector->tab = app::InspectorTab::Colour;
-        v.inspector->all_sections_open = true;
+        inspector_of(v).tab = app::InspectorTab::Colour;
+        inspector_of(v).all_sections_open = true;
     });
     f.expect_in_order({"sec-colour", "sec-colour-wheels", "sec-film-look", "sec-curves---scopes", "sec-green-screen"});
     for (const char* id : {"key-off", "key-auto", "key-green", "key-blue"}) EXPECT_TRUE(f.probe(id)) << id;
 
     f.update([](app::Vexel& v) {
-        v.inspector->all_sections_open = false;
-        v.inspector->open_section = "Colour wheels";
+        inspector_of(v).all_sections_open = false;
+        inspector_of(v).open_section = "Colour wheels";
     });
     for (const char* id : {"grade-auto", "grade-match", "grade-reset", "wheel-0", "wheel-1", "wheel-2",
                            "slider-grade-shadows", "slider-grade-mids", "slider-grade-highlights"})
@@ -67,12 +70,12 @@ TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsT
     ASSERT_TRUE(grade);
     EXPECT_NEAR(grade->highlights.x, 1.0f, 1e-3f);
     EXPECT_NEAR(grade->highlights.y, 0.0f, 0.03f);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
-    EXPECT_FALSE(f.vexel().clip_tools->wheel_drag);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
+    EXPECT_FALSE(clip_tools_of(f.vexel()).wheel_drag);
     f.click("grade-reset");
     EXPECT_FALSE(media::read_clip_grade(f.clip("video")));
 
-    f.update([](app::Vexel& v) { v.inspector->open_section = "Curves & scopes"; });
+    f.update([](app::Vexel& v) { inspector_of(v).open_section = "Curves & scopes"; });
     for (const char* id : {"curve-ch-All", "curve-ch-Blue", "curve-box", "curves-reset", "scope-off", "scope-hist"})
         EXPECT_TRUE(f.probe(id)) << id;
     EXPECT_FALSE(f.probe("wheel-0"));
@@ -87,14 +90,14 @@ TEST(ClipToolSections, TheColourTabPlacesTheWheelsAndCurvesAndAWheelDragFollowsT
 
 TEST(ClipToolSections, ThePictureTabPlacesTheMaskAndSteadySectionsAndTheMaskSlidersFollowTheMask) {
     Editor f(app::EditorMode::Advanced);
-    f.update([](app::Vexel& v) { v.inspector->all_sections_open = true; });
+    f.update([](app::Vexel& v) { inspector_of(v).all_sections_open = true; });
     f.expect_in_order({"sec-crop", "sec-mask---blur", "sec-effects", "sec-steady---follow"});
     for (const char* id : {"steady-off", "steady-light", "pin-follow", "mask-rect", "mask-follow"})
         EXPECT_TRUE(f.probe(id)) << id;
 
     f.update([](app::Vexel& v) {
-        v.inspector->all_sections_open = false;
-        v.inspector->open_section = "Mask & blur";
+        inspector_of(v).all_sections_open = false;
+        inspector_of(v).open_section = "Mask & blur";
     });
     EXPECT_FALSE(f.probe("slider-mask-x"));
     f.click("mask-ellipse");
@@ -109,8 +112,8 @@ TEST(ClipToolSections, ThePictureTabPlacesTheMaskAndSteadySectionsAndTheMaskSlid
 
     // An adjustment layer has nothing of its own to mask or steady.
     f.update([](app::Vexel& v) {
-        v.selection.selected_clip = "adjust";
-        v.inspector->all_sections_open = true;
+        selection_of(v).selected_clip = "adjust";
+        inspector_of(v).all_sections_open = true;
     });
     EXPECT_FALSE(f.probe("sec-mask---blur"));
     EXPECT_FALSE(f.probe("sec-steady---follow"));

@@ -21,7 +21,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/tests/ops_support.hpp"
@@ -29,6 +29,18 @@
 #include "media/kernels/scopes.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace clip_tool_widgets_test {
 namespace {
@@ -57,8 +69,10 @@ app::Vexel selected_view(const std::string& id = "c") {
     return v;
 }
 
-std::optional<core::Grade> grade(const app::Vexel& v) { return media::read_clip_grade(v.project.clips.at("c")); }
-core::Curves curves(const app::Vexel& v) { return core::clip_curves(v.project.clips.at("c")).value_or(core::Curves{}); }
+std::optional<core::Grade> grade(const app::Vexel& v) { return media::read_clip_grade(project_of(v).clips.at("c")); }
+core::Curves curves(const app::Vexel& v) {
+    return core::clip_curves(project_of(v).clips.at("c")).value_or(core::Curves{});
+}
 
 // ----- wheels -----
 
@@ -85,14 +99,14 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
     app::Vexel v = selected_view();
     app::wheel_press(v, 1, {139.0f, 139.0f}, 1);  // at the centre of a centred wheel
     app::finish_wheel_drag(v);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
 
     app::wheel_press(v, 0, {139.0f, 139.0f}, 1);
     ASSERT_TRUE(app::grading_pointer_move(v, {158.5f, 139.0f}));
     app::grading_pointer_move(v, {178.0f, 139.0f});
-    EXPECT_TRUE(v.history->undo.empty()) << "moves record nothing";
+    EXPECT_TRUE(history_of(v).undo.empty()) << "moves record nothing";
     EXPECT_TRUE(app::finish_grading_drags(v));
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     EXPECT_FLOAT_EQ(grade(v)->shadows.x, 1.0f);
 
     // Double press: centred, level kept, one full edit.
@@ -105,26 +119,26 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
     app::wheel_press(v, 0, {150.0f, 150.0f}, 2);
     EXPECT_FLOAT_EQ(grade(v)->shadows.x, 0.0f);
     EXPECT_FLOAT_EQ(grade(v)->shadows.level, 0.4f);
-    EXPECT_EQ(v.history->undo.size(), 3u);
+    EXPECT_EQ(history_of(v).undo.size(), 3u);
 
     // A text clip is never graded.
     app::select_only(v, "title");
     app::wheel_press(v, 0, {178.0f, 139.0f}, 1);
     app::finish_wheel_drag(v);
-    EXPECT_EQ(v.history->undo.size(), 3u);
+    EXPECT_EQ(history_of(v).undo.size(), 3u);
 }
 
 // ----- curves -----
 
 TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves) {
     app::Vexel v = selected_view();
-    v.clip_tools->curve_channel = 1;
+    clip_tools_of(v).curve_channel = 1;
     app::curve_press(v, {50.0f, 300.0f + 100.0f}, 1);  // (0.25, 0.5)
     app::finish_grading_drags(v);
     app::curve_press(v, {150.0f, 300.0f + 20.0f}, 1);  // (0.75, 0.9)
     app::finish_grading_drags(v);
     ASSERT_EQ(curves(v).red.size(), 2u);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 
     // Near the first point: picks it rather than adding one; dragged past its neighbour it stops 0.01 short.
     app::curve_press(v, {55.0f, 300.0f + 105.0f}, 1);
@@ -135,22 +149,22 @@ TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves)
     EXPECT_FLOAT_EQ(curves(v).red[0][0], 0.0f);
     EXPECT_FLOAT_EQ(curves(v).red[0][1], 0.0f);
     app::finish_grading_drags(v);
-    EXPECT_EQ(v.history->undo.size(), 3u);
+    EXPECT_EQ(history_of(v).undo.size(), 3u);
     EXPECT_TRUE(curves(v).green.empty()) << "other channels stay as they were";
 
     // A double press on a point removes it as one more undo entry; on empty space it does nothing.
     app::curve_press(v, {150.0f, 320.0f}, 2);
     EXPECT_TRUE(curves(v).red.empty()) << "(0, 0) alone is the identity: the key goes";
-    EXPECT_EQ(v.history->undo.size(), 4u);
+    EXPECT_EQ(history_of(v).undo.size(), 4u);
     app::curve_press(v, {100.0f, 400.0f}, 2);
-    EXPECT_EQ(v.history->undo.size(), 4u);
+    EXPECT_EQ(history_of(v).undo.size(), 4u);
 
     // A first point on the diagonal of an empty channel stores nothing.
-    v.clip_tools->curve_channel = 2;
+    clip_tools_of(v).curve_channel = 2;
     app::curve_press(v, {100.0f, 400.0f}, 1);
     app::finish_grading_drags(v);
     EXPECT_TRUE(curves(v).green.empty());
-    EXPECT_EQ(v.history->undo.size(), 4u);
+    EXPECT_EQ(history_of(v).undo.size(), 4u);
 }
 
 // The wheels and the curve box in a headless window, driven by injected pointer events.
@@ -191,24 +205,24 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
 
     const gui::Bounds wheel = guitest::bounds(kit.t, "wheel-1");
     EXPECT_FLOAT_EQ(wheel.size.width, 78.0f);
-    EXPECT_EQ(v.clip_tools->wheel_bounds[1].origin.x, wheel.origin.x) << "the canvas recorded its bounds";
+    EXPECT_EQ(clip_tools_of(v).wheel_bounds[1].origin.x, wheel.origin.x) << "the canvas recorded its bounds";
     const gui::Point centre{wheel.origin.x + 39.0f, wheel.origin.y + 39.0f};
     kit.t.drag(centre, {centre.x, centre.y - 35.0f});  // straight up
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     EXPECT_NEAR(grade(v)->mids.y, 35.0f / 39.0f, 1e-4);
     EXPECT_NEAR(grade(v)->mids.x, 0.0f, 1e-5);
 
     kit.t.click(guitest::bounds(kit.t, "curve-ch-Blue").origin + gui::Point{4.0f, 4.0f});
-    EXPECT_EQ(v.clip_tools->curve_channel, 3);
+    EXPECT_EQ(clip_tools_of(v).curve_channel, 3);
     const gui::Bounds box = guitest::bounds(kit.t, "curve-box");
     kit.t.drag({box.origin.x + 100.0f, box.origin.y + 100.0f}, {box.origin.x + 100.0f, box.origin.y + 40.0f});
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
     ASSERT_EQ(curves(v).blue.size(), 1u);
     EXPECT_NEAR(curves(v).blue[0][1], 0.8f, 0.02f);
-    EXPECT_FALSE(v.appearance->curve_drag);
+    EXPECT_FALSE(appearance_of(v).curve_drag);
 
     kit.t.click(guitest::bounds(kit.t, "scope-vector").origin + gui::Point{4.0f, 4.0f});
-    EXPECT_EQ(v.clip_tools->scope_mode, app::scope_vectorscope);
+    EXPECT_EQ(clip_tools_of(v).scope_mode, app::scope_vectorscope);
 }
 
 // ----- scopes -----
@@ -289,8 +303,8 @@ TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
     EXPECT_EQ(compact,
               (std::vector<std::string>{"mask-person-blur", "mask-person-remove", "mask-face", "mask-ellipse"}));
 
-    v.clip_tools->face_job.emplace();
-    v.clip_tools->tracking_job.emplace();
+    clip_tools_of(v).face_job.emplace();
+    clip_tools_of(v).tracking_job.emplace();
     for (const auto& c : app::mask_section_chips(v, false)) {
         if (c.id == "mask-face") {
             EXPECT_EQ(c.label, "Finding the face\u2026");
@@ -304,7 +318,7 @@ TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
 TEST(SteadyControl, ChosenLevelAndWorkingLabel) {
     app::Vexel v = selected_view();
     auto steady = [&](double strength) {
-        v.project.clips.at("c").extra().insert(
+        project_of(v).clips.at("c").extra().insert(
             "steady", core::JsonValue(
                           core::JsonObject{{"zoom", core::JsonValue(1.02)}, {"strength", core::JsonValue(strength)}}));
         return chosen(app::steady_chips(v));
@@ -312,8 +326,8 @@ TEST(SteadyControl, ChosenLevelAndWorkingLabel) {
     EXPECT_EQ(chosen(app::steady_chips(v)), std::vector<std::string>{"steady-off"});
     EXPECT_EQ(steady(0.4500001), std::vector<std::string>{"steady-medium"});
     EXPECT_TRUE(steady(0.46).empty());
-    v.project.clips.at("c").extra().remove("steady");
-    v.clip_tools->tracking_job.emplace();
+    project_of(v).clips.at("c").extra().remove("steady");
+    clip_tools_of(v).tracking_job.emplace();
     const auto chips = app::steady_chips(v);
     EXPECT_EQ(chips[0].label, "Working\u2026");
     EXPECT_FALSE(chips[0].selected);

@@ -24,6 +24,10 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace effects_browser_test {
 namespace {
@@ -78,7 +82,7 @@ TEST(EffectsBrowserLists, GroupsAndEveryWordOfTheSearch) {
     EXPECT_TRUE(app::browser_choices(v, false).empty());
     // A chip empties the search.
     app::choose_browser_group(v, std::string("Sparkle & weather"));
-    EXPECT_EQ(v.browser->search.text, "");
+    EXPECT_EQ(browser_of(v).search.text, "");
     EXPECT_EQ(app::browser_choices(v, false).size(), 9u);
 }
 
@@ -91,9 +95,9 @@ struct Browser : frame_test::MainFrame {
     }
     void open(const std::string& clip, app::Tool tool) {
         update([&](app::Vexel& v) {
-            v.selection.selected_clip = clip;
-            v.selection.also_selected.clear();
-            v.frame.active_tool.reset();
+            selection_of(v).selected_clip = clip;
+            selection_of(v).also_selected.clear();
+            frame_of(v).active_tool.reset();
             app::open_tool(v, static_cast<std::uint8_t>(tool));
         });
     }
@@ -101,7 +105,7 @@ struct Browser : frame_test::MainFrame {
         kit.t.mouse_move(centre(id));
         kit.t.run_until_parked();
     }
-    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexel().project, id); }
+    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(project_of(vexel()), id); }
 };
 
 // A choice for a clip that takes none (a title, a media clip whose file is not in the project) is
@@ -109,22 +113,22 @@ struct Browser : frame_test::MainFrame {
 TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
     for (const char* id : {"title", "adjust"}) {
         app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
-        v.selection.selected_clip = id;
-        v.previews->picker_open = true;
+        selection_of(v).selected_clip = id;
+        previews_of(v).picker_open = true;
         app::hover_browser_choice(v, core::BrowseItem{1, 3}, true);
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         app::apply_browser_choice(v, core::BrowseItem{1, 3});
-        EXPECT_TRUE(v.previews->picker_open) << id;
-        EXPECT_TRUE(v.previews->hovered_preview) << id;
-        EXPECT_TRUE(v.project == before) << id;
-        EXPECT_TRUE(v.history->undo.empty()) << id;
+        EXPECT_TRUE(previews_of(v).picker_open) << id;
+        EXPECT_TRUE(previews_of(v).hovered_preview) << id;
+        EXPECT_TRUE(project_of(v) == before) << id;
+        EXPECT_TRUE(history_of(v).undo.empty()) << id;
     }
     app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
-    v.selection.selected_clip = "video";
-    v.previews->picker_open = true;
+    selection_of(v).selected_clip = "video";
+    previews_of(v).picker_open = true;
     app::apply_browser_choice(v, core::BrowseItem{1, 3});
-    EXPECT_FALSE(v.previews->picker_open);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_FALSE(previews_of(v).picker_open);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
@@ -135,8 +139,8 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     EXPECT_TRUE(f.shows("All effects"));
     EXPECT_TRUE(f.shows("Move over a choice to see it play. Click one to use it."));
     const app::Vexel& v = f.vexel();
-    const app::BrowserBox want = app::browser_box(v.menus->window_width, v.frame.work_height,
-                                                  v.frame.timeline_panel_height, app::right_panel_room(v));
+    const app::BrowserBox want = app::browser_box(menus_of(v).window_width, frame_of(v).work_height,
+                                                  frame_of(v).timeline_panel_height, app::right_panel_room(v));
     const gui::Bounds at = *f.bounds("browser-panel");
     EXPECT_FLOAT_EQ(at.origin.x, want.left);
     EXPECT_FLOAT_EQ(at.size.width, want.width);
@@ -147,14 +151,14 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
                              "browse-group-motion", "browse-group-colour", "browse-group-sparkleweather"})
         EXPECT_TRUE(f.probe(chip)) << chip;
     f.click("browse-group-retro");
-    EXPECT_EQ(f.vexel().browser->group, "Retro");
+    EXPECT_EQ(browser_of(f.vexel()).group, "Retro");
     EXPECT_TRUE(f.probe("effect-old-tv"));  // not one of the tool's own chips
     EXPECT_FALSE(f.probe("effect-rain"));
 
     f.click("browse-search");
     f.kit.t.inject(gui::TextInput{"xyzzy"});
     f.kit.t.run_until_parked();
-    EXPECT_EQ(f.vexel().browser->search.text, "xyzzy");
+    EXPECT_EQ(browser_of(f.vexel()).search.text, "xyzzy");
     EXPECT_TRUE(
         f.shows("Nothing matches. Try another word, like \u201ctape\u201d, \u201cglow\u201d or \u201cheart\u201d."));
     EXPECT_FALSE(f.probe("effect-old-tv"));
@@ -162,7 +166,7 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     // Escape in the box empties the search first; Escape on the editor closes the browser.
     f.kit.t.inject(gui::KeyInput{"escape", std::nullopt, {}, true, false});
     f.kit.t.run_until_parked();
-    EXPECT_EQ(f.vexel().browser->search.text, "");
+    EXPECT_EQ(browser_of(f.vexel()).search.text, "");
     EXPECT_TRUE(f.probe("browser-panel"));
     f.dispatch(vexel::Dismiss{});
     EXPECT_FALSE(f.probe("browser-panel"));
@@ -172,8 +176,8 @@ TEST(EffectsBrowser, MoreOpensItWhereItsBoxSaysAndAChipOrSearchNarrowsIt) {
     f.click("browse-close");
     EXPECT_FALSE(f.probe("browser-panel"));
     f.click("tool-more");
-    EXPECT_FALSE(f.vexel().browser->group);
-    EXPECT_EQ(f.vexel().browser->search.text, "");
+    EXPECT_FALSE(browser_of(f.vexel()).group);
+    EXPECT_EQ(browser_of(f.vexel()).search.text, "");
     EXPECT_TRUE(f.probe("effect-rain"));
 }
 
@@ -187,12 +191,12 @@ TEST(EffectsBrowser, EnterInTheSearchGivesTheKeyboardBack) {
     f.click("browse-search");
     f.kit.t.inject(gui::TextInput{"tape"});
     f.kit.t.run_until_parked();
-    ASSERT_EQ(f.vexel().browser->search.text, "tape");
-    EXPECT_NE(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
+    ASSERT_EQ(browser_of(f.vexel()).search.text, "tape");
+    EXPECT_NE(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(links_of(f.vexel()).focus_handle));
     f.kit.t.inject(gui::KeyInput{"enter", std::nullopt, {}, true, false});
     f.kit.t.run_until_parked();
-    EXPECT_EQ(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(f.vexel().links.focus_handle));
-    EXPECT_EQ(f.vexel().browser->search.text, "tape");
+    EXPECT_EQ(gui::focused(f.kit.t.main_window()), std::optional<gui::FocusHandle>(links_of(f.vexel()).focus_handle));
+    EXPECT_EQ(browser_of(f.vexel()).search.text, "tape");
     EXPECT_TRUE(f.probe("browser-panel"));
 }
 
@@ -204,30 +208,31 @@ TEST(EffectsBrowser, AHoveredCardPlaysItsPreviewAndAClickUsesIt) {
     EXPECT_TRUE(f.shows("All transitions"));
     f.click("browse-group-fun");  // Heart is further down the whole list than the panel shows
     f.hover("transition-heart");
-    ASSERT_TRUE(f.vexel().previews->hovered_preview);
-    EXPECT_EQ(f.vexel().previews->hovered_preview->item, static_cast<std::uint8_t>(core::TransitionKind::Heart));
+    ASSERT_TRUE(previews_of(f.vexel()).hovered_preview);
+    EXPECT_EQ(previews_of(f.vexel()).hovered_preview->item, static_cast<std::uint8_t>(core::TransitionKind::Heart));
     EXPECT_TRUE(f.shows("Heart"));
     EXPECT_TRUE(f.shows("The new clip appears inside a growing heart."));
     EXPECT_TRUE(f.shows("Fun \u00b7 click to use"));
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews->preview_cache.contains("Heart-left"); }));
+    ASSERT_TRUE(
+        kittest::pump_until(f.kit.t, [&] { return previews_of(f.vexel()).preview_cache.contains("Heart-left"); }));
     f.kit.t.run_until_parked();
     // The first picture holds for the first 18 % of the loop, then the transition plays.
     kittest::expect_reference_picture(f.kit.t, "effects_browser_heart");
 
-    const std::size_t depth = f.vexel().history->undo.size();
+    const std::size_t depth = history_of(f.vexel()).undo.size();
     f.click("transition-heart");
     EXPECT_EQ(core::media_clip_transition(f.clip("video2")).kind, core::TransitionKind::Heart);
-    EXPECT_EQ(f.vexel().history->undo.size(), depth + 1);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), depth + 1);
     EXPECT_FALSE(f.probe("browser-panel"));
-    EXPECT_FALSE(f.vexel().previews->hovered_preview);
+    EXPECT_FALSE(previews_of(f.vexel()).hovered_preview);
 
     // Open again: the clip's own transition is the marked card and the one previewed.
     f.click("tool-more");
     EXPECT_TRUE(f.shows("The new clip appears inside a growing heart."));
     // Deselecting the clip closes it at the next render.
-    f.update([](app::Vexel& v) { v.selection.selected_clip.reset(); });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip.reset(); });
     EXPECT_FALSE(f.probe("browser-panel"));
-    EXPECT_FALSE(f.vexel().previews->picker_open);
+    EXPECT_FALSE(previews_of(f.vexel()).picker_open);
 }
 
 TEST(EffectsBrowser, ThePreviewPictureFollowsTheClock) {
@@ -239,12 +244,12 @@ TEST(EffectsBrowser, ThePreviewPictureFollowsTheClock) {
             std::vector<std::uint8_t> px(4 * 4 * 4, i);
             pictures.push_back(gui::Image::from_bgra({4, 4, px}));
         }
-        v.previews->preview_cache["fx-glitch"] = pictures;
-        v.previews->preview_clock = v.services.app->now();
+        previews_of(v).preview_cache["fx-glitch"] = pictures;
+        previews_of(v).preview_clock = services_of(v).app->now();
     });
     const auto shown = [&] {
         const auto picture = app::preview_picture_now(f.vexel(), "fx-glitch");
-        const auto& list = f.vexel().previews->preview_cache.at("fx-glitch");
+        const auto& list = previews_of(f.vexel()).preview_cache.at("fx-glitch");
         for (std::size_t i = 0; i < list.size(); ++i)
             if (picture && picture->id() == list[i].id()) return static_cast<int>(i);
         return -1;
@@ -267,10 +272,11 @@ TEST(EffectsBrowser, TheTransitionToolShowsAHoveredKindInItsCard) {
     Browser f;
     f.open("video2", app::Tool::Transition);
     f.hover("transition-wipe");
-    EXPECT_EQ(f.vexel().previews->hovered_transition.kind, static_cast<std::uint8_t>(core::TransitionKind::Wipe));
+    EXPECT_EQ(previews_of(f.vexel()).hovered_transition.kind, static_cast<std::uint8_t>(core::TransitionKind::Wipe));
     ASSERT_TRUE(f.probe("transition-preview"));
     EXPECT_TRUE(f.shows("Wipe"));
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().previews->preview_cache.contains("Wipe-right"); }));
+    ASSERT_TRUE(
+        kittest::pump_until(f.kit.t, [&] { return previews_of(f.vexel()).preview_cache.contains("Wipe-right"); }));
     f.hover("tool-more");
     EXPECT_FALSE(f.probe("transition-preview"));
 }

@@ -6,10 +6,12 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/face_follow.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace face_follow_test {
 namespace {
@@ -61,9 +63,9 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
         {"outside", drifting(30.0)}, {"gone", drifting(0.0)}, {"title", drifting(0.0)}, {"w1", {}},
     };
     EXPECT_EQ(app::apply_face_follow(v, tracks), (app::FaceFollowCounts{2, 1}));
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
-    const MediaClip& w1 = media_of(v.project, "w1");
+    const MediaClip& w1 = media_of(project_of(v), "w1");
     EXPECT_NEAR(w1.transform.scale, 256.0 / 81.0, 1e-9);
     EXPECT_EQ(w1.transform.y, 0.5);
     EXPECT_TRUE(json_flag_on(w1.extra, "fillsFrame"));
@@ -81,11 +83,11 @@ TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
     EXPECT_LT(x.back().v, x.front().v);
     EXPECT_LE(x.back().t, w1.duration + 1e-9);
 
-    EXPECT_EQ(media_of(v.project, "w2").transform.scale, 5.0);
+    EXPECT_EQ(media_of(project_of(v), "w2").transform.scale, 5.0);
     for (const char* id : {"tall1", "unsized", "outside", "title"})
-        EXPECT_EQ(v.project.clips.at(id), before.clips.at(id)) << id;
+        EXPECT_EQ(project_of(v).clips.at(id), before.clips.at(id)) << id;
     app::undo(v);
-    EXPECT_EQ(v.project, before);
+    EXPECT_EQ(project_of(v), before);
 }
 
 TEST(FaceFollow, ClipMatchesFrameMeasuresTheRoomToPan) {

@@ -15,7 +15,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/bubble.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/grade.hpp"
@@ -26,6 +26,10 @@
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace look_fields_test {
 namespace {
@@ -139,9 +143,9 @@ TEST(LookFields, EachResetTakesOffTheFieldsTheListGivesItAndNoOther) {
     for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
         const auto tool = static_cast<app::Tool>(k);
         app::Vexel v = app::Vexel::for_tests(sample_project(), {});
-        v.selection.selected_clip = "full";
+        selection_of(v).selected_clip = "full";
         app::reset_tool(v, tool);
-        const core::MediaClip& after = media_of(v.project, "full");
+        const core::MediaClip& after = media_of(project_of(v), "full");
         for (const app::LookField& field : app::look_fields)
             EXPECT_EQ(holds(after, field), field.reset != tool)
                 << "the Reset of tool " << int(k) << (holds(after, field) ? " keeps " : " takes off ") << field.key;
@@ -151,13 +155,13 @@ TEST(LookFields, EachResetTakesOffTheFieldsTheListGivesItAndNoOther) {
 TEST(LookFields, EachPartOfPasteLookBringsTheFieldsTheListPutsInIt) {
     for (std::size_t part = 0; part < app::paste_look_parts.size(); ++part) {
         app::Vexel v = app::Vexel::for_tests(sample_project(), {});
-        v.selection.selected_clip = "full";
+        selection_of(v).selected_clip = "full";
         ASSERT_TRUE(app::copy_look(v));
-        v.selection.selected_clip = "plain";
-        v.clip_commands.paste_parts = {};
-        v.clip_commands.paste_parts[part] = true;
+        selection_of(v).selected_clip = "plain";
+        clip_commands_of(v).paste_parts = {};
+        clip_commands_of(v).paste_parts[part] = true;
         app::apply_paste_look(v);
-        const core::MediaClip& after = media_of(v.project, "plain");
+        const core::MediaClip& after = media_of(project_of(v), "plain");
         for (const app::LookField& field : app::look_fields)
             EXPECT_EQ(holds(after, field), field.paste == app::paste_look_parts[part].key)
                 << "pasting " << app::paste_look_parts[part].key << (holds(after, field) ? " brings " : " leaves ")
@@ -227,9 +231,9 @@ TEST(LookFields, EachResetTakesOffItsFieldsAndKeepsEveryOtherKeyOfTheDocument) {
     for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
         const auto tool = static_cast<app::Tool>(k);
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.selection.selected_clip = "med1";
+        selection_of(v).selected_clip = "med1";
         app::reset_tool(v, tool);
-        const auto after = written_keys(v.project, "med1");
+        const auto after = written_keys(project_of(v), "med1");
         for (const auto& [key, was] : before) {
             const auto now = after.find(key);
             const document_forms::Json gone = document_forms::Json::null();

@@ -7,11 +7,15 @@
 #include <string>
 
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace part_effects_test {
 namespace {
@@ -34,41 +38,41 @@ core::Project project() {
 
 std::size_t layers(const app::Vexel& v) {
     std::size_t n = 0;
-    for (const auto& [id, c] : v.project.clips) n += core::is_adjustment_layer(c);
+    for (const auto& [id, c] : project_of(v).clips) n += core::is_adjustment_layer(c);
     return n;
 }
 
 TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
     app::Vexel v = app::Vexel::for_tests(project(), {});
-    v.selection.selected_clip = "c";
-    const std::size_t undo0 = v.history->undo.size();
+    selection_of(v).selected_clip = "c";
+    const std::size_t undo0 = history_of(v).undo.size();
     core::ClipEffect glitch;
     app::apply_effect_choice(v, glitch);
-    EXPECT_EQ(v.history->undo.size(), undo0 + 1);
+    EXPECT_EQ(history_of(v).undo.size(), undo0 + 1);
     ASSERT_EQ(layers(v), 1u);
-    ASSERT_TRUE(v.selection.selected_clip);
-    const std::string layer = *v.selection.selected_clip;
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const std::string layer = *selection_of(v).selected_clip;
     EXPECT_NE(layer, "c") << "the new layer is selected";
-    EXPECT_NEAR(v.project.clips.at(layer).start(), 12.3, 1e-9);
-    EXPECT_NEAR(v.project.clips.at(layer).duration(), 3.0, 1e-9);
+    EXPECT_NEAR(project_of(v).clips.at(layer).start(), 12.3, 1e-9);
+    EXPECT_NEAR(project_of(v).clips.at(layer).duration(), 3.0, 1e-9);
     EXPECT_EQ(
-        v.status.text,
+        status_of(v).text,
         "The effect runs from 0:12.3 to 0:15.3. Drag its ends on the timeline to change it. If you move the clip, "
         "move this too.");
 
-    v.status.text.clear();
+    status_of(v).text.clear();
     core::ClipEffect vhs;
     vhs.kind = core::ClipEffectKind::Vhs;
     app::apply_effect_choice(v, vhs);
-    EXPECT_EQ(v.history->undo.size(), undo0 + 2);
+    EXPECT_EQ(history_of(v).undo.size(), undo0 + 2);
     EXPECT_EQ(layers(v), 1u) << "the second pick changes the layer";
-    EXPECT_EQ(core::clip_range_effect(v.project.clips.at(layer))->kind, core::ClipEffectKind::Vhs);
-    EXPECT_EQ(v.status.text, "");
+    EXPECT_EQ(core::clip_range_effect(project_of(v).clips.at(layer))->kind, core::ClipEffectKind::Vhs);
+    EXPECT_EQ(status_of(v).text, "");
 
     app::clear_effect_choice(v);
-    EXPECT_EQ(v.history->undo.size(), undo0 + 3);
+    EXPECT_EQ(history_of(v).undo.size(), undo0 + 3);
     EXPECT_EQ(layers(v), 0u);
-    EXPECT_EQ(v.selection.selected_clip, "c") << "the clip under the layer is selected again";
+    EXPECT_EQ(selection_of(v).selected_clip, "c") << "the clip under the layer is selected again";
 }
 
 TEST(PartEffects, RangeLabelsAndTheWholeClipScope) {
@@ -77,18 +81,18 @@ TEST(PartEffects, RangeLabelsAndTheWholeClipScope) {
               "The effect runs from 1:15 to 1:20. Drag its ends on the timeline to "
               "change it. If you move the clip, move this too.");
     EXPECT_FALSE(app::effect_range_label(v, "gone"));
-    v.project.clips.at("d").common().start = -0.3;
+    project_of(v).clips.at("d").common().start = -0.3;
     EXPECT_TRUE(app::effect_range_label(v, "d")->starts_with("The effect runs from 0:00 to"));
 
-    v.selection.selected_clip = "c";
-    v.selection.also_selected = {"d", "t"};
+    selection_of(v).selected_clip = "c";
+    selection_of(v).also_selected = {"d", "t"};
     app::set_effect_scope(v, false);
-    const std::size_t undo0 = v.history->undo.size();
+    const std::size_t undo0 = history_of(v).undo.size();
     app::apply_effect_choice(v, core::ClipEffect{});
-    EXPECT_EQ(v.history->undo.size(), undo0 + 1);
-    EXPECT_TRUE(core::clip_effect(v.project.clips.at("c")));
-    EXPECT_TRUE(core::clip_effect(v.project.clips.at("d")));
-    EXPECT_FALSE(v.project.clips.at("t").extra().contains("effect")) << "a title takes no effect";
+    EXPECT_EQ(history_of(v).undo.size(), undo0 + 1);
+    EXPECT_TRUE(core::clip_effect(project_of(v).clips.at("c")));
+    EXPECT_TRUE(core::clip_effect(project_of(v).clips.at("d")));
+    EXPECT_FALSE(project_of(v).clips.at("t").extra().contains("effect")) << "a title takes no effect";
     EXPECT_EQ(layers(v), 0u);
 }
 

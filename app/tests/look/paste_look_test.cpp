@@ -9,12 +9,27 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/json.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace paste_look_test {
 namespace {
@@ -60,10 +75,10 @@ core::Project sample() {
 
 struct PasteLook : ::testing::Test {
     app::Vexel v = app::Vexel::for_tests(sample(), {});
-    const core::MediaClip& clip(const std::string& id) { return media_of(v.project, id); }
+    const core::MediaClip& clip(const std::string& id) { return media_of(project_of(v), id); }
     void select(std::vector<std::string> ids) {
-        v.selection.selected_clip = ids.front();
-        v.selection.also_selected.assign(ids.begin() + 1, ids.end());
+        selection_of(v).selected_clip = ids.front();
+        selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
     }
 };
 
@@ -71,20 +86,20 @@ TEST_F(PasteLook, CopyTakesOnlyAMediaClipAndKeepsTheEarlierCopyOtherwise) {
     EXPECT_FALSE(app::copy_look(v));  // nothing selected
     select({"src"});
     app::copy_look_command(v);
-    ASSERT_TRUE(v.clip_commands.copied_look);
-    EXPECT_EQ(v.status.text, "Look copied. Select clips and press Alt+Ctrl+V to paste it.");
+    ASSERT_TRUE(clip_commands_of(v).copied_look);
+    EXPECT_EQ(status_of(v).text, "Look copied. Select clips and press Alt+Ctrl+V to paste it.");
     select({"title"});
     EXPECT_FALSE(app::copy_look(v));
-    EXPECT_EQ(v.clip_commands.copied_look->id(), "src");
+    EXPECT_EQ(clip_commands_of(v).copied_look->id(), "src");
 
     // The dialog opens only with a copied look and a selection.
-    v.selection.selected_clip.reset();
-    v.selection.also_selected.clear();
+    selection_of(v).selected_clip.reset();
+    selection_of(v).also_selected.clear();
     app::open_paste_look(v);
-    EXPECT_FALSE(v.clip_commands.paste_look_open);
+    EXPECT_FALSE(clip_commands_of(v).paste_look_open);
     select({"t2", "t3"});
     app::open_paste_look(v);
-    EXPECT_TRUE(v.clip_commands.paste_look_open);
+    EXPECT_TRUE(clip_commands_of(v).paste_look_open);
     EXPECT_EQ(app::paste_look_title(v), "Paste look onto 2 clips");
 }
 
@@ -94,11 +109,11 @@ TEST_F(PasteLook, TheStartPartsBringColourFramingAndCropOnlyAsOneUndoEntry) {
     select({"t2", "src", "t3"});
     app::open_paste_look(v);
     const core::MediaClip src_before = clip("src");
-    const std::size_t undo_before = v.history->undo.size();
+    const std::size_t undo_before = history_of(v).undo.size();
     app::apply_paste_look(v);
 
-    EXPECT_FALSE(v.clip_commands.paste_look_open);
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    EXPECT_FALSE(clip_commands_of(v).paste_look_open);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
     EXPECT_EQ(clip("src"), src_before);  // the source among the targets is left alone
     for (const char* id : {"t2", "t3"}) {
         const core::MediaClip& t = clip(id);
@@ -143,33 +158,33 @@ TEST_F(PasteLook, OtherPartsAloneAndTheTicksCarryOver) {
 
     // The next paste starts from these ticks; with none ticked Apply does nothing.
     app::open_paste_look(v);
-    EXPECT_EQ(v.clip_commands.paste_parts, (std::array<bool, 6>{false, false, false, true, true, true}));
+    EXPECT_EQ(clip_commands_of(v).paste_parts, (std::array<bool, 6>{false, false, false, true, true, true}));
     for (std::size_t i : {3u, 4u, 5u}) app::on_paste_part_click(v, i);
-    const std::size_t undo_before = v.history->undo.size();
+    const std::size_t undo_before = history_of(v).undo.size();
     app::apply_paste_look(v);
-    EXPECT_TRUE(v.clip_commands.paste_look_open);
-    EXPECT_EQ(v.history->undo.size(), undo_before);
+    EXPECT_TRUE(clip_commands_of(v).paste_look_open);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before);
 }
 
 TEST_F(PasteLook, AFillingSourceMakesTheTargetFillItsOwnFrame) {
     // A portrait project: a landscape video fills it only when zoomed in.
-    v.project.settings.aspect = core::FrameFormat::Portrait;
-    v.project.assets.at("v").width = 1920;
-    v.project.assets.at("v").height = 1080;
-    v.project.assets.emplace("sq", asset("sq", AssetKind::Video, 60.0));
-    v.project.assets.at("sq").width = 1000;
-    v.project.assets.at("sq").height = 1000;
-    v.project.clips.at("t3").get_if<core::MediaClip>()->asset_id = "sq";
-    core::MediaClip& src = *v.project.clips.at("src").get_if<core::MediaClip>();
+    project_of(v).settings.aspect = core::FrameFormat::Portrait;
+    project_of(v).assets.at("v").width = 1920;
+    project_of(v).assets.at("v").height = 1080;
+    project_of(v).assets.emplace("sq", asset("sq", AssetKind::Video, 60.0));
+    project_of(v).assets.at("sq").width = 1000;
+    project_of(v).assets.at("sq").height = 1000;
+    project_of(v).clips.at("t3").get_if<core::MediaClip>()->asset_id = "sq";
+    core::MediaClip& src = *project_of(v).clips.at("src").get_if<core::MediaClip>();
     src.transform = core::Transform{};
-    src.transform.scale = core::fill_frame_scale(v.project, src);
+    src.transform.scale = core::fill_frame_scale(project_of(v), src);
     select({"src"});
     ASSERT_TRUE(app::copy_look(v));
     select({"t3"});
     app::open_paste_look(v);
     app::apply_paste_look(v);
     const core::MediaClip& t3 = clip("t3");
-    EXPECT_NEAR(t3.transform.scale, core::fill_frame_scale(v.project, t3), 1e-9);
+    EXPECT_NEAR(t3.transform.scale, core::fill_frame_scale(project_of(v), t3), 1e-9);
     EXPECT_TRUE(core::json_flag_on(t3.extra, "fillsFrame"));
 }
 

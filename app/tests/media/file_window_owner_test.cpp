@@ -19,6 +19,19 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/import_state.hpp"
 
 namespace file_window_owner_test {
 namespace {
@@ -57,44 +70,45 @@ TEST(FileWindowOwner, EachWindowsFileWindowClosesWithItAndItsLateAnswerGoesNowhe
     const std::vector<Asker> askers{
         {"the podcast window", [](app::Vexel& v) { app::open_podcast_setup(v); },
          [](app::Vexel& v) { app::ask_podcast_files(v); }, [](app::Vexel& v) { app::close_podcast_setup(v); },
-         [](const app::Vexel& v) { return v.podcast->setup.has_value(); }},
+         [](const app::Vexel& v) { return podcast_of(v).setup.has_value(); }},
         {"the library window", [](app::Vexel& v) { app::open_catalog_panel(v); },
          [](app::Vexel& v) { app::choose_addon_paths(v, false); }, [](app::Vexel& v) { app::close_catalog_panel(v); },
-         [](const app::Vexel& v) { return v.templates->catalog_panel_open; }},
+         [](const app::Vexel& v) { return templates_of(v).catalog_panel_open; }},
         {"the brand kit", [](app::Vexel& v) { app::open_brand_panel(v); },
          [](app::Vexel& v) { app::choose_brand_file(v, app::BrandFileSlot::logo); },
-         [](app::Vexel& v) { app::close_brand_panel(v); }, [](const app::Vexel& v) { return v.frame.brand_kit_open; }},
+         [](app::Vexel& v) { app::close_brand_panel(v); },
+         [](const app::Vexel& v) { return frame_of(v).brand_kit_open; }},
         {"the template gallery", [](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); },
          [](app::Vexel& v) { app::ask_own_clips(v); }, [](app::Vexel& v) { app::close_template_gallery(v); },
-         [](const app::Vexel& v) { return v.templates->gallery_open; }},
+         [](const app::Vexel& v) { return templates_of(v).gallery_open; }},
         {"the moments window", [](app::Vexel& v) { app::open_moments_window(v); },
          [](app::Vexel& v) { app::choose_shorts_folder(v); }, [](app::Vexel& v) { app::close_moments_window(v); },
-         [](const app::Vexel& v) { return v.moments->window_open; }},
+         [](const app::Vexel& v) { return moments_of(v).window_open; }},
         {"the settings", [](app::Vexel& v) { app::open_storage_settings(v); },
          [](app::Vexel& v) { app::choose_preview_folder(v); },
-         [](app::Vexel& v) { app::close_storage_settings(v.storage->page); },
-         [](const app::Vexel& v) { return v.storage->page.settings.shown; }},
+         [](app::Vexel& v) { app::close_storage_settings(storage_of(v).page); },
+         [](const app::Vexel& v) { return storage_of(v).page.settings.shown; }},
         {"the export panel's Find", [](app::Vexel& v) { app::open_export_panel(v); },
          [](app::Vexel& v) { app::find_missing_file(v, "vid"); }, [](app::Vexel& v) { app::close_export_panel(v); },
-         [](const app::Vexel& v) { return v.exporting->panel.has_value(); }},
+         [](const app::Vexel& v) { return exporting_of(v).panel.has_value(); }},
         {"the export panel's Save window", [](app::Vexel& v) { app::open_export_panel(v); },
          [](app::Vexel& v) { app::open_save_window(v); }, [](app::Vexel& v) { app::close_export_panel(v); },
-         [](const app::Vexel& v) { return v.exporting->panel.has_value(); }},
+         [](const app::Vexel& v) { return exporting_of(v).panel.has_value(); }},
     };
     for (const Asker& a : askers) {
         SCOPED_TRACE(a.window);
         export_test::Fixture f(export_test::video_project(2.0));
         auto windows = std::make_shared<HeldWindows>();
         f.act([&](app::Vexel& v) {
-            v.interactive = true;
-            v.services.file_windows = windows;
+            interactive_of(v) = true;
+            services_of(v).file_windows = windows;
             a.open(v);
         });
         ASSERT_TRUE(a.is_open(f.vexel()));
         f.act(a.ask);
         ASSERT_EQ(windows->stops.size(), 1u) << "no file window was asked for";
         EXPECT_FALSE(windows->stops.front().stop_requested());
-        const core::Project before = f.vexel().project;
+        const core::Project before = project_of(f.vexel());
         f.act(a.close);
         ASSERT_FALSE(a.is_open(f.vexel()));
         EXPECT_TRUE(windows->stops.front().stop_requested()) << "the file window stays up";
@@ -103,8 +117,8 @@ TEST(FileWindowOwner, EachWindowsFileWindowClosesWithItAndItsLateAnswerGoesNowhe
         if (!windows->new_paths.empty()) windows->new_paths.front().send(std::optional(chosen));
         f.t.run_until_parked();
         EXPECT_FALSE(a.is_open(f.vexel())) << "the late answer opened it again";
-        EXPECT_EQ(core::project_to_json(f.vexel().project), core::project_to_json(before));
-        EXPECT_TRUE(f.vexel().imports.asked_windows.empty());
+        EXPECT_EQ(core::project_to_json(project_of(f.vexel())), core::project_to_json(before));
+        EXPECT_TRUE(imports_of(f.vexel()).asked_windows.empty());
     }
 }
 

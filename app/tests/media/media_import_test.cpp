@@ -28,7 +28,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -36,6 +36,22 @@
 #include "media/image_sequence.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace media_import_test {
 namespace {
@@ -152,7 +168,7 @@ struct MediaImport : ::testing::Test {
 
     std::vector<const core::Asset*> assets_in_order() { return app::sorted_assets(v()); }
     const core::Asset* asset_from(const fs::path& src) {
-        for (const auto& [id, a] : v().project.assets)
+        for (const auto& [id, a] : project_of(v()).assets)
             if (a.src == src.string()) return &a;
         return nullptr;
     }
@@ -171,9 +187,9 @@ TEST_F(MediaImport, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNa
     const fs::path broken = truncated_mp4(t.path, "broken.mp4");
 
     act_now([&](app::Vexel& x) { app::import_files(x, {mp4(), wav(), broken, png(), text, folder, fifo}, {}); });
-    EXPECT_EQ(v().imports.pending_imports, 7u);  // one "Adding…" card each, at once
+    EXPECT_EQ(imports_of(v()).pending_imports, 7u);  // one "Adding…" card each, at once
     test_app.run_until_parked();
-    EXPECT_EQ(v().imports.pending_imports, 0u);
+    EXPECT_EQ(imports_of(v()).pending_imports, 0u);
 
     const auto assets = assets_in_order();
     ASSERT_EQ(assets.size(), 3u);
@@ -192,33 +208,33 @@ TEST_F(MediaImport, MixedFilesBecomeAssetsAndClipsInOrderAndTheUnplayableOneIsNa
     // Each new asset's pictures or sound peaks were asked for at the import, before any timeline drew it.
     const auto key = [](const core::Asset* a) { return a->id + "|" + a->src; };
     const auto pictures_asked = [&](const core::Asset* a) {
-        return std::ranges::any_of(v().timeline->pictures_asked,
+        return std::ranges::any_of(timeline_of(v()).pictures_asked,
                                    [&](const std::string& k) { return k.starts_with(key(a) + "|"); });
     };
     EXPECT_TRUE(pictures_asked(assets[0]));
-    EXPECT_TRUE(v().timeline->waveforms_asked.contains(key(assets[1])));
+    EXPECT_TRUE(timeline_of(v()).waveforms_asked.contains(key(assets[1])));
     EXPECT_TRUE(pictures_asked(assets[2]));
 
     // Into an empty project every file gets a clip, and the project takes the video's name.
-    EXPECT_EQ(v().project.clips.size(), 3u);
-    EXPECT_EQ(v().project.name, mp4().stem().string());
+    EXPECT_EQ(project_of(v()).clips.size(), 3u);
+    EXPECT_EQ(project_of(v()).name, mp4().stem().string());
     // The unplayable video's message is set last, so it is the one that stays.
-    EXPECT_EQ(v().status.text,
+    EXPECT_EQ(status_of(v()).text,
               "Couldn't add broken.mp4: its video is h264, which this version can't play yet. Convert it to MP4 "
               "(H.264) and add it again.");
 
     // One Undo takes the whole import back, the new name too.
     act([](app::Vexel& x) { app::undo(x); });
-    EXPECT_TRUE(v().project.assets.empty());
-    EXPECT_TRUE(v().project.clips.empty());
-    EXPECT_EQ(v().project.name, "Untitled");
+    EXPECT_TRUE(project_of(v()).assets.empty());
+    EXPECT_TRUE(project_of(v()).clips.empty());
+    EXPECT_EQ(project_of(v()).name, "Untitled");
 }
 
 TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     open(project_with_a_clip());
     act([](app::Vexel& x) { app::set_status_str(x, "before"); });
-    const core::Project before = v().project;
-    const std::size_t depth = v().history->undo.size();
+    const core::Project before = project_of(v());
+    const std::size_t depth = history_of(v()).undo.size();
     const fs::path text = t.path / "notes.txt";
     write(text, "not a video");
     const fs::path fifo = t.path / "pipe";
@@ -241,24 +257,24 @@ TEST_F(MediaImport, ProbeFailuresAreReportedAndNothingElseChanges) {
     };
     for (const Case& c : cases) {
         act([&](app::Vexel& x) { app::import_files(x, c.paths, {}); });
-        EXPECT_EQ(v().status.text, c.status);
-        EXPECT_EQ(v().project, before);
-        EXPECT_EQ(v().history->undo.size(), depth);
+        EXPECT_EQ(status_of(v()).text, c.status);
+        EXPECT_EQ(project_of(v()), before);
+        EXPECT_EQ(history_of(v()).undo.size(), depth);
     }
     // An empty list: no card, no message.
     act([](app::Vexel& x) { app::import_files(x, std::vector<fs::path>{}, {}); });
-    EXPECT_EQ(v().imports.pending_imports, 0u);
+    EXPECT_EQ(imports_of(v()).pending_imports, 0u);
 
     // A partly failed import into a project with clips: the good file joins the media list only.
     act([&](app::Vexel& x) { app::import_files(x, {wav(), text}, {}); });
-    EXPECT_EQ(v().project.clips, before.clips);
-    EXPECT_EQ(v().project.assets.size(), 2u);
-    EXPECT_EQ(v().project.name, "Holiday");
-    EXPECT_EQ(v().history->undo.size(), depth + 1);
-    EXPECT_EQ(v().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
+    EXPECT_EQ(project_of(v()).clips, before.clips);
+    EXPECT_EQ(project_of(v()).assets.size(), 2u);
+    EXPECT_EQ(project_of(v()).name, "Holiday");
+    EXPECT_EQ(history_of(v()).undo.size(), depth + 1);
+    EXPECT_EQ(status_of(v()).text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
     act([&](app::Vexel& x) { app::import_files(x, {wav(), wav(), png()}, {}); });
-    EXPECT_EQ(v().status.text, "Added 3 files to your media. Click + on a file to put it on the timeline.");
-    EXPECT_EQ(v().project.assets.size(), 5u);  // the same file twice is two assets
+    EXPECT_EQ(status_of(v()).text, "Added 3 files to your media. Click + on a file to put it on the timeline.");
+    EXPECT_EQ(project_of(v()).assets.size(), 5u);  // the same file twice is two assets
 }
 
 TEST_F(MediaImport, TwoUnplayableVideosAreCountedAndThePictureStillComesIn) {
@@ -266,8 +282,8 @@ TEST_F(MediaImport, TwoUnplayableVideosAreCountedAndThePictureStillComesIn) {
     const fs::path a = truncated_mp4(t.path, "first.mp4");
     const fs::path b = truncated_mp4(t.path, "second.mp4");
     act([&](app::Vexel& x) { app::import_files(x, {a, png(), b}, {}); });
-    EXPECT_EQ(v().project.assets.size(), 2u);
-    EXPECT_EQ(v().status.text,
+    EXPECT_EQ(project_of(v()).assets.size(), 2u);
+    EXPECT_EQ(status_of(v()).text,
               "Couldn't add first.mp4 (and 1 more): its video is h264, which this version can't play yet. Convert it "
               "to MP4 (H.264) and add it again.");
 }
@@ -278,12 +294,12 @@ TEST_F(MediaImport, ResultsForAProjectClosedMeanwhileAreNotAddedToTheOneOpenNow)
         app::import_files(x, {mp4(), wav()}, {});
         app::start_new_project(x, 5);
     });
-    const std::string new_id = v().project.id;
+    const std::string new_id = project_of(v()).id;
     test_app.run_until_parked();
-    EXPECT_EQ(v().project.id, new_id);
-    EXPECT_TRUE(v().project.assets.empty());
-    EXPECT_EQ(v().imports.pending_imports, 0u);
-    EXPECT_EQ(v().status.text, app::media_texts::project_closed);
+    EXPECT_EQ(project_of(v()).id, new_id);
+    EXPECT_TRUE(project_of(v()).assets.empty());
+    EXPECT_EQ(imports_of(v()).pending_imports, 0u);
+    EXPECT_EQ(status_of(v()).text, app::media_texts::project_closed);
 }
 
 // A song that comes in with the videos goes under them as music does: it ends with the video, so the
@@ -295,7 +311,7 @@ TEST_F(MediaImport, ASongImportedWithTheVideosEndsWithThem) {
         SCOPED_TRACE(files.front().filename().string());
         open(core::new_project("Untitled"));
         act([&](app::Vexel& x) { app::import_files(x, files, {}); });
-        const core::Project& p = v().project;
+        const core::Project& p = project_of(v());
         ASSERT_EQ(p.clips.size(), files.size());
         double video_end = 0.0;
         const core::MediaClip* music = nullptr;
@@ -320,24 +336,24 @@ TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheS
     open(p);
     act([&](app::Vexel& x) { app::import_files(x, {wav(), mp4()}, {}); });
     // 320 × 240 is 4:3, a hair nearer to square than to 4:5.
-    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Square);
-    EXPECT_FALSE(v().project.extra.contains("formatUndecided"));
-    EXPECT_EQ(v().status.text, "Project set to 1:1 to match your video.");
-    EXPECT_TRUE(v().status.offers_format);
+    EXPECT_EQ(project_of(v()).settings.aspect, core::FrameFormat::Square);
+    EXPECT_FALSE(project_of(v()).extra.contains("formatUndecided"));
+    EXPECT_EQ(status_of(v()).text, "Project set to 1:1 to match your video.");
+    EXPECT_TRUE(status_of(v()).offers_format);
     // The video on the main track is framed by the match rule: 4:3 in 1:1 is off by a third, so it
     // sits over blurred sides.
-    const auto main = core::main_track_id(v().project);
+    const auto main = core::main_track_id(project_of(v()));
     ASSERT_TRUE(main);
-    const auto ids = core::track_clip_ids(v().project, *main, {});
+    const auto ids = core::track_clip_ids(project_of(v()), *main, {});
     ASSERT_EQ(ids.size(), 1u);
-    const auto* clip = v().project.clips.at(ids[0]).get_if<core::MediaClip>();
+    const auto* clip = project_of(v()).clips.at(ids[0]).get_if<core::MediaClip>();
     EXPECT_EQ(clip->extra.find("autoFrame")->as_string(), "blur");
-    EXPECT_EQ(v().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v()).undo.size(), 1u);
 
     act([](app::Vexel& x) { app::undo(x); });
-    EXPECT_TRUE(v().project.extra.contains("formatUndecided"));
-    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Portrait);
-    EXPECT_TRUE(v().project.clips.empty());
+    EXPECT_TRUE(project_of(v()).extra.contains("formatUndecided"));
+    EXPECT_EQ(project_of(v()).settings.aspect, core::FrameFormat::Portrait);
+    EXPECT_TRUE(project_of(v()).clips.empty());
 
     // Same as the video: its own shape and its frame rate.
     act([](app::Vexel& x) {
@@ -346,9 +362,9 @@ TEST_F(MediaImport, AnUndecidedProjectTakesTheNearestFormatOfItsFirstVideoInTheS
         app::edit_with_undo(x, [](core::Project& q) { q.extra.set("formatSameAsVideo", core::JsonValue(true)); });
     });
     act([&](app::Vexel& x) { app::import_files(x, {wide_mp4()}, {}); });
-    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Landscape);
-    EXPECT_EQ(v().project.settings.fps, 30u);
-    EXPECT_EQ(v().status.text, "Project set to 16:9 at 30 frames a second to match your video.");
+    EXPECT_EQ(project_of(v()).settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_EQ(project_of(v()).settings.fps, 30u);
+    EXPECT_EQ(status_of(v()).text, "Project set to 16:9 at 30 frames a second to match your video.");
 }
 
 // A flow waiting for the files places and announces them itself: a podcast's cameras keep the plain
@@ -360,31 +376,31 @@ TEST_F(MediaImport, AWaitingFlowKeepsThePlainImportsStepsOutAndFailuresAreToldLa
     open(p);
     std::vector<fs::path> lined_up;
     act([&](app::Vexel& x) {
-        x.podcast->worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) {
+        podcast_of(x).worker = [&](app::PodcastLineUpRequest r, base::Sender<app::PodcastLineUpReply>) {
             lined_up = r.paths;
         };
         app::open_podcast_setup(x);
         app::make_podcast(x, {mp4(), wide_mp4()});
     });
     EXPECT_EQ(lined_up, (std::vector<fs::path>{mp4(), wide_mp4()}));
-    EXPECT_EQ(v().project.assets.size(), 3u);
-    EXPECT_EQ(v().project.settings.aspect, p.settings.aspect);
-    EXPECT_TRUE(v().project.extra.contains("formatUndecided")) << "no frame step";
-    EXPECT_FALSE(v().status.text.starts_with("Added ")) << v().status.text;
+    EXPECT_EQ(project_of(v()).assets.size(), 3u);
+    EXPECT_EQ(project_of(v()).settings.aspect, p.settings.aspect);
+    EXPECT_TRUE(project_of(v()).extra.contains("formatUndecided")) << "no frame step";
+    EXPECT_FALSE(status_of(v()).text.starts_with("Added ")) << status_of(v()).text;
 
     // Once the podcast is done with them, the next files are a plain import again.
     act([&](app::Vexel& x) {
         app::close_podcast_setup(x);
         app::import_files(x, {wav()}, {});
     });
-    EXPECT_EQ(v().status.text, "Added 1 file to your media. Click + on it to put it on the timeline.");
+    EXPECT_EQ(status_of(v()).text, "Added 1 file to your media. Click + on it to put it on the timeline.");
 
     const fs::path text = t.path / "notes.txt";
     write(text, "not a video");
     act([&](app::Vexel& x) { app::make_short_from_files(x, {text}); });
-    EXPECT_EQ(v().moments->short_step, app::ShortStep::None);
-    EXPECT_EQ(v().status.text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
-    EXPECT_TRUE(v().imports.waiting.empty());
+    EXPECT_EQ(moments_of(v()).short_step, app::ShortStep::None);
+    EXPECT_EQ(status_of(v()).text, "Couldn't open notes.txt. It may not be a video, photo or audio file.");
+    EXPECT_TRUE(imports_of(v()).waiting.empty());
 }
 
 // The marks read among the settings' extras as well: they decide the same way and are removed from
@@ -396,18 +412,18 @@ TEST_F(MediaImport, MarksAmongTheSettingsExtrasDecideTheFormatToo) {
     p.extra.set("formatUndecided", core::JsonValue(true));
     open(p);
     act([&](app::Vexel& x) { app::import_files(x, {wide_mp4()}, {}); });
-    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Landscape);
-    EXPECT_EQ(v().status.text, "Project set to 16:9 at 30 frames a second to match your video.");
-    EXPECT_FALSE(v().project.settings.extra.contains("formatUndecided"));
-    EXPECT_FALSE(v().project.settings.extra.contains("formatSameAsVideo"));
-    EXPECT_FALSE(v().project.extra.contains("formatUndecided"));
+    EXPECT_EQ(project_of(v()).settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_EQ(status_of(v()).text, "Project set to 16:9 at 30 frames a second to match your video.");
+    EXPECT_FALSE(project_of(v()).settings.extra.contains("formatUndecided"));
+    EXPECT_FALSE(project_of(v()).settings.extra.contains("formatSameAsVideo"));
+    EXPECT_FALSE(project_of(v()).extra.contains("formatUndecided"));
 
     // A mark that is not JSON true leaves the format open to no decision.
     core::Project q = core::new_project("Untitled");
     q.settings.extra.set("formatUndecided", core::JsonValue("yes"));
     open(q);
     act([&](app::Vexel& x) { app::import_files(x, {wide_mp4()}, {}); });
-    EXPECT_EQ(v().project.settings.aspect, core::FrameFormat::Portrait);
+    EXPECT_EQ(project_of(v()).settings.aspect, core::FrameFormat::Portrait);
 }
 
 // ----- Replace -----
@@ -428,19 +444,19 @@ TEST_F(MediaImport, ReplaceTakesAFittingFileAndRefusesAWrongKindKeepingTheClip) 
     open(p);
 
     act([&](app::Vexel& x) { app::replace_from_paths(x, clip, {mp4(), wav()}); });
-    EXPECT_EQ(v().status.text, app::media_texts::replace_refused);
-    EXPECT_EQ(v().project.clips.at(clip).get_if<core::MediaClip>()->asset_id, "song");
-    EXPECT_EQ(v().project.assets.size(), 2u);  // the new file stays in the media list
+    EXPECT_EQ(status_of(v()).text, app::media_texts::replace_refused);
+    EXPECT_EQ(project_of(v()).clips.at(clip).get_if<core::MediaClip>()->asset_id, "song");
+    EXPECT_EQ(project_of(v()).assets.size(), 2u);  // the new file stays in the media list
 
     act([&](app::Vexel& x) { app::replace_from_paths(x, clip, {wav()}); });
-    const std::string now = v().project.clips.at(clip).get_if<core::MediaClip>()->asset_id;
+    const std::string now = project_of(v()).clips.at(clip).get_if<core::MediaClip>()->asset_id;
     EXPECT_NE(now, "song");
-    EXPECT_EQ(v().project.assets.at(now).kind, core::AssetKind::Audio);
-    EXPECT_EQ(v().project.clips.size(), 1u);
+    EXPECT_EQ(project_of(v()).assets.at(now).kind, core::AssetKind::Audio);
+    EXPECT_EQ(project_of(v()).clips.size(), 1u);
 
     // The request belonged to its own call: a later plain import places nothing into that clip.
     act([&](app::Vexel& x) { app::import_files(x, {wav()}, {}); });
-    EXPECT_EQ(v().project.clips.at(clip).get_if<core::MediaClip>()->asset_id, now);
+    EXPECT_EQ(project_of(v()).clips.at(clip).get_if<core::MediaClip>()->asset_id, now);
 }
 
 // ----- music -----
@@ -454,18 +470,18 @@ TEST_F(MediaImport, MusicFoundIsImportedWithItsMessage) {
         app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false));
     });
     // The import's own message comes when it ends and replaces the music message.
-    EXPECT_EQ(v().status.text, "Added 1 file to your media. Click + on it to put it on the timeline.");
-    EXPECT_EQ(v().project.assets.size(), 2u);
+    EXPECT_EQ(status_of(v()).text, "Added 1 file to your media. Click + on it to put it on the timeline.");
+    EXPECT_EQ(project_of(v()).assets.size(), 2u);
     act_now([&](app::Vexel& x) {
         app::import_music_files(x, core::scan_music_paths({song, t.path / "cover.jpg"}, false));
     });
     EXPECT_EQ(
-        v().status.text,
+        status_of(v()).text,
         "Added 1 song to your project. 1 file that aren't music was left out. They are in “Your music” here and in "
         "“In this project” under Media: press + to put one on the timeline, or drag it there.");
     test_app.run_until_parked();
     act([&](app::Vexel& x) { app::import_music_files(x, core::scan_music_paths({t.path / "cover.jpg"}, false)); });
-    EXPECT_EQ(v().status.text, core::no_music_found_text);
+    EXPECT_EQ(status_of(v()).text, core::no_music_found_text);
 }
 
 // ----- picture sequences -----
@@ -487,38 +503,38 @@ TEST_F(MediaImport, NumberedPicturesBecomeOneVideoMadeOnceAndImported) {
     act([&](app::Vexel& x) {
         app::make_sequence_video(x, {t.path / "two" / "shot_0001.png", t.path / "two" / "shot_0002.png"});
     });
-    EXPECT_EQ(v().status.text, media::kTooFewPictures);
-    EXPECT_FALSE(v().imports.sequence_job_running);
+    EXPECT_EQ(status_of(v()).text, media::kTooFewPictures);
+    EXPECT_FALSE(imports_of(v()).sequence_job_running);
 
     std::vector<fs::path> all;
     for (int i = 1; i <= 30; ++i) all.push_back(pics / fmt::format("shot_{:04}.png", i));
     act_now([&](app::Vexel& x) { app::make_sequence_video(x, all); });
-    EXPECT_TRUE(v().imports.sequence_job_running);
-    EXPECT_EQ(v().status.text, "Making a video from 30 pictures (24 frames a second)…");
+    EXPECT_TRUE(imports_of(v()).sequence_job_running);
+    EXPECT_EQ(status_of(v()).text, "Making a video from 30 pictures (24 frames a second)…");
     // A second pick while the job runs is dropped.
     act_now([&](app::Vexel& x) { app::make_sequence_video(x, {all[0]}); });
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (v().imports.sequence_job_running && std::chrono::steady_clock::now() < deadline) {
+    while (imports_of(v()).sequence_job_running && std::chrono::steady_clock::now() < deadline) {
         test_app.run_ui_until_idle();
         std::this_thread::sleep_for(10ms);
     }
     test_app.run_until_parked();
-    ASSERT_FALSE(v().imports.sequence_job_running);
+    ASSERT_FALSE(imports_of(v()).sequence_job_running);
 
     const fs::path video = app::sequence_video_path(t.path / "data" / "Sequences", "shot", all);
     EXPECT_TRUE(fs::exists(video));
     EXPECT_EQ(std::distance(fs::directory_iterator(video.parent_path()), fs::directory_iterator()), 1);
-    ASSERT_EQ(v().project.assets.size(), 2u);
+    ASSERT_EQ(project_of(v()).assets.size(), 2u);
     const core::Asset* made = asset_from(video);
     ASSERT_NE(made, nullptr);
     EXPECT_NEAR(made->duration, 30.0 / 24.0, 0.05);
 
     // The same pick again: the video made before, imported at once without a job.
     act_now([&](app::Vexel& x) { app::make_sequence_video(x, all); });
-    EXPECT_FALSE(v().imports.sequence_job_running);
-    EXPECT_EQ(v().status.text, "Added the video made from 30 pictures.");
+    EXPECT_FALSE(imports_of(v()).sequence_job_running);
+    EXPECT_EQ(status_of(v()).text, "Added the video made from 30 pictures.");
     test_app.run_until_parked();
-    EXPECT_EQ(v().project.assets.size(), 3u);
+    EXPECT_EQ(project_of(v()).assets.size(), 3u);
 
     // A picture rewritten in between gives a new file name.
     fs::last_write_time(all[3], fs::last_write_time(all[3]) + 5s);
@@ -535,18 +551,18 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
     const fs::path copy = t.path / "data" / "Free library" / "sfx" / "whoosh.wav";
 
     act([&](app::Vexel& x) {
-        x.playback.playhead = 2.0;
+        playback_of(x).playhead = 2.0;
         app::add_library_item(x, app::LibraryItemKind::Sound, {"Whoosh", "sfx/whoosh.wav", std::nullopt}, library);
     });
     ASSERT_TRUE(fs::exists(copy));
-    ASSERT_EQ(v().project.assets.size(), 2u);
+    ASSERT_EQ(project_of(v()).assets.size(), 2u);
     const core::Asset* added = asset_from(copy);
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->name, "Whoosh");
-    ASSERT_TRUE(v().selection.selected_clip);
-    const core::Clip& clip = v().project.clips.at(*v().selection.selected_clip);
+    ASSERT_TRUE(selection_of(v()).selected_clip);
+    const core::Clip& clip = project_of(v()).clips.at(*selection_of(v()).selected_clip);
     EXPECT_DOUBLE_EQ(clip.start(), 2.0);
-    EXPECT_EQ(core::find_track(v().project, clip.track_id())->kind, core::TrackKind::Audio);
+    EXPECT_EQ(core::find_track(project_of(v()), clip.track_id())->kind, core::TrackKind::Audio);
 
     // A second addition takes the copy made before, even when the library's file changed since.
     write(library / "sfx" / "whoosh.wav", "changed");
@@ -554,7 +570,7 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
         app::add_library_item(x, app::LibraryItemKind::Sound, {"Whoosh", "sfx/whoosh.wav", std::nullopt}, library);
     });
     EXPECT_EQ(fs::file_size(copy), fs::file_size(wav()));
-    EXPECT_EQ(v().project.assets.size(), 3u);
+    EXPECT_EQ(project_of(v()).assets.size(), 3u);
 
     // Names that would reach outside either folder are refused before anything is read or written.
     fs::create_symlink(t.path, library / "out");
@@ -562,15 +578,15 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
         act([&](app::Vexel& x) {
             app::add_library_item(x, app::LibraryItemKind::Sticker, {"Bad", name, std::nullopt}, library);
         });
-        EXPECT_EQ(v().status.text, "Couldn't add “Bad”: its file name points outside the library") << name;
-        EXPECT_FALSE(v().workspace->drawer_open);  // a sticker closes the drawer even when it fails
+        EXPECT_EQ(status_of(v()).text, "Couldn't add “Bad”: its file name points outside the library") << name;
+        EXPECT_FALSE(workspace_of(v()).drawer_open);  // a sticker closes the drawer even when it fails
     }
     // A missing file: the sentence with the item's title, and nothing imported.
     act([&](app::Vexel& x) {
         app::add_library_item(x, app::LibraryItemKind::Music, {"Gone", "gone.wav", std::nullopt}, library);
     });
-    EXPECT_EQ(v().status.text, "Couldn't add “Gone”: the file isn't there");
-    EXPECT_EQ(v().project.assets.size(), 3u);
+    EXPECT_EQ(status_of(v()).text, "Couldn't add “Gone”: the file isn't there");
+    EXPECT_EQ(project_of(v()).assets.size(), 3u);
 }
 
 TEST(LibraryCopy, ACopyCutShortLeavesNoFileUnderTheFinalName) {

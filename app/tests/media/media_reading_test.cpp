@@ -29,6 +29,20 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace media_reading_test {
 namespace {
@@ -99,18 +113,19 @@ TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByThe
         p.clips.emplace("c2", export_test::media_clip("c2", "good", p.tracks[1].id, 2, 2));
         p.clips.emplace("c3", export_test::media_clip("c3", "gone", p.tracks[1].id, 4, 2));
         view.act([&](app::Vexel& v) { app::adopt_project(v, std::move(p)); });
-        ASSERT_TRUE(view.wait_for([&] { return app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }))
-            << "the open never found the file unreadable";
+        ASSERT_TRUE(view.wait_for([&] {
+            return app::file_unreadable(view.v(), project_of(view.v()).assets.at("bad"));
+        })) << "the open never found the file unreadable";
         const std::string told = app::unreadable_media_text({c.name});
-        EXPECT_EQ(view.v().status.text, told);
-        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("bad")), "Unreadable");
-        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("good")), std::nullopt);
-        EXPECT_EQ(app::file_mark(view.v(), view.v().project.assets.at("gone")), "Missing");
+        EXPECT_EQ(status_of(view.v()).text, told);
+        EXPECT_EQ(app::file_mark(view.v(), project_of(view.v()).assets.at("bad")), "Unreadable");
+        EXPECT_EQ(app::file_mark(view.v(), project_of(view.v()).assets.at("good")), std::nullopt);
+        EXPECT_EQ(app::file_mark(view.v(), project_of(view.v()).assets.at("gone")), "Missing");
         // The stage marks the file of the picture at the playhead, and only that one.
         std::vector<std::optional<std::string>> marks;
         for (const double at : {0.5, 2.5, 4.5}) {
             view.act([&](app::Vexel& v) {
-                v.playback.playhead = at;
+                playback_of(v).playhead = at;
                 marks.push_back(app::stage_file_marks(v));
             });
         }
@@ -123,10 +138,11 @@ TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByThe
         // A good copy put in its place is read again at the next change of the project, and the mark goes.
         fs::copy_file(good, bad, fs::copy_options::overwrite_existing);
         view.act([&](app::Vexel& v) {
-            ++v.project_revision;
+            ++project_revision_of(v);
             app::refresh_media_reading(v);
         });
-        EXPECT_TRUE(view.wait_for([&] { return !app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }));
+        EXPECT_TRUE(
+            view.wait_for([&] { return !app::file_unreadable(view.v(), project_of(view.v()).assets.at("bad")); }));
     }
 }
 
@@ -141,8 +157,8 @@ TEST(MediaReading, AnOpenReadsItsFilesOnceItsFirstPictureIsNoLongerAwaited) {
         {"the first picture came", [](app::Vexel& v) { app::release_timeline_pictures(v); }},
         {"the longest wait passed",
          [](app::Vexel& v) {
-             if (v.timeline->pictures_held_since)
-                 *v.timeline->pictures_held_since -= app::timeline_pictures_most_held + 1ms;
+             if (timeline_of(v).pictures_held_since)
+                 *timeline_of(v).pictures_held_since -= app::timeline_pictures_most_held + 1ms;
              app::request_timeline_pictures(v);
          }},
     };
@@ -158,13 +174,14 @@ TEST(MediaReading, AnOpenReadsItsFilesOnceItsFirstPictureIsNoLongerAwaited) {
         view.act([&](app::Vexel& v) {
             app::hold_timeline_pictures(v);
             app::adopt_project(v, std::move(p));
-            read_at_once = v.imports.reading.running;
+            read_at_once = imports_of(v).reading.running;
         });
         EXPECT_FALSE(read_at_once) << "the files were read before the first picture";
         view.act(c.end_wait);
-        ASSERT_TRUE(view.wait_for([&] { return app::file_unreadable(view.v(), view.v().project.assets.at("bad")); }))
-            << "the files were never read";
-        EXPECT_EQ(view.v().status.text, app::unreadable_media_text({"words.mp4"}));
+        ASSERT_TRUE(view.wait_for([&] {
+            return app::file_unreadable(view.v(), project_of(view.v()).assets.at("bad"));
+        })) << "the files were never read";
+        EXPECT_EQ(status_of(view.v()).text, app::unreadable_media_text({"words.mp4"}));
     }
 }
 

@@ -20,6 +20,23 @@
 #include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace media_sheet_test {
 namespace {
@@ -49,8 +66,8 @@ core::Project sheet_project() {
 
 app::Vexel open_sheet(core::Project p = sheet_project()) {
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.home.editor_open = true;
-    v.imports.media_big_view = true;
+    home_of(v).editor_open = true;
+    imports_of(v).media_big_view = true;
     return v;
 }
 
@@ -93,16 +110,16 @@ TEST(MediaSheetOps, DrawnOnlyInTheEditorOnTheFilesPageAndBesideAFreeRoom) {
     };
     for (const Case& c : cases) {
         app::Vexel v = open_sheet();
-        v.menus->window_width = c.width;
-        v.imports.media_big_view = c.open;
-        v.home.editor_open = c.editor;
-        v.frame.big_preview = c.big_preview;
-        if (c.selected) v.selection.selected_clip = "c1";
-        v.workspace->drawer_open = c.drawer_open;
-        v.panels.panel = c.page;
+        menus_of(v).window_width = c.width;
+        imports_of(v).media_big_view = c.open;
+        home_of(v).editor_open = c.editor;
+        frame_of(v).big_preview = c.big_preview;
+        if (c.selected) selection_of(v).selected_clip = "c1";
+        workspace_of(v).drawer_open = c.drawer_open;
+        panels_of(v).panel = c.page;
         EXPECT_EQ(app::media_sheet_shown(v), c.shown) << c.what;
         // Hidden is not closed: the sheet comes back when the conditions hold again.
-        EXPECT_EQ(v.imports.media_big_view, c.open) << c.what;
+        EXPECT_EQ(imports_of(v).media_big_view, c.open) << c.what;
     }
 }
 
@@ -133,14 +150,14 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
     };
     for (const Case& c : cases) {
         app::Vexel v = open_sheet();
-        v.menus->window_width = c.width;
-        v.menus->window_height = c.height;
-        v.menus->menu_bar_on = c.menu_bar;
-        if (c.selected) v.selection.selected_clip = "c1";
-        v.workspace->drawer_open = c.drawer_open;
-        v.frame.right_panel_tab = c.ask ? 1 : 0;
-        v.tour->tour_step = c.tour;
-        v.frame.timeline_panel_height = 290;
+        menus_of(v).window_width = c.width;
+        menus_of(v).window_height = c.height;
+        menus_of(v).menu_bar_on = c.menu_bar;
+        if (c.selected) selection_of(v).selected_clip = "c1";
+        workspace_of(v).drawer_open = c.drawer_open;
+        frame_of(v).right_panel_tab = c.ask ? 1 : 0;
+        tour_of(v).tour_step = c.tour;
+        frame_of(v).timeline_panel_height = 290;
         const app::MediaSheetPlace place = app::media_sheet_place(v);
         EXPECT_EQ(place.top, c.top) << c.what;
         EXPECT_EQ(place.left, 386.0f) << c.what;
@@ -151,12 +168,12 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
 
 TEST(MediaSheetOps, EscapeClosesItOnlyOnTheFilesPage) {
     app::Vexel v = open_sheet();
-    v.panels.panel = "text";
+    panels_of(v).panel = "text";
     EXPECT_FALSE(app::dismiss_media_sheet(v));
-    EXPECT_TRUE(v.imports.media_big_view);
-    v.panels.panel = "media";
+    EXPECT_TRUE(imports_of(v).media_big_view);
+    panels_of(v).panel = "media";
     EXPECT_TRUE(app::dismiss_media_sheet(v));
-    EXPECT_FALSE(v.imports.media_big_view);
+    EXPECT_FALSE(imports_of(v).media_big_view);
     EXPECT_FALSE(app::dismiss_media_sheet(v));
 }
 
@@ -173,9 +190,9 @@ TEST(MediaSheetWindow, StandsAboveTheTimelineWithLargeTilesAndCloses) {
     EXPECT_TRUE(f.shows("Click + to add one at the playhead, or drag it onto the timeline."));
     EXPECT_TRUE(f.shows("Your files are open in the big view."));  // a tile is never in both places
 
-    const float timeline = f.vexel().timeline->height;
+    const float timeline = timeline_of(f.vexel()).height;
     ASSERT_GT(timeline, 0.0f);
-    EXPECT_EQ(f.vexel().frame.timeline_panel_height, timeline);
+    EXPECT_EQ(frame_of(f.vexel()).timeline_panel_height, timeline);
     const gui::Bounds sheet = *f.bounds("media-sheet");
     EXPECT_NEAR(sheet.left(), 386, 0.5);
     EXPECT_NEAR(sheet.top(), 64, 0.5);
@@ -197,40 +214,40 @@ TEST(MediaSheetWindow, StandsAboveTheTimelineWithLargeTilesAndCloses) {
 
     // A tile's + adds the file at the playhead and the sheet stays.
     f.click("add-v1");
-    EXPECT_EQ(f.vexel().project.clips.size(), 1u);
+    EXPECT_EQ(project_of(f.vexel()).clips.size(), 1u);
     EXPECT_TRUE(f.probe("media-sheet"));
 
     f.click("media-close");
-    EXPECT_FALSE(f.vexel().imports.media_big_view);
+    EXPECT_FALSE(imports_of(f.vexel()).media_big_view);
     EXPECT_FALSE(f.probe("media-sheet"));
 
     // Escape closes it before it leaves big preview; hidden by big preview it comes back after.
-    f.update([](app::Vexel& v) { v.imports.media_big_view = true; });
+    f.update([](app::Vexel& v) { imports_of(v).media_big_view = true; });
     EXPECT_TRUE(f.probe("media-sheet"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().imports.media_big_view);
+    EXPECT_FALSE(imports_of(f.vexel()).media_big_view);
     f.update([](app::Vexel& v) {
-        v.imports.media_big_view = true;
-        v.frame.big_preview = true;
+        imports_of(v).media_big_view = true;
+        frame_of(v).big_preview = true;
     });
     EXPECT_FALSE(f.probe("media-sheet"));
-    f.update([](app::Vexel& v) { v.frame.big_preview = false; });
+    f.update([](app::Vexel& v) { frame_of(v).big_preview = false; });
     EXPECT_TRUE(f.probe("media-sheet"));
 }
 
 TEST(MediaSheetWindow, ANarrowWindowHidesItBehindASelectionUntilTheDrawerComesBack) {
     MainFrame f({1100, 800}, /*editor=*/true, sheet_project());
     f.update([](app::Vexel& v) {
-        v.imports.media_big_view = true;
-        v.selection.selected_clip = "c1";
+        imports_of(v).media_big_view = true;
+        selection_of(v).selected_clip = "c1";
     });
     EXPECT_FALSE(f.probe("media-sheet"));
-    f.update([](app::Vexel& v) { v.workspace->drawer_open = true; });
+    f.update([](app::Vexel& v) { workspace_of(v).drawer_open = true; });
     ASSERT_TRUE(f.probe("media-sheet"));
     EXPECT_NEAR(f.bounds("media-sheet")->left() + f.bounds("media-sheet")->size.width, 1100 - 10, 0.5);
     f.update([](app::Vexel& v) {
-        v.workspace->drawer_open = false;
-        v.selection.selected_clip.reset();
+        workspace_of(v).drawer_open = false;
+        selection_of(v).selected_clip.reset();
     });
     EXPECT_TRUE(f.probe("media-sheet"));
 }
@@ -242,10 +259,10 @@ TEST(MediaSheetWindow, ReferencePicture) {
     fakes.store_dir = std::filesystem::path(testing::TempDir()) / "media-sheet-store";
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), sheet_project(), std::move(fakes));
     view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
-        v.imports.media_big_view = true;
-        v.menus->window_width = 1280;
-        v.frame.timeline_panel_height = 200;
+        home_of(v).editor_open = true;
+        imports_of(v).media_big_view = true;
+        menus_of(v).window_width = 1280;
+        frame_of(v).timeline_panel_height = 200;
     });
     kit.t.open_window({.size = {1280, 560}}, [&](gui::Window&, gui::App&) {
         return guitest::fn_view([&] {

@@ -29,6 +29,9 @@
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace window_helpers_test {
 namespace {
@@ -41,7 +44,7 @@ void narrating(app::Vexel& v, std::size_t done, std::size_t total) {
     auto cells = std::make_shared<app::NarrationCells>();
     cells->done = done;
     cells->total = total;
-    v.voice->job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false), cells};
+    voice_of(v).job = app::NarrationJob{project_of(v).id, "n.wav", std::make_shared<std::atomic<bool>>(false), cells};
 }
 
 TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
@@ -53,30 +56,30 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
         {[](app::Vexel&) {}, std::nullopt},
         // A clip tool's job and a voice clean-up together: the clip tool's job is named.
         {[](app::Vexel& v) {
-             v.clip_tools->tracking_job = gui::Task<void>{};
-             v.voice_waits->pending = v.voice_waits->total = 1;
+             clip_tools_of(v).tracking_job = gui::Task<void>{};
+             voice_waits_of(v).pending = voice_waits_of(v).total = 1;
          },
          app::BusyJob{app::tracking_busy_kind, std::string(app::following_busy_text)}},
         // Listening names itself before every kind but the face following, with its own percentage.
         {[](app::Vexel& v) {
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.424};
-             v.clip_tools->tracking_job = gui::Task<void>{};
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.424};
+             clip_tools_of(v).tracking_job = gui::Task<void>{};
          },
          app::BusyJob{0, "Listening to the speech\u2026 42%"}},
         {[](app::Vexel& v) {
-             v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.075};
-             v.timeline->beat_job = gui::Task<void>{};
+             captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::GettingModel, 0.075};
+             timeline_of(v).beat_job = gui::Task<void>{};
          },
          app::BusyJob{0, "Getting the speech model (once)\u2026 8%"}},
-        {[](app::Vexel& v) { v.captions->listening.phase = app::ListenPhase{}; },
+        {[](app::Vexel& v) { captions_of(v).listening.phase = app::ListenPhase{}; },
          app::BusyJob{0, "Getting the sound ready\u2026 0%"}},
-        {[](app::Vexel& v) { v.clip_tools->face_job = gui::Task<void>{}; },
+        {[](app::Vexel& v) { clip_tools_of(v).face_job = gui::Task<void>{}; },
          app::BusyJob{app::face_busy_kind, std::string(app::face_busy_text)}},
-        {[](app::Vexel& v) { v.clip_tools->colour_fix = gui::Task<void>{}; },
+        {[](app::Vexel& v) { clip_tools_of(v).colour_fix = gui::Task<void>{}; },
          app::BusyJob{app::colour_busy_kind, std::string(app::colour_busy_text)}},
-        {[](app::Vexel& v) { v.timeline->beat_job = gui::Task<void>{}; }, app::BusyJob{4, "Finding the beat\u2026"}},
+        {[](app::Vexel& v) { timeline_of(v).beat_job = gui::Task<void>{}; }, app::BusyJob{4, "Finding the beat\u2026"}},
         {[](app::Vexel& v) {
-             v.voice_waits->pending = v.voice_waits->total = 1;
+             voice_waits_of(v).pending = voice_waits_of(v).total = 1;
              narrating(v, 0, 1);
          },
          app::BusyJob{6, "Cleaning the voice… 0%"}},
@@ -121,18 +124,18 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
         core::Project p = two_clips();
         if (c.project_end > 0.0) put(p, media("far", "v1", c.project_end - 1.0, 1.0));
         app::Vexel v = laid_out_view(p);
-        v.panels.mode = c.mode;
-        v.timeline->bounds.size = {c.timeline_width, c.timeline_height};
-        v.timeline->window_width = 1920.0f;  // the window is wider than the timeline
-        v.timeline->timeline_scroll_x = 35.0f;
+        panels_of(v).mode = c.mode;
+        timeline_of(v).bounds.size = {c.timeline_width, c.timeline_height};
+        timeline_of(v).window_width = 1920.0f;  // the window is wider than the timeline
+        timeline_of(v).timeline_scroll_x = 35.0f;
         app::zoom_timeline_to_fit(v);
-        EXPECT_FLOAT_EQ(v.timeline->timeline_zoom, c.zoom) << c.name;
-        EXPECT_EQ(v.timeline->timeline_scroll_x, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(timeline_of(v).timeline_zoom, c.zoom) << c.name;
+        EXPECT_EQ(timeline_of(v).timeline_scroll_x, 0.0f) << c.name;
     }
     // An empty project counts as 5 seconds.
     app::Vexel empty = laid_out_view(empty_project());
     app::zoom_timeline_to_fit(empty);
-    EXPECT_FLOAT_EQ(empty.timeline->timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
+    EXPECT_FLOAT_EQ(timeline_of(empty).timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
 }
 
 // The asset "v" (named "Beach.mp4") used by c1 and c2 on v1, the unused asset "u" ("Song.wav"), and
@@ -160,54 +163,55 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
         {"unknown id", "nope", [](app::Vexel&) {}, ""},
         {"compound open", "u",
          [](app::Vexel& v) {
-             v.edit->open_compounds.push_back(app::OpenCompound{v.project, "K1", {}, 0.0});
+             edit_of(v).open_compounds.push_back(app::OpenCompound{project_of(v), "K1", {}, 0.0});
          },
          "Close the compound clip first, then remove “Song.wav” from the whole video."},
         {"inside a compound", "w", [](app::Vexel&) {},
          "“Inner.mp4” is used inside a compound clip. Open that clip and remove it there first."},
-        {"locked track", "v", [](app::Vexel& v) { v.project.track_by_id("v1")->locked = true; },
+        {"locked track", "v", [](app::Vexel& v) { project_of(v).track_by_id("v1")->locked = true; },
          "“Beach.mp4” is used on a locked track. Unlock the track first."},
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(media_project());
         c.setup(v);
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         app::remove_media(v, c.asset);
-        EXPECT_EQ(v.project, before) << c.name;
-        EXPECT_EQ(v.status.text, c.status) << c.name;
-        EXPECT_FALSE(v.edit->pending_media_removal) << c.name;
-        EXPECT_TRUE(v.history->undo.empty()) << c.name;
+        EXPECT_EQ(project_of(v), before) << c.name;
+        EXPECT_EQ(status_of(v).text, c.status) << c.name;
+        EXPECT_FALSE(edit_of(v).pending_media_removal) << c.name;
+        EXPECT_TRUE(history_of(v).undo.empty()) << c.name;
     }
 }
 
 TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
     app::Vexel v = laid_out_view(media_project());
     app::remove_media(v, "v");
-    EXPECT_EQ(v.edit->pending_media_removal, "v");
-    EXPECT_EQ(v.project, media_project());
+    EXPECT_EQ(edit_of(v).pending_media_removal, "v");
+    EXPECT_EQ(project_of(v), media_project());
     // The confirmation's answer.
     app::remove_asset(v, "v");
-    EXPECT_FALSE(v.edit->pending_media_removal);
-    EXPECT_FALSE(v.project.assets.contains("v"));
-    EXPECT_TRUE(v.project.clips.empty());
-    EXPECT_EQ(v.status.text,
+    EXPECT_FALSE(edit_of(v).pending_media_removal);
+    EXPECT_FALSE(project_of(v).assets.contains("v"));
+    EXPECT_TRUE(project_of(v).clips.empty());
+    EXPECT_EQ(status_of(v).text,
               "Removed “Beach.mp4” and 2 clips from the video. Undo brings it back. Your original "
               "file wasn't touched.");
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
 
     app::remove_media(v, "u");
-    EXPECT_FALSE(v.project.assets.contains("u"));
-    EXPECT_EQ(v.status.text, "Removed “Song.wav”. Undo brings it back. Your original file wasn't touched.");
+    EXPECT_FALSE(project_of(v).assets.contains("u"));
+    EXPECT_EQ(status_of(v).text, "Removed “Song.wav”. Undo brings it back. Your original file wasn't touched.");
     app::undo(v);
     app::undo(v);
-    EXPECT_EQ(v.project, media_project());
+    EXPECT_EQ(project_of(v), media_project());
 
     // A removal the project refuses by the time it is confirmed says so and records nothing.
-    v.project.track_by_id("v1")->locked = true;
+    project_of(v).track_by_id("v1")->locked = true;
     app::remove_asset(v, "v");
-    EXPECT_EQ(v.status.text, "“Beach.mp4” could not be removed (it is on a locked track or inside a compound clip).");
-    EXPECT_TRUE(v.project.assets.contains("v"));
-    EXPECT_EQ(v.history->undo.size(), 0u);
+    EXPECT_EQ(status_of(v).text,
+              "“Beach.mp4” could not be removed (it is on a locked track or inside a compound clip).");
+    EXPECT_TRUE(project_of(v).assets.contains("v"));
+    EXPECT_EQ(history_of(v).undo.size(), 0u);
 }
 
 // Records what the preview-copy engine is asked for.
@@ -254,13 +258,13 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
         app::Vexel v = app::Vexel::for_tests(empty_project(), {.preview_engine = engine});
         std::string sent;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
-        v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
+        stage_of(v).asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
             char at[32];
             std::snprintf(at, sizeof at, "%g", r.time);
             note(std::string("thumb ") + at);
             return true;
         };
-        v.stage->asset_previews.filmstrip = [&](media::FilmstripRequest r) {
+        stage_of(v).asset_previews.filmstrip = [&](media::FilmstripRequest r) {
             char d[32];
             std::snprintf(d, sizeof d, "%g", r.duration);
             note(std::string("strip ") + d);
@@ -270,8 +274,8 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
         a.src = c.src;
         // The copy request is noted when the strip is asked for: it comes between poster and strip.
         const std::size_t copies_before = engine->sources.size();
-        auto strip = v.stage->asset_previews.filmstrip;
-        v.stage->asset_previews.filmstrip = [&, strip](media::FilmstripRequest r) {
+        auto strip = stage_of(v).asset_previews.filmstrip;
+        stage_of(v).asset_previews.filmstrip = [&, strip](media::FilmstripRequest r) {
             if (engine->sources.size() > copies_before) note("copy");
             return strip(r);
         };
@@ -280,7 +284,7 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
 
         // What the view already holds is not asked again.
         sent.clear();
-        v.timeline->thumbnails[a.id] = gui::Image{};
+        timeline_of(v).thumbnails[a.id] = gui::Image{};
         app::request_asset_previews(v, a);
         EXPECT_EQ(sent, "") << c.name;
     }
@@ -311,11 +315,11 @@ TEST(AssetPreviews, ARequestIsRememberedOnceItWentToThePictureThreads) {
         int thumbs = 0;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
         const auto install = [&] {
-            v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest) {
+            stage_of(v).asset_previews.thumbnail = [&](media::ThumbnailRequest) {
                 note("thumb");
                 return ++thumbs > 1 || c.first_thumb_taken;
             };
-            v.stage->asset_previews.filmstrip = [&](media::FilmstripRequest) {
+            stage_of(v).asset_previews.filmstrip = [&](media::FilmstripRequest) {
                 note("strip");
                 return true;
             };
@@ -339,8 +343,8 @@ TEST(AssetPreviews, AFileIsAskedForOnceItIsThereAndAgainWhenItChanges) {
     const std::filesystem::path file = dir / "late.mp4";
     app::Vexel v = app::Vexel::for_tests(empty_project(), {});
     int thumbs = 0;
-    v.stage->asset_previews.thumbnail = [&](media::ThumbnailRequest) { return ++thumbs > 0; };
-    v.stage->asset_previews.filmstrip = [](media::FilmstripRequest) { return true; };
+    stage_of(v).asset_previews.thumbnail = [&](media::ThumbnailRequest) { return ++thumbs > 0; };
+    stage_of(v).asset_previews.filmstrip = [](media::FilmstripRequest) { return true; };
     core::Asset a = asset("a1", AssetKind::Video, 4.0, false);
     a.src = file.string();
     app::request_asset_previews(v, a);
@@ -376,7 +380,7 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     for (int i = 0; i < burst; ++i) (void)tx.send({"strip:" + std::to_string(i), small_picture()});
     t.app().foreground().spawn(app::take_pictures(view.downgrade(), t.app(), std::move(rx))).detach();
 
-    const auto taken = [&] { return static_cast<int>(view.read(t.app()).timeline->thumbnails.size()); };
+    const auto taken = [&] { return static_cast<int>(timeline_of(view.read(t.app())).thumbnails.size()); };
     int turns_with_pictures = 0;
     for (int turn = 0, before = 0; turn < 100 && taken() < burst; ++turn) {
         (void)t.app().turn();
@@ -386,12 +390,12 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     }
     EXPECT_EQ(taken(), burst);
     EXPECT_EQ(turns_with_pictures, 4);
-    EXPECT_TRUE(view.read(t.app()).timeline->thumbnails.contains("strip:0"));
+    EXPECT_TRUE(timeline_of(view.read(t.app())).thumbnails.contains("strip:0"));
 
     // A picture sent later, on its own, comes in at the next turn.
     (void)tx.send({"late", small_picture()});
     t.run_ui_until_idle();
-    EXPECT_TRUE(view.read(t.app()).timeline->thumbnails.contains("late"));
+    EXPECT_TRUE(timeline_of(view.read(t.app())).thumbnails.contains("late"));
 }
 
 }  // namespace

@@ -14,9 +14,24 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace podcast_cut_test {
 namespace {
@@ -55,7 +70,7 @@ core::Project podcast() {
 }
 
 const core::MediaClip& shot(const app::Vexel& v, const std::string& id) {
-    return *v.project.clips.at(id).get_if<core::MediaClip>();
+    return *project_of(v).clips.at(id).get_if<core::MediaClip>();
 }
 
 TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
@@ -78,16 +93,16 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         app::Vexel v = app::Vexel::for_tests(podcast(), {});
-        v.project.clips.at("s1").get_if<core::MediaClip>()->transform.scale = 2.0;
-        v.playback.playhead = c.playhead;
+        project_of(v).clips.at("s1").get_if<core::MediaClip>()->transform.scale = 2.0;
+        playback_of(v).playhead = c.playhead;
         app::cut_to_camera(v, c.camera);
-        ASSERT_EQ(v.history->undo.size(), 1u);
-        ASSERT_TRUE(v.selection.selected_clip);
-        const std::string target = *v.selection.selected_clip;
+        ASSERT_EQ(history_of(v).undo.size(), 1u);
+        ASSERT_TRUE(selection_of(v).selected_clip);
+        const std::string target = *selection_of(v).selected_clip;
         const core::MediaClip& changed = shot(v, target);
         EXPECT_EQ(changed.asset_id, c.asset);
         EXPECT_NEAR(changed.source_in, c.in, 1e-9);
-        EXPECT_DOUBLE_EQ(changed.transform.scale, core::fill_frame_scale(v.project, changed));
+        EXPECT_DOUBLE_EQ(changed.transform.scale, core::fill_frame_scale(project_of(v), changed));
         if (c.split) {
             EXPECT_NE(target, "s1");
             EXPECT_EQ(shot(v, "s1").asset_id, "A");  // the left-hand piece keeps its camera
@@ -95,7 +110,7 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
         } else {
             EXPECT_TRUE(target == "s1" || target == "s2");
         }
-        EXPECT_TRUE(v.status.text.empty());
+        EXPECT_TRUE(status_of(v).text.empty());
         // Start, length and the Mic track stay.
         EXPECT_DOUBLE_EQ(shot(v, "m1").duration, 20.0);
     }
@@ -123,19 +138,19 @@ TEST(CutToCamera, ACameraThatWasNotRollingTakesTheCutBack) {
         p.clips.at("s1").get_if<core::MediaClip>()->source_in = c.in;
         p.assets.at("B").duration = c.b_length;
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playhead = c.playhead;
-        const core::Project before = v.project;
+        playback_of(v).playhead = c.playhead;
+        const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
         if (c.switched) {
             EXPECT_EQ(shot(v, "s1").asset_id, "B");
             EXPECT_GE(shot(v, "s1").source_in, 0.0);
-            EXPECT_EQ(v.history->undo.size(), 1u);
+            EXPECT_EQ(history_of(v).undo.size(), 1u);
             continue;
         }
-        EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history->undo.empty());
-        EXPECT_EQ(v.history->redo.size(), c.redo);
-        EXPECT_EQ(v.status.text, "Camera 2 wasn't rolling at this moment.");
+        EXPECT_EQ(project_of(v), before);
+        EXPECT_TRUE(history_of(v).undo.empty());
+        EXPECT_EQ(history_of(v).redo.size(), c.redo);
+        EXPECT_EQ(status_of(v).text, "Camera 2 wasn't rolling at this moment.");
     }
 }
 
@@ -170,12 +185,12 @@ TEST(CutToCamera, RefusalsChangeNothing) {
         core::Project p = podcast();
         if (c.change) c.change(p);
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playhead = c.playhead;
-        const core::Project before = v.project;
+        playback_of(v).playhead = c.playhead;
+        const core::Project before = project_of(v);
         app::cut_to_camera(v, c.camera);
-        EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history->undo.empty());
-        EXPECT_EQ(v.status.text, c.status);
+        EXPECT_EQ(project_of(v), before);
+        EXPECT_TRUE(history_of(v).undo.empty());
+        EXPECT_EQ(status_of(v).text, c.status);
     }
 }
 
@@ -189,12 +204,12 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
         p.clips.at("s1").get_if<core::MediaClip>()->link_id = "L";
         p.clips.at("m1").get_if<core::MediaClip>()->link_id = "L";
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.playback.playhead = 5.0;
-        const core::Project before = v.project;
+        playback_of(v).playhead = 5.0;
+        const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
-        EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history->undo.empty());
-        EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
+        EXPECT_EQ(project_of(v), before);
+        EXPECT_TRUE(history_of(v).undo.empty());
+        EXPECT_EQ(edit_of(v).pending_notice, std::string(app::locked_track_notice));
     }
 }
 
@@ -202,9 +217,9 @@ TEST(CutToCamera, CamerasWhoseVideoIsGoneAreSkipped) {
     core::Project p = podcast();
     p.extra.set("cameras", cameras_json({{"A", 0.0}, {"gone", 1.0}, {"B", 2.5}}));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.playback.playhead = 0.0;
+    playback_of(v).playhead = 0.0;
     app::cut_to_camera(v, 2);
-    EXPECT_EQ(v.status.text, "This video has 2 cameras.");
+    EXPECT_EQ(status_of(v).text, "This video has 2 cameras.");
     app::cut_to_camera(v, 1);
     EXPECT_EQ(shot(v, "s1").asset_id, "B");
 }
@@ -216,16 +231,16 @@ TEST(CameraAtPlayhead, FollowsSpeedAndReverse) {
     s2.source_in = 4.0;
     s2.duration = 5.0;
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.playback.playhead = 11.0;
+    playback_of(v).playhead = 11.0;
     auto at = app::podcast_camera_at_playhead(v);
     ASSERT_TRUE(at);
     EXPECT_EQ(at->first, 1u);
     EXPECT_DOUBLE_EQ(at->second, 6.0 + 2.5);
-    v.project.clips.at("s2").get_if<core::MediaClip>()->reversed = true;
+    project_of(v).clips.at("s2").get_if<core::MediaClip>()->reversed = true;
     at = app::podcast_camera_at_playhead(v);
     ASSERT_TRUE(at);
     EXPECT_DOUBLE_EQ(at->second, 4.0 + 8.0 + 2.5);  // 4 s before the shot's end, at double speed
-    v.playback.playhead = 30.0;
+    playback_of(v).playhead = 30.0;
     EXPECT_FALSE(app::podcast_camera_at_playhead(v));
 }
 

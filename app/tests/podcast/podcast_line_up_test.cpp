@@ -24,12 +24,15 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/podcast.hpp"
 #include "tests/support/library_words.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace podcast_line_up_test {
 namespace {
@@ -98,39 +101,39 @@ int own_nice() {
 TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("Podcast"), {});
     app::import_files(v, std::vector<fs::path>{camera_one(), camera_two()});
-    ASSERT_EQ(v.project.assets.size(), 2u);
-    const core::Project imported = v.project;
-    const std::size_t entries = v.history->undo.size();
+    ASSERT_EQ(project_of(v).assets.size(), 2u);
+    const core::Project imported = project_of(v);
+    const std::size_t entries = history_of(v).undo.size();
 
     app::open_podcast_setup(v);
     app::add_podcast_files(v, {camera_one(), camera_two()});
     const int nice_before = own_nice();
-    app::make_podcast(v, v.podcast->setup->files);
+    app::make_podcast(v, podcast_of(v).setup->files);
     // The line-up runs lowered, but never lowers the thread that asked for it.
     EXPECT_EQ(own_nice(), nice_before);
 
-    EXPECT_FALSE(v.podcast->setup) << "the window closes";
+    EXPECT_FALSE(podcast_of(v).setup) << "the window closes";
     EXPECT_FALSE(app::podcast_busy(v));
-    EXPECT_EQ(v.status.text,
+    EXPECT_EQ(status_of(v).text,
               "2 cameras lined up, 2 shots following whoever's talking. Each shot is a clip: trim or swap it like any "
               "other.");
-    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(project_of(v));
     ASSERT_EQ(cameras.size(), 2u);
     EXPECT_NEAR(cameras[1].offset, 3.0, 1.0 / 2000);
-    const std::string main = *core::main_track_id(v.project);
+    const std::string main = *core::main_track_id(project_of(v));
     std::size_t shots = 0, mics = 0;
-    for (const auto& [id, c] : v.project.clips) {
+    for (const auto& [id, c] : project_of(v).clips) {
         EXPECT_TRUE(on_frame_grid(c.start()) && on_frame_grid(c.start() + c.duration())) << id;
         if (c.track_id() == main) ++shots;
         else ++mics;
     }
     EXPECT_EQ(shots, 2u);
     EXPECT_EQ(mics, 2u);
-    EXPECT_EQ(v.project.tracks.back().name, "Mic 2");
+    EXPECT_EQ(project_of(v).tracks.back().name, "Mic 2");
 
-    ASSERT_EQ(v.history->undo.size(), entries + 1);
+    ASSERT_EQ(history_of(v).undo.size(), entries + 1);
     app::undo(v);
-    EXPECT_EQ(v.project, imported);
+    EXPECT_EQ(project_of(v), imported);
 }
 
 TEST(MakePodcast, TheDoneSentenceCountsEachNounOnItsOwn) {
@@ -165,39 +168,39 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         p.assets.emplace("broken", video_asset("broken", broken.path));
         p.assets.emplace("else", video_asset("else", camera_elsewhere()));
         app::Vexel v = app::Vexel::for_tests(p, {});
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         app::add_podcast_files(v, c.files);
         app::make_podcast(v, c.files);
-        ASSERT_TRUE(v.podcast->setup);
-        ASSERT_TRUE(v.podcast->setup->note);
-        EXPECT_EQ(v.podcast->setup->note->substr(0, c.note.size()), c.note);
-        EXPECT_EQ(testsupport::library_words_in(*v.podcast->setup->note, testsupport::library_errors()), "")
-            << *v.podcast->setup->note;
-        EXPECT_EQ(v.project, before);
-        EXPECT_TRUE(v.history->undo.empty());
+        ASSERT_TRUE(podcast_of(v).setup);
+        ASSERT_TRUE(podcast_of(v).setup->note);
+        EXPECT_EQ(podcast_of(v).setup->note->substr(0, c.note.size()), c.note);
+        EXPECT_EQ(testsupport::library_words_in(*podcast_of(v).setup->note, testsupport::library_errors()), "")
+            << *podcast_of(v).setup->note;
+        EXPECT_EQ(project_of(v), before);
+        EXPECT_TRUE(history_of(v).undo.empty());
         EXPECT_FALSE(app::podcast_busy(v));
     }
     // With the window closed, the sentence goes to the status line.
     app::Vexel closed = app::Vexel::for_tests(core::new_project("Bad"), {});
     app::make_podcast(closed, {camera_one()});
-    EXPECT_EQ(closed.status.text, app::podcast_choose_two_text);
+    EXPECT_EQ(status_of(closed).text, app::podcast_choose_two_text);
 }
 
 TEST(PodcastWindow, ChosenFilesStayUniqueAndInOrder) {
     app::Vexel v = app::Vexel::for_tests(core::new_project("Rows"), {});
     app::add_podcast_files(v, {"/a/one.mp4", "/a/two.mp4", "/a/three.mp4"});
-    v.podcast->setup->note = "earlier problem";
+    podcast_of(v).setup->note = "earlier problem";
     app::add_podcast_files(v, {"/a//two.mp4"});
-    EXPECT_EQ(v.podcast->setup->files.size(), 3u) << "the same file, written another way";
-    EXPECT_FALSE(v.podcast->setup->note) << "the note goes all the same";
+    EXPECT_EQ(podcast_of(v).setup->files.size(), 3u) << "the same file, written another way";
+    EXPECT_FALSE(podcast_of(v).setup->note) << "the note goes all the same";
     app::remove_podcast_file(v, 1);
     app::remove_podcast_file(v, 7);
-    EXPECT_EQ(v.podcast->setup->files, (std::vector<fs::path>{"/a/one.mp4", "/a/three.mp4"}));
+    EXPECT_EQ(podcast_of(v).setup->files, (std::vector<fs::path>{"/a/one.mp4", "/a/three.mp4"}));
     app::toggle_podcast_file(v, "/a/one.mp4");
     app::toggle_podcast_file(v, "/a/four.mp4");
-    EXPECT_EQ(v.podcast->setup->files, (std::vector<fs::path>{"/a/three.mp4", "/a/four.mp4"}));
+    EXPECT_EQ(podcast_of(v).setup->files, (std::vector<fs::path>{"/a/three.mp4", "/a/four.mp4"}));
     app::close_podcast_setup(v);
-    EXPECT_FALSE(v.podcast->setup);
+    EXPECT_FALSE(podcast_of(v).setup);
 }
 
 // A stand-in for the job that remembers what it was given and answers with `reply` (none: ends silent).
@@ -239,41 +242,41 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     auto act = [&](const std::function<void(app::Vexel&)>& f) {
         view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
-    const core::Project before = view.read(a).project;
+    const core::Project before = project_of(view.read(a));
     // The job ends without a word: the slot is free again and the window says so.
     act([&](app::Vexel& v) {
-        v.podcast->worker = fake.worker();
+        podcast_of(v).worker = fake.worker();
         app::add_podcast_files(v, {"/cams/one.mp4", "/cams/room.wav", "/cams/two.mp4"});
         app::start_podcast_line_up(v, {});  // nothing waits: an ordinary import passes by
-        EXPECT_FALSE(v.podcast->task);
-        v.podcast->pending = true;
-        std::vector<core::Asset> assets = {v.project.assets.at("v1"), v.project.assets.at("s"),
-                                           v.project.assets.at("v2")};
+        EXPECT_FALSE(podcast_of(v).task);
+        podcast_of(v).pending = true;
+        std::vector<core::Asset> assets = {project_of(v).assets.at("v1"), project_of(v).assets.at("s"),
+                                           project_of(v).assets.at("v2")};
         app::start_podcast_line_up(v, assets);
         EXPECT_TRUE(app::podcast_busy(v));
     });
     kit.t.run_until_parked();
     EXPECT_EQ(fake.paths, (std::vector<fs::path>{"/cams/one.mp4", "/cams/two.mp4"}));
     EXPECT_FALSE(app::podcast_busy(view.read(a)));
-    EXPECT_EQ(view.read(a).podcast->setup->note, std::string(app::podcast_no_answer_text));
-    EXPECT_EQ(view.read(a).project, before);
+    EXPECT_EQ(podcast_of(view.read(a)).setup->note, std::string(app::podcast_no_answer_text));
+    EXPECT_EQ(project_of(view.read(a)), before);
 
     // Closing while it lines up: its answer is never applied.
     fake.reply = fixed_sync();
     act([&](app::Vexel& v) {
         app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"});
-        EXPECT_TRUE(v.podcast->task);
+        EXPECT_TRUE(podcast_of(v).task);
         app::close_podcast_setup(v);
     });
     kit.t.run_until_parked();
-    EXPECT_EQ(view.read(a).project, before);
+    EXPECT_EQ(project_of(view.read(a)), before);
 
     // Left to finish, the answer builds the cut.
     act([&](app::Vexel& v) { app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"}); });
     kit.t.run_until_parked();
     EXPECT_FALSE(app::podcast_busy(view.read(a)));
-    EXPECT_EQ(core::podcast_cameras(view.read(a).project).size(), 2u);
-    EXPECT_EQ(view.read(a).history->undo.size(), 1u);
+    EXPECT_EQ(core::podcast_cameras(project_of(view.read(a))).size(), 2u);
+    EXPECT_EQ(history_of(view.read(a)).undo.size(), 1u);
 }
 
 }  // namespace

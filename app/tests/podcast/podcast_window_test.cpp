@@ -18,12 +18,29 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
 #include "tests/support/poll.hpp"
 #include "app/ui/kit/theme.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace podcast_window_test {
 namespace {
@@ -75,7 +92,7 @@ public:
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             auto root = gui::div().relative().size_full().bg(app::kit::PANEL).flex_col().p(gui::px(12));
-            if (!v.podcast->strip_hidden) app::refresh_camera_pictures(v);
+            if (!podcast_of(v).strip_hidden) app::refresh_camera_pictures(v);
             if (auto strip = app::render_camera_strip(v)) root.child(std::move(*strip));
             root.child(app::render_podcast_window(v));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -105,24 +122,24 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
 
     // Taking out the second: the third becomes Camera 2 under the id ending in 1.
     w.click("podcast-remove-1");
-    EXPECT_EQ(w.vexel().podcast->setup->files,
+    EXPECT_EQ(podcast_of(w.vexel()).setup->files,
               (std::vector<std::filesystem::path>{cams() / "Anna.mp4", cams() / "Wide.mp4"}));
     EXPECT_FALSE(w.probe("podcast-file-2"));
     // A project video's row takes its file out, and puts it back at the end.
     w.click("podcast-asset-0");
-    EXPECT_EQ(w.vexel().podcast->setup->files, (std::vector<std::filesystem::path>{cams() / "Wide.mp4"}));
+    EXPECT_EQ(podcast_of(w.vexel()).setup->files, (std::vector<std::filesystem::path>{cams() / "Wide.mp4"}));
     EXPECT_TRUE(w.probe("podcast-hint"));
     // One camera: "Edit the podcast" is dimmed and does nothing.
     w.click("podcast-make");
-    EXPECT_FALSE(w.vexel().podcast->pending);
-    EXPECT_FALSE(w.vexel().podcast->setup->note);
+    EXPECT_FALSE(podcast_of(w.vexel()).pending);
+    EXPECT_FALSE(podcast_of(w.vexel()).setup->note);
     w.click("podcast-asset-0");
-    EXPECT_EQ(w.vexel().podcast->setup->files,
+    EXPECT_EQ(podcast_of(w.vexel()).setup->files,
               (std::vector<std::filesystem::path>{cams() / "Wide.mp4", cams() / "Anna.mp4"}));
     expect_reference_picture(w.kit.t, "podcast_rows_toggled");
 
     // While lining up: the rows stay, their remove buttons and the video list go.
-    w.act([](app::Vexel& v) { v.podcast->pending = true; });
+    w.act([](app::Vexel& v) { podcast_of(v).pending = true; });
     EXPECT_TRUE(w.probe("podcast-file-1"));
     EXPECT_FALSE(w.probe("podcast-remove-0"));
     EXPECT_FALSE(w.probe("podcast-asset-0"));
@@ -132,15 +149,15 @@ TEST(PodcastRows, ChooseTakeOutAndRenumber) {
     EXPECT_FALSE(w.probe("podcast-choose"));
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
-    EXPECT_TRUE(w.vexel().podcast->setup) << "a click beside a busy window leaves it open";
+    EXPECT_TRUE(podcast_of(w.vexel()).setup) << "a click beside a busy window leaves it open";
     w.click("podcast-cancel");
-    EXPECT_FALSE(w.vexel().podcast->setup);
-    EXPECT_EQ(w.vexel().status.text, app::podcast_stopped_text);
+    EXPECT_FALSE(podcast_of(w.vexel()).setup);
+    EXPECT_EQ(status_of(w.vexel()).text, app::podcast_stopped_text);
     // Not busy, a click beside the window closes it.
     w.act([](app::Vexel& v) { app::open_podcast_setup(v); });
     w.kit.t.click({6, 750});
     w.kit.t.run_until_parked();
-    EXPECT_FALSE(w.vexel().podcast->setup);
+    EXPECT_FALSE(podcast_of(w.vexel()).setup);
 }
 
 TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
@@ -157,27 +174,27 @@ TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
     app::open_podcast_setup(v);
     EXPECT_FALSE(app::podcast_ready(v));
     app::add_podcast_files(v, {cams() / "Anna.mp4", cams() / "Anna.mp4"});  // one already chosen adds nothing
-    EXPECT_EQ(v.podcast->setup->files.size(), 1u);
+    EXPECT_EQ(podcast_of(v).setup->files.size(), 1u);
     EXPECT_FALSE(app::podcast_ready(v));
     app::add_podcast_files(v, {cams() / "Ben.mp4"});
     EXPECT_TRUE(app::podcast_ready(v));
 }
 
 TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
-    Window w([](app::Vexel& v) { v.playback.playhead = 0.0; });
+    Window w([](app::Vexel& v) { playback_of(v).playhead = 0.0; });
     for (const char* id : {"camera-tile-0", "camera-tile-1", "camera-tile-2", "cameras-hide"})
         EXPECT_TRUE(w.probe(id)) << id;
     expect_reference_picture(w.kit.t, "podcast_camera_tiles");
 
     w.click("camera-tile-1");
-    const core::MediaClip* s1 = w.vexel().project.clips.at("s1").get_if<core::MediaClip>();
+    const core::MediaClip* s1 = project_of(w.vexel()).clips.at("s1").get_if<core::MediaClip>();
     EXPECT_EQ(s1->asset_id, "B");
     EXPECT_DOUBLE_EQ(s1->source_in, 7.5);
-    EXPECT_EQ(w.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(w.vexel()).undo.size(), 1u);
     expect_reference_picture(w.kit.t, "podcast_camera_tiles_cut");
 
     // Off every shot no tile is marked; hidden, the strip leaves a Show button.
-    w.act([](app::Vexel& v) { v.playback.playhead = 50.0; });
+    w.act([](app::Vexel& v) { playback_of(v).playhead = 50.0; });
     EXPECT_FALSE(app::podcast_camera_at_playhead(w.vexel()));
     w.click("cameras-hide");
     EXPECT_FALSE(w.probe("camera-tile-0"));
@@ -188,11 +205,11 @@ TEST(CameraTiles, AskEachCameraForItsTimeHeldWithinItsFileOnTenths) {
     // At 3.33 s the shot shows camera A 10 s into its file: camera time 13.33 s. The wide camera's file
     // ends at 5.32 s, long before its time then.
     Window w([](app::Vexel& v) {
-        v.project.assets.at("W").duration = 5.32;
-        v.playback.playhead = 3.33;
+        project_of(v).assets.at("W").duration = 5.32;
+        playback_of(v).playhead = 3.33;
     });
-    ASSERT_TRUE(w.vexel().podcast->engine);
-    const std::vector<media::PreviewLayer>& asked = w.vexel().podcast->engine->last_layers();
+    ASSERT_TRUE(podcast_of(w.vexel()).engine);
+    const std::vector<media::PreviewLayer>& asked = podcast_of(w.vexel()).engine->last_layers();
     ASSERT_EQ(asked.size(), 3u);
     const std::pair<const char*, double> expected[] = {{"camera-0", 13.3}, {"camera-1", 10.8}, {"camera-2", 5.3}};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -211,25 +228,26 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
         cams.push_back(
             core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
     p.extra.set("cameras", core::JsonValue(std::move(cams)));
-    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { v.playback.playhead = 1.0; });
+    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { playback_of(v).playhead = 1.0; });
     // The camera strip's own preview engine draws one layer per camera; its answer's pictures go to
     // the stage's image store, where the tiles find them.
     const auto pictures = [&w] {
         std::vector<std::uint64_t> ids;
-        for (const auto& [id, image] : w.vexel().stage->images)
+        for (const auto& [id, image] : stage_of(w.vexel()).images)
             if (image.width() > 2) ids.push_back(id);
         return ids;
     };
-    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] { return pictures().size() == 2; })) << w.vexel().stage->images.size();
+    ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] { return pictures().size() == 2; }))
+        << stage_of(w.vexel()).images.size();
     const std::vector<std::uint64_t> first = pictures();
     // Another moment brings two new pictures, and the old ones go.
-    w.act([](app::Vexel& v) { v.playback.playhead = 5.0; });
+    w.act([](app::Vexel& v) { playback_of(v).playhead = 5.0; });
     ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] {
         const std::vector<std::uint64_t> now = pictures();
         return now.size() == 2 &&
                std::ranges::none_of(now, [&](std::uint64_t id) { return std::ranges::count(first, id) > 0; });
-    })) << w.vexel().stage->images.size();
-    EXPECT_EQ(w.vexel().stage->images.size(), 2u) << "the first moment's pictures were let go";
+    })) << stage_of(w.vexel()).images.size();
+    EXPECT_EQ(stage_of(w.vexel()).images.size(), 2u) << "the first moment's pictures were let go";
 }
 
 // The main window's root view with the editor's real key bindings.
@@ -241,12 +259,14 @@ struct Root {
         gui::App& a = kit.t.app();
         app::register_key_bindings(a, app::keymap());
         view = app::new_test_vexel(a, std::move(p), {.store_dir = store.path / "Projects"});
-        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = true; });
+        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
         kit.t.open_window({.size = {1440, 900}}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
         kit.t.run_until_parked();
         // The camera files are stand-ins the import's reading finds unreadable: its notice comes first.
         EXPECT_TRUE(testsupport::poll_until(
-            [&] { return !v().imports.reading.running && v().imports.reading.project_id == v().project.id; },
+            [&] {
+                return !imports_of(v()).reading.running && imports_of(v()).reading.project_id == project_of(v()).id;
+            },
             [&] { kit.t.run_until_parked(); }));
     }
     const app::Vexel& v() { return view.read(kit.t.app()); }
@@ -259,28 +279,28 @@ struct Root {
 TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
     {
         Root r(project());
-        r.view.update(r.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.playback.playhead = 12.0; });
+        r.view.update(r.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { playback_of(v).playhead = 12.0; });
         r.keys("1");
-        const core::MediaClip* s2 = r.v().project.clips.at("s2").get_if<core::MediaClip>();
+        const core::MediaClip* s2 = project_of(r.v()).clips.at("s2").get_if<core::MediaClip>();
         EXPECT_EQ(s2->asset_id, "B") << "the left-hand piece keeps its camera";
-        EXPECT_EQ(r.v().history->undo.size(), 1u);
-        ASSERT_TRUE(r.v().selection.selected_clip);
-        const auto* piece = r.v().project.clips.at(*r.v().selection.selected_clip).get_if<core::MediaClip>();
+        EXPECT_EQ(history_of(r.v()).undo.size(), 1u);
+        ASSERT_TRUE(selection_of(r.v()).selected_clip);
+        const auto* piece = project_of(r.v()).clips.at(*selection_of(r.v()).selected_clip).get_if<core::MediaClip>();
         EXPECT_EQ(piece->asset_id, "A");
         EXPECT_DOUBLE_EQ(piece->start, 12.0);
         r.keys("4");
-        EXPECT_EQ(r.v().status.text, "This video has 3 cameras.");
-        EXPECT_EQ(r.v().history->undo.size(), 1u);
+        EXPECT_EQ(status_of(r.v()).text, "This video has 3 cameras.");
+        EXPECT_EQ(history_of(r.v()).undo.size(), 1u);
     }
     core::Project plain = project();
     (void)plain.extra.remove("cameras");
     Root r(plain);
-    const std::string said = r.v().status.text;
-    const core::Project before = r.v().project;
+    const std::string said = status_of(r.v()).text;
+    const core::Project before = project_of(r.v());
     for (const char* k : {"1", "2", "3", "4"}) r.keys(k);
-    EXPECT_EQ(r.v().project, before);
-    EXPECT_TRUE(r.v().history->undo.empty());
-    EXPECT_EQ(r.v().status.text, said) << "a number key said something outside a podcast";
+    EXPECT_EQ(project_of(r.v()), before);
+    EXPECT_TRUE(history_of(r.v()).undo.empty());
+    EXPECT_EQ(status_of(r.v()).text, said) << "a number key said something outside a podcast";
 }
 
 }  // namespace

@@ -11,8 +11,10 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace post_text_test {
 namespace {
@@ -131,13 +133,13 @@ TEST(PostRequests, ForeignAnswersAreAskedAgainWithNewSeeds) {
 TEST(DownloadQuestion, AsksFromOneHundredAndOneMegabytes) {
     app::Vexel v = app::Vexel::for_tests(opstest::empty_project(), {});
     EXPECT_FALSE(app::ask_before_download(v, false, "writer", 100, std::nullopt));
-    EXPECT_FALSE(v.writing->pending_download);
+    EXPECT_FALSE(writing_of(v).pending_download);
     EXPECT_FALSE(app::ask_before_download(v, true, "writer", 1066, std::nullopt));
     EXPECT_TRUE(app::ask_before_download(v, false, "writer", 101, std::size_t{3}));
-    ASSERT_TRUE(v.writing->pending_download);
-    EXPECT_EQ(v.writing->pending_download->size_mb, 101u);
-    EXPECT_EQ(v.writing->pending_download->sites, std::optional<std::size_t>(3));
-    v.writing->download_confirmed = true;
+    ASSERT_TRUE(writing_of(v).pending_download);
+    EXPECT_EQ(writing_of(v).pending_download->size_mb, 101u);
+    EXPECT_EQ(writing_of(v).pending_download->sites, std::optional<std::size_t>(3));
+    writing_of(v).download_confirmed = true;
     EXPECT_FALSE(app::ask_before_download(v, false, "writer", 2382, std::nullopt));
 }
 

@@ -19,12 +19,25 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace changed_files_test {
 namespace {
@@ -105,7 +118,7 @@ const std::vector<NamedSaver>& savers() {
 TEST(ChangedFiles, NoSaveWritesOverAProjectFileAnotherProgramReplaced) {
     for (const NamedSaver& saver : savers()) {
         Opened o;
-        ASSERT_EQ(o.vexel().project.id, "trip01") << saver.what;
+        ASSERT_EQ(project_of(o.vexel()).id, "trip01") << saver.what;
         const std::string theirs = o.replace_by_another_program(o.file, project_named("Theirs", 3));
         o.edit();
         saver.save(o);
@@ -123,8 +136,8 @@ TEST(ChangedFiles, NoSaveWritesOverAStoreCopyAnotherProgramReplacedAndTheWordsSa
         o.edit();
         saver.save(o);
         EXPECT_EQ(shell_test::read_text(stored), theirs) << saver.what << " wrote over the other program's file";
-        EXPECT_EQ(o.vexel().status.text.find("Korvane window"), std::string::npos)
-            << saver.what << ": " << o.vexel().status.text;
+        EXPECT_EQ(status_of(o.vexel()).text.find("Korvane window"), std::string::npos)
+            << saver.what << ": " << status_of(o.vexel()).text;
     }
 }
 
@@ -154,8 +167,8 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
             const std::string other_before = shell_test::read_text(other);
             o.edit();
             o.act([](app::Vexel& v) { app::save_project(v); });
-            ASSERT_TRUE(o.vexel().save->conflict) << what;
-            EXPECT_EQ(o.vexel().save->conflict->files, std::vector<fs::path>{target}) << what;
+            ASSERT_TRUE(save_of(o.vexel()).conflict) << what;
+            EXPECT_EQ(save_of(o.vexel()).conflict->files, std::vector<fs::path>{target}) << what;
             EXPECT_EQ(app::save_state_label(o.vexel()), app::changed_files_texts::save_label) << what;
             // Nothing was written, and the autosave waits for the answer.
             o.act([](app::Vexel& v) { app::schedule_autosave(v); });
@@ -164,17 +177,17 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
             EXPECT_EQ(shell_test::read_text(target), theirs) << what;
             EXPECT_EQ(shell_test::read_text(other), other_before) << what;
             o.act(app::put_file_conflict_aside);
-            EXPECT_FALSE(o.vexel().save->conflict->shown) << what;
+            EXPECT_FALSE(save_of(o.vexel()).conflict->shown) << what;
             o.act([](app::Vexel& v) { app::save_project(v); });
-            EXPECT_TRUE(o.vexel().save->conflict->shown) << what << ": the next Save asks again";
+            EXPECT_TRUE(save_of(o.vexel()).conflict->shown) << what << ": the next Save asks again";
 
             switch (answer) {
             case Answer::OpenTheirs: {
                 o.act(app::open_theirs);
                 // Opened as this project, not as a copy beside it.
-                EXPECT_EQ(o.vexel().project.id, "trip01") << what;
-                EXPECT_EQ(o.vexel().project.name, "Theirs") << what;
-                EXPECT_EQ(o.vexel().project.markers.size(), 3u) << what;
+                EXPECT_EQ(project_of(o.vexel()).id, "trip01") << what;
+                EXPECT_EQ(project_of(o.vexel()).name, "Theirs") << what;
+                EXPECT_EQ(project_of(o.vexel()).markers.size(), 3u) << what;
                 EXPECT_EQ(core::project_from_json(shell_test::read_text(target))->name, "Theirs") << what;
                 EXPECT_FALSE(stored_named(o.store_dir, "Mine, edited")) << what << ": the let-go changes were saved";
                 break;
@@ -192,7 +205,7 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
                 EXPECT_EQ(app::project_file_of(*mine), mine_file) << what;
                 EXPECT_EQ(core::project_from_json(shell_test::read_text(mine_file))->name, "Mine, edited copy") << what;
                 if (answer == Answer::Copy) {
-                    EXPECT_EQ(o.vexel().status.text,
+                    EXPECT_EQ(status_of(o.vexel()).text,
                               changed == Changed::ProjectFile
                                   ? "Saved your version as “Trip copy.korvane”. Trip.korvane keeps the other program's "
                                     "changes."
@@ -200,7 +213,7 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
                                     "version is still on Home.")
                         << what;
                 } else {
-                    EXPECT_EQ(o.vexel().status.text,
+                    EXPECT_EQ(status_of(o.vexel()).text,
                               "Another program changed this project's files after Korvane last saved them, so your "
                               "changes were saved as a new project: “Mine, edited copy”.")
                         << what;
@@ -211,11 +224,11 @@ TEST(ChangedFiles, ThePersonIsAskedAndEachAnswerDoesWhatItSays) {
                 o.act(app::replace_theirs);
                 EXPECT_EQ(core::project_from_json(shell_test::read_text(target))->name, "Mine, edited") << what;
                 EXPECT_EQ(core::project_from_json(shell_test::read_text(other))->name, "Mine, edited") << what;
-                EXPECT_EQ(o.vexel().status.text, app::changed_files_texts::replaced) << what;
+                EXPECT_EQ(status_of(o.vexel()).text, app::changed_files_texts::replaced) << what;
                 break;
             }
             }
-            EXPECT_FALSE(o.vexel().save->conflict) << what;
+            EXPECT_FALSE(save_of(o.vexel()).conflict) << what;
         }
     }
 }
@@ -228,8 +241,8 @@ TEST(ChangedFiles, QuittingAsksFirst) {
     bool ready = true;
     o.act([&](app::Vexel& v) { ready = app::ready_to_quit(v); });
     EXPECT_FALSE(ready);
-    ASSERT_TRUE(o.vexel().save->conflict);
-    EXPECT_TRUE(o.vexel().save->conflict->shown);
+    ASSERT_TRUE(save_of(o.vexel()).conflict);
+    EXPECT_TRUE(save_of(o.vexel()).conflict->shown);
     EXPECT_EQ(shell_test::read_text(o.file), theirs);
     o.act(app::save_mine_as_copy);
     o.act([&](app::Vexel& v) { ready = app::ready_to_quit(v); });
@@ -246,10 +259,10 @@ TEST(ChangedFiles, ASaveThatReachedTheFileButNotTheProjectsFolderSaysWhichIsWhic
         o.edit();
         saver.save(o);
         EXPECT_EQ(core::project_from_json(shell_test::read_text(o.file))->name, "Mine, edited") << saver.what;
-        EXPECT_EQ(o.vexel().status.text,
+        EXPECT_EQ(status_of(o.vexel()).text,
                   "Saved to Trip.korvane. The projects folder couldn't be written, so Home still shows the older copy.")
             << saver.what;
-        EXPECT_FALSE(o.vexel().save->save_failed) << saver.what;
+        EXPECT_FALSE(save_of(o.vexel()).save_failed) << saver.what;
     }
 }
 

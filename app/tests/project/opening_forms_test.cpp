@@ -21,9 +21,11 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace opening_forms_test {
 namespace {
@@ -89,8 +91,8 @@ Outcome run_form(gui::TestApp& t, const document_forms::Form& form, Route route)
     const std::vector<std::string> editors_own{"updatedAt", "projectFile", "view"};
 
     auto view = opening_support::opened_in_a_new_view(t, store_dir, stored, id, file);
-    out.opened = view.read(t.app()).project.name != "Empty";
-    const std::string said_at_open = view.read(t.app()).status.text;
+    out.opened = project_of(view.read(t.app())).name != "Empty";
+    const std::string said_at_open = status_of(view.read(t.app())).text;
     const bool told = said_at_open.find("The file isn't changed until you save") != std::string::npos;
     // Each frame the window draws asks for the autosave.
     for (int i = 0; i < 3; ++i) {
@@ -121,8 +123,8 @@ Outcome run_form(gui::TestApp& t, const document_forms::Form& form, Route route)
         else app::save_project(v);
     });
     t.run_until_parked();
-    const std::string said_at_save = view.read(t.app()).status.text;
-    const fs::path written = stored ? store_dir / (view.read(t.app()).project.id + ".json") : file;
+    const std::string said_at_save = status_of(view.read(t.app())).text;
+    const fs::path written = stored ? store_dir / (project_of(view.read(t.app())).id + ".json") : file;
     const auto saved = document_forms::parse(core::read_file_bytes(written).value_or(""));
     if (!saved) {
         fault("the save left no document in the file");

@@ -31,6 +31,9 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace opening_test {
 namespace {
@@ -116,23 +119,23 @@ TEST(OpeningProjects, ALargeProjectOpensWhileTheWindowKeepsDrawing) {
     Gate gate(f.kit.t.app());
     press(f, "recent-0");
     // The card's click returned at once: Home still shows, and says what it is opening.
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
     EXPECT_TRUE(f.probe("opening-notice"));
     EXPECT_TRUE(f.probe("recent-opening"));
     EXPECT_TRUE(f.shows("Opening \u201CBig trip\u201D\u2026"));
     // The window takes input and draws meanwhile: the card's menu opens and shows.
     press(f, "recent-menu-0");
-    EXPECT_TRUE(f.vexel().home.project_menu);
+    EXPECT_TRUE(home_of(f.vexel()).project_menu);
     EXPECT_TRUE(f.probe("project-delete"));
 
     gate.release();
     f.kit.t.run_until_parked();
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().project.id, "bigproject");
-    EXPECT_EQ(f.vexel().project.clips.size(), 200u);
-    EXPECT_EQ(f.vexel().project.extra.find("takeNotes")->if_array()->size(), 60000u);
-    EXPECT_EQ(f.vexel().project.name, "Big trip");
-    EXPECT_FALSE(f.vexel().opening->name);
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(project_of(f.vexel()).id, "bigproject");
+    EXPECT_EQ(project_of(f.vexel()).clips.size(), 200u);
+    EXPECT_EQ(project_of(f.vexel()).extra.find("takeNotes")->if_array()->size(), 60000u);
+    EXPECT_EQ(project_of(f.vexel()).name, "Big trip");
+    EXPECT_FALSE(opening_of(f.vexel()).name);
     EXPECT_FALSE(f.probe("opening-notice"));
 }
 
@@ -174,24 +177,24 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
         {
             Gate gate(f.kit.t.app());
             press(f, "recent-1");  // "First"
-            ASSERT_TRUE(f.vexel().opening->name);
+            ASSERT_TRUE(opening_of(f.vexel()).name);
             c.meanwhile(f);
             f.kit.t.run_ui_until_idle();
         }
         f.kit.t.run_until_parked();
         const app::Vexel& v = f.vexel();
-        EXPECT_FALSE(v.opening->name);
+        EXPECT_FALSE(opening_of(v).name);
         EXPECT_FALSE(f.probe("opening-notice"));
         if (!c.open_id) {
-            EXPECT_FALSE(v.home.editor_open);
+            EXPECT_FALSE(home_of(v).editor_open);
         } else if (*c.open_id == "new") {
-            EXPECT_TRUE(v.home.editor_open);
-            EXPECT_NE(v.project.id, "first");
-            EXPECT_TRUE(v.project.clips.empty());
+            EXPECT_TRUE(home_of(v).editor_open);
+            EXPECT_NE(project_of(v).id, "first");
+            EXPECT_TRUE(project_of(v).clips.empty());
         } else {
-            EXPECT_TRUE(v.home.editor_open);
-            EXPECT_EQ(v.project.id, *c.open_id);
-            EXPECT_TRUE(v.history->undo.empty());
+            EXPECT_TRUE(home_of(v).editor_open);
+            EXPECT_EQ(project_of(v).id, *c.open_id);
+            EXPECT_TRUE(history_of(v).undo.empty());
         }
         // What the store held stays as it was; a deleted project stays in Recently deleted.
         if (std::string(c.name) == "deleting it") {
@@ -213,8 +216,8 @@ TEST(OpeningProjects, ADamagedProjectSaysSoAndKeepsItsFile) {
     { std::ofstream(file, std::ios::binary | std::ios::trunc) << text; }
 
     f.click("recent-0");
-    EXPECT_FALSE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().status.text, app::project_texts::open_failed);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(status_of(f.vexel()).text, app::project_texts::open_failed);
     EXPECT_FALSE(f.probe("opening-notice"));
     EXPECT_EQ(*core::read_file_bytes(file), text);
 }
@@ -234,24 +237,24 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes)
     fakes.store_dir = dir.path / "Projects";
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = false;
-        v.opening->handed_over = 1;
+        home_of(v).editor_open = false;
+        opening_of(v).handed_over = 1;
     });
     auto [tx, rx] = base::Channel<fs::path>::unbounded();
     tx.send(file);
     Gate gate(t.app());
     auto task = t.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), t.app()));
     t.run_ui_until_idle();
-    EXPECT_EQ(view.read(t.app()).opening->name, "Named.korvane");
-    EXPECT_EQ(view.read(t.app()).opening->handed_over, 1u);
-    EXPECT_FALSE(view.read(t.app()).home.editor_open) << "the named project was read on the window's thread";
+    EXPECT_EQ(opening_of(view.read(t.app())).name, "Named.korvane");
+    EXPECT_EQ(opening_of(view.read(t.app())).handed_over, 1u);
+    EXPECT_FALSE(home_of(view.read(t.app())).editor_open) << "the named project was read on the window's thread";
     gate.release();
     t.run_until_parked();
     const app::Vexel& v = view.read(t.app());
-    EXPECT_EQ(v.project.id, "named");
-    EXPECT_TRUE(v.home.editor_open);
-    EXPECT_EQ(v.opening->handed_over, 0u);
-    EXPECT_FALSE(v.opening->name);
+    EXPECT_EQ(project_of(v).id, "named");
+    EXPECT_TRUE(home_of(v).editor_open);
+    EXPECT_EQ(opening_of(v).handed_over, 0u);
+    EXPECT_FALSE(opening_of(v).name);
     EXPECT_FALSE(fs::exists(fakes.store_dir / "named.json")) << "the open wrote the store copy";
     EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
 }
@@ -262,17 +265,17 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchIsShownInOneFrameOnceItIsIn) {
     const fs::path file = fs::path(testing::TempDir()) / "OneFrame.korvane";
     ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(large_project("oneframe", "One frame", 500))));
     MainFrame f({1440, 900});
-    f.update([](app::Vexel& v) { v.opening->handed_over = 1; });
+    f.update([](app::Vexel& v) { opening_of(v).handed_over = 1; });
     std::size_t shown_in = 0;  // frames presented that show the project
     const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) {
-        if (f.vexel().home.editor_open) ++shown_in;
+        if (home_of(f.vexel()).editor_open) ++shown_in;
     });
     auto [tx, rx] = base::Channel<fs::path>::unbounded();
     tx.send(file);
     auto task = f.kit.t.app().foreground().spawn(app::open_files_task(rx, f.view.downgrade(), f.kit.t.app()));
     f.kit.t.run_until_parked();
-    ASSERT_EQ(f.vexel().project.id, "oneframe");
-    EXPECT_EQ(f.vexel().opening->handed_over, 0u);
+    ASSERT_EQ(project_of(f.vexel()).id, "oneframe");
+    EXPECT_EQ(opening_of(f.vexel()).handed_over, 0u);
     EXPECT_EQ(shown_in, 1u) << "a frame was drawn again for what it does not show";
     fs::remove(file);
 }
@@ -296,17 +299,17 @@ TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirst
         fakes.store_dir = dir.path / "Projects";
         fakes.app = &kit.t.app();
         auto view = app::new_test_vexel(kit.t.app(), core::new_project("Empty"), fakes);
-        view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = false; });
+        view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
         auto [tx, rx] = base::Channel<fs::path>::unbounded();
         tx.send(file);
         // What follows the view (the raise of the program while the person waits, say) hears of the open.
         bool heard_opening = false;
         const gui::Subscription following = kit.t.app().observe(
-            view.id(), [&](gui::App& a) { heard_opening |= view.read(a).opening->name.has_value(); });
+            view.id(), [&](gui::App& a) { heard_opening |= opening_of(view.read(a)).name.has_value(); });
         std::vector<bool> home_alone;  // for each frame presented, whether it showed Home with no notice
         const gui::Subscription frames = kit.t.app().on_frame_presented([&](gui::WindowHandle) {
             const app::Vexel& v = view.read(kit.t.app());
-            home_alone.push_back(!v.home.editor_open && !v.opening->name);
+            home_alone.push_back(!home_of(v).editor_open && !opening_of(v).name);
         });
         kit.t.open_window({.size = {1280, 800}}, [&](gui::Window&, gui::App& a) {
             view.update(a,
@@ -318,10 +321,10 @@ TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirst
         EXPECT_EQ(std::ranges::count(home_alone, true), 0) << "a frame showed Home before the open";
         EXPECT_EQ(heard_opening, c.project);
         const app::Vexel& v = view.read(kit.t.app());
-        EXPECT_TRUE(v.home.editor_open);
-        EXPECT_EQ(v.opening->handed_over, 0u);
+        EXPECT_TRUE(home_of(v).editor_open);
+        EXPECT_EQ(opening_of(v).handed_over, 0u);
         if (c.project) {
-            EXPECT_EQ(v.project.id, "named");
+            EXPECT_EQ(project_of(v).id, "named");
         }
     }
 }
@@ -337,7 +340,7 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
     fakes.store_dir = dir.path / "Projects";
     auto make_view = [&] {
         auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.home.editor_open = false; });
+        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
         return view;
     };
     {
@@ -345,14 +348,14 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
         Gate gate(t.app());
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_ui_until_idle();
-        EXPECT_EQ(view.read(t.app()).opening->name, "Trip.korvane");
-        EXPECT_FALSE(view.read(t.app()).home.editor_open);
+        EXPECT_EQ(opening_of(view.read(t.app())).name, "Trip.korvane");
+        EXPECT_FALSE(home_of(view.read(t.app())).editor_open);
         gate.release();
         t.run_until_parked();
         const app::Vexel& v = view.read(t.app());
-        EXPECT_TRUE(v.home.editor_open);
-        EXPECT_EQ(v.project.id, "fromfile");
-        EXPECT_EQ(v.project.clips.size(), 500u);
+        EXPECT_TRUE(home_of(v).editor_open);
+        EXPECT_EQ(project_of(v).id, "fromfile");
+        EXPECT_EQ(project_of(v).clips.size(), 500u);
         t.advance_clock(app::autosave_delay);
         t.run_until_parked();
         EXPECT_FALSE(fs::exists(fakes.store_dir / "fromfile.json")) << "the open wrote the store copy";
@@ -391,45 +394,45 @@ TEST(OpeningProjects, AFilesClipsAreResolvedAndIndexedOffTheWindowThreadAndSaved
         view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::cancel_opening(v); });
         gate.release();
         t.run_until_parked();
-        EXPECT_NE(view.read(t.app()).project.id, "longfile");
+        EXPECT_NE(project_of(view.read(t.app())).id, "longfile");
         EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "a cancelled open wrote the store";
         EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
     }
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
     t.run_until_parked();
-    ASSERT_EQ(view.read(t.app()).project.id, "longfile");
+    ASSERT_EQ(project_of(view.read(t.app())).id, "longfile");
     // Clip 1 goes to a track of its own, and the main track closes the gap it left.
-    EXPECT_TRUE(view.read(t.app()).status.text.starts_with("2999 clips of this project were moved"))
-        << view.read(t.app()).status.text;
+    EXPECT_TRUE(status_of(view.read(t.app())).text.starts_with("2999 clips of this project were moved"))
+        << status_of(view.read(t.app())).text;
     t.advance_clock(app::autosave_delay);
     t.run_until_parked();
     EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "the open wrote the store copy";
     EXPECT_EQ(core::read_file_bytes(file).value_or(""), text) << "the open wrote over the file";
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ASSERT_TRUE(app::save_project_now(v)); });
     const app::Vexel& v = view.read(t.app());
-    EXPECT_EQ(v.save->saved_revision, v.project_revision);
-    EXPECT_FALSE(v.save->save_failed);
-    const auto stored = app::project_store_load(*v.store, "longfile");
+    EXPECT_EQ(save_of(v).saved_revision, project_revision_of(v));
+    EXPECT_FALSE(save_of(v).save_failed);
+    const auto stored = app::project_store_load(store_of(v), "longfile");
     ASSERT_TRUE(stored);
-    EXPECT_EQ(stored->clips, v.project.clips);
+    EXPECT_EQ(stored->clips, project_of(v).clips);
     EXPECT_EQ(core::read_file_bytes(dir.path / "Long.korvane.bak").value_or(""), text);
     core::Project resolved = doc;
     ASSERT_GT(core::resolve_overlaps(resolved), 0u);
     // The clip moved off the overlap lands on a new track of a fresh id: compare under the open's id.
     for (core::Track& track : resolved.tracks) {
         if (core::find_track(doc, track.id)) continue;
-        const auto opened = std::ranges::find(v.project.tracks, track.name, &core::Track::name);
-        ASSERT_NE(opened, v.project.tracks.end()) << "the open made no track " << track.name;
+        const auto opened = std::ranges::find(project_of(v).tracks, track.name, &core::Track::name);
+        ASSERT_NE(opened, project_of(v).tracks.end()) << "the open made no track " << track.name;
         for (auto& [id, clip] : resolved.clips.edit_all())
             if (clip.track_id() == track.id) clip.set_track_id(opened->id);
         track.id = opened->id;
     }
-    EXPECT_EQ(v.project.clips, resolved.clips) << "the overlap was not resolved";
+    EXPECT_EQ(project_of(v).clips, resolved.clips) << "the overlap was not resolved";
     const auto index = app::current_clip_index(v);
     ASSERT_TRUE(index) << "the window has no index of the opened project";
-    EXPECT_EQ(index->clip_count(), v.project.clips.size());
-    EXPECT_EQ(v.stage->clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
+    EXPECT_EQ(index->clip_count(), project_of(v).clips.size());
+    EXPECT_EQ(stage_of(v).clip_indexes_built, 0u) << "the window thread walked the opened project's clips";
 }
 
 // An open writes nothing: a Save writes at once, going Home with no edit writes nothing, and an edit
@@ -472,7 +475,7 @@ TEST(OpeningProjects, NothingIsWrittenUntilTheProjectIsSavedOrEdited) {
         auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_until_parked();
-        ASSERT_EQ(view.read(t.app()).project.id, "early");
+        ASSERT_EQ(project_of(view.read(t.app())).id, "early");
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.act(v); });
         t.run_until_parked();
         EXPECT_EQ(fs::exists(fakes.store_dir / "early.json"), c.at_once);
@@ -494,7 +497,7 @@ TEST(OpeningProjects, NothingIsWrittenUntilTheProjectIsSavedOrEdited) {
         if (c.at_once) {
             EXPECT_EQ(stored->clips, doc.clips);
         } else {
-            EXPECT_EQ(stored->clips, view.read(t.app()).project.clips);
+            EXPECT_EQ(stored->clips, project_of(view.read(t.app())).clips);
             EXPECT_EQ(stored->clips.at("clip003000").duration(), 0.5);
         }
         const auto filed = core::read_file_bytes(file);
@@ -579,9 +582,9 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
 
         gui::TestApp t;
         auto view = opened_in_a_new_view(t, store_dir, c.stored, "odd", file);
-        ASSERT_EQ(view.read(t.app()).project.id, "odd");
+        ASSERT_EQ(project_of(view.read(t.app())).id, "odd");
         const std::size_t left = std::size_t(c.clips) - c.negative.size() - c.given_as_first.size();
-        EXPECT_EQ(view.read(t.app()).project.clips.size(), left);
+        EXPECT_EQ(project_of(view.read(t.app())).clips.size(), left);
         const std::string moved =
             c.moved == 0   ? ""
             : c.moved == 1 ? " 1 clip of this project was moved, so that no clip lies over another or before the start "
@@ -590,7 +593,7 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
                                  " {} clips of this project were moved, so that no clip lies over another or "
                                  "before the start and the main track has no gaps.",
                                  c.moved);
-        EXPECT_EQ(view.read(t.app()).status.text, c.said + moved + " Everything else opened." + kept_note);
+        EXPECT_EQ(status_of(view.read(t.app())).text, c.said + moved + " Everything else opened." + kept_note);
         // Each frame the window draws asks for the autosave.
         const auto frame = [&] {
             view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
@@ -630,7 +633,7 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
             (dropped == 1 ? std::string("Saved without the clip the open left out")
                           : fmt::format("Saved without the {} clips the open left out", dropped)) +
             (c.moved > 0 ? ", and with what else it changed." : ".");
-        EXPECT_EQ(view.read(t.app()).status.text,
+        EXPECT_EQ(status_of(view.read(t.app())).text,
                   saved + (c.stored ? " The project as it was is kept in the projects folder as “odd.json.bak”."
                                     : " The file as it was is kept as “Odd.korvane.bak”."));
         rename("Edited again");
@@ -666,11 +669,11 @@ TEST(OpeningProjects, EveryOpenHandsTheWindowTheSettledProjectItsPassLeft) {
         gui::TestApp t;
         auto view = opened_in_a_new_view(t, store_dir, c.stored, "settled", file);
         const app::Vexel& v = view.read(t.app());
-        ASSERT_EQ(v.project.id, "settled");
-        EXPECT_EQ(v.edit->settled_overlaps.has_value(), !c.overlap) << "the open handed over no settled project";
-        if (v.edit->settled_overlaps) {
-            EXPECT_TRUE(v.edit->settled_overlaps->clips == v.project.clips);
-            EXPECT_EQ(v.edit->settled_overlaps->tracks, v.project.tracks);
+        ASSERT_EQ(project_of(v).id, "settled");
+        EXPECT_EQ(edit_of(v).settled_overlaps.has_value(), !c.overlap) << "the open handed over no settled project";
+        if (edit_of(v).settled_overlaps) {
+            EXPECT_TRUE(edit_of(v).settled_overlaps->clips == project_of(v).clips);
+            EXPECT_EQ(edit_of(v).settled_overlaps->tracks, project_of(v).tracks);
         }
     }
 }

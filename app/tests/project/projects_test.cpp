@@ -39,7 +39,7 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/templates/saved_editor.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
@@ -51,6 +51,23 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "gui/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace projects_test {
 namespace {
@@ -140,36 +157,37 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
         const char* updated_at;  // of the stored document
     };
     const std::vector<Row> rows{
-        {"empty project", [](app::Vexel& v) { v.project = core::new_project("E"), ++v.project_revision; }, false, ""},
-        {"on Home", [](app::Vexel& v) { v.home.editor_open = false, ++v.project_revision; }, false, ""},
+        {"empty project", [](app::Vexel& v) { project_of(v) = core::new_project("E"), ++project_revision_of(v); },
+         false, ""},
+        {"on Home", [](app::Vexel& v) { home_of(v).editor_open = false, ++project_revision_of(v); }, false, ""},
         {"template preview",
          [](app::Vexel& v) {
-             *v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++v.project_revision;
+             template_preview_of(v) = app::TemplatePreview{"travel", {}, false, std::nullopt}, ++project_revision_of(v);
          },
          false, ""},
         {"unchanged, never stored", [](app::Vexel&) {}, false, ""},
         {"unchanged, stored",
          [](app::Vexel& v) {
-             core::Project stale = v.project;
+             core::Project stale = project_of(v);
              stale.name = "Stale";
-             ASSERT_TRUE(app::project_store_save(*v.store, stale));
+             ASSERT_TRUE(app::project_store_save(store_of(v), stale));
          },
          true, old_time},
-        {"changed", [](app::Vexel& v) { ++v.project_revision; }, true, fake_now},
+        {"changed", [](app::Vexel& v) { ++project_revision_of(v); }, true, fake_now},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir t;
         app::Vexel v = app::Vexel::for_tests(with_media(), fakes_for(t.path));
         row.setup(v);
-        const fs::path stored = t.path / (v.project.id + ".json");
+        const fs::path stored = t.path / (project_of(v).id + ".json");
         app::save_if_changed(v);
         EXPECT_EQ(fs::exists(stored), row.written);
-        EXPECT_EQ(v.save->saved_revision, v.project_revision);
+        EXPECT_EQ(save_of(v).saved_revision, project_revision_of(v));
         if (row.written) {
-            EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->updated_at, row.updated_at);
-            EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "Trip");
-            EXPECT_EQ(v.save->last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+            EXPECT_EQ(app::project_store_load(store_of(v), project_of(v).id)->updated_at, row.updated_at);
+            EXPECT_EQ(app::project_store_load(store_of(v), project_of(v).id)->name, "Trip");
+            EXPECT_EQ(save_of(v).last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
         }
     }
 }
@@ -178,45 +196,45 @@ TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
     TempDir t;
     app::Vexel v = app::Vexel::for_tests(with_media("Old"), fakes_for(t.path));
     ASSERT_TRUE(app::save_project_now(v));
-    const std::string before = read(t.path / (v.project.id + ".json"));
+    const std::string before = read(t.path / (project_of(v).id + ".json"));
 
-    v.project.name = "New";
-    ++v.project_revision;
+    project_of(v).name = "New";
+    ++project_revision_of(v);
     // The temp name taken by a folder makes every write fail, whatever the user may write.
-    const fs::path blocker = app::store_temp_path(*v.store, v.project.id);
+    const fs::path blocker = app::store_temp_path(store_of(v), project_of(v).id);
     fs::create_directory(blocker);
     EXPECT_FALSE(app::save_project_now(v));
-    EXPECT_TRUE(v.save->save_failed);
-    EXPECT_NE(v.save->saved_revision, v.project_revision);
-    EXPECT_EQ(read(t.path / (v.project.id + ".json")), before);
-    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "Old");
+    EXPECT_TRUE(save_of(v).save_failed);
+    EXPECT_NE(save_of(v).saved_revision, project_revision_of(v));
+    EXPECT_EQ(read(t.path / (project_of(v).id + ".json")), before);
+    EXPECT_EQ(app::project_store_load(store_of(v), project_of(v).id)->name, "Old");
 
     app::save_draft(v);
-    EXPECT_EQ(v.status.text, app::project_texts::draft_failed);
+    EXPECT_EQ(status_of(v).text, app::project_texts::draft_failed);
 
     // Still unsaved: going Home writes it once it can.
     fs::remove(blocker);
     app::go_home(v);
-    EXPECT_FALSE(v.save->save_failed);
-    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->name, "New");
-    EXPECT_FALSE(v.home.editor_open);
-    ASSERT_EQ(v.home.home_projects.size(), 1u);  // a window-free view reloads the lists at once
-    EXPECT_EQ(v.home.home_projects[0].name, "New");
+    EXPECT_FALSE(save_of(v).save_failed);
+    EXPECT_EQ(app::project_store_load(store_of(v), project_of(v).id)->name, "New");
+    EXPECT_FALSE(home_of(v).editor_open);
+    ASSERT_EQ(home_of(v).home_projects.size(), 1u);  // a window-free view reloads the lists at once
+    EXPECT_EQ(home_of(v).home_projects[0].name, "New");
 }
 
 TEST(SaveDraft, SaysWhatHappened) {
     TempDir t;
     app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
     app::save_draft(v);
-    EXPECT_EQ(v.status.text, app::project_texts::nothing_to_save);
-    v.project = with_media();
-    *v.template_preview = app::TemplatePreview{};
+    EXPECT_EQ(status_of(v).text, app::project_texts::nothing_to_save);
+    project_of(v) = with_media();
+    template_preview_of(v) = app::TemplatePreview{};
     app::save_draft(v);
-    EXPECT_EQ(v.status.text, app::project_texts::preview_only);
-    v.template_preview->reset();
+    EXPECT_EQ(status_of(v).text, app::project_texts::preview_only);
+    template_preview_of(v).reset();
     app::save_draft(v);
-    EXPECT_EQ(v.status.text, app::project_texts::draft_saved);
-    EXPECT_EQ(app::project_store_load(*v.store, v.project.id)->updated_at, fake_now);
+    EXPECT_EQ(status_of(v).text, app::project_texts::draft_saved);
+    EXPECT_EQ(app::project_store_load(store_of(v), project_of(v).id)->updated_at, fake_now);
 }
 
 // ----- the saved view -----
@@ -231,11 +249,11 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
     c.duration = 10;
     p.clips.emplace("c1", core::Clip(c));
     app::Vexel v = app::Vexel::for_tests(p, fakes_for(t.path));
-    v.playback.playhead = 4.5;
-    v.timeline->timeline_zoom = 0.1f;
-    v.timeline->timeline_scroll_x = 12.0f;
-    v.panels.mode = app::EditorMode::Advanced;
-    v.panels.panel = "words";
+    playback_of(v).playhead = 4.5;
+    timeline_of(v).timeline_zoom = 0.1f;
+    timeline_of(v).timeline_scroll_x = 12.0f;
+    panels_of(v).mode = app::EditorMode::Advanced;
+    panels_of(v).panel = "words";
     ASSERT_TRUE(app::save_project_now(v));
     const std::string text = read(t.path / (p.id + ".json"));
     EXPECT_NE(
@@ -269,52 +287,52 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
         ASSERT_TRUE(read_back) << read_back.error();
         app::Vexel w = app::Vexel::for_tests(core::new_project("x"), fakes_for(t.path / "other"));
         app::adopt_project(w, std::move(*read_back));
-        EXPECT_EQ(w.playback.playhead, k.playhead);
-        EXPECT_EQ(w.timeline->timeline_zoom, k.zoom);
-        EXPECT_EQ(w.timeline->pending_fit, k.fit);
-        EXPECT_GE(w.timeline->timeline_scroll_x, 0.0f);
-        EXPECT_EQ(w.panels.mode, k.mode);
-        EXPECT_EQ(w.panels.panel, k.panel);
+        EXPECT_EQ(playback_of(w).playhead, k.playhead);
+        EXPECT_EQ(timeline_of(w).timeline_zoom, k.zoom);
+        EXPECT_EQ(timeline_of(w).pending_fit, k.fit);
+        EXPECT_GE(timeline_of(w).timeline_scroll_x, 0.0f);
+        EXPECT_EQ(panels_of(w).mode, k.mode);
+        EXPECT_EQ(panels_of(w).panel, k.panel);
     }
 }
 
 TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     TempDir t;
     app::Vexel v = app::Vexel::for_tests(with_media("First"), fakes_for(t.path));
-    const std::string first_id = v.project.id;
-    v.project_revision = 5;
+    const std::string first_id = project_of(v).id;
+    project_revision_of(v) = 5;
     app::UndoEntry entry;
     entry.rest = core::Project{};
-    v.history->undo.push_back(std::move(entry));
-    v.selection.selected_clip = "x";
-    v.playback.playing = true;
-    v.playback.playback_rate = 2.0;
-    v.save->save_failed = true;
-    v.edit->settled_overlaps = core::SettledOverlaps{v.project.clips, v.project.tracks, 0.0};
+    history_of(v).undo.push_back(std::move(entry));
+    selection_of(v).selected_clip = "x";
+    playback_of(v).playing = true;
+    playback_of(v).playback_rate = 2.0;
+    save_of(v).save_failed = true;
+    edit_of(v).settled_overlaps = core::SettledOverlaps{project_of(v).clips, project_of(v).tracks, 0.0};
     app::adopt_project(v, with_media("Second"));
-    EXPECT_EQ(app::project_store_load(*v.store, first_id)->name, "First");
+    EXPECT_EQ(app::project_store_load(store_of(v), first_id)->name, "First");
     // Nothing of the old project is held for the overlap pass.
-    EXPECT_TRUE(!v.edit->settled_overlaps || v.edit->settled_overlaps->tracks == v.project.tracks);
-    EXPECT_EQ(v.project.name, "Second");
-    EXPECT_EQ(v.project_revision, 0u);
-    EXPECT_EQ(v.save->saved_revision, 0u);
-    EXPECT_FALSE(v.save->save_failed);
-    EXPECT_FALSE(v.save->last_saved_at);
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_FALSE(v.selection.selected_clip);
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_EQ(v.playback.playback_rate, 1.0);
-    EXPECT_TRUE(v.timeline->pending_fit);
-    EXPECT_TRUE(v.home.editor_open);
+    EXPECT_TRUE(!edit_of(v).settled_overlaps || edit_of(v).settled_overlaps->tracks == project_of(v).tracks);
+    EXPECT_EQ(project_of(v).name, "Second");
+    EXPECT_EQ(project_revision_of(v), 0u);
+    EXPECT_EQ(save_of(v).saved_revision, 0u);
+    EXPECT_FALSE(save_of(v).save_failed);
+    EXPECT_FALSE(save_of(v).last_saved_at);
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_FALSE(selection_of(v).selected_clip);
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_EQ(playback_of(v).playback_rate, 1.0);
+    EXPECT_TRUE(timeline_of(v).pending_fit);
+    EXPECT_TRUE(home_of(v).editor_open);
 
     // Edits made in a template preview are never written.
-    *v.template_preview = app::TemplatePreview{"travel", {}, false, std::nullopt};
-    v.project.name = "Previewed";
-    ++v.project_revision;
-    const std::string second_id = v.project.id;
+    template_preview_of(v) = app::TemplatePreview{"travel", {}, false, std::nullopt};
+    project_of(v).name = "Previewed";
+    ++project_revision_of(v);
+    const std::string second_id = project_of(v).id;
     app::adopt_project(v, with_media("Third"));
-    EXPECT_FALSE(*v.template_preview);
-    EXPECT_FALSE(app::project_store_exists(*v.store, second_id));
+    EXPECT_FALSE(template_preview_of(v));
+    EXPECT_FALSE(app::project_store_exists(store_of(v), second_id));
 }
 
 // ----- Save and Save As through the file windows -----
@@ -412,13 +430,13 @@ TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
     act([](app::Vexel& v, gui::App& a) { app::request_quit(v, a); });
     EXPECT_FALSE(gui::TestProbe::quit_requested(test_app.app()));
     act([](app::Vexel& v, gui::App&) { app::set_status_str(v, "still here"); });
-    EXPECT_EQ(view.read(test_app.app()).status.text, "still here");
+    EXPECT_EQ(status_of(view.read(test_app.app())).text, "still here");
 
     windows->answer(t.path / "Kept.korvane");
     windows->person.join();
     test_app.run_until_parked();
     EXPECT_TRUE(fs::exists(t.path / "Kept.korvane"));
-    EXPECT_EQ(app::project_file_of(view.read(test_app.app()).project), t.path / "Kept.korvane");
+    EXPECT_EQ(app::project_file_of(project_of(view.read(test_app.app()))), t.path / "Kept.korvane");
     EXPECT_TRUE(gui::TestProbe::quit_requested(test_app.app()));
 }
 
@@ -493,7 +511,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     act([&](app::Vexel& v) {
         mark(v, "first");
         app::save_project_action(v);
-        EXPECT_EQ(v.status.text, "");
+        EXPECT_EQ(status_of(v).text, "");
     });
     writer->wait_for_writes(1);
     EXPECT_FALSE(writer->on_ui[0]);
@@ -507,7 +525,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     });
     test_app.run_ui_until_idle();
     EXPECT_EQ(writer->markers.size(), 1u);
-    EXPECT_NE(seen.save->saved_revision, seen.project_revision);
+    EXPECT_NE(save_of(seen).saved_revision, project_revision_of(seen));
     writer->release();
     test_app.run_until_parked();
     // One write at a time, the later copy after the earlier, and the file holds the newest.
@@ -516,9 +534,9 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     const auto saved = core::project_from_json(read(file));
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->markers.size(), 3u);
-    EXPECT_EQ(seen.status.text, "Saved to Trip.korvane");
-    EXPECT_EQ(seen.save->saved_revision, seen.project_revision);
-    EXPECT_FALSE(seen.save->save_failed);
+    EXPECT_EQ(status_of(seen).text, "Saved to Trip.korvane");
+    EXPECT_EQ(save_of(seen).saved_revision, project_revision_of(seen));
+    EXPECT_FALSE(save_of(seen).save_failed);
 
     // A write that fails says so once it has, and the project stays unsaved.
     writer->set(true, true);
@@ -527,8 +545,8 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
         app::save_project_action(v);
     });
     test_app.run_until_parked();
-    EXPECT_EQ(seen.status.text, fmt::format("Couldn't save to {}.", file.string()));
-    EXPECT_TRUE(seen.save->save_failed);
+    EXPECT_EQ(status_of(seen).text, fmt::format("Couldn't save to {}.", file.string()));
+    EXPECT_TRUE(save_of(seen).save_failed);
 
     // Quitting while a copy is out waits for it, then writes what came after: nothing is lost.
     writer->set(false, false);
@@ -548,7 +566,7 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     const auto at_quit = core::project_from_json(read(file));
     ASSERT_TRUE(at_quit);
     EXPECT_EQ(at_quit->markers.size(), 6u);
-    EXPECT_FALSE(seen.save->save_failed);
+    EXPECT_FALSE(save_of(seen).save_failed);
 }
 
 // Sets an environment variable for one scope and puts the old value back.
@@ -578,7 +596,7 @@ TEST_F(SaveAsFixture, SaveAsOffersTheDocumentsFolderElseTheCurrentFolder) {
     fs::create_directories(elsewhere);
     act([&](app::Vexel& v) {
         app::finish_save_as(v, elsewhere / "Other.txt");
-        v.project.extra.remove("projectFile");
+        project_of(v).extra.remove("projectFile");
         app::save_project_as(v);
     });
     EXPECT_EQ(windows->asked_new.back().folder, t.path / "Documents");
@@ -602,13 +620,13 @@ TEST_F(SaveAsFixture, ExportStartsInVideosThenDownloadsThenHomeThenTheTemporaryF
         a.src = video.string();
         a.kind = core::AssetKind::Video;
         a.duration = 1.0;
-        v.project.assets.insert_or_assign(a.id, a);
+        project_of(v).assets.insert_or_assign(a.id, a);
         core::MediaClip c;
         c.id = "c1";
-        c.track_id = v.project.tracks[1].id;
+        c.track_id = project_of(v).tracks[1].id;
         c.duration = 1.0;
         c.asset_id = a.id;
-        v.project.clips.insert_or_assign(c.id, core::Clip(c));
+        project_of(v).clips.insert_or_assign(c.id, core::Clip(c));
     });
     const fs::path home = t.path / "profile";
     const fs::path config = t.path / "config";
@@ -650,18 +668,18 @@ TEST_F(SaveAsFixture, SaveWithoutAFileAsksForOneAndForcesTheExtension) {
     EXPECT_EQ(windows->asked_new[0].suggested_name, "My video- part 2.korvane");
     EXPECT_EQ(windows->asked_new[0].folder, t.path / "Documents");
     const fs::path file = t.path / "Trip.korvane";
-    EXPECT_EQ(vexel().status.text,
+    EXPECT_EQ(status_of(vexel()).text,
               "Saved as Trip.korvane. It keeps itself up to date as you edit; double-click it to carry on later.");
-    EXPECT_EQ(read(file), read(t.path / "store" / (vexel().project.id + ".json")));
+    EXPECT_EQ(read(file), read(t.path / "store" / (project_of(vexel()).id + ".json")));
     EXPECT_FALSE(fs::exists(t.path / "Trip.KORVANE"));
 
     // Save now writes both, without a window; Save As offers the file's own folder.
     act([](app::Vexel& v) {
-        v.project.name = "Renamed";
-        ++v.project_revision;
+        project_of(v).name = "Renamed";
+        ++project_revision_of(v);
         app::save_project(v);
     });
-    EXPECT_EQ(vexel().status.text, "Saved to Trip.korvane");
+    EXPECT_EQ(status_of(vexel()).text, "Saved to Trip.korvane");
     EXPECT_EQ(windows->asked_new.size(), 1u);
     EXPECT_EQ(core::project_from_json(read(file))->name, "Renamed");
     windows->new_answer.reset();
@@ -670,28 +688,28 @@ TEST_F(SaveAsFixture, SaveWithoutAFileAsksForOneAndForcesTheExtension) {
 }
 
 TEST_F(SaveAsFixture, CancelErrorAndFailedWrite) {
-    act([](app::Vexel& v) { v.status.text = "before"; });
+    act([](app::Vexel& v) { status_of(v).text = "before"; });
     act([](app::Vexel& v) { app::save_project_as(v); });  // no answer: the window was dropped
     windows->new_answer = platform::PathAnswer(std::optional<fs::path>());
     act([](app::Vexel& v) { app::save_project_as(v); });  // cancelled
-    EXPECT_EQ(vexel().status.text, "before");
-    EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
+    EXPECT_EQ(status_of(vexel()).text, "before");
+    EXPECT_FALSE(project_of(vexel()).extra.contains("projectFile"));
 
     windows->new_answer = platform::PathAnswer(std::unexpected(std::string("no display")));
     act([](app::Vexel& v) { app::save_project_as(v); });
-    EXPECT_EQ(vexel().status.text, "The file window couldn't open (no display).");
+    EXPECT_EQ(status_of(vexel()).text, "The file window couldn't open (no display).");
 
     const fs::path missing = t.path / "gone" / "clip.mp4";
     windows->new_answer = platform::PathAnswer(std::optional(missing));
     act([](app::Vexel& v) { app::save_project_as(v); });
-    EXPECT_EQ(vexel().status.text, "Couldn't save to " + (t.path / "gone" / "clip.korvane").string() + ".");
-    EXPECT_FALSE(vexel().project.extra.contains("projectFile"));
-    EXPECT_TRUE(vexel().save->save_failed);
+    EXPECT_EQ(status_of(vexel()).text, "Couldn't save to " + (t.path / "gone" / "clip.korvane").string() + ".");
+    EXPECT_FALSE(project_of(vexel()).extra.contains("projectFile"));
+    EXPECT_TRUE(save_of(vexel()).save_failed);
 }
 
 TEST_F(SaveAsFixture, SaveOnHomeDoesNothingAndTheProjectsFolderIsShown) {
     act([](app::Vexel& v) {
-        v.home.editor_open = false;
+        home_of(v).editor_open = false;
         app::save_project_action(v);
         app::show_projects_folder(v);
     });
@@ -700,7 +718,7 @@ TEST_F(SaveAsFixture, SaveOnHomeDoesNothingAndTheProjectsFolderIsShown) {
     EXPECT_EQ(windows->revealed[0], t.path / "store");
     EXPECT_TRUE(fs::is_directory(t.path / "store"));
     act([&](app::Vexel& v) {
-        v.project.extra.set("projectFile", core::JsonValue((t.path / "Trip.korvane").string()));
+        project_of(v).extra.set("projectFile", core::JsonValue((t.path / "Trip.korvane").string()));
         app::show_projects_folder(v);
     });
     EXPECT_EQ(windows->revealed.back(), t.path / "Trip.korvane");
@@ -717,20 +735,20 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
     ASSERT_EQ(windows->asked_open.size(), 1u);
     EXPECT_FALSE(windows->asked_open[0].multiple);
     EXPECT_EQ(windows->asked_open[0].prompt, "Open");
-    EXPECT_EQ(vexel().project.name, "A");
-    EXPECT_FALSE(app::project_store_exists(*vexel().store, b.id));
+    EXPECT_EQ(project_of(vexel()).name, "A");
+    EXPECT_FALSE(app::project_store_exists(store_of(vexel()), b.id));
 
     // Paths queued for the running editor open one after another, in order.
     std::vector<std::string> opened;
     act([&](app::Vexel& v) {
-        v.home.on_project_opened.push_back([&](app::Vexel& x) { opened.push_back(x.project.name); });
+        home_of(v).on_project_opened.push_back([&](app::Vexel& x) { opened.push_back(project_of(x).name); });
     });
     auto [tx, rx] = base::Channel<fs::path>::unbounded();
     auto task = test_app.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), test_app.app()));
     tx.send(t.path / "b.korvane");
     tx.send(t.path / "a.korvane");
     test_app.run_until_parked();
-    EXPECT_EQ(vexel().project.name, "A");
+    EXPECT_EQ(project_of(vexel()).name, "A");
     EXPECT_EQ(opened, (std::vector<std::string>{"B", "A"}));
     { auto drop = std::move(tx); }
     test_app.run_until_parked();
@@ -742,8 +760,8 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
 TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     TempDir t;
     app::Vexel v = app::Vexel::for_tests(with_media("Open"), fakes_for(t.path / "store"));
-    const std::string first_id = v.project.id;
-    ++v.project_revision;
+    const std::string first_id = project_of(v).id;
+    ++project_revision_of(v);
 
     // A ".korvane" file that was moved: it now belongs where it was opened from, and is rewritten there.
     core::Project trip = with_media("Trip");
@@ -751,19 +769,19 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     write(t.path / "Trip.korvane", core::project_to_json(trip));
     const std::string trip_text = core::project_to_json(trip);
     app::open_path(v, t.path / "Trip.korvane");
-    EXPECT_EQ(app::project_store_load(*v.store, first_id)->name, "Open");  // the old one was saved first
-    EXPECT_EQ(v.project.name, "Trip");
-    EXPECT_EQ(app::project_file_of(v.project), t.path / "Trip.korvane");
+    EXPECT_EQ(app::project_store_load(store_of(v), first_id)->name, "Open");  // the old one was saved first
+    EXPECT_EQ(project_of(v).name, "Trip");
+    EXPECT_EQ(app::project_file_of(project_of(v)), t.path / "Trip.korvane");
     // The open writes nothing; the save does, to where it was opened from.
     EXPECT_EQ(read(t.path / "Trip.korvane"), trip_text);
-    EXPECT_FALSE(app::project_store_exists(*v.store, trip.id));
+    EXPECT_FALSE(app::project_store_exists(store_of(v), trip.id));
     ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(t.path / "Trip.korvane"), read(t.path / "store" / (trip.id + ".json")));
 
     core::Project old = with_media("Old name");
     write(t.path / "old.quenby", core::project_to_json(old));
     app::open_path(v, t.path / "old.quenby");
-    EXPECT_EQ(app::project_file_of(v.project), t.path / "old.quenby");
+    EXPECT_EQ(app::project_file_of(project_of(v)), t.path / "old.quenby");
 
     // A ".json" from elsewhere never chooses the file the next save overwrites.
     const fs::path victim = t.path / "victim.txt";
@@ -772,40 +790,41 @@ TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     foreign.extra.set("projectFile", core::JsonValue(victim.string()));
     write(t.path / "foreign.json", core::project_to_json(foreign));
     app::open_path(v, t.path / "foreign.json");
-    EXPECT_EQ(v.project.name, "Foreign");
-    EXPECT_FALSE(app::project_file_of(v.project));
+    EXPECT_EQ(project_of(v).name, "Foreign");
+    EXPECT_FALSE(app::project_file_of(project_of(v)));
     ASSERT_TRUE(app::save_project_now(v));
     EXPECT_EQ(read(victim), "precious");
-    EXPECT_TRUE(app::project_store_exists(*v.store, foreign.id));
+    EXPECT_TRUE(app::project_store_exists(store_of(v), foreign.id));
     // ... unless it names the opened file itself.
     core::Project own = with_media("Own");
     own.extra.set("projectFile", core::JsonValue((t.path / "own.json").string()));
     write(t.path / "own.json", core::project_to_json(own));
     app::open_path(v, t.path / "own.json");
-    EXPECT_EQ(app::project_file_of(v.project), t.path / "own.json");
+    EXPECT_EQ(app::project_file_of(project_of(v)), t.path / "own.json");
 
     // Not a project: a sentence, and the open project stays.
     write(t.path / "notes.json", "shopping list");
     app::open_path(v, t.path / "notes.json");
-    EXPECT_EQ(v.status.text, "notes.json isn't a Korvane project, or it's damaged.");
-    EXPECT_EQ(v.project.name, "Own");
+    EXPECT_EQ(status_of(v).text, "notes.json isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(project_of(v).name, "Own");
     app::open_path(v, t.path / "Missing.korvane");
-    EXPECT_EQ(v.status.text, "Missing.korvane isn't a Korvane project, or it's damaged.");
+    EXPECT_EQ(status_of(v).text, "Missing.korvane isn't a Korvane project, or it's damaged.");
     // One over the size a project file is read up to (sparse: nothing is written) says so.
     write(t.path / "huge.korvane", "{");
     fs::resize_file(t.path / "huge.korvane", core::project_caps().file + 1);
     app::open_path(v, t.path / "huge.korvane");
-    EXPECT_EQ(v.status.text, "huge.korvane wasn't opened: it is 1074 MB, and a project file can be at most 1073 MB.");
-    EXPECT_EQ(v.project.name, "Own");
+    EXPECT_EQ(status_of(v).text,
+              "huge.korvane wasn't opened: it is 1074 MB, and a project file can be at most 1073 MB.");
+    EXPECT_EQ(project_of(v).name, "Own");
 
     // Any other file starts a new project whose frame format is still open, with the file to import.
     app::open_path(v, t.path / "clip.mp4");
-    EXPECT_EQ(v.project.name, "Untitled");
-    EXPECT_EQ(*v.project.extra.find("formatUndecided"), core::JsonValue(true));
-    EXPECT_EQ(v.status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
+    EXPECT_EQ(project_of(v).name, "Untitled");
+    EXPECT_EQ(*project_of(v).extra.find("formatUndecided"), core::JsonValue(true));
+    EXPECT_EQ(status_of(v).text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
     // The extension check is exact: an upper-case one is media too.
     app::open_path(v, t.path / "Trip.KORVANE");
-    EXPECT_EQ(v.status.text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
+    EXPECT_EQ(status_of(v).text, "Couldn't open Trip.KORVANE. It may not be a video, photo or audio file.");
 }
 
 // The file of the project the editor has open, opened again: the editor's unsaved work is saved first,
@@ -831,19 +850,19 @@ TEST(OpenPath, TheOpenProjectsFileOpenedAgainNeverReplacesNewerWork) {
         const fs::path file = t.path / "Trip.korvane";
         write(file, core::project_to_json(trip));
         app::open_path(v, file);
-        ASSERT_EQ(v.project.id, trip.id);
+        ASSERT_EQ(project_of(v).id, trip.id);
         if (c.saved) {
             ASSERT_TRUE(app::save_project_now(v));
         }
         if (c.edited) app::rename_project(v, std::nullopt, "Edited");
         app::open_path(v, file);
-        EXPECT_EQ(v.project.name, "Trip");
-        EXPECT_EQ(v.project.id != trip.id, c.copy);
+        EXPECT_EQ(project_of(v).name, "Trip");
+        EXPECT_EQ(project_of(v).id != trip.id, c.copy);
         if (c.edited) {
-            EXPECT_EQ(app::project_store_load(*v.store, trip.id)->name, "Edited");
+            EXPECT_EQ(app::project_store_load(store_of(v), trip.id)->name, "Edited");
         }
         if (!c.saved) {
-            EXPECT_FALSE(app::project_store_exists(*v.store, trip.id));
+            EXPECT_FALSE(app::project_store_exists(store_of(v), trip.id));
         }
     }
 }
@@ -892,19 +911,19 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
         file.updated_at = c.updated;
         write(t.path / "f.korvane", core::project_to_json(file));
         app::open_path(v, t.path / "f.korvane");
-        EXPECT_EQ(v.project.name, c.opens) << c.what;
-        EXPECT_EQ(v.project.tracks.size(), c.file.tracks.size()) << c.what;
-        EXPECT_EQ(v.project.id == c.id, c.keeps_id) << c.what;
-        EXPECT_TRUE(app::is_plain_project_id(v.project.id)) << c.what;
+        EXPECT_EQ(project_of(v).name, c.opens) << c.what;
+        EXPECT_EQ(project_of(v).tracks.size(), c.file.tracks.size()) << c.what;
+        EXPECT_EQ(project_of(v).id == c.id, c.keeps_id) << c.what;
+        EXPECT_TRUE(app::is_plain_project_id(project_of(v).id)) << c.what;
         if (!c.status.empty()) {
-            EXPECT_EQ(v.status.text, c.status) << c.what;
+            EXPECT_EQ(status_of(v).text, c.status) << c.what;
         }
         // Saved where it can be: under its own name, with the file it came from.
         ASSERT_TRUE(app::save_project_now(v)) << c.what;
-        EXPECT_EQ(app::project_store_load(store, v.project.id)->name, c.opens) << c.what;
+        EXPECT_EQ(app::project_store_load(store, project_of(v).id)->name, c.opens) << c.what;
         EXPECT_EQ(fs::exists(t.path / "f.korvane.bak"), !c.keeps_id) << c.what;
         fs::remove(t.path / "f.korvane.bak");
-        EXPECT_EQ(app::project_file_of(v.project), t.path / "f.korvane") << c.what;
+        EXPECT_EQ(app::project_file_of(project_of(v)), t.path / "f.korvane") << c.what;
         // Nothing stored is replaced, and nothing went to Recently deleted.
         if (!c.keeps_id) {
             EXPECT_EQ(read(store.dir / "p1.json"), stored_text) << c.what;
@@ -949,8 +968,8 @@ TEST(OpenPath, TheStoresCopyOfTheFileItselfGivesWayOnlyToANewerFile) {
         fs::last_write_time(file, stored_at + (c.written_last ? 1s : -1s));
         app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
         app::open_path(v, file);
-        EXPECT_EQ(v.project.name, "Trip, other");
-        EXPECT_EQ(v.project.id == cached.id, c.as_itself);
+        EXPECT_EQ(project_of(v).name, "Trip, other");
+        EXPECT_EQ(project_of(v).id == cached.id, c.as_itself);
         EXPECT_EQ(app::project_store_load(store, cached.id)->name, "Trip");
     }
 }
@@ -960,38 +979,38 @@ TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit
     app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(a, with_media("A"));
     ASSERT_TRUE(app::save_project_now(a));
-    const std::string id = a.project.id;
+    const std::string id = project_of(a).id;
     app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
-    app::adopt_project(b, *app::project_store_load(*b.store, id));
-    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
-    b.project.name = "B";
-    ++b.project_revision;
+    app::adopt_project(b, *app::project_store_load(store_of(b), id));
+    EXPECT_EQ(status_of(b).text, app::project_texts::open_elsewhere);
+    project_of(b).name = "B";
+    ++project_revision_of(b);
     EXPECT_FALSE(app::save_project_now(b));
-    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
-    EXPECT_TRUE(b.save->save_failed);
-    a.project.name = "A2";
-    ++a.project_revision;
+    EXPECT_EQ(status_of(b).text, app::project_texts::open_elsewhere);
+    EXPECT_TRUE(save_of(b).save_failed);
+    project_of(a).name = "A2";
+    ++project_revision_of(a);
     EXPECT_TRUE(app::save_project_now(a));
-    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "A2");
+    EXPECT_EQ(app::project_store_load(store_of(a), id)->name, "A2");
 
     // The first editor quits and lets go; the second quits after it. What the second has is older
     // than the file, so it becomes a project of its own.
     app::go_home(a);
     app::save_before_quit(b);
-    EXPECT_FALSE(b.save->save_failed);
-    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "A2");
-    EXPECT_NE(b.project.id, id);
-    EXPECT_EQ(app::project_store_load(*b.store, b.project.id)->name, "B copy");
-    EXPECT_EQ(b.status.text,
+    EXPECT_FALSE(save_of(b).save_failed);
+    EXPECT_EQ(app::project_store_load(store_of(a), id)->name, "A2");
+    EXPECT_NE(project_of(b).id, id);
+    EXPECT_EQ(app::project_store_load(store_of(b), project_of(b).id)->name, "B copy");
+    EXPECT_EQ(status_of(b).text,
               "This project was open in another Korvane window when it was opened here, so these changes were "
               "saved as a new project: “B copy”.");
 
     // Opened again, that is read from disk again: saves go to it as usual.
-    app::adopt_project(b, *app::project_store_load(*b.store, id));
-    b.project.name = "B3";
-    ++b.project_revision;
+    app::adopt_project(b, *app::project_store_load(store_of(b), id));
+    project_of(b).name = "B3";
+    ++project_revision_of(b);
     EXPECT_TRUE(app::save_project_now(b));
-    EXPECT_EQ(app::project_store_load(*b.store, id)->name, "B3");
+    EXPECT_EQ(app::project_store_load(store_of(b), id)->name, "B3");
 }
 
 // Runs a program to its end in a process of its own.
@@ -1014,29 +1033,29 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(a, with_media("Mine"));
     ASSERT_TRUE(app::save_project_now(a));
-    const std::string id = a.project.id;
+    const std::string id = project_of(a).id;
     const fs::path stored = t.path / (id + ".json");
     // Another program writes the stored file in place while this editor has the project open.
-    core::Project theirs = *app::project_store_load(*a.store, id);
+    core::Project theirs = *app::project_store_load(store_of(a), id);
     theirs.name = "Theirs";
     write(t.path / "theirs.json", core::project_to_json(theirs));
     ASSERT_EQ(run_to_end({"/bin/cp", (t.path / "theirs.json").string(), stored.string()}), 0);
-    a.project.name = "Mine 2";
-    ++a.project_revision;
+    project_of(a).name = "Mine 2";
+    ++project_revision_of(a);
     // The save asks instead; kept as a copy, this work is a project of its own.
     EXPECT_FALSE(app::save_project_now(a));
-    ASSERT_TRUE(a.save->conflict);
-    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "Theirs");
+    ASSERT_TRUE(save_of(a).conflict);
+    EXPECT_EQ(app::project_store_load(store_of(a), id)->name, "Theirs");
     app::save_mine_as_copy(a);
-    EXPECT_EQ(app::project_store_load(*a.store, id)->name, "Theirs");
-    EXPECT_EQ(app::project_store_load(*a.store, a.project.id)->name, "Mine 2 copy");
-    EXPECT_EQ(a.status.text,
+    EXPECT_EQ(app::project_store_load(store_of(a), id)->name, "Theirs");
+    EXPECT_EQ(app::project_store_load(store_of(a), project_of(a).id)->name, "Mine 2 copy");
+    EXPECT_EQ(status_of(a).text,
               "Saved your version as a new project: “Mine 2 copy”. The other program's version is still on Home.");
     // Its own saves since then are the file it last wrote: they go on as usual.
-    a.project.name = "Mine 3";
-    ++a.project_revision;
+    project_of(a).name = "Mine 3";
+    ++project_revision_of(a);
     EXPECT_TRUE(app::save_project_now(a));
-    EXPECT_EQ(app::project_store_load(*a.store, a.project.id)->name, "Mine 3");
+    EXPECT_EQ(app::project_store_load(store_of(a), project_of(a).id)->name, "Mine 3");
     app::go_home(a);
 
     // Opened while another process holds the project: once that process has ended, the editor's
@@ -1054,20 +1073,20 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));
     app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
-    app::adopt_project(b, *app::project_store_load(*b.store, id));
-    EXPECT_EQ(b.status.text, app::project_texts::open_elsewhere);
+    app::adopt_project(b, *app::project_store_load(store_of(b), id));
+    EXPECT_EQ(status_of(b).text, app::project_texts::open_elsewhere);
     ::kill(-holder, SIGKILL);
     int status = 0;
     ::waitpid(holder, &status, 0);
     const std::string before = read(stored);
-    b.project.name = "B";
-    ++b.project_revision;
+    project_of(b).name = "B";
+    ++project_revision_of(b);
     // The lock's holder may outlive flock by a moment; the save waits for it as the editor's next try would.
     for (int i = 0; i < 500 && !app::save_project_now(b); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(read(stored), before);
-    EXPECT_NE(b.project.id, id);
-    EXPECT_EQ(app::project_store_load(*b.store, b.project.id)->name, "B copy");
+    EXPECT_NE(project_of(b).id, id);
+    EXPECT_EQ(app::project_store_load(store_of(b), project_of(b).id)->name, "B copy");
 }
 
 TEST(ProjectLock, AnotherProcessHoldsItUntilItEndsThenItIsTakenOver) {
@@ -1145,14 +1164,14 @@ TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
             write(t.path / "Trip.korvane", core::project_to_json(trip));
             app::open_path(v, t.path / "Trip.korvane");
         } else {
-            ASSERT_TRUE(app::project_store_save(*v.store, trip));
+            ASSERT_TRUE(app::project_store_save(store_of(v), trip));
             app::open_stored_project(v, trip.id);
         }
-        ASSERT_EQ(v.project.name, "Trip");
-        EXPECT_EQ(v.status.text, row.said);
-        EXPECT_EQ(v.project.clips.size(), 1u);
-        EXPECT_TRUE(v.project.clips.contains("kept"));
-        EXPECT_EQ(v.project.assets.size(), trip.assets.size());
+        ASSERT_EQ(project_of(v).name, "Trip");
+        EXPECT_EQ(status_of(v).text, row.said);
+        EXPECT_EQ(project_of(v).clips.size(), 1u);
+        EXPECT_TRUE(project_of(v).clips.contains("kept"));
+        EXPECT_EQ(project_of(v).assets.size(), trip.assets.size());
     }
 }
 
@@ -1226,41 +1245,41 @@ TEST(Home, OpenDeleteBringBackAndCopy) {
     core::Asset adj;
     adj.id = "adjustment-layer";
     trip.assets.emplace("adjustment-layer", adj);
-    ASSERT_TRUE(app::project_store_save(*v.store, trip));
+    ASSERT_TRUE(app::project_store_save(store_of(v), trip));
     write(t.path / "broken.json", "{");
 
     app::open_stored_project(v, "broken");
-    EXPECT_EQ(v.status.text, app::project_texts::open_failed);
-    EXPECT_EQ(v.project.name, "E");
+    EXPECT_EQ(status_of(v).text, app::project_texts::open_failed);
+    EXPECT_EQ(project_of(v).name, "E");
     app::open_stored_project(v, trip.id);
-    EXPECT_EQ(v.project.name, "Trip");
-    EXPECT_EQ(v.status.text, app::missing_media_text(1));
-    EXPECT_EQ(v.status.text.substr(0, 48), "1 file this project uses can't be found (moved, ");
+    EXPECT_EQ(project_of(v).name, "Trip");
+    EXPECT_EQ(status_of(v).text, app::missing_media_text(1));
+    EXPECT_EQ(status_of(v).text.substr(0, 48), "1 file this project uses can't be found (moved, ");
     EXPECT_EQ(app::missing_media_text(2).substr(0, 8), "2 files ");
 
     app::go_home(v);
-    v.home.home_projects.clear();  // not listed (yet): the file still moves, the name stays empty
+    home_of(v).home_projects.clear();  // not listed (yet): the file still moves, the name stays empty
     app::delete_project(v, trip.id);
-    EXPECT_EQ(v.status.text, "Deleted “”. You can bring it back from Recently deleted.");
+    EXPECT_EQ(status_of(v).text, "Deleted “”. You can bring it back from Recently deleted.");
     app::restore_project(v, trip.id);
     app::delete_project(v, trip.id);
-    EXPECT_EQ(v.status.text, "Deleted “Trip”. You can bring it back from Recently deleted.");
-    ASSERT_EQ(v.home.deleted_projects.size(), 1u);
-    EXPECT_TRUE(v.home.home_projects.empty());
+    EXPECT_EQ(status_of(v).text, "Deleted “Trip”. You can bring it back from Recently deleted.");
+    ASSERT_EQ(home_of(v).deleted_projects.size(), 1u);
+    EXPECT_TRUE(home_of(v).home_projects.empty());
     app::delete_project(v, trip.id);
-    EXPECT_EQ(v.status.text, app::project_texts::delete_failed);
+    EXPECT_EQ(status_of(v).text, app::project_texts::delete_failed);
 
     app::restore_project(v, trip.id);
-    EXPECT_EQ(v.status.text, app::project_texts::restored);
-    ASSERT_EQ(v.home.home_projects.size(), 1u);
+    EXPECT_EQ(status_of(v).text, app::project_texts::restored);
+    ASSERT_EQ(home_of(v).home_projects.size(), 1u);
     app::restore_project(v, trip.id);
-    EXPECT_EQ(v.status.text, app::project_texts::restore_failed);
+    EXPECT_EQ(status_of(v).text, app::project_texts::restore_failed);
 
     app::duplicate_project(v, trip.id);
-    EXPECT_EQ(v.status.text, "Made a copy: “Trip copy”.");
-    EXPECT_EQ(v.home.home_projects.size(), 2u);
+    EXPECT_EQ(status_of(v).text, "Made a copy: “Trip copy”.");
+    EXPECT_EQ(home_of(v).home_projects.size(), 2u);
     app::duplicate_project(v, "nothing");
-    EXPECT_EQ(v.status.text, app::project_texts::copy_failed);
+    EXPECT_EQ(status_of(v).text, app::project_texts::copy_failed);
 }
 
 TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
@@ -1270,13 +1289,13 @@ TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
     test_app.run_until_parked();
     core::Project stored = with_media("Stored");
-    ASSERT_TRUE(app::project_store_save(*view.read(test_app.app()).store, stored));
+    ASSERT_TRUE(app::project_store_save(store_of(view.read(test_app.app())), stored));
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::reload_project_lists(v);
-        EXPECT_TRUE(v.home.home_projects.empty());  // not read on this thread
+        EXPECT_TRUE(home_of(v).home_projects.empty());  // not read on this thread
     });
     test_app.run_until_parked();
-    const auto& listed = view.read(test_app.app()).home.home_projects;
+    const auto& listed = home_of(view.read(test_app.app())).home_projects;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Stored");
 }
@@ -1289,7 +1308,7 @@ TEST(Home, AtAStartThatReadsAProjectAheadTheListsAreReadOffTheSharedWorkers) {
     gui::TestApp test_app;
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
     test_app.run_until_parked();
-    const app::ProjectStore store = *view.read(test_app.app()).store;
+    const app::ProjectStore store = store_of(view.read(test_app.app()));
     ASSERT_TRUE(app::project_store_save(store, with_media("Stored")));
     const fs::path named = t.path / "Named.korvane";
     std::ofstream(named) << core::project_to_json(with_media("Named"));
@@ -1302,16 +1321,17 @@ TEST(Home, AtAStartThatReadsAProjectAheadTheListsAreReadOffTheSharedWorkers) {
         test_app.app().foreground().spawn(std::move(busy)).detach();
     }
     view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::reload_home_lists(v); });
-    const bool listed = testsupport::poll_until([&] { return !view.read(test_app.app()).home.home_projects.empty(); },
-                                                [&] { test_app.run_ui_until_idle(); }, 10s);
+    const bool listed =
+        testsupport::poll_until([&] { return !home_of(view.read(test_app.app())).home_projects.empty(); },
+                                [&] { test_app.run_ui_until_idle(); }, 10s);
     held = false;
     held.notify_all();
     // The window's open takes what was read ahead.
     view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::open_path(v, named); });
     test_app.run_until_parked();
     EXPECT_TRUE(listed) << "the lists waited for the shared workers";
-    EXPECT_EQ(view.read(test_app.app()).project.name, "Named");
-    const auto& listed_now = view.read(test_app.app()).home.home_projects;
+    EXPECT_EQ(project_of(view.read(test_app.app())).name, "Named");
+    const auto& listed_now = home_of(view.read(test_app.app())).home_projects;
     EXPECT_TRUE(std::ranges::any_of(listed_now, [](const core::ProjectSummary& p) { return p.name == "Stored"; }));
 }
 
@@ -1325,13 +1345,13 @@ struct AutosaveFixture : ::testing::Test {
 
     void SetUp() override {
         view = app::new_test_vexel(test_app.app(), with_media("Auto"), fakes_for(t.path));
-        stored = t.path / (vexel().project.id + ".json");
+        stored = t.path / (project_of(vexel()).id + ".json");
     }
     // One edit as the window makes it: the project changes, then the next render looks at the autosave.
     void edit(std::string name) {
         view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.project.name = std::move(name);
-            ++v.project_revision;
+            project_of(v).name = std::move(name);
+            ++project_revision_of(v);
             app::schedule_autosave(v);
         });
         test_app.run_until_parked();
@@ -1354,8 +1374,8 @@ TEST_F(AutosaveFixture, QuittingWritesUnsavedWorkAtOnceAndOnlyWhileTheViewLives)
     EXPECT_FALSE(fs::exists(stored));
     test_app.app().finish_quit();
     EXPECT_EQ(stored_name(), "before quitting");
-    EXPECT_EQ(vexel().save->saved_revision, vexel().project_revision);
-    EXPECT_FALSE(vexel().save->pending_autosave);
+    EXPECT_EQ(save_of(vexel()).saved_revision, project_revision_of(vexel()));
+    EXPECT_FALSE(save_of(vexel()).pending_autosave);
 }
 
 TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
@@ -1365,7 +1385,7 @@ TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
     save_on_quit(test_app.app(), unchanged.downgrade());
     {
         auto gone = app::new_test_vexel(test_app.app(), with_media("Gone"), fakes_for(t.path / "b"));
-        gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++v.project_revision; });
+        gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++project_revision_of(v); });
         save_on_quit(test_app.app(), gone.downgrade());
     }
     test_app.run_until_parked();
@@ -1383,8 +1403,8 @@ TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
     wait(1ms);
     EXPECT_EQ(stored_name(), "two");  // the one write took both edits
     EXPECT_EQ(core::project_from_json(read(stored))->updated_at, fake_now);
-    EXPECT_FALSE(vexel().save->pending_autosave);
-    EXPECT_EQ(vexel().save->last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
+    EXPECT_FALSE(save_of(vexel()).pending_autosave);
+    EXPECT_EQ(save_of(vexel()).last_saved_at, (std::pair<std::uint16_t, std::uint16_t>{9, 41}));
 
     // The second edit came after the autosave was scheduled, so the next render writes once more.
     fs::remove(stored);
@@ -1395,59 +1415,60 @@ TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
     EXPECT_TRUE(fs::exists(stored));
     render();
     wait(2s);  // nothing changed since: nothing more
-    EXPECT_FALSE(vexel().save->pending_autosave);
+    EXPECT_FALSE(save_of(vexel()).pending_autosave);
 }
 
 TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
     view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.project = core::new_project("Empty");
-        ++v.project_revision;
+        project_of(v) = core::new_project("Empty");
+        ++project_revision_of(v);
         app::schedule_autosave(v);
-        EXPECT_FALSE(v.save->pending_autosave);
-        EXPECT_EQ(v.save->saved_revision, v.project_revision);
-        v.project = with_media();
-        v.home.editor_open = false;
-        ++v.project_revision;
+        EXPECT_FALSE(save_of(v).pending_autosave);
+        EXPECT_EQ(save_of(v).saved_revision, project_revision_of(v));
+        project_of(v) = with_media();
+        home_of(v).editor_open = false;
+        ++project_revision_of(v);
         app::schedule_autosave(v);
-        EXPECT_FALSE(v.save->pending_autosave);
+        EXPECT_FALSE(save_of(v).pending_autosave);
     });
     wait(2s);
     EXPECT_TRUE(fs::is_empty(t.path));
 }
 
 TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
-    const fs::path blocker = app::store_temp_path(*vexel().store, vexel().project.id);
+    const fs::path blocker = app::store_temp_path(store_of(vexel()), project_of(vexel()).id);
     fs::create_directory(blocker);
     edit("a");
     wait(600ms);
-    EXPECT_TRUE(vexel().save->save_failed);
-    EXPECT_EQ(vexel().status.text, app::autosave_failed_text);
-    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.status.text = "other"; });
+    EXPECT_TRUE(save_of(vexel()).save_failed);
+    EXPECT_EQ(status_of(vexel()).text, app::autosave_failed_text);
+    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text = "other"; });
     edit("b");
     wait(600ms);
-    EXPECT_TRUE(vexel().save->save_failed);
-    EXPECT_EQ(vexel().status.text, "other");
-    EXPECT_NE(vexel().save->saved_revision, vexel().project_revision) << "a failed save left the project unsaved";
+    EXPECT_TRUE(save_of(vexel()).save_failed);
+    EXPECT_EQ(status_of(vexel()).text, "other");
+    EXPECT_NE(save_of(vexel()).saved_revision, project_revision_of(vexel()))
+        << "a failed save left the project unsaved";
     render();
     wait(2s);  // retried after each delay, reported once
-    EXPECT_EQ(vexel().status.text, "other");
-    EXPECT_TRUE(vexel().save->save_failed);
+    EXPECT_EQ(status_of(vexel()).text, "other");
+    EXPECT_TRUE(save_of(vexel()).save_failed);
 
     // Once the disk takes it again, the next try saves the edit without another change.
     fs::remove(blocker);
     render();
     wait(600ms);
-    EXPECT_FALSE(vexel().save->save_failed);
-    EXPECT_EQ(vexel().save->saved_revision, vexel().project_revision);
+    EXPECT_FALSE(save_of(vexel()).save_failed);
+    EXPECT_EQ(save_of(vexel()).saved_revision, project_revision_of(vexel()));
     EXPECT_EQ(stored_name(), "b");
 }
 
 TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {
     edit("pending");
-    EXPECT_TRUE(vexel().save->pending_autosave);
+    EXPECT_TRUE(save_of(vexel()).pending_autosave);
     view.update(test_app.app(),
                 [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
-    EXPECT_FALSE(vexel().save->pending_autosave);
+    EXPECT_FALSE(save_of(vexel()).pending_autosave);
     fs::remove(stored);
     wait(2s);
     EXPECT_FALSE(fs::exists(stored));

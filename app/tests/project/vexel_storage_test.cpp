@@ -16,9 +16,22 @@
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace vexel_storage_test {
 namespace {
@@ -105,9 +118,9 @@ TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
     a.src = "local:a.mp4";
     p.assets.emplace(a.id, a);
     app::Vexel v = app::Vexel::for_tests(p, {});
-    EXPECT_EQ(v.store->dir, app::project_store_dir());
-    EXPECT_EQ(v.storage->page.data_folder, dir.path / "data");
-    ++v.project_revision;
+    EXPECT_EQ(store_of(v).dir, app::project_store_dir());
+    EXPECT_EQ(storage_of(v).page.data_folder, dir.path / "data");
+    ++project_revision_of(v);
     ASSERT_TRUE(app::save_project_now(v));
     const auto stored = core::read_file_bytes(store / (p.id + ".json"));
     ASSERT_TRUE(stored);
@@ -118,12 +131,12 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     Fixture f;
     const fs::path src = f.dir.path / "trip.mp4";
     f.act([](app::Vexel& v) { app::set_smooth_preview(v, "vid", app::SmoothPreview::On); });
-    EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(app::smooth_preview_choice(project_of(f.vexel()).assets.at("vid")), app::SmoothPreview::On);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
     EXPECT_EQ(f.engine->forgotten, std::vector<fs::path>{src});
     ASSERT_EQ(f.engine->requests.size(), 1u);
     EXPECT_EQ(f.engine->requests[0], std::pair(src, true));
-    EXPECT_EQ(f.vexel().storage->page.settings.used, 42u);
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.used, 42u);
     EXPECT_EQ(f.engine->releases.load(), 0) << "no copies in progress: nothing to settle";
 
     // The same choice again, or an unknown asset, is no edit at all.
@@ -131,7 +144,7 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
         app::set_smooth_preview(v, "vid", app::SmoothPreview::On);
         app::set_smooth_preview(v, "nope", app::SmoothPreview::Off);
     });
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
     EXPECT_EQ(f.engine->requests.size(), 1u);
 
     // Off asks for no copy; with copies in progress the preview settles and the queue is pruned.
@@ -141,13 +154,13 @@ TEST(VexelStorage, SmoothPreviewIsOneUndoableEditAndAsksTheEngineAfresh) {
     EXPECT_EQ(f.engine->forgotten.size(), 2u);
     EXPECT_EQ(f.engine->releases.load(), 1);
     EXPECT_GE(f.engine->prunes.load(), 1);
-    EXPECT_EQ(f.vexel().history->undo.size(), 2u);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 2u);
 
     f.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(app::smooth_preview_choice(f.vexel().project.assets.at("vid")), app::SmoothPreview::On);
+    EXPECT_EQ(app::smooth_preview_choice(project_of(f.vexel()).assets.at("vid")), app::SmoothPreview::On);
     // Automatic drops the key again.
     f.act([](app::Vexel& v) { app::set_smooth_preview(v, "vid", app::SmoothPreview::Automatic); });
-    EXPECT_EQ(f.vexel().project.assets.at("vid").extra.find("smoothPreview"), nullptr);
+    EXPECT_EQ(project_of(f.vexel()).assets.at("vid").extra.find("smoothPreview"), nullptr);
     EXPECT_EQ(f.engine->requests.back(), std::pair(src, false));
 }
 
@@ -158,18 +171,18 @@ TEST(VexelStorage, OpeningMeasuresAndClearingDeletesThroughTheTasks) {
         app::open_storage_settings(v);
         app::open_storage_settings(v);
     });
-    EXPECT_TRUE(f.vexel().storage->page.settings.shown);
-    EXPECT_TRUE(f.vexel().storage->page.settings.measuring);
-    EXPECT_EQ(f.vexel().storage->page.settings.used, 42u);
+    EXPECT_TRUE(storage_of(f.vexel()).page.settings.shown);
+    EXPECT_TRUE(storage_of(f.vexel()).page.settings.measuring);
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.used, 42u);
     // The page closes: the one measuring task notices at its next round and ends.
-    f.act([](app::Vexel& v) { app::close_storage_settings(v.storage->page); });
+    f.act([](app::Vexel& v) { app::close_storage_settings(storage_of(v).page); });
     f.t.advance_clock(2s);
     f.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().storage->page.settings.measuring);
+    EXPECT_FALSE(storage_of(f.vexel()).page.settings.measuring);
 
     f.act([](app::Vexel& v) { app::clear_preview_copies(v); });
     EXPECT_EQ(f.engine->releases.load(), 1);
-    EXPECT_EQ(f.vexel().storage->page.settings.status,
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.status,
               "Cleared 0 MB. Your videos are untouched; Korvane makes new copies when a video needs one.");
 }
 
@@ -182,13 +195,13 @@ TEST(VexelStorage, ClearingCleanedVoicesWaitsForAnExport) {
         shell_test::write_text(cleaned, std::string(2 * 1048576, 'x'));
         int requeued = 0;
         f.act([&](app::Vexel& v) {
-            v.storage->export_active = exporting;
-            v.edit->queue_voice_cleanups = [&](app::Vexel&) { ++requeued; };
+            storage_of(v).export_active = exporting;
+            edit_of(v).queue_voice_cleanups = [&](app::Vexel&) { ++requeued; };
             app::clear_cleaned_voices(v);
         });
         EXPECT_EQ(fs::exists(cleaned), exporting);
         EXPECT_EQ(requeued, exporting ? 0 : 1);
-        EXPECT_EQ(f.vexel().storage->page.settings.status,
+        EXPECT_EQ(storage_of(f.vexel()).page.settings.status,
                   exporting ? "An export is using them. Clear them when it has finished."
                             : "Cleared 2 MB. Your recordings are untouched; Korvane cleans a voice again when a clip "
                               "needs it.");
@@ -224,11 +237,11 @@ TEST(VexelStorage, MoveToAnotherFolderFollowsTheFolderWindow) {
         EXPECT_TRUE(asked.directories);
         EXPECT_FALSE(asked.multiple);
         EXPECT_EQ(asked.prompt, "Keep preview copies here");
-        EXPECT_EQ(f.vexel().status.text, c.status);
+        EXPECT_EQ(status_of(f.vexel()).text, c.status);
         EXPECT_EQ(f.engine->folder(),
                   c.moved ? fs::path("/media/disk/Korvane preview copies") : fs::path("/cache/Preview copies"));
         if (c.moved) {
-            EXPECT_EQ(f.vexel().storage->page.settings.status, "Preview copies now live in /media/disk.");
+            EXPECT_EQ(storage_of(f.vexel()).page.settings.status, "Preview copies now live in /media/disk.");
             EXPECT_EQ(shell_test::read_text(f.dir.path / "data" / "storage.json"),
                       R"({"previewLimitGb":8,"previewFolder":"/media/disk"})");
         }

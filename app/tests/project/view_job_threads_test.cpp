@@ -25,13 +25,28 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace view_job_threads_test {
 namespace {
@@ -186,9 +201,9 @@ struct Case {
 bool worker_started(const app::Vexel& v) {
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (!v.voice->job) return false;
+        if (!voice_of(v).job) return false;
         {
-            const auto& cells = v.voice->job->cells;
+            const auto& cells = voice_of(v).job->cells;
             std::lock_guard lock(cells->mutex);
             if (cells->worker) {
                 std::lock_guard child_lock(cells->worker->mutex);
@@ -204,21 +219,21 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
     const Case cases[] = {
         {"narration",
          [](app::Vexel& v, Env& e) {
-             v.voice->voices_folder = e.dir.path / "voices";
-             v.voice->engine_library = e.dir.path / "no-voice-engine.so";
+             voice_of(v).voices_folder = e.dir.path / "voices";
+             voice_of(v).engine_library = e.dir.path / "no-voice-engine.so";
              // Each sentence takes the fake worker five seconds.
-             v.voice->worker_command =
+             voice_of(v).worker_command =
                  speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake", "--fake-delay-ms", "5000"}};
-             v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
+             voice_of(v).free_space = [](const fs::path&) { return std::optional<std::uint64_t>(1ull << 40); };
              app::start_narration(v, "One sentence here. Another sentence there.");
          },
          [](app::Vexel& v, Env&) { return worker_started(v); }},
         {"voice-download",
          [](app::Vexel& v, Env& e) {
-             v.voice->model_folder = e.dir.path / "pack";
-             v.voice->manifest =
+             voice_of(v).model_folder = e.dir.path / "pack";
+             voice_of(v).manifest =
                  std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
-             v.voice->pack_address = e.server.address() + "/pack";
+             voice_of(v).pack_address = e.server.address() + "/pack";
              app::start_voice_download(v);
          },
          [](app::Vexel&, Env& e) { return e.server.wait_for_client(); }},
@@ -250,7 +265,7 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
             env.sound_opened.watch(env.sound());
         }
         std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
-        if (c.long_sound) view->selection.selected_clip = "s";
+        if (c.long_sound) selection_of(*view).selected_clip = "s";
         c.start(*view, env);
         ASSERT_TRUE(c.in_its_wait(*view, env));
         ASSERT_EQ(threads_named(c.name), 1);  // named before its body began
@@ -290,19 +305,19 @@ TEST(ViewJobThreads, TheBusyLinesStopEndsTheReadingJobsThreadWhileTheViewStays) 
         core::Project project = long_sound_project(write_long_sound(env.sound(), ten_hours), ten_hours);
         env.sound_opened.watch(env.sound());
         std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
-        view->selection.selected_clip = "s";
+        selection_of(*view).selected_clip = "s";
         c.start(*view);
         ASSERT_TRUE(c.running(*view));
         ASSERT_TRUE(env.sound_opened.wait_until_held());
         ASSERT_EQ(threads_named(c.name), 1);
 
-        const std::string status_before = view->status.text;
+        const std::string status_before = status_of(*view).text;
         EXPECT_FALSE(app::stop_busy_job(*view, c.kind)) << "the stop says nothing of itself";
         EXPECT_FALSE(c.running(*view));
         EXPECT_TRUE(testsupport::poll_until([&] { return threads_named(c.name) == 0; }, [&] { t.run_until_parked(); }))
             << "the job's thread read on after its Stop";
-        EXPECT_EQ(view->job_threads->running(), 0u);
-        EXPECT_EQ(view->status.text, status_before) << "a stopped job gives no answer";
+        EXPECT_EQ(job_threads_of(*view)->running(), 0u);
+        EXPECT_EQ(status_of(*view).text, status_before) << "a stopped job gives no answer";
     }
 }
 

@@ -16,11 +16,24 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace cut_short_test {
 namespace {
@@ -63,7 +76,7 @@ TEST(CutShortRecordings, AtStartTheyAreFinishedAndNamedAndFinishedOnesAreLeftAlo
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
     gui::Task<void> task = t.app().foreground().spawn(app::keep_cut_short_recordings(view.downgrade(), t.app()));
     t.run_until_parked();
-    EXPECT_EQ(view.read(t.app()).status.text,
+    EXPECT_EQ(status_of(view.read(t.app())).text,
               "2 recordings were cut short when Korvane last closed. What they recorded is kept in " + folder.string() +
                   ": “Screen 1.mp4”, “Voiceover 1.wav”. Add them with Import.");
     EXPECT_FALSE(media::is_fragmented_mp4(folder / "Screen 1.mp4"));
@@ -76,10 +89,10 @@ TEST(CutShortRecordings, AtStartTheyAreFinishedAndNamedAndFinishedOnesAreLeftAlo
               "A recording was cut short when Korvane last closed. What it recorded is kept as “Screen 3.mp4” in " +
                   folder.string() + ": add it with Import.");
     // Looked at again, nothing is left to tell.
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.status.text.clear(); });
+    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
     gui::Task<void> again = t.app().foreground().spawn(app::keep_cut_short_recordings(view.downgrade(), t.app()));
     t.run_until_parked();
-    EXPECT_EQ(view.read(t.app()).status.text, "");
+    EXPECT_EQ(status_of(view.read(t.app())).text, "");
 }
 
 // A take of `seconds` written whole, as a take whose header happened to be whole when it was killed.
@@ -152,17 +165,17 @@ TEST(CutShortRecordings, ARecordOnNoTimelineIsOfferedAndPutBackWhereItWasRecorde
     gui::TestApp t;
     auto view = app::new_test_vexel(t.app(), core::new_project("Other"), fakes);
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.screen_rec->cut_short = look.takes;
+        screen_rec_of(v).cut_short = look.takes;
         app::put_back_cut_short(v, 0);
     });
     t.run_until_parked();
     const app::Vexel& v = view.read(t.app());
-    EXPECT_EQ(v.project.id, trip.id);
-    EXPECT_TRUE(v.screen_rec->cut_short.empty());
+    EXPECT_EQ(project_of(v).id, trip.id);
+    EXPECT_TRUE(screen_rec_of(v).cut_short.empty());
     std::optional<core::Clip> placed;
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (const auto* m = c.get_if<core::MediaClip>();
-            m && v.project.assets.at(m->asset_id).src == lost.file.string())
+            m && project_of(v).assets.at(m->asset_id).src == lost.file.string())
             placed = c;
     ASSERT_TRUE(placed) << "the take is not on the timeline";
     EXPECT_EQ(placed->track_id(), "narration");
@@ -176,7 +189,7 @@ TEST(CutShortRecordings, AClickOnTheOfferReachesNothingUnderIt) {
     app::TakeRecord r;
     r.project_name = "Trip";
     r.file = f.dir.path / "Voiceover 1.wav";
-    f.update([&](app::Vexel& v) { v.screen_rec->cut_short = {app::CutShortTake{r, 12.0, false}}; });
+    f.update([&](app::Vexel& v) { screen_rec_of(v).cut_short = {app::CutShortTake{r, 12.0, false}}; });
     const std::optional<gui::Bounds> card = f.bounds("cut-short-offer");
     ASSERT_TRUE(card);
     std::vector<gui::Bounds> buttons;
@@ -190,9 +203,9 @@ TEST(CutShortRecordings, AClickOnTheOfferReachesNothingUnderIt) {
             f.kit.t.click(at);
             ++clicks;
             const app::Vexel& v = f.vexel();
-            ASSERT_FALSE(v.templates->gallery_open || v.home.editor_open || v.home.project_menu)
+            ASSERT_FALSE(templates_of(v).gallery_open || home_of(v).editor_open || home_of(v).project_menu)
                 << "a click at (" << x << ", " << y << ") went through the card";
-            ASSERT_EQ(v.screen_rec->cut_short.size(), 1u);
+            ASSERT_EQ(screen_rec_of(v).cut_short.size(), 1u);
         }
     EXPECT_GT(clicks, 100);
 }

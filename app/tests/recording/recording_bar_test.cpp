@@ -12,9 +12,21 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace recording_bar_test {
 namespace {
@@ -68,10 +80,10 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         media::CameraDevice{"testsrc2=size=320x240:rate=30", "Test camera"}, dir.path / "camera.mkv");
     ASSERT_TRUE(camera) << camera.error();
     view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.screen_rec->active = std::make_shared<app::ActiveRecording>();
-        v.screen_rec->active->screen = std::make_unique<Clock>();
-        v.screen_rec->active->camera = std::move(*camera);
-        v.screen_rec->hooks.emplace();  // where the recording clock is kept
+        screen_rec_of(v).active = std::make_shared<app::ActiveRecording>();
+        screen_rec_of(v).active->screen = std::make_unique<Clock>();
+        screen_rec_of(v).active->camera = std::move(*camera);
+        screen_rec_of(v).hooks.emplace();  // where the recording clock is kept
     });
 
     std::uint64_t pictures = 0, last_frame = 0, last_image = 0;
@@ -94,7 +106,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         }
     }
     EXPECT_EQ(measured, 3);  // ticks 0, 15 and 30
-    const std::optional<gui::Bounds> seen = view->read(t.app()).screen_rec->bar_bounds;
+    const std::optional<gui::Bounds> seen = screen_rec_of(view->read(t.app())).bar_bounds;
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->origin.x, 13.0f);  // the third measure
     EXPECT_EQ(seen->size.width, 330.0f);
@@ -103,8 +115,8 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
 
     // The recording ends: 0 s, the last picture stays.
     view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        (void)v.screen_rec->active->camera->stop();
-        v.screen_rec->active.reset();
+        (void)screen_rec_of(v).active->camera->stop();
+        screen_rec_of(v).active.reset();
     });
     ASSERT_TRUE(app::run_recording_bar_tick(t.app(), weak, bar, 32, bounds));
     EXPECT_EQ(bar.elapsed, 0.0);
@@ -124,9 +136,9 @@ TEST(CameraPreviewOpened, AnAnswerForACameraNoLongerAwaitedIsDroppedAndItsFeedSt
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
-    v.screen_rec->pending = core::RecordWith{true, false, true, false};
-    v.screen_rec->camera.cameras = {{"testsrc2=size=160x120:rate=30", "Desk camera"},
-                                    {"testsrc2=size=160x120:rate=15", "USB camera"}};
+    screen_rec_of(v).pending = core::RecordWith{true, false, true, false};
+    screen_rec_of(v).camera.cameras = {{"testsrc2=size=160x120:rate=30", "Desk camera"},
+                                       {"testsrc2=size=160x120:rate=15", "USB camera"}};
     const auto open = [](const media::CameraDevice& c) {
         auto feed = app::RecordingServices::default_set().start_camera_capture(c);
         EXPECT_TRUE(feed) << (feed ? "" : feed.error());
@@ -134,29 +146,29 @@ TEST(CameraPreviewOpened, AnAnswerForACameraNoLongerAwaitedIsDroppedAndItsFeedSt
     };
 
     // The person chose the second camera while the first one was opening.
-    v.screen_rec->camera.chosen = 1;
-    v.screen_rec->camera.opening = 1;
-    std::shared_ptr<media::CameraPreview> late = open(v.screen_rec->camera.cameras[0]);
+    screen_rec_of(v).camera.chosen = 1;
+    screen_rec_of(v).camera.opening = 1;
+    std::shared_ptr<media::CameraPreview> late = open(screen_rec_of(v).camera.cameras[0]);
     const std::weak_ptr<media::CameraPreview> late_feed = late;
     app::camera_preview_opened(v, 0, std::move(late));
     EXPECT_TRUE(late_feed.expired());  // its capture stopped
-    EXPECT_FALSE(v.screen_rec->camera_look);
-    EXPECT_EQ(v.screen_rec->camera.opening, std::optional<std::size_t>(1));  // still awaited
+    EXPECT_FALSE(screen_rec_of(v).camera_look);
+    EXPECT_EQ(screen_rec_of(v).camera.opening, std::optional<std::size_t>(1));  // still awaited
 
     // The awaited one is shown from its first picture.
-    app::camera_preview_opened(v, 1, open(v.screen_rec->camera.cameras[1]));
-    ASSERT_TRUE(v.screen_rec->camera_look);
-    EXPECT_EQ(v.screen_rec->camera_look->index, 1u);
-    EXPECT_FALSE(v.screen_rec->camera.opening);
+    app::camera_preview_opened(v, 1, open(screen_rec_of(v).camera.cameras[1]));
+    ASSERT_TRUE(screen_rec_of(v).camera_look);
+    EXPECT_EQ(screen_rec_of(v).camera_look->index, 1u);
+    EXPECT_FALSE(screen_rec_of(v).camera.opening);
 
     // An answer after the setup closed is dropped too.
-    v.screen_rec->pending.reset();
-    v.screen_rec->camera.opening = 1;
-    std::shared_ptr<media::CameraPreview> after = open(v.screen_rec->camera.cameras[1]);
+    screen_rec_of(v).pending.reset();
+    screen_rec_of(v).camera.opening = 1;
+    std::shared_ptr<media::CameraPreview> after = open(screen_rec_of(v).camera.cameras[1]);
     const std::weak_ptr<media::CameraPreview> after_feed = after;
     app::camera_preview_opened(v, 1, std::move(after));
     EXPECT_TRUE(after_feed.expired());
-    v.screen_rec->camera_look.reset();
+    screen_rec_of(v).camera_look.reset();
 }
 
 }  // namespace

@@ -16,9 +16,21 @@
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace recording_windows_test {
 namespace {
@@ -67,9 +79,9 @@ TEST(RecordingWindows, TheBarShowsTheRecordedCamerasNewestPicture) {
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Bar"), fakes);
     EXPECT_FALSE(app::recording_camera_picture(v, 0));
-    v.screen_rec->active = std::make_shared<app::ActiveRecording>();
+    screen_rec_of(v).active = std::make_shared<app::ActiveRecording>();
     EXPECT_FALSE(app::recording_camera_picture(v, 0));  // no camera recorded
-    v.screen_rec->active->camera = std::make_unique<PictureCamera>();
+    screen_rec_of(v).active->camera = std::make_unique<PictureCamera>();
     const auto picture = app::recording_camera_picture(v, 0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->number, 3u);
@@ -135,9 +147,9 @@ TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
-    v.screen_rec->pending = core::RecordWith{true, false, true, false};
-    v.screen_rec->camera.cameras = {{"cam0", "Desk camera"}, {"cam1", "USB camera"}};
-    v.screen_rec->camera.chosen = 1;
+    screen_rec_of(v).pending = core::RecordWith{true, false, true, false};
+    screen_rec_of(v).camera.cameras = {{"cam0", "Desk camera"}, {"cam1", "USB camera"}};
+    screen_rec_of(v).camera.chosen = 1;
     kittest::KitApp setup;
     setup.open({720, 620},
                [&] { return gui::AnyElement(gui::div().relative().size_full().child(app::render_record_setup(v))); });
@@ -155,20 +167,20 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     const fs::path video = testsupport::video_file({.seconds = 1.0});
     entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
-        v.screen_rec->services.start_screen_recording = [&](const fs::path& path,
-                                                            bool) -> app::RecordingServices::RecorderResult {
+        screen_rec_of(v).services.start_screen_recording = [&](const fs::path& path,
+                                                               bool) -> app::RecordingServices::RecorderResult {
             ++starts;
             auto r = std::make_unique<CountingScreen>();
             r->target = path;
             r->source = video;
             return r;
         };
-        v.screen_rec->pending = core::RecordWith{false, false, false, false};
+        screen_rec_of(v).pending = core::RecordWith{false, false, false, false};
         app::start_recording(v);
     });
     kit.t.run_until_parked();
     const auto countdown = [&] {
-        const auto& c = entity.read(kit.t.app()).screen_rec->countdown;
+        const auto& c = screen_rec_of(entity.read(kit.t.app())).countdown;
         return c ? std::optional<int>(c->number) : std::nullopt;
     };
     EXPECT_EQ(countdown(), 3);
@@ -193,7 +205,7 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     kit.t.advance_clock(2s);
     kit.t.run_until_parked();
     EXPECT_EQ(starts, 1);
-    ASSERT_TRUE(entity.read(kit.t.app()).screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(entity.read(kit.t.app())).active);
     ASSERT_EQ(kit.t.app().windows().size(), 2u);  // the countdown went, the bar came
 
     // Stop on the bar ends the recording; the bar closes once the file is finished.
@@ -205,10 +217,10 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     kit.t.inject(gui::MouseDownEvent{.position = {300, 38}}, pop);
     kit.t.inject(gui::MouseUpEvent{.position = {300, 38}}, pop);
     kit.t.run_until_parked();
-    EXPECT_FALSE(entity.read(kit.t.app()).screen_rec->active);
+    EXPECT_FALSE(screen_rec_of(entity.read(kit.t.app())).active);
     kit.t.run_until_parked();
     EXPECT_EQ(kit.t.app().windows().size(), 1u);
-    EXPECT_EQ(entity.read(kit.t.app()).project.assets.size(), 1u);
+    EXPECT_EQ(project_of(entity.read(kit.t.app())).assets.size(), 1u);
 }
 
 // A screen capture whose first picture came at `start` of the test app's clock.
@@ -241,25 +253,25 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     std::string tip = platform::recording_tray_tooltip(0);
     entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
-        v.screen_rec->services.start_screen_recording = [&](const fs::path&,
-                                                            bool) -> app::RecordingServices::RecorderResult {
+        screen_rec_of(v).services.start_screen_recording = [&](const fs::path&,
+                                                               bool) -> app::RecordingServices::RecorderResult {
             auto r = std::make_unique<ClockedScreen>();
             r->t = &kit.t;
             r->start = kit.t.now() + 137ms;  // the first picture comes a little after the start
             return r;
         };
-        v.screen_rec->services.start_tray_icon = [&]() -> std::optional<app::TrayIconHandle> {
+        screen_rec_of(v).services.start_tray_icon = [&]() -> std::optional<app::TrayIconHandle> {
             return app::TrayIconHandle{nullptr,
                                        [&](std::uint64_t seconds) { tip = platform::recording_tray_tooltip(seconds); }};
         };
-        v.screen_rec->pending = core::RecordWith{false, false, false, false};
+        screen_rec_of(v).pending = core::RecordWith{false, false, false, false};
         app::start_recording(v);
         app::start_now(v);
     });
     kit.t.run_until_parked();
     kit.t.advance_clock(350ms);
     kit.t.run_until_parked();
-    ASSERT_TRUE(entity.read(kit.t.app()).screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(entity.read(kit.t.app())).active);
 
     // Read at one instant every 10 ms: the recording bar, the main window's bar and the tray tip
     // show the same second, the one recorded rounded to the nearest (a timer's millisecond after each

@@ -50,7 +50,7 @@
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
@@ -63,6 +63,14 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace screen_recording_test {
 namespace {
@@ -185,8 +193,8 @@ struct Rig {
         fakes.store_dir = dir.path / "data" / "Projects";
         core::Project p = core::new_project("Rig");
         app::Vexel v = app::Vexel::for_tests(std::move(p), fakes);
-        v.home.editor_open = in_editor;
-        app::RecordingServices& s = v.screen_rec->services;
+        home_of(v).editor_open = in_editor;
+        app::RecordingServices& s = screen_rec_of(v).services;
         const fs::path video = testsupport::video_file({.seconds = 2.0});
         s.start_screen_recording = [this, video](const fs::path& path, bool) -> app::RecordingServices::RecorderResult {
             if (screen_start_error) return std::unexpected(*screen_start_error);
@@ -220,7 +228,7 @@ struct Rig {
             return stand_in_computer_sound(path, computer_level, &steps);
         };
         s.list_cameras = [] { return std::vector<media::CameraDevice>{{"lavfi-cam", "Desk camera"}}; };
-        v.screen_rec->take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
+        screen_rec_of(v).take_stop_request = [this] { return std::exchange(stop_requests, 0) > 0; };
         return v;
     }
 };
@@ -240,13 +248,13 @@ const core::Track* track_named(const core::Project& p, std::string_view name) {
 // Setup, Start, the countdown's end and the capture, with every option on but hiding the app.
 void record(app::Vexel& v, bool with_camera) {
     app::open_record_setup(v);
-    ASSERT_TRUE(v.screen_rec->pending);
-    v.screen_rec->pending->hide_app = false;
+    ASSERT_TRUE(screen_rec_of(v).pending);
+    screen_rec_of(v).pending->hide_app = false;
     app::save_camera_choice(v, with_camera ? std::optional<std::size_t>(0) : std::nullopt);
     app::start_recording(v);
-    ASSERT_TRUE(v.screen_rec->countdown);
-    EXPECT_EQ(v.screen_rec->countdown->number, 3);
-    EXPECT_FALSE(v.screen_rec->pending);
+    ASSERT_TRUE(screen_rec_of(v).countdown);
+    EXPECT_EQ(screen_rec_of(v).countdown->number, 3);
+    EXPECT_FALSE(screen_rec_of(v).pending);
     app::start_now(v);  // a test view starts the capture at once
     app::start_now(v);  // a second press finds no countdown
 }
@@ -257,12 +265,12 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
                                                "The camera recording stopped because the camera stopped sending "
                                                "pictures. Check it is still connected."};
     app::Vexel v = rig.view();
-    const std::size_t undo_before = v.history->undo.size();
+    const std::size_t undo_before = history_of(v).undo.size();
     record(v, true);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     EXPECT_EQ(rig.microphones_opened, 1);
-    EXPECT_TRUE(v.screen_rec->active->camera);
-    EXPECT_TRUE(v.screen_rec->active->warnings.empty());
+    EXPECT_TRUE(screen_rec_of(v).active->camera);
+    EXPECT_TRUE(screen_rec_of(v).active->warnings.empty());
 
     // The options went to recording.json; the camera choice to recording-camera.json.
     const fs::path settings = rig.dir.path / "data";
@@ -274,11 +282,11 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     app::recording_tick(v);
     app::recording_tick(v);
     app::stop_recording(v);
-    EXPECT_FALSE(v.screen_rec->active);
+    EXPECT_FALSE(screen_rec_of(v).active);
     EXPECT_EQ(rig.screen_stops, 1);
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
 
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     const core::Asset* screen = asset_named(p, "Screen recording 1");
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->kind, core::AssetKind::Video);
@@ -291,11 +299,11 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     // Silent computer sound and the failed camera add nothing but their sentences.
     EXPECT_EQ(track_named(p, "Computer sound"), nullptr);
     EXPECT_EQ(asset_named(p, "Screen recording 1 (camera)"), nullptr);
-    EXPECT_EQ(v.status.text,
+    EXPECT_EQ(status_of(v).text,
               "No computer sound was heard, so no sound track was added. The camera wasn't saved. The camera recording "
               "stopped because the camera stopped sending pictures. Check it is still connected.");
-    ASSERT_TRUE(v.selection.selected_clip);
-    EXPECT_EQ(p.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    EXPECT_EQ(p.clips.at(*selection_of(v).selected_clip).get_if<core::MediaClip>()->asset_id, screen->id);
 
     // The next number counts every recorded asset (screen and voice make 3), and a working camera lands as its own
     // asset.
@@ -304,17 +312,17 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     record(v, true);
     rig.stop_requests = 1;
     app::recording_tick(v);
-    EXPECT_NE(asset_named(v.project, "Screen recording 3"), nullptr);
-    EXPECT_NE(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
-    EXPECT_NE(asset_named(v.project, "Screen recording 3 (computer sound)"), nullptr);
-    EXPECT_NE(track_named(v.project, "Computer sound"), nullptr);
-    EXPECT_EQ(v.history->undo.size(), undo_before + 2);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 3"), nullptr);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 3 (camera)"), nullptr);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 3 (computer sound)"), nullptr);
+    EXPECT_NE(track_named(project_of(v), "Computer sound"), nullptr);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 2);
 
     // Undo takes the whole second recording back at once.
     app::undo(v);
-    EXPECT_EQ(asset_named(v.project, "Screen recording 3"), nullptr);
-    EXPECT_EQ(asset_named(v.project, "Screen recording 3 (camera)"), nullptr);
-    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    EXPECT_EQ(asset_named(project_of(v), "Screen recording 3"), nullptr);
+    EXPECT_EQ(asset_named(project_of(v), "Screen recording 3 (camera)"), nullptr);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
 }
 
 // The clip of the asset named `name`; null when there is none.
@@ -333,25 +341,25 @@ TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt
     rig.computer_level = 0.2f;
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     EXPECT_EQ(rig.steps.order, (std::vector<std::string>{"microphone", "computer sound", "screen"}));
     const double first_picture =
-        std::chrono::duration<double>(v.screen_rec->active->screen->started_at().time_since_epoch()).count();
+        std::chrono::duration<double>(screen_rec_of(v).active->screen->started_at().time_since_epoch()).count();
     const auto heard = [](const auto& capture) {
         return std::chrono::duration<double>(capture->first_sample_at().value().time_since_epoch()).count();
     };
-    const double voice_heard = heard(v.screen_rec->active->microphone);
-    const double sound_heard = heard(v.screen_rec->active->computer_sound);
+    const double voice_heard = heard(screen_rec_of(v).active->microphone);
+    const double sound_heard = heard(screen_rec_of(v).active->computer_sound);
     rig.stop_requests = 1;
     app::recording_tick(v);
-    ASSERT_FALSE(v.screen_rec->active);
+    ASSERT_FALSE(screen_rec_of(v).active);
 
-    const core::MediaClip* screen = clip_of_asset(v.project, "Screen recording 1");
+    const core::MediaClip* screen = clip_of_asset(project_of(v), "Screen recording 1");
     ASSERT_NE(screen, nullptr);
     for (const auto& [name, began] : {std::pair{"Screen recording 1 (voice)", voice_heard},
                                       std::pair{"Screen recording 1 (computer sound)", sound_heard}}) {
         SCOPED_TRACE(name);
-        const core::MediaClip* sound = clip_of_asset(v.project, name);
+        const core::MediaClip* sound = clip_of_asset(project_of(v), name);
         ASSERT_NE(sound, nullptr);
         EXPECT_NEAR(sound->start, screen->start, 1e-9) << "the sound does not start with the picture";
         EXPECT_GT(first_picture - began, 0.0);
@@ -367,15 +375,15 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
     rig.mic_level = 0.0f;  // and a silent microphone says so first
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     app::recording_tick(v);
-    EXPECT_FALSE(v.screen_rec->active);
-    EXPECT_EQ(v.status.text,
+    EXPECT_FALSE(screen_rec_of(v).active);
+    EXPECT_EQ(status_of(v).text,
               "Your microphone only picked up silence, so no voice was added. Check it isn't muted or blocked, or "
               "pick it in Settings \u203a System \u203a Sound \u203a Input. No computer sound was heard, so no sound "
               "track was added. The screen recording stopped because the screen could no longer be read. What was "
               "recorded up to then is on the timeline.");
-    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
 }
 
 // Every cause of the error table, generated from its rows: the export and the recorder (its start,
@@ -408,9 +416,9 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             rig.screen_start_error = media::RecordError{row.code, "opening the file: " + words, {}};
             app::Vexel v = rig.view();
             record(v, false);
-            EXPECT_FALSE(v.screen_rec->active);
-            EXPECT_EQ(v.status.text, start_sentence);
-            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            EXPECT_FALSE(screen_rec_of(v).active);
+            EXPECT_EQ(status_of(v).text, start_sentence);
+            EXPECT_TRUE(hidden(status_of(v).text)) << status_of(v).text;
         }
         const std::string stop_sentence = app::recording_failure_sentence(row.cause, "The screen recording", true);
         {
@@ -420,10 +428,10 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             app::Vexel v = rig.view();
             record(v, false);
             app::recording_tick(v);
-            EXPECT_FALSE(v.screen_rec->active);
-            EXPECT_TRUE(v.status.text.ends_with(stop_sentence + kept)) << v.status.text;
-            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
-            EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+            EXPECT_FALSE(screen_rec_of(v).active);
+            EXPECT_TRUE(status_of(v).text.ends_with(stop_sentence + kept)) << status_of(v).text;
+            EXPECT_TRUE(hidden(status_of(v).text)) << status_of(v).text;
+            EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
         }
         const std::string camera_sentence = app::recording_failure_sentence(row.cause, "The camera recording", true);
         {
@@ -432,9 +440,9 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             app::Vexel v = rig.view();
             record(v, true);
             app::stop_recording(v);
-            EXPECT_NE(v.status.text.find("The camera wasn't saved. " + camera_sentence), std::string::npos)
-                << v.status.text;
-            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            EXPECT_NE(status_of(v).text.find("The camera wasn't saved. " + camera_sentence), std::string::npos)
+                << status_of(v).text;
+            EXPECT_TRUE(hidden(status_of(v).text)) << status_of(v).text;
         }
         // A sound file (the voice beside the screen, a voice-over) that stopped saving.
         const std::string sound =
@@ -448,15 +456,15 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
         {
             Rig rig;
             app::Vexel v = rig.view();
-            v.screen_rec->services.open_microphone =
+            screen_rec_of(v).services.open_microphone =
                 [&](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
                 return std::unexpected(not_started);
             };
             record(v, false);
-            EXPECT_TRUE(v.screen_rec->active);
-            EXPECT_TRUE(v.status.text.starts_with("Recording without your microphone. " + sound_start))
-                << v.status.text;
-            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            EXPECT_TRUE(screen_rec_of(v).active);
+            EXPECT_TRUE(status_of(v).text.starts_with("Recording without your microphone. " + sound_start))
+                << status_of(v).text;
+            EXPECT_TRUE(hidden(status_of(v).text)) << status_of(v).text;
             app::stop_recording(v);
         }
         // The voice-over's start, through the editor's own opener.
@@ -469,11 +477,11 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             app::VexelFakes fakes;
             fakes.store_dir = logs.path / "Projects";
             app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
-            v.voiceover->open_microphone = app::voiceover_microphone(services);
+            voiceover_of(v).open_microphone = app::voiceover_microphone(services);
             app::toggle_voiceover(v);
-            EXPECT_FALSE(v.voiceover->recorder);
-            EXPECT_EQ(v.status.text, voiceover_start);
-            EXPECT_TRUE(hidden(v.status.text)) << v.status.text;
+            EXPECT_FALSE(voiceover_of(v).recorder);
+            EXPECT_EQ(status_of(v).text, voiceover_start);
+            EXPECT_TRUE(hidden(status_of(v).text)) << status_of(v).text;
         }
         told[row.cause].insert("sound start: " + sound_start);
         told[row.cause].insert("voice-over start: " + voiceover_start);
@@ -579,11 +587,11 @@ TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
         app::Vexel v = rig.view();
         record(v, false);
         if (c.started) app::recording_tick(v);
-        EXPECT_FALSE(v.screen_rec->active);
+        EXPECT_FALSE(screen_rec_of(v).active);
         const std::string sentence = app::recording_failure_sentence(c.cause, "The screen recording", c.started);
-        EXPECT_NE(v.status.text.find(sentence), std::string::npos) << v.status.text;
-        EXPECT_EQ(v.status.text.find(media::media_error(ended.error().code).message()), std::string::npos)
-            << v.status.text;
+        EXPECT_NE(status_of(v).text.find(sentence), std::string::npos) << status_of(v).text;
+        EXPECT_EQ(status_of(v).text.find(media::media_error(ended.error().code).message()), std::string::npos)
+            << status_of(v).text;
     }
 }
 
@@ -624,24 +632,24 @@ TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode
             app::VexelFakes fakes;
             fakes.store_dir = dir.path / "Projects";
             app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
-            v.voiceover->open_microphone = app::voiceover_microphone(services);
+            voiceover_of(v).open_microphone = app::voiceover_microphone(services);
             app::toggle_voiceover(v);
-            EXPECT_FALSE(v.voiceover->recorder);
-            EXPECT_EQ(v.status.text, app::recording_failure_sentence(c.cause, "The voice-over", false));
-            EXPECT_EQ(v.status.text.find(c.words), std::string::npos) << v.status.text;
+            EXPECT_FALSE(voiceover_of(v).recorder);
+            EXPECT_EQ(status_of(v).text, app::recording_failure_sentence(c.cause, "The voice-over", false));
+            EXPECT_EQ(status_of(v).text.find(c.words), std::string::npos) << status_of(v).text;
         }
         // The voice beside a screen recording, which goes on without it.
         {
             Rig rig;
             app::Vexel v = rig.view();
-            v.screen_rec->services.open_microphone = services.open_microphone;
+            screen_rec_of(v).services.open_microphone = services.open_microphone;
             record(v, false);
-            EXPECT_TRUE(v.screen_rec->active);
-            EXPECT_NE(v.status.text.find("Recording without your microphone. " +
-                                         app::recording_failure_sentence(c.cause, "Saving your voice", false)),
+            EXPECT_TRUE(screen_rec_of(v).active);
+            EXPECT_NE(status_of(v).text.find("Recording without your microphone. " +
+                                             app::recording_failure_sentence(c.cause, "Saving your voice", false)),
                       std::string::npos)
-                << v.status.text;
-            EXPECT_EQ(v.status.text.find(c.words), std::string::npos) << v.status.text;
+                << status_of(v).text;
+            EXPECT_EQ(status_of(v).text.find(c.words), std::string::npos) << status_of(v).text;
             app::stop_recording(v);
         }
     }
@@ -654,15 +662,15 @@ TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
         app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
-        v.voiceover->open_microphone = app::voiceover_microphone(services);
+        voiceover_of(v).open_microphone = app::voiceover_microphone(services);
         {
             const FileSizeLimit limit(44);
             app::toggle_voiceover(v);
-            ASSERT_TRUE(v.voiceover->recorder) << v.status.text;
+            ASSERT_TRUE(voiceover_of(v).recorder) << status_of(v).text;
             app::toggle_voiceover(v);
         }
-        EXPECT_FALSE(v.voiceover->recorder);
-        EXPECT_EQ(v.status.text,
+        EXPECT_FALSE(voiceover_of(v).recorder);
+        EXPECT_EQ(status_of(v).text,
                   app::recording_failure_sentence(app::FailureCause::NoSpace, "Saving the voice-over", true));
         EXPECT_EQ(fs::file_size(dir.path / "header.wav"), 44u);
     }
@@ -678,15 +686,15 @@ TEST(ScreenRecording, AMicrophoneThatGoesStopsTheRecordingAtTheNextTickAndSaysSo
         Rig rig;
         app::Vexel v = rig.view();
         record(v, false);
-        ASSERT_TRUE(v.screen_rec->active);
+        ASSERT_TRUE(screen_rec_of(v).active);
         app::recording_tick(v);
-        ASSERT_TRUE(v.screen_rec->active) << "a microphone that records goes on";
+        ASSERT_TRUE(screen_rec_of(v).active) << "a microphone that records goes on";
         rig.mic_lost = loss;
         app::recording_tick(v);
-        EXPECT_FALSE(v.screen_rec->active) << note;
-        EXPECT_TRUE(v.status.text.starts_with(std::string(note))) << v.status.text;
-        EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr) << note;
-        EXPECT_NE(asset_named(v.project, "Screen recording 1 (voice)"), nullptr) << v.status.text;
+        EXPECT_FALSE(screen_rec_of(v).active) << note;
+        EXPECT_TRUE(status_of(v).text.starts_with(std::string(note))) << status_of(v).text;
+        EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr) << note;
+        EXPECT_NE(asset_named(project_of(v), "Screen recording 1 (voice)"), nullptr) << status_of(v).text;
     }
 }
 
@@ -706,30 +714,31 @@ TEST(ScreenRecording, AMicrophoneThatSendsNothingForAWhileKeepsTheRecordingGoing
         ASSERT_TRUE(voice.open()) << server.pipe();
         Rig rig;
         app::Vexel v = rig.view();
-        v.screen_rec->services.open_microphone = [](const fs::path& path) {
+        screen_rec_of(v).services.open_microphone = [](const fs::path& path) {
             return media::open_microphone_capture(path);
         };
         record(v, false);
-        ASSERT_TRUE(v.screen_rec->active);
-        ASSERT_TRUE(v.screen_rec->active->microphone) << v.status.text;
-        const media::AudioRecorder& mic = *v.screen_rec->active->microphone;
+        ASSERT_TRUE(screen_rec_of(v).active);
+        ASSERT_TRUE(screen_rec_of(v).active->microphone) << status_of(v).text;
+        const media::AudioRecorder& mic = *screen_rec_of(v).active->microphone;
         voice.start({0.1});
         ASSERT_TRUE(testsupport::wait_until([&] { return mic.recorded_seconds() >= 0.6; }));
         voice.hold();
         // Held back until the recording counts the microphone as stopped, and past three seconds.
         ASSERT_TRUE(testsupport::poll_until(
-            [&] { return !v.screen_rec->active || (voice.held_back() >= 3.0 && mic.sound_stopped_at()); },
+            [&] { return !screen_rec_of(v).active || (voice.held_back() >= 3.0 && mic.sound_stopped_at()); },
             [&] { app::recording_tick(v); }, 30s))
             << name;
-        ASSERT_TRUE(v.screen_rec->active) << name << ": the recording ended: " << v.status.text;
+        ASSERT_TRUE(screen_rec_of(v).active) << name << ": the recording ended: " << status_of(v).text;
         const double stopped_at = *mic.sound_stopped_at();
         double recorded = mic.recorded_seconds();
         if (comes_back) {
             voice.release();
             ASSERT_TRUE(testsupport::poll_until(
-                [&] { return !v.screen_rec->active || mic.recorded_seconds() >= recorded + 3.5; },
+                [&] { return !screen_rec_of(v).active || mic.recorded_seconds() >= recorded + 3.5; },
                 [&] { app::recording_tick(v); }, 30s));
-            ASSERT_TRUE(v.screen_rec->active) << "the recording ended after the late sound came: " << v.status.text;
+            ASSERT_TRUE(screen_rec_of(v).active)
+                << "the recording ended after the late sound came: " << status_of(v).text;
             EXPECT_FALSE(mic.sound_stopped_at());
             recorded += 3.5;
         }
@@ -739,13 +748,13 @@ TEST(ScreenRecording, AMicrophoneThatSendsNothingForAWhileKeepsTheRecordingGoing
         const double offset = std::chrono::duration<double>(*first - rig.screen->start).count();
         app::stop_recording(v);
         if (comes_back) {
-            EXPECT_EQ(v.status.text.find("icrophone"), std::string::npos) << v.status.text;
+            EXPECT_EQ(status_of(v).text.find("icrophone"), std::string::npos) << status_of(v).text;
         } else {
-            EXPECT_TRUE(v.status.text.starts_with(app::microphone_stopped_note(stopped_at + std::max(offset, 0.0))))
-                << v.status.text;
+            EXPECT_TRUE(status_of(v).text.starts_with(app::microphone_stopped_note(stopped_at + std::max(offset, 0.0))))
+                << status_of(v).text;
         }
-        const core::Asset* voiced = asset_named(v.project, "Screen recording 1 (voice)");
-        ASSERT_NE(voiced, nullptr) << name << ": " << v.status.text;
+        const core::Asset* voiced = asset_named(project_of(v), "Screen recording 1 (voice)");
+        ASSERT_NE(voiced, nullptr) << name << ": " << status_of(v).text;
         EXPECT_GE(voiced->duration, recorded - 0.05) << name;
     }
 }
@@ -758,14 +767,14 @@ TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLo
     const bool was_logging = app::app_log_enabled.exchange(true);
     app::Vexel v = rig.view();
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     app::stop_recording(v);
     app::app_log_enabled.store(was_logging);
-    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
-    EXPECT_NE(v.status.text.find("The computer was too busy to keep up: 17 of 119 pictures were left out of the "
-                                 "screen recording, so it jumps in places."),
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
+    EXPECT_NE(status_of(v).text.find("The computer was too busy to keep up: 17 of 119 pictures were left out of the "
+                                     "screen recording, so it jumps in places."),
               std::string::npos)
-        << v.status.text;
+        << status_of(v).text;
     const std::string log = shell_test::read_text(rig.dir.path / "data" / "app.log");
     EXPECT_NE(log.find("screen recording dropped 17 of 119 frames"), std::string::npos) << log;
 }
@@ -774,14 +783,14 @@ TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
     Rig rig;
     app::Vexel v = rig.view(/*in_editor=*/false);
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
-    EXPECT_TRUE(v.screen_rec->active->from_home);
+    ASSERT_TRUE(screen_rec_of(v).active);
+    EXPECT_TRUE(screen_rec_of(v).active->from_home);
     rig.stop_requests = 1;
     app::recording_tick(v);
-    EXPECT_TRUE(v.home.editor_open);
-    EXPECT_EQ(v.project.name, "Screen recording");
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape);
-    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    EXPECT_TRUE(home_of(v).editor_open);
+    EXPECT_EQ(project_of(v).name, "Screen recording");
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
 }
 
 // A quit asked from the recording bar while the main window is minimised for the recording shows the
@@ -790,18 +799,18 @@ TEST(ScreenRecording, AQuitAsksInTheWindowShownAgainAndStopAndKeepItLandsBeforeT
     Rig rig;
     app::Vexel v = rig.view();
     bool restored = false;
-    v.screen_rec->windows.restore_main = [&] { restored = true; };
+    screen_rec_of(v).windows.restore_main = [&] { restored = true; };
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
-    v.screen_rec->main_minimized = true;
+    ASSERT_TRUE(screen_rec_of(v).active);
+    screen_rec_of(v).main_minimized = true;
     gui::TestApp t;
     app::request_quit(v, t.app());
-    ASSERT_TRUE(v.screen_rec->quit_question);
+    ASSERT_TRUE(screen_rec_of(v).quit_question);
     EXPECT_TRUE(restored) << "the question was asked in a minimised window";
     t.run_until_parked();
     EXPECT_FALSE(gui::TestProbe::quit_requested(t.app()));
     app::answer_recording_quit(v, t.app(), app::RecordingQuitAnswer::StopAndKeep);
-    EXPECT_NE(asset_named(v.project, "Screen recording 1"), nullptr);
+    EXPECT_NE(asset_named(project_of(v), "Screen recording 1"), nullptr);
     t.run_until_parked();
     EXPECT_TRUE(gui::TestProbe::quit_requested(t.app()));
 }
@@ -819,13 +828,13 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
          },
          "There's no screen to record here."},
         {"no screen capture at all",
-         [](Rig&, app::Vexel& v) { v.screen_rec->services.start_screen_recording = nullptr; },
+         [](Rig&, app::Vexel& v) { screen_rec_of(v).services.start_screen_recording = nullptr; },
          "The screen can't be recorded on this computer."},
         {"a recordings folder that can't be made",
          [](Rig& r, app::Vexel& v) {
              // A file where the folder should be: the real recorder can't make its place.
              std::ofstream(r.dir.path / "data" / "Recordings") << "x";
-             v.screen_rec->services.start_screen_recording =
+             screen_rec_of(v).services.start_screen_recording =
                  app::RecordingServices::default_set().start_screen_recording;
          },
          ""},
@@ -836,37 +845,37 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
         app::Vexel v = rig.view();
         fs::create_directories(rig.dir.path / "data");
         c.arrange(rig, v);
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         record(v, false);
-        EXPECT_FALSE(v.screen_rec->active);
+        EXPECT_FALSE(screen_rec_of(v).active);
         // A sound opened before the screen failed leaves no file behind.
         std::error_code ec;
         for (const auto& entry : fs::recursive_directory_iterator(rig.dir.path, ec))
             EXPECT_NE(entry.path().extension(), ".wav") << entry.path();
-        EXPECT_FALSE(v.status.text.empty());
-        EXPECT_TRUE(v.status.text.starts_with(c.expect)) << v.status.text;
-        EXPECT_EQ(v.project, before);
+        EXPECT_FALSE(status_of(v).text.empty());
+        EXPECT_TRUE(status_of(v).text.starts_with(c.expect)) << status_of(v).text;
+        EXPECT_EQ(project_of(v), before);
     }
 
     // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
     Rig rig;
     app::Vexel v = rig.view();
-    v.screen_rec->services.open_microphone =
+    screen_rec_of(v).services.open_microphone =
         [](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
         return std::unexpected(media::record_sentence(0, "No microphone was found."));
     };
-    v.screen_rec->services.open_computer_sound = nullptr;
-    v.screen_rec->services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
+    screen_rec_of(v).services.open_computer_sound = nullptr;
+    screen_rec_of(v).services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
     app::open_record_setup(v);
-    EXPECT_EQ(v.screen_rec->camera.list_message, std::optional<std::string>(app::no_camera_found_text));
+    EXPECT_EQ(screen_rec_of(v).camera.list_message, std::optional<std::string>(app::no_camera_found_text));
     record(v, true);
-    ASSERT_TRUE(v.screen_rec->active);
-    EXPECT_EQ(v.screen_rec->active->warnings,
+    ASSERT_TRUE(screen_rec_of(v).active);
+    EXPECT_EQ(screen_rec_of(v).active->warnings,
               (std::vector<std::string>{
                   "Recording without your microphone: No microphone was found.",
                   "Recording without the computer's sound: No speakers or headphones were found to record the sound "
                   "of."}));
-    EXPECT_EQ(v.status.text, v.screen_rec->active->warnings.front());
+    EXPECT_EQ(status_of(v).text, screen_rec_of(v).active->warnings.front());
 }
 
 TEST(ScreenRecording, TheBarPlaceFileReadsOnlyTwoNumbers) {
@@ -907,7 +916,7 @@ TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
     app::Vexel v = rig.view();
     std::vector<gui::Point> opened_at;
     gui::Point bar_now{0, 0};
-    app::RecordingWindows& w = v.screen_rec->windows;
+    app::RecordingWindows& w = screen_rec_of(v).windows;
     w.primary_display = [] { return gui::Bounds{{0, 0}, {1280, 720}}; };
     w.open_bar = [&](gui::Point at) {
         opened_at.push_back(at);
@@ -932,17 +941,17 @@ TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext
         app::save_camera_choice(v, 0);
         app::close_record_setup(v);
         app::open_record_setup(v);
-        EXPECT_EQ(v.screen_rec->camera.chosen, std::optional<std::size_t>(0));
+        EXPECT_EQ(screen_rec_of(v).camera.chosen, std::optional<std::size_t>(0));
     }
 
     Rig rig;
     app::Vexel v = rig.view();
-    v.tour->tour_step = 2;
+    tour_of(v).tour_step = 2;
     app::tour_next(v);
-    EXPECT_EQ(v.tour->tour_step, std::optional<std::uint32_t>(3));
+    EXPECT_EQ(tour_of(v).tour_step, std::optional<std::uint32_t>(3));
     app::tour_next(v);
-    EXPECT_FALSE(v.tour->tour_step);
-    EXPECT_TRUE(fs::exists(app::tour_marker_path(v.store->dir)));
+    EXPECT_FALSE(tour_of(v).tour_step);
+    EXPECT_TRUE(fs::exists(app::tour_marker_path(store_of(v).dir)));
 }
 
 TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
@@ -950,34 +959,34 @@ TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
     app::Vexel v = rig.view();
     const std::string old_format = media::camera_input_format();
     media::set_camera_input_format("lavfi");
-    v.screen_rec->services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
-    v.screen_rec->services.list_cameras = [] {
+    screen_rec_of(v).services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
+    screen_rec_of(v).services.list_cameras = [] {
         return std::vector<media::CameraDevice>{{"testsrc2=size=640x480:rate=30", "Test camera"},
                                                 {"nosuchsource", "Broken camera"}};
     };
     app::open_record_setup(v);
     app::save_camera_choice(v, 0);
-    ASSERT_TRUE(v.screen_rec->camera_look) << v.screen_rec->camera.camera_message.value_or("");
+    ASSERT_TRUE(screen_rec_of(v).camera_look) << screen_rec_of(v).camera.camera_message.value_or("");
     bool shown = false;
     for (int i = 0; i < 100 && !shown; ++i) {
         (void)app::camera_preview_tick(v);
-        shown = v.screen_rec->camera_look && v.screen_rec->camera_look->picture.has_value();
+        shown = screen_rec_of(v).camera_look && screen_rec_of(v).camera_look->picture.has_value();
         if (!shown) std::this_thread::sleep_for(20ms);
     }
     ASSERT_TRUE(shown);
-    EXPECT_EQ(v.screen_rec->camera_look->picture->width(), 320u);
+    EXPECT_EQ(screen_rec_of(v).camera_look->picture->width(), 320u);
 
     // The broken camera says why and is tried again on the first of every 15 ticks.
     app::save_camera_choice(v, 1);
-    EXPECT_FALSE(v.screen_rec->camera_look);
-    ASSERT_TRUE(v.screen_rec->camera.camera_message);
-    EXPECT_NE(v.screen_rec->camera.camera_message->find("Broken camera"), std::string::npos)
-        << *v.screen_rec->camera.camera_message;
+    EXPECT_FALSE(screen_rec_of(v).camera_look);
+    ASSERT_TRUE(screen_rec_of(v).camera.camera_message);
+    EXPECT_NE(screen_rec_of(v).camera.camera_message->find("Broken camera"), std::string::npos)
+        << *screen_rec_of(v).camera.camera_message;
     // Escape closes the setup and the camera; the choice stays in the file.
     app::close_record_setup(v);
-    EXPECT_FALSE(v.screen_rec->camera_look);
+    EXPECT_FALSE(screen_rec_of(v).camera_look);
     app::open_record_setup(v);
-    EXPECT_EQ(v.screen_rec->camera.chosen, std::optional<std::size_t>(1));
+    EXPECT_EQ(screen_rec_of(v).camera.chosen, std::optional<std::size_t>(1));
     app::close_record_setup(v);
     media::set_camera_input_format(old_format);
 }
@@ -1010,7 +1019,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     app::Vexel v = rig.view();
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     rig.screen->elapsed = 3725.2;                         // the screen capture's own clock
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // the recording clock has not ticked yet
     app::recording_tick(v);
@@ -1027,10 +1036,10 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
     app::stop_recording(v);
 
     // Neither sound captured: no marks.
-    v.screen_rec->services.open_microphone = nullptr;
-    v.screen_rec->services.open_computer_sound = nullptr;
+    screen_rec_of(v).services.open_microphone = nullptr;
+    screen_rec_of(v).services.open_computer_sound = nullptr;
     record(v, false);
-    ASSERT_TRUE(v.screen_rec->active);
+    ASSERT_TRUE(screen_rec_of(v).active);
     look = app::recording_bar_look(v);
     EXPECT_FALSE(look.microphone);
     EXPECT_FALSE(look.computer_sound);
@@ -1054,6 +1063,18 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace record_setup_test {
 namespace {
@@ -1076,9 +1097,9 @@ struct SetupApp {
 TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     SetupApp a;
     a.w.act([](app::Vexel& v) {
-        v.screen_rec->pending = core::RecordWith{true, false, true, false};
-        v.screen_rec->camera.looking = true;
-        v.screen_rec->camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
+        screen_rec_of(v).pending = core::RecordWith{true, false, true, false};
+        screen_rec_of(v).camera.looking = true;
+        screen_rec_of(v).camera.cameras = {{"cam0", "Desk camera"}};  // found earlier: still not offered while looking
     });
     for (const char* id :
          {"screen-setup", "screen-setup-scrim", "screen-setup-x", "record-mic", "record-system", "record-cursor-fx",
@@ -1087,16 +1108,16 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     EXPECT_FALSE(a.w.shows("camera-choice"));
 
     a.w.act([](app::Vexel& v) {
-        v.screen_rec->camera.looking = false;
-        v.screen_rec->camera.list_message = std::string(app::no_camera_found_text);
+        screen_rec_of(v).camera.looking = false;
+        screen_rec_of(v).camera.list_message = std::string(app::no_camera_found_text);
     });
     EXPECT_TRUE(a.w.shows("camera-unavailable"));
     EXPECT_FALSE(a.w.shows("camera-choice"));
 
     // One camera: "None" and one chip; a problem without a chosen camera still shows, with no preview.
     a.w.act([](app::Vexel& v) {
-        v.screen_rec->camera.list_message.reset();
-        v.screen_rec->camera.camera_message = "The camera is busy.";
+        screen_rec_of(v).camera.list_message.reset();
+        screen_rec_of(v).camera.camera_message = "The camera is busy.";
     });
     EXPECT_TRUE(a.w.shows("record-camera-none"));
     EXPECT_TRUE(a.w.shows("record-camera-0"));
@@ -1105,12 +1126,12 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
     EXPECT_FALSE(a.w.shows("camera-preview"));
     kittest::expect_reference_picture(a.w.kit.t, "record_setup_camera_problem");
     a.w.click("camera-open-settings");
-    EXPECT_EQ(a.w.v().status.text, std::string(app::camera_settings_help_text));
+    EXPECT_EQ(status_of(a.w.v()).text, std::string(app::camera_settings_help_text));
 
     // Chosen and fine: the preview waits for the first picture.
     a.w.act([](app::Vexel& v) {
-        v.screen_rec->camera.camera_message.reset();
-        v.screen_rec->camera.chosen = 0;
+        screen_rec_of(v).camera.camera_message.reset();
+        screen_rec_of(v).camera.chosen = 0;
     });
     EXPECT_TRUE(a.w.shows("camera-preview"));
     EXPECT_TRUE(a.w.shows("camera-preview-waiting"));
@@ -1118,16 +1139,16 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 
     a.w.click("record-mic");
     a.w.click("record-system");
-    EXPECT_EQ(a.w.v().screen_rec->pending, (core::RecordWith{false, true, true, false}));
+    EXPECT_EQ(screen_rec_of(a.w.v()).pending, (core::RecordWith{false, true, true, false}));
 
     // A press on the box's own background keeps it; one on the dimmed area closes it.
     const gui::Bounds box = guitest::bounds(a.w.kit.t, "screen-setup-box");
     a.w.kit.t.click({box.left() + 6, box.top() + 6});
     a.w.kit.t.run_until_parked();
-    EXPECT_TRUE(a.w.v().screen_rec->pending);
+    EXPECT_TRUE(screen_rec_of(a.w.v()).pending);
     a.w.kit.t.click({4, 4});
     a.w.kit.t.run_until_parked();
-    EXPECT_FALSE(a.w.v().screen_rec->pending);
+    EXPECT_FALSE(screen_rec_of(a.w.v()).pending);
     EXPECT_FALSE(a.w.shows("screen-setup"));
 }
 
@@ -1135,9 +1156,9 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 TEST(GuidedTourEnd, EndingItTwiceWritesItsMarkerOnce) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
-    const std::filesystem::path marker = app::tour_marker_path(v.store->dir);
+    const std::filesystem::path marker = app::tour_marker_path(store_of(v).dir);
     std::filesystem::remove(marker);
-    v.tour->tour_step = 0;
+    tour_of(v).tour_step = 0;
     app::end_tour(v);
     EXPECT_TRUE(std::filesystem::exists(marker));
     std::filesystem::remove(marker);
@@ -1161,8 +1182,8 @@ TEST(RecordingBar, TheMainWindowShowsTheTimeTheMicrophoneMarkAndStop) {
         auto mic = screen_recording_test::stand_in_microphone(dir.path / "mic.wav", 0.3f);
         ASSERT_TRUE(mic) << mic.error();
         active->microphone = std::make_unique<media::AudioRecorder>(std::move(*mic));
-        v.screen_rec->active = std::move(active);
-        v.screen_rec->hooks.emplace();
+        screen_rec_of(v).active = std::move(active);
+        screen_rec_of(v).hooks.emplace();
         app::recording_tick(v);  // the recording clock reads the capture
     });
     for (const char* id : {"screen-recording-bar", "screen-recording-time", "screen-recording-mic", "stop-screen"})

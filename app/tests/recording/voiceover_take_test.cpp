@@ -36,6 +36,20 @@
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace voiceover_take_test {
 namespace {
@@ -94,14 +108,14 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // A window under 1080 px of work height: the voice-over bar stands in the top bar.
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
-    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
+    f.update([&](app::Vexel& v) { voiceover_of(v).open_microphone = stand_in_opener(mic); });
     ASSERT_TRUE(f.probe("record"));
     EXPECT_TRUE(f.shows("Voiceover"));
     EXPECT_TRUE(f.probe("hear-while-recording"));
     f.click("record");
     ASSERT_TRUE(mic);
-    EXPECT_TRUE(f.vexel().voiceover->recorder);
-    EXPECT_TRUE(f.vexel().playback.playing) << "the video plays under the take";
+    EXPECT_TRUE(voiceover_of(f.vexel()).recorder);
+    EXPECT_TRUE(playback_of(f.vexel()).playing) << "the video plays under the take";
     EXPECT_TRUE(f.shows("Stop"));
     EXPECT_TRUE(f.shows("00:00"));
     EXPECT_FALSE(f.probe("hear-while-recording"));
@@ -117,37 +131,37 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
     // A silent microphone is pointed out once per take.
     mic->silent = true;
     f.wait(100ms);
-    EXPECT_EQ(f.vexel().status.text, app::voiceover_silence_text);
-    f.update([](app::Vexel& v) { v.status.text = "something else"; });
+    EXPECT_EQ(status_of(f.vexel()).text, app::voiceover_silence_text);
+    f.update([](app::Vexel& v) { status_of(v).text = "something else"; });
     f.wait(300ms);
-    EXPECT_EQ(f.vexel().status.text, "something else");
+    EXPECT_EQ(status_of(f.vexel()).text, "something else");
 
     // A file that stopped being saved ends the take at the next check, keeping what was saved.
-    const std::size_t undo_before = f.vexel().history->undo.size();
+    const std::size_t undo_before = history_of(f.vexel()).undo.size();
     mic->seconds = 2.0;
     mic->failure = "The recording stopped saving (No space left on device).";
     mic->failure_code = AVERROR(ENOSPC);
     f.wait(100ms);
-    EXPECT_FALSE(f.vexel().voiceover->recorder);
-    EXPECT_FALSE(f.vexel().playback.playing);
-    EXPECT_EQ(f.vexel().status.text,
+    EXPECT_FALSE(voiceover_of(f.vexel()).recorder);
+    EXPECT_FALSE(playback_of(f.vexel()).playing);
+    EXPECT_EQ(status_of(f.vexel()).text,
               "Saving the voice-over stopped because there isn't enough free space on the drive. Free some up and "
               "try again. What was recorded up to then is on the timeline.");
-    EXPECT_EQ(voiceover_clips(f.vexel().project), 1u);
-    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(voiceover_clips(project_of(f.vexel())), 1u);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), undo_before + 1);
     EXPECT_TRUE(f.shows("Voiceover"));
     EXPECT_TRUE(f.probe("hear-while-recording"));
 
     // The next take starts without the old warning spent; play/pause ends it. It starts past the
     // first take, which playback may or may not have moved beyond on the real clock meanwhile.
-    f.update([](app::Vexel& v) { v.playback.playhead = 3.0; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 3.0; });
     f.click("record");
-    ASSERT_TRUE(f.vexel().voiceover->recorder);
-    EXPECT_FALSE(f.vexel().voiceover->silence_warned);
+    ASSERT_TRUE(voiceover_of(f.vexel()).recorder);
+    EXPECT_FALSE(voiceover_of(f.vexel()).silence_warned);
     mic->seconds = 1.0;
     f.update([](app::Vexel& v) { app::toggle_play_pause(v); });
-    EXPECT_FALSE(f.vexel().voiceover->recorder);
-    EXPECT_EQ(voiceover_clips(f.vexel().project), 2u);
+    EXPECT_FALSE(voiceover_of(f.vexel()).recorder);
+    EXPECT_EQ(voiceover_clips(project_of(f.vexel())), 2u);
 }
 
 // Both faces count every second recorded from the press, though the playhead has not moved yet:
@@ -156,10 +170,10 @@ TEST(VoiceoverBar, TheTopBarButtonRecordsATakeAndItsCheckWarnsAndStops) {
 TEST(VoiceoverBar, BothCountersShowAllThatWasRecordedFromThePress) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, tltest::two_clips());
     StandInMicrophone* mic = nullptr;
-    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
+    f.update([&](app::Vexel& v) { voiceover_of(v).open_microphone = stand_in_opener(mic); });
     f.click("record");
     ASSERT_TRUE(mic);
-    ASSERT_TRUE(f.vexel().voiceover->recorder);
+    ASSERT_TRUE(voiceover_of(f.vexel()).recorder);
     mic->first_sample = std::chrono::steady_clock::now();
     struct Case {
         double recorded;
@@ -178,7 +192,7 @@ struct RealTake {
     shell_test::TempDir dir;
     app::Vexel v;
     RealTake() : v(make(dir)) {
-        v.voiceover->open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
+        voiceover_of(v).open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
     }
     static app::Vexel make(const shell_test::TempDir& dir) {
         app::VexelFakes fakes;
@@ -194,30 +208,30 @@ TEST(VoiceoverTake, TheMicrophoneOfTheSoundServerLandsOnTheTimelineInOneStep) {
     ASSERT_TRUE(server.ready()) << server.failure();
     testsupport::SoundServerEnv env(server);
     RealTake t;
-    t.v.playback.playhead = 1.5;
-    const core::Project before = t.v.project;
+    playback_of(t.v).playhead = 1.5;
+    const core::Project before = project_of(t.v);
     app::toggle_voiceover(t.v);
-    ASSERT_TRUE(t.v.voiceover->recorder) << t.v.status.text;
+    ASSERT_TRUE(voiceover_of(t.v).recorder) << status_of(t.v).text;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (t.v.voiceover->recorder->recorded_seconds() < 0.6 && std::chrono::steady_clock::now() < deadline)
+    while (voiceover_of(t.v).recorder->recorded_seconds() < 0.6 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
-    EXPECT_GT(t.v.voiceover->recorder->meter_level(), 0.4f);
+    EXPECT_GT(voiceover_of(t.v).recorder->meter_level(), 0.4f);
     app::check_voiceover_mic(t.v);
-    EXPECT_TRUE(t.v.voiceover->recorder) << "a working microphone goes on";
+    EXPECT_TRUE(voiceover_of(t.v).recorder) << "a working microphone goes on";
     app::toggle_voiceover(t.v);
-    ASSERT_FALSE(t.v.voiceover->recorder);
-    ASSERT_TRUE(t.v.selection.selected_clip) << t.v.status.text;
-    const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+    ASSERT_FALSE(voiceover_of(t.v).recorder);
+    ASSERT_TRUE(selection_of(t.v).selected_clip) << status_of(t.v).text;
+    const core::Clip& clip = project_of(t.v).clips.at(*selection_of(t.v).selected_clip);
     EXPECT_DOUBLE_EQ(clip.start(), 1.5);
-    const core::Asset& asset = t.v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id);
+    const core::Asset& asset = project_of(t.v).assets.at(clip.get_if<core::MediaClip>()->asset_id);
     EXPECT_EQ(fs::path(asset.src), app::recordings_dir(t.dir.path / "Projects") / "Voiceover 2026-12-17 12.30.05.wav");
     EXPECT_GE(asset.duration, 0.6);
     const auto info = media::probe_media(asset.src);
     ASSERT_TRUE(info);
     EXPECT_TRUE(info->has_audio);
-    EXPECT_EQ(t.v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(t.v).undo.size(), 1u);
     app::undo(t.v);
-    EXPECT_EQ(core::project_to_json(t.v.project), core::project_to_json(before));
+    EXPECT_EQ(core::project_to_json(project_of(t.v)), core::project_to_json(before));
 }
 
 // A microphone that is behind when the take starts (the server had not read what was said just
@@ -269,20 +283,21 @@ TEST(VoiceoverTake, AMicrophoneThatGoesAwayEndsTheTakeAndSaysSo) {
         ASSERT_TRUE(server.ready()) << server.failure();
         testsupport::SoundServerEnv env(server);
         RealTake t;
-        t.v.playback.playhead = 1.5;
+        playback_of(t.v).playhead = 1.5;
         app::toggle_voiceover(t.v);
-        ASSERT_TRUE(t.v.voiceover->recorder) << c.name << ": " << t.v.status.text;
-        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover->recorder->recorded_seconds() >= 0.6; }))
+        ASSERT_TRUE(voiceover_of(t.v).recorder) << c.name << ": " << status_of(t.v).text;
+        ASSERT_TRUE(testsupport::wait_until([&] { return voiceover_of(t.v).recorder->recorded_seconds() >= 0.6; }))
             << c.name;
         ASSERT_TRUE(server.pactl(c.pactl)) << c.name;
-        const double before = t.v.voiceover->recorder->recorded_seconds();
-        ASSERT_TRUE(testsupport::poll_until([&] { return !t.v.voiceover->recorder; },
+        const double before = voiceover_of(t.v).recorder->recorded_seconds();
+        ASSERT_TRUE(testsupport::poll_until([&] { return !voiceover_of(t.v).recorder; },
                                             [&] { app::check_voiceover_mic(t.v); }, 15s))
-            << c.name << ": the take went on, " << t.v.voiceover->recorder->recorded_seconds() << " s, status \""
-            << t.v.status.text << "\"";
-        EXPECT_EQ(t.v.status.text, std::string(c.told) + " What was recorded up to then is on the timeline.") << c.name;
-        ASSERT_TRUE(t.v.selection.selected_clip) << c.name << ": " << t.v.status.text;
-        const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+            << c.name << ": the take went on, " << voiceover_of(t.v).recorder->recorded_seconds() << " s, status \""
+            << status_of(t.v).text << "\"";
+        EXPECT_EQ(status_of(t.v).text, std::string(c.told) + " What was recorded up to then is on the timeline.")
+            << c.name;
+        ASSERT_TRUE(selection_of(t.v).selected_clip) << c.name << ": " << status_of(t.v).text;
+        const core::Clip& clip = project_of(t.v).clips.at(*selection_of(t.v).selected_clip);
         EXPECT_DOUBLE_EQ(clip.start(), 1.5) << c.name;
         EXPECT_GE(clip.duration(), before - 0.1) << c.name;
     }
@@ -303,46 +318,48 @@ TEST(VoiceoverTake, AMicrophoneThatSendsNothingForAWhileKeepsTheTakeGoing) {
         recording_test::PipeVoice voice(server.pipe(), rate);
         ASSERT_TRUE(voice.open()) << server.pipe();
         RealTake t;
-        t.v.playback.playhead = 1.5;
+        playback_of(t.v).playhead = 1.5;
         app::toggle_voiceover(t.v);
-        ASSERT_TRUE(t.v.voiceover->recorder) << name << ": " << t.v.status.text;
+        ASSERT_TRUE(voiceover_of(t.v).recorder) << name << ": " << status_of(t.v).text;
         voice.start({0.1});
-        ASSERT_TRUE(testsupport::wait_until([&] { return t.v.voiceover->recorder->recorded_seconds() >= 0.6; }));
+        ASSERT_TRUE(testsupport::wait_until([&] { return voiceover_of(t.v).recorder->recorded_seconds() >= 0.6; }));
         voice.hold();
         voice.beep_at(std::chrono::steady_clock::now() + 1s);
         // Held back until the take counts the microphone as stopped, and past three seconds.
         ASSERT_TRUE(testsupport::poll_until(
             [&] {
-                return !t.v.voiceover->recorder ||
-                       (voice.held_back() >= 3.0 && t.v.voiceover->recorder->sound_stopped_at());
+                return !voiceover_of(t.v).recorder ||
+                       (voice.held_back() >= 3.0 && voiceover_of(t.v).recorder->sound_stopped_at());
             },
             [&] { app::check_voiceover_mic(t.v); }, 30s))
             << name;
-        ASSERT_TRUE(t.v.voiceover->recorder) << name << ": the take ended: " << t.v.status.text;
-        const double stopped_at = *t.v.voiceover->recorder->sound_stopped_at();
-        double recorded = t.v.voiceover->recorder->recorded_seconds();
+        ASSERT_TRUE(voiceover_of(t.v).recorder) << name << ": the take ended: " << status_of(t.v).text;
+        const double stopped_at = *voiceover_of(t.v).recorder->sound_stopped_at();
+        double recorded = voiceover_of(t.v).recorder->recorded_seconds();
         if (comes_back) {
             voice.release();
             ASSERT_TRUE(testsupport::poll_until(
                 [&] {
-                    return !t.v.voiceover->recorder || t.v.voiceover->recorder->recorded_seconds() >= recorded + 3.5;
+                    return !voiceover_of(t.v).recorder ||
+                           voiceover_of(t.v).recorder->recorded_seconds() >= recorded + 3.5;
                 },
                 [&] { app::check_voiceover_mic(t.v); }, 30s));
-            ASSERT_TRUE(t.v.voiceover->recorder) << "the take ended after the late sound came: " << t.v.status.text;
-            EXPECT_FALSE(t.v.voiceover->recorder->sound_stopped_at());
+            ASSERT_TRUE(voiceover_of(t.v).recorder)
+                << "the take ended after the late sound came: " << status_of(t.v).text;
+            EXPECT_FALSE(voiceover_of(t.v).recorder->sound_stopped_at());
             recorded += 3.5;
         }
         app::toggle_voiceover(t.v);
         if (comes_back) {
-            EXPECT_EQ(t.v.status.text.find("icrophone"), std::string::npos) << t.v.status.text;
+            EXPECT_EQ(status_of(t.v).text.find("icrophone"), std::string::npos) << status_of(t.v).text;
         } else {
-            EXPECT_EQ(t.v.status.text, app::voiceover_microphone_stopped_text(1.5 + stopped_at) +
-                                           " What was recorded up to then is on the timeline.");
+            EXPECT_EQ(status_of(t.v).text, app::voiceover_microphone_stopped_text(1.5 + stopped_at) +
+                                               " What was recorded up to then is on the timeline.");
         }
-        ASSERT_TRUE(t.v.selection.selected_clip) << name << ": " << t.v.status.text;
-        const core::Clip& clip = t.v.project.clips.at(*t.v.selection.selected_clip);
+        ASSERT_TRUE(selection_of(t.v).selected_clip) << name << ": " << status_of(t.v).text;
+        const core::Clip& clip = project_of(t.v).clips.at(*selection_of(t.v).selected_clip);
         EXPECT_DOUBLE_EQ(clip.start(), 1.5) << name;
-        const core::Asset& asset = t.v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id);
+        const core::Asset& asset = project_of(t.v).assets.at(clip.get_if<core::MediaClip>()->asset_id);
         EXPECT_GE(asset.duration, recorded - 0.05) << name;
         // The word said while the sound was held back lies where it was said.
         const std::vector<double> onsets = recording_test::beep_onsets(asset.src);
@@ -374,13 +391,13 @@ TEST(VoiceoverTake, NoSoundServerOrNoPlaceForTheFileLeavesTheProjectAlone) {
             fs::create_directories(t.dir.path / "Projects");
             std::ofstream(app::recordings_dir(t.dir.path / "Projects")) << "not a folder";
         }
-        const std::string before = core::project_to_json(t.v.project);
+        const std::string before = core::project_to_json(project_of(t.v));
         app::toggle_voiceover(t.v);
-        EXPECT_FALSE(t.v.voiceover->recorder);
-        EXPECT_FALSE(t.v.playback.playing);
-        EXPECT_TRUE(t.v.status.text.starts_with(c.status_start)) << t.v.status.text;
-        EXPECT_EQ(core::project_to_json(t.v.project), before);
-        EXPECT_TRUE(t.v.history->undo.empty());
+        EXPECT_FALSE(voiceover_of(t.v).recorder);
+        EXPECT_FALSE(playback_of(t.v).playing);
+        EXPECT_TRUE(status_of(t.v).text.starts_with(c.status_start)) << status_of(t.v).text;
+        EXPECT_EQ(core::project_to_json(project_of(t.v)), before);
+        EXPECT_TRUE(history_of(t.v).undo.empty());
     }
 }
 
@@ -407,8 +424,9 @@ struct TickedTake {
     // The take's clip, once it has landed.
     const core::MediaClip* clip() {
         const app::Vexel& v = f.v();
-        if (!v.selection.selected_clip || !v.project.clips.contains(*v.selection.selected_clip)) return nullptr;
-        return v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>();
+        if (!selection_of(v).selected_clip || !project_of(v).clips.contains(*selection_of(v).selected_clip))
+            return nullptr;
+        return project_of(v).clips.at(*selection_of(v).selected_clip).get_if<core::MediaClip>();
     }
 };
 
@@ -447,8 +465,8 @@ TEST(VoiceoverTake, TheTakeLandsWhereThePlayheadWasAsItsFirstSampleWasHeard) {
         TickedTake take(std::move(project));
         const auto pressed = take.f.t.now();
         take.f.with([&](app::Vexel& v) {
-            v.voiceover->open_microphone = stand_in_opener(take.mic);
-            v.playback.playhead = 1.0;
+            voiceover_of(v).open_microphone = stand_in_opener(take.mic);
+            playback_of(v).playhead = 1.0;
             app::toggle_voiceover(v);
         });
         ASSERT_TRUE(take.mic) << c.name;
@@ -457,19 +475,19 @@ TEST(VoiceoverTake, TheTakeLandsWhereThePlayheadWasAsItsFirstSampleWasHeard) {
         for (int i = 0; i < 10; ++i) take.f.tick_after(100ms);
         take.f.with([](app::Vexel& v) { app::toggle_voiceover(v); });
         const core::MediaClip* m = take.clip();
-        ASSERT_TRUE(m) << c.name << ": " << take.f.v().status.text;
+        ASSERT_TRUE(m) << c.name << ": " << status_of(take.f.v()).text;
         EXPECT_NEAR(m->start, c.start, 1e-9) << c.name;
         EXPECT_NEAR(m->source_in, c.source_in, 1e-6) << c.name;
         // The rest of the sound is all there, to the last whole frame.
         EXPECT_NEAR(m->duration, std::floor((2.0 - m->source_in) / frame + 1e-6) * frame, 1e-6) << c.name;
-        EXPECT_EQ(take.f.v().status.text == app::voiceover_shortened_text, c.told)
-            << c.name << ": " << take.f.v().status.text;
+        EXPECT_EQ(status_of(take.f.v()).text == app::voiceover_shortened_text, c.told)
+            << c.name << ": " << status_of(take.f.v()).text;
         if (c.occupied) {
             EXPECT_EQ(m->track_id, "vo") << c.name;
-            const auto old = take.f.v().project.clips.find("old");
-            EXPECT_TRUE(old == take.f.v().project.clips.end() || old->second.duration() < 3.0 - 1e-6);
+            const auto old = project_of(take.f.v()).clips.find("old");
+            EXPECT_TRUE(old == project_of(take.f.v()).clips.end() || old->second.duration() < 3.0 - 1e-6);
             take.f.with([](app::Vexel& v) { app::undo(v); });
-            EXPECT_NEAR(take.f.v().project.clips.at("old").duration(), 3.0, 1e-9) << "Undo brings it back";
+            EXPECT_NEAR(project_of(take.f.v()).clips.at("old").duration(), 3.0, 1e-9) << "Undo brings it back";
         }
     }
 }
@@ -539,33 +557,34 @@ PlacedTake place_take(std::uint64_t seed, double seconds, DeviceModel device, do
     sound->origin = take.f.t.now();
     take.f.with([&](app::Vexel& v) {
         app::attach_playback_sound(v, sound);
-        v.voiceover->open_microphone = stand_in_opener(take.mic, seconds + 1.0);
-        v.playback.playhead = 2.0;
+        voiceover_of(v).open_microphone = stand_in_opener(take.mic, seconds + 1.0);
+        playback_of(v).playhead = 2.0;
         app::toggle_voiceover(v);
     });
     PlacedTake out;
     if (!take.mic) {
-        ADD_FAILURE() << "no take: " << take.f.v().status.text;
+        ADD_FAILURE() << "no take: " << status_of(take.f.v()).text;
         return out;
     }
     take.mic->first_sample = sound->origin + seconds_of(first_sample);
     // What the window showed: the playhead after each tick, by the test's clock.
-    std::vector<std::pair<double, double>> shown{{0.0, take.f.v().playback.playhead}};
+    std::vector<std::pair<double, double>> shown{{0.0, playback_of(take.f.v()).playhead}};
     std::mt19937_64 gaps(seed);
     while (sound->now() < first_sample + seconds) {
         take.f.tick_after(seconds_of(uniform(gaps, 0.008, 0.07)));
         const double now = sound->now();
         take.mic->seconds = std::max(now - first_sample, 0.0);
-        shown.emplace_back(now, take.f.v().playback.playhead);
+        shown.emplace_back(now, playback_of(take.f.v()).playhead);
         const std::optional<double> heard = sound->clock();
         bool calm = heard && now - sound->starts.front().at - sound->first_delay > 0.5;
         for (const auto& [from, to] : sound->stalls) calm = calm && !(now > from && now < to + 0.5);
-        if (calm) out.worst_sound_off = std::max(out.worst_sound_off, std::abs(take.f.v().playback.playhead - *heard));
+        if (calm)
+            out.worst_sound_off = std::max(out.worst_sound_off, std::abs(playback_of(take.f.v()).playhead - *heard));
     }
     take.f.with([](app::Vexel& v) { app::toggle_voiceover(v); });
     const core::MediaClip* m = take.clip();
     if (!m) {
-        ADD_FAILURE() << "the take did not land: " << take.f.v().status.text;
+        ADD_FAILURE() << "the take did not land: " << status_of(take.f.v()).text;
         return out;
     }
     for (const double o : words) {
@@ -648,21 +667,21 @@ TEST(VoiceoverTake, TheWindowsCloseAsksFirstAndTheSessionsEndKeepsTheTake) {
     StandInMicrophone* mic = nullptr;
     const gui::WindowHandle window = f.window().handle();
     gui::Subscription asking = app::ask_before_closing_while_recording(f.kit.t.app(), window, f.view.downgrade());
-    f.update([&](app::Vexel& v) { v.voiceover->open_microphone = stand_in_opener(mic); });
+    f.update([&](app::Vexel& v) { voiceover_of(v).open_microphone = stand_in_opener(mic); });
     f.click("record");
     ASSERT_TRUE(mic);
     mic->seconds = 2.0;
     f.kit.t.inject(gui::WindowCloseRequested{}, window);
     f.kit.t.run_until_parked();
-    ASSERT_TRUE(f.vexel().screen_rec->quit_question) << "the close did not ask";
-    EXPECT_TRUE(f.vexel().voiceover->recorder);
+    ASSERT_TRUE(screen_rec_of(f.vexel()).quit_question) << "the close did not ask";
+    EXPECT_TRUE(voiceover_of(f.vexel()).recorder);
     EXPECT_EQ(f.kit.t.app().windows().size(), 1u);
-    EXPECT_EQ(voiceover_clips(f.vexel().project), 0u);
+    EXPECT_EQ(voiceover_clips(project_of(f.vexel())), 0u);
 
     f.kit.t.inject(gui::WindowCloseRequested{.session_ending = true}, window);
     f.kit.t.run_until_parked();
     EXPECT_TRUE(f.kit.t.app().windows().empty()) << "the window stayed once the take had landed";
-    EXPECT_EQ(voiceover_clips(f.view.read(f.kit.t.app()).project), 1u) << "the take was not kept";
+    EXPECT_EQ(voiceover_clips(project_of(f.view.read(f.kit.t.app()))), 1u) << "the take was not kept";
 }
 
 }  // namespace

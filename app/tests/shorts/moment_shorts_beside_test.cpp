@@ -22,7 +22,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
@@ -32,6 +32,19 @@
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace moment_shorts_beside_test {
 namespace {
@@ -57,8 +70,8 @@ void tick_moment(app::Vexel& v) {
     moment.text = "word0 word1";
     moment.start = 20.0;
     moment.end = 40.0;
-    v.moments->moments = {moment};
-    v.moments->chosen = {true};
+    moments_of(v).moments = {moment};
+    moments_of(v).chosen = {true};
 }
 
 app::VexelFakes in_store(const std::filesystem::path& dir) {
@@ -97,7 +110,7 @@ TEST(MomentShortsBeside, TheTickedMomentsShortIsBuiltBesideTheWindowAndSavedAsIn
             app::finish_edit_beside(v);
         });
         t.run_until_parked();
-        ASSERT_EQ(here.read(t.app()).moments->saved_count, 1u);
+        ASSERT_EQ(moments_of(here.read(t.app())).saved_count, 1u);
     }
     const core::Project made = saved_short(here_dir.path);
     ASSERT_FALSE(made.clips.empty());
@@ -110,13 +123,13 @@ TEST(MomentShortsBeside, TheTickedMomentsShortIsBuiltBesideTheWindowAndSavedAsIn
         tick_moment(v);
         app::make_moment_shorts(v);
     });
-    EXPECT_TRUE(view.read(t.app()).project == project);
-    EXPECT_EQ(view.read(t.app()).moments->saved_count, 0u) << "built and saved in the call, on the window's thread";
+    EXPECT_TRUE(project_of(view.read(t.app())) == project);
+    EXPECT_EQ(moments_of(view.read(t.app())).saved_count, 0u) << "built and saved in the call, on the window's thread";
     EXPECT_TRUE(app::project_store_list(app::ProjectStore{window_dir.path / "projects"}).empty());
     t.run_until_parked();
-    EXPECT_EQ(view.read(t.app()).moments->saved_count, 1u);
-    EXPECT_TRUE(view.read(t.app()).project == project);
-    EXPECT_TRUE(view.read(t.app()).history->undo.empty());
+    EXPECT_EQ(moments_of(view.read(t.app())).saved_count, 1u);
+    EXPECT_TRUE(project_of(view.read(t.app())) == project);
+    EXPECT_TRUE(history_of(view.read(t.app())).undo.empty());
     EXPECT_TRUE(saved_short(window_dir.path) == made);
 }
 
@@ -134,7 +147,7 @@ struct Search {
 };
 
 Search search_of(const app::Vexel& v) {
-    const app::MomentsState& m = *v.moments;
+    const app::MomentsState& m = moments_of(v);
     return {m.moments,
             m.chosen,
             m.message,
@@ -142,7 +155,7 @@ Search search_of(const app::Vexel& v) {
             m.window_open,
             m.find_after_listening,
             app::download_question_open(v),
-            v.history->undo.size()};
+            history_of(v).undo.size()};
 }
 
 // The large project with sixty seconds of talk over its first thirty cuts, cut from their own recording:
@@ -188,12 +201,12 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
         {"the window opened", [](app::Vexel& v) { app::open_moments_window(v); }},
         {"the listening it waited for ended",
          [](app::Vexel& v) {
-             v.moments->find_after_listening = true;
+             moments_of(v).find_after_listening = true;
              app::moments_listening_ended(v);
          }},
         {"the import it waited for ended",
          [](app::Vexel& v) {
-             v.moments->find_after_import = true;
+             moments_of(v).find_after_import = true;
              app::moments_import_ended(v);
          }},
         // "Not now" to the writer's download: the moments stand on the word-list score.
@@ -216,7 +229,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
             for (const Entry& entry : entries) {
                 SCOPED_TRACE(on.name + ", " + entry.name + (quick ? ", quick look" : ""));
                 const auto ready = [&](app::Vexel& v) {
-                    v.moments->quick_look = quick;
+                    moments_of(v).quick_look = quick;
                     app::select_only(v, "c40");
                 };
                 // The press with what it sent away made on the window's thread at once, then the Delete key.
@@ -242,15 +255,17 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                 view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     ready(v);
                     entry.press(v);
-                    EXPECT_FALSE(v.moments->fingerprint) << "the project was read in the call, on the window's thread";
-                    EXPECT_TRUE(v.moments->window_open) << "the window opens at the press";
+                    EXPECT_FALSE(moments_of(v).fingerprint)
+                        << "the project was read in the call, on the window's thread";
+                    EXPECT_TRUE(moments_of(v).window_open) << "the window opens at the press";
                     delete_key(v);
-                    EXPECT_TRUE(v.project == on.project) << "the key acted before the search read the project";
+                    EXPECT_TRUE(project_of(v) == on.project) << "the key acted before the search read the project";
                 });
                 t.run_until_parked();
                 EXPECT_TRUE(search_of(view.read(t.app())) == found);
-                EXPECT_TRUE(view.read(t.app()).project == here.read(here_app.app()).project);
-                EXPECT_EQ(view.read(t.app()).history->undo.size(), here.read(here_app.app()).history->undo.size());
+                EXPECT_TRUE(project_of(view.read(t.app())) == project_of(here.read(here_app.app())));
+                EXPECT_EQ(history_of(view.read(t.app())).undo.size(),
+                          history_of(here.read(here_app.app())).undo.size());
             }
         }
     }
@@ -269,8 +284,9 @@ struct Going {
 };
 
 Going going_of(const app::Vexel& v) {
-    return {v.moments->short_step, app::download_question_open(v), v.moments->job.has_value(), v.moments->message,
-            v.status.text,         v.history->undo.size()};
+    return {
+        moments_of(v).short_step, app::download_question_open(v), moments_of(v).job.has_value(), moments_of(v).message,
+        status_of(v).text,        history_of(v).undo.size()};
 }
 
 // Make my Short's steps after the import and the Make of moments found on a quick listen look through every
@@ -289,7 +305,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
         std::function<void(app::Vexel&)> ready;  // where the maker or the window is before the press
         std::function<void(app::Vexel&)> press;
     };
-    const auto at = [](app::ShortStep step) { return [step](app::Vexel& v) { v.moments->short_step = step; }; };
+    const auto at = [](app::ShortStep step) { return [step](app::Vexel& v) { moments_of(v).short_step = step; }; };
     const std::vector<Row> rows{
         {"the import ended", &unheard, at(app::ShortStep::Importing), app::short_import_ended},
         {"the face following ended", &unheard, at(app::ShortStep::Reframing),
@@ -297,7 +313,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
         {"the listening ended", &talking_project(), at(app::ShortStep::Listening), app::short_listening_ended},
         {"Make, the moments heard quickly", &rough,
          [](app::Vexel& v) {
-             v.captions->settings.model = app::SpeechModel::Base;
+             captions_of(v).settings.model = app::SpeechModel::Base;
              tick_moment(v);
          },
          app::make_moment_shorts},
@@ -314,7 +330,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
             app::select_only(v, "c40");
             row.ready(v);
             row.press(v);
-            while (v.edit->edit_beside) {
+            while (edit_of(v).edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }
@@ -333,11 +349,11 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
             row.press(v);
             EXPECT_TRUE(going_of(v) == before) << "the project was looked through in the call, on the window's thread";
             delete_key(v);
-            EXPECT_TRUE(v.project == *row.on) << "the key acted before the step it followed";
+            EXPECT_TRUE(project_of(v) == *row.on) << "the key acted before the step it followed";
         });
         t.run_until_parked();
         EXPECT_TRUE(going_of(view.read(t.app())) == going_of(here.read(here_app.app())));
-        EXPECT_TRUE(view.read(t.app()).project == here.read(here_app.app()).project);
+        EXPECT_TRUE(project_of(view.read(t.app())) == project_of(here.read(here_app.app())));
     }
 }
 
@@ -347,12 +363,12 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
 TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwhileEndsIt) {
     const core::Project project = talk_of_a_minute();
     const auto ask = [](app::Vexel& v) {
-        v.moments->quick_look = true;
+        moments_of(v).quick_look = true;
         app::run_assistant_app_step(v, {core::ChatStep{core::ChatAction::BestMoments, std::nullopt, ""}});
     };
     const auto said = [](app::Vexel& v) {
         app::report_ended_chat_jobs(v);
-        const auto& chat = v.assistant->chat.entries;
+        const auto& chat = assistant_of(v).chat.entries;
         return chat.empty() ? std::string() : chat.back().text;
     };
     std::string in_the_call;
@@ -361,7 +377,7 @@ TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwh
         gui::Entity<app::Vexel> here = app::new_test_vexel(t.app(), project, {});
         here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             ask(v);
-            while (v.edit->edit_beside) {
+            while (edit_of(v).edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }
@@ -382,13 +398,13 @@ TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwh
     gui::TestApp t;
     gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, {});
     view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.moments->quick_look = true;
+        moments_of(v).quick_look = true;
         app::find_moments(v);
         app::stop_moments(v);
     });
     t.run_until_parked();
-    EXPECT_TRUE(view.read(t.app()).moments->moments.empty()) << "found after the Stop";
-    EXPECT_FALSE(view.read(t.app()).moments->fingerprint);
+    EXPECT_TRUE(moments_of(view.read(t.app())).moments.empty()) << "found after the Stop";
+    EXPECT_FALSE(moments_of(view.read(t.app())).fingerprint);
 }
 
 }  // namespace

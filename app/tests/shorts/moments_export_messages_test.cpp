@@ -7,8 +7,10 @@
 
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace moments_export_messages_test {
 namespace {
@@ -23,31 +25,31 @@ TEST(MomentsExportMessages, ProgressDoneFailedAndOthers) {
 
     // Progress without a job is dropped.
     app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 1, 3, 0.5}, folder);
-    EXPECT_FALSE(v.moments->job);
+    EXPECT_FALSE(moments_of(v).job);
 
-    v.moments->job = exporting();
+    moments_of(v).job = exporting();
     app::apply_shorts_export_message(v, app::MomentsProgressMsg{app::MomentsPhase::Exporting, 2, 3, 0.25}, folder);
-    ASSERT_TRUE(v.moments->job);
-    EXPECT_EQ(v.moments->job->done, 2u);
-    EXPECT_EQ(v.moments->job->fraction, 0.25);
+    ASSERT_TRUE(moments_of(v).job);
+    EXPECT_EQ(moments_of(v).job->done, 2u);
+    EXPECT_EQ(moments_of(v).job->fraction, 0.25);
 
     app::apply_shorts_export_message(v, app::MomentsAnswerMsg{}, folder);  // not the export's: nothing
-    ASSERT_TRUE(v.moments->job);
-    EXPECT_EQ(v.moments->job->done, 2u);
+    ASSERT_TRUE(moments_of(v).job);
+    EXPECT_EQ(moments_of(v).job->done, 2u);
 
     app::apply_shorts_export_message(v, app::MomentsDoneMsg{}, folder);
-    EXPECT_FALSE(v.moments->job);
-    EXPECT_EQ(v.moments->export_folder, folder);
+    EXPECT_FALSE(moments_of(v).job);
+    EXPECT_EQ(moments_of(v).export_folder, folder);
 
     // A failure names its reason; a stop (empty text) leaves the message as it was.
-    v.moments->job = exporting();
+    moments_of(v).job = exporting();
     app::apply_shorts_export_message(v, app::MomentsFailedMsg{"the disk is full"}, folder);
-    EXPECT_FALSE(v.moments->job);
-    EXPECT_EQ(v.moments->message, "The export stopped: the disk is full");
-    v.moments->job = exporting();
+    EXPECT_FALSE(moments_of(v).job);
+    EXPECT_EQ(moments_of(v).message, "The export stopped: the disk is full");
+    moments_of(v).job = exporting();
     app::apply_shorts_export_message(v, app::MomentsFailedMsg{""}, folder);
-    EXPECT_FALSE(v.moments->job);
-    EXPECT_EQ(v.moments->message, "The export stopped: the disk is full");
+    EXPECT_FALSE(moments_of(v).job);
+    EXPECT_EQ(moments_of(v).message, "The export stopped: the disk is full");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/shell/store.hpp"
@@ -31,6 +31,20 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace moments_listen_test {
 namespace {
@@ -89,26 +103,26 @@ TEST(MomentsListen, PiecesFollowTheTickedMomentsThroughEachAudibleClip) {
 TEST(MomentsListen, OnlyAQuickFirstListenIsHeardAgainAndOnlyMomentsNotHeardYet) {
     core::Project p = empty_project();
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.moments->moments = {moment(0, 20), moment(30, 50), moment(60, 80)};
-    v.moments->chosen = {true, true, false};
-    v.captions->settings.model = app::SpeechModel::Base;
+    moments_of(v).moments = {moment(0, 20), moment(30, 50), moment(60, 80)};
+    moments_of(v).chosen = {true, true, false};
+    captions_of(v).settings.model = app::SpeechModel::Base;
     EXPECT_FALSE(app::moments_need_close_listen(v)) << "no quick listen was made";
 
-    v.project.extra.set("roughTranscript", core::JsonValue(true));
+    project_of(v).extra.set("roughTranscript", core::JsonValue(true));
     EXPECT_TRUE(app::moments_need_close_listen(v));
-    v.captions->settings.model = app::SpeechModel::Tiny;
+    captions_of(v).settings.model = app::SpeechModel::Tiny;
     EXPECT_FALSE(app::moments_need_close_listen(v)) << "the quick model is the chosen one";
-    v.captions->settings.model = app::SpeechModel::Turbo;
+    captions_of(v).settings.model = app::SpeechModel::Turbo;
     EXPECT_TRUE(app::moments_need_close_listen(v));
 
     // Heard already: the exact pairs only; a hair's difference is heard again.
-    v.moments->listened = {{0, 20}, {30, 50}};
+    moments_of(v).listened = {{0, 20}, {30, 50}};
     EXPECT_FALSE(app::moments_need_close_listen(v));
-    v.moments->chosen = {true, true, true};
+    moments_of(v).chosen = {true, true, true};
     EXPECT_TRUE(app::moments_need_close_listen(v));
-    v.moments->listened.emplace_back(60, 80.000001);
+    moments_of(v).listened.emplace_back(60, 80.000001);
     EXPECT_TRUE(app::moments_need_close_listen(v));
-    v.moments->chosen.assign(3, false);
+    moments_of(v).chosen.assign(3, false);
     EXPECT_FALSE(app::moments_need_close_listen(v)) << "nothing ticked";
 }
 
@@ -172,16 +186,16 @@ struct HeadlessView {
     core::ScopedIdSeed seed{11};
     app::Vexel v;
     HeadlessView() : v(make(dir.path)) {
-        v.moments->moments = {moment(10.0, 30.0, "First"), moment(60.0, 80.0, "Second")};
-        v.moments->chosen = {true, true};
-        v.moments->fingerprint = app::moments_fingerprint(v.project);
+        moments_of(v).moments = {moment(10.0, 30.0, "First"), moment(60.0, 80.0, "Second")};
+        moments_of(v).chosen = {true, true};
+        moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
     }
     static app::Vexel make(const fs::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
         return app::Vexel::for_tests(rough_talk(), std::move(fakes));
     }
-    app::MomentsListenRun run() const { return {v.moments->moments, "en", std::nullopt, {}}; }
+    app::MomentsListenRun run() const { return {moments_of(v).moments, "en", std::nullopt, {}}; }
     std::size_t stored() const {
         std::error_code ec;
         if (!fs::exists(dir.path / "projects", ec)) return 0;
@@ -192,30 +206,31 @@ struct HeadlessView {
 TEST(MomentsListenMessages, DoneStoresTheWordsMarksTheMomentsAndMakesTheShortsOnThem) {
     HeadlessView h;
     app::MomentsListenRun run = h.run();
-    const core::Project open = h.v.project;
-    const std::uint64_t revision = h.v.project_revision;
-    h.v.moments->job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
+    const core::Project open = project_of(h.v);
+    const std::uint64_t revision = project_revision_of(h.v);
+    moments_of(h.v).job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
     app::apply_moments_listen_message(h.v, run, app::MomentsProgressMsg{app::MomentsPhase::Listening, 1, 2, 0.0});
-    EXPECT_EQ(h.v.moments->job->done, 1u);
+    EXPECT_EQ(moments_of(h.v).job->done, 1u);
     app::apply_moments_listen_message(
         h.v, run, app::MomentsWordsMsg{"talk", {{"Clearly", 10.1, 10.6}, {"said.", 10.7, 11.2}}, 10.0, 30.0});
     app::apply_moments_listen_message(h.v, run, app::MomentsWordsMsg{"talk", {}, 60.0, 80.0});  // silence there
-    EXPECT_EQ(h.v.project, open) << "kept aside until the listening is done";
+    EXPECT_EQ(project_of(h.v), open) << "kept aside until the listening is done";
 
     app::apply_moments_listen_message(h.v, run, app::MomentsDoneMsg{});
-    EXPECT_FALSE(h.v.moments->job);
-    EXPECT_FALSE(h.v.moments->message);
-    EXPECT_EQ(h.v.project_revision, revision + 1);
-    EXPECT_TRUE(h.v.history->undo.empty()) << "no undo step for the words";
-    const std::vector<core::TranscriptWord> words = core::transcript_words(h.v.project, "talk");
+    EXPECT_FALSE(moments_of(h.v).job);
+    EXPECT_FALSE(moments_of(h.v).message);
+    EXPECT_EQ(project_revision_of(h.v), revision + 1);
+    EXPECT_TRUE(history_of(h.v).undo.empty()) << "no undo step for the words";
+    const std::vector<core::TranscriptWord> words = core::transcript_words(project_of(h.v), "talk");
     EXPECT_EQ(std::ranges::count_if(words, [](const auto& w) { return w.start >= 10.0 && w.start < 30.0; }), 2);
     EXPECT_EQ(std::ranges::count_if(words, [](const auto& w) { return w.start >= 60.0 && w.start < 80.0; }), 24)
         << "nothing heard: the rough words stay";
-    EXPECT_EQ(h.v.moments->listened, (std::vector<app::SecondsRange>{{10.0, 30.0}, {60.0, 80.0}}));
+    EXPECT_EQ(moments_of(h.v).listened, (std::vector<app::SecondsRange>{{10.0, 30.0}, {60.0, 80.0}}));
 
     // The first Short's words and captions are the ones heard closely.
-    ASSERT_EQ(h.v.moments->saved_count, 2u);
-    const auto first = app::project_store_load(app::ProjectStore{h.dir.path / "projects"}, h.v.moments->made_shorts[0]);
+    ASSERT_EQ(moments_of(h.v).saved_count, 2u);
+    const auto first =
+        app::project_store_load(app::ProjectStore{h.dir.path / "projects"}, moments_of(h.v).made_shorts[0]);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->name, "First");
     const std::vector<core::TimelineWord> short_words = core::timeline_words(*first);
@@ -237,20 +252,20 @@ TEST(MomentsListenMessages, AFailureOrAStopLeavesEverythingAsItWas) {
         SCOPED_TRACE(text.empty() ? "stopped" : "failed");
         HeadlessView h;
         app::MomentsListenRun run = h.run();
-        const core::Project open = h.v.project;
-        const std::uint64_t revision = h.v.project_revision;
-        h.v.moments->job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
+        const core::Project open = project_of(h.v);
+        const std::uint64_t revision = project_revision_of(h.v);
+        moments_of(h.v).job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
         app::apply_moments_listen_message(h.v, run, app::MomentsWordsMsg{"talk", {{"Heard", 10.1, 10.6}}, 10.0, 30.0});
         app::apply_moments_listen_message(h.v, run, app::MomentsFailedMsg{text});
-        EXPECT_FALSE(h.v.moments->job);
-        EXPECT_EQ(h.v.project, open);
-        EXPECT_EQ(h.v.project_revision, revision);
-        EXPECT_TRUE(h.v.moments->listened.empty());
-        EXPECT_EQ(h.v.moments->saved_count, 0u);
+        EXPECT_FALSE(moments_of(h.v).job);
+        EXPECT_EQ(project_of(h.v), open);
+        EXPECT_EQ(project_revision_of(h.v), revision);
+        EXPECT_TRUE(moments_of(h.v).listened.empty());
+        EXPECT_EQ(moments_of(h.v).saved_count, 0u);
         EXPECT_EQ(h.stored(), 0u);
-        if (text.empty()) EXPECT_FALSE(h.v.moments->message);
+        if (text.empty()) EXPECT_FALSE(moments_of(h.v).message);
         else
-            EXPECT_EQ(h.v.moments->message,
+            EXPECT_EQ(moments_of(h.v).message,
                       "Couldn't listen to the ticked moments again (the engine ran out of memory), so "
                       "no Shorts were made.");
     }
@@ -259,38 +274,38 @@ TEST(MomentsListenMessages, AFailureOrAStopLeavesEverythingAsItWas) {
 TEST(MomentsListenMessages, AVideoChangedMeanwhileKeepsTheWordsButMakesNothing) {
     HeadlessView h;
     app::MomentsListenRun run = h.run();
-    h.v.moments->job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
+    moments_of(h.v).job = app::MomentsJob{app::MomentsPhase::Listening, 0, 2, 0.0, {}};
     app::apply_moments_listen_message(h.v, run, app::MomentsWordsMsg{"talk", {{"Heard", 10.1, 10.6}}, 10.0, 30.0});
-    h.v.project.clips.erase("t1");  // the person cut the video while it was heard
+    project_of(h.v).clips.erase("t1");  // the person cut the video while it was heard
     app::apply_moments_listen_message(h.v, run, app::MomentsDoneMsg{});
-    EXPECT_EQ(h.v.moments->message, std::string(app::moments_out_of_date_text));
-    EXPECT_EQ(h.v.moments->saved_count, 0u);
+    EXPECT_EQ(moments_of(h.v).message, std::string(app::moments_out_of_date_text));
+    EXPECT_EQ(moments_of(h.v).saved_count, 0u);
     EXPECT_EQ(h.stored(), 0u);
-    EXPECT_EQ(texts(core::transcript_words(h.v.project, "talk")).size(), 24u * 6u - 4u * 6u + 1u);
+    EXPECT_EQ(texts(core::transcript_words(project_of(h.v), "talk")).size(), 24u * 6u - 4u * 6u + 1u);
 }
 
 TEST(MomentsListenMessages, AMissingLargeModelAsksAndNotNowMakesTheShortsOnTheWordsThere) {
     HeadlessView h;
     shell_test::EnvGuard env{{"VEXEL_MODEL_DIR", (h.dir.path / "Models").string()},
                              {"VEXEL_DATA_DIR", (h.dir.path / "Data").string()}};
-    h.v.captions->settings.model = app::SpeechModel::Turbo;  // "Best", 574 MB, not in the models folder
-    const core::Project open = h.v.project;
+    captions_of(h.v).settings.model = app::SpeechModel::Turbo;  // "Best", 574 MB, not in the models folder
+    const core::Project open = project_of(h.v);
     app::make_moment_shorts(h.v);
-    ASSERT_TRUE(h.v.writing->pending_download);
-    EXPECT_EQ(h.v.writing->pending_download->action, app::DownloadAction::ListenForMoments);
-    EXPECT_EQ(h.v.writing->pending_download->size_mb, 574u);
-    EXPECT_FALSE(h.v.writing->pending_download->folder);
-    EXPECT_EQ(h.v.moments->saved_count, 0u);
+    ASSERT_TRUE(writing_of(h.v).pending_download);
+    EXPECT_EQ(writing_of(h.v).pending_download->action, app::DownloadAction::ListenForMoments);
+    EXPECT_EQ(writing_of(h.v).pending_download->size_mb, 574u);
+    EXPECT_FALSE(writing_of(h.v).pending_download->folder);
+    EXPECT_EQ(moments_of(h.v).saved_count, 0u);
 
     app::decline_pending_download(h.v);
-    EXPECT_FALSE(h.v.writing->pending_download);
-    EXPECT_EQ(h.v.status.text, "No problem. Nothing was downloaded.");
-    EXPECT_EQ(h.v.moments->saved_count, 2u);
-    EXPECT_EQ(h.v.moments->message,
+    EXPECT_FALSE(writing_of(h.v).pending_download);
+    EXPECT_EQ(status_of(h.v).text, "No problem. Nothing was downloaded.");
+    EXPECT_EQ(moments_of(h.v).saved_count, 2u);
+    EXPECT_EQ(moments_of(h.v).message,
               "These Shorts use the words of the first, quick listen: without the speech model (574 MB) the moments "
               "weren't heard again closely.");
-    EXPECT_EQ(h.v.project, open);
-    EXPECT_TRUE(h.v.moments->listened.empty()) << "the next make asks again";
+    EXPECT_EQ(project_of(h.v), open);
+    EXPECT_TRUE(moments_of(h.v).listened.empty()) << "the next make asks again";
 }
 
 // ----- the thread and the whole road, through the stand-in worker -----
@@ -403,9 +418,9 @@ struct MomentsListenRoad : MomentsListenJob {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
         act([](app::Vexel& v) {
-            v.moments->moments = {moment(1.0, 2.0, "One"), moment(3.0, 4.0, "Two")};
-            v.moments->chosen = {true, true};
-            v.moments->fingerprint = app::moments_fingerprint(v.project);
+            moments_of(v).moments = {moment(1.0, 2.0, "One"), moment(3.0, 4.0, "Two")};
+            moments_of(v).chosen = {true, true};
+            moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
@@ -423,7 +438,7 @@ struct MomentsListenRoad : MomentsListenJob {
     }
     // Until the view's job threads have ended and what they sent has been handled.
     bool wait_threads_ended() {
-        return wait_for([&] { return v().job_threads->running() == 0; });
+        return wait_for([&] { return job_threads_of(v())->running() == 0; });
     }
 };
 
@@ -432,16 +447,17 @@ TEST_F(MomentsListenRoad, MakeListensToTheTickedMomentsThenSavesTheirShorts) {
                   progress_line(R"(["closely.",0.6,0.9])"), R"({"done":true})"});
     open(6.0);
     act([](app::Vexel& v) { app::make_moment_shorts(v); });
-    ASSERT_TRUE(v().moments->job);
-    EXPECT_EQ(v().moments->job->phase, app::MomentsPhase::Listening);
-    EXPECT_EQ(v().moments->job->total, 2u);
-    ASSERT_TRUE(wait_for([&] { return !v().moments->job; }));
-    EXPECT_FALSE(v().moments->message);
-    EXPECT_EQ(texts(core::transcript_words(v().project, "talk")),
+    ASSERT_TRUE(moments_of(v()).job);
+    EXPECT_EQ(moments_of(v()).job->phase, app::MomentsPhase::Listening);
+    EXPECT_EQ(moments_of(v()).job->total, 2u);
+    ASSERT_TRUE(wait_for([&] { return !moments_of(v()).job; }));
+    EXPECT_FALSE(moments_of(v()).message);
+    EXPECT_EQ(texts(core::transcript_words(project_of(v()), "talk")),
               (std::vector<std::string>{"Heard", "closely.", "more"}));
     EXPECT_EQ(samples_asked(), (std::vector<std::size_t>{32000, 32000}));
-    ASSERT_EQ(v().moments->saved_count, 2u);
-    const auto second = app::project_store_load(app::ProjectStore{dir.path / "Projects"}, v().moments->made_shorts[1]);
+    ASSERT_EQ(moments_of(v()).saved_count, 2u);
+    const auto second =
+        app::project_store_load(app::ProjectStore{dir.path / "Projects"}, moments_of(v()).made_shorts[1]);
     ASSERT_TRUE(second);
     EXPECT_EQ(texts(core::transcript_words(*second, "talk")), (std::vector<std::string>{"Heard", "closely.", "more"}));
     ASSERT_EQ(core::timeline_words(*second).size(), 1u);
@@ -449,24 +465,24 @@ TEST_F(MomentsListenRoad, MakeListensToTheTickedMomentsThenSavesTheirShorts) {
 
     // The same ticks again: made at once, without a listen.
     act([](app::Vexel& v) { app::make_moment_shorts(v); });
-    EXPECT_FALSE(v().moments->job);
-    EXPECT_EQ(v().moments->saved_count, 2u);
+    EXPECT_FALSE(moments_of(v()).job);
+    EXPECT_EQ(moments_of(v()).saved_count, 2u);
     EXPECT_EQ(samples_asked().size(), 2u);
 }
 
 TEST_F(MomentsListenRoad, StopWhileListeningKeepsTheOpenProjectAndMakesNothing) {
     write_script({progress_line(R"(["Heard",0.6,0.9])"), R"({"done":true})", "---", "sleep 1500", R"({"done":true})"});
     open(6.0);
-    const core::Project before = v().project;
+    const core::Project before = project_of(v());
     act([](app::Vexel& v) { app::make_moment_shorts(v); });
-    ASSERT_TRUE(wait_for([&] { return v().moments->job && v().moments->job->done == 1; }));
+    ASSERT_TRUE(wait_for([&] { return moments_of(v()).job && moments_of(v()).job->done == 1; }));
     act([](app::Vexel& v) { app::stop_moments(v); });
-    EXPECT_FALSE(v().moments->job);
+    EXPECT_FALSE(moments_of(v()).job);
     ASSERT_TRUE(wait_threads_ended());
-    EXPECT_EQ(v().project, before);
-    EXPECT_EQ(v().moments->saved_count, 0u);
-    EXPECT_TRUE(v().moments->listened.empty());
-    EXPECT_FALSE(v().moments->message);
+    EXPECT_EQ(project_of(v()), before);
+    EXPECT_EQ(moments_of(v()).saved_count, 0u);
+    EXPECT_TRUE(moments_of(v()).listened.empty());
+    EXPECT_FALSE(moments_of(v()).message);
     std::error_code ec;
     EXPECT_FALSE(fs::exists(dir.path / "Projects", ec) && !fs::is_empty(dir.path / "Projects", ec));
 }

@@ -10,6 +10,10 @@
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace moments_state_test {
 namespace {
@@ -64,7 +68,7 @@ TEST(MomentsState, ReplacingTheBlockStopsTheRunningJobsTask) {
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
@@ -112,7 +116,7 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
     // 400 s: 300 s fit only nine moments of about 35 s side by side.
     View view(talk(400.0, {0, 12, 30}));
     app::find_moments(view.v);
-    const app::MomentsState& m = *view.v.moments;
+    const app::MomentsState& m = moments_of(view.v);
     EXPECT_TRUE(m.window_open);
     EXPECT_FALSE(m.message);
     ASSERT_EQ(m.moments.size(), 10u);
@@ -122,31 +126,31 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
         for (std::size_t j = i + 1; j < m.moments.size(); ++j)
             EXPECT_TRUE(m.moments[i].end <= m.moments[j].start || m.moments[j].end <= m.moments[i].start);
     ASSERT_TRUE(m.fingerprint);
-    EXPECT_EQ(*m.fingerprint, app::moments_fingerprint(view.v.project));
-    EXPECT_EQ(view.v.project, talk(400.0, {0, 12, 30}));  // finding changes nothing
+    EXPECT_EQ(*m.fingerprint, app::moments_fingerprint(project_of(view.v)));
+    EXPECT_EQ(project_of(view.v), talk(400.0, {0, 12, 30}));  // finding changes nothing
 
     // Clicks: a card flips its tick, one past the list changes nothing; Preview moves the playhead.
     app::toggle_moment(view.v, 0);
     app::toggle_moment(view.v, 42);
-    EXPECT_FALSE(view.v.moments->chosen[0]);
+    EXPECT_FALSE(moments_of(view.v).chosen[0]);
     app::preview_moment(view.v, 3);
-    EXPECT_DOUBLE_EQ(view.v.playback.playhead, view.v.moments->moments[3].start);
+    EXPECT_DOUBLE_EQ(playback_of(view.v).playhead, moments_of(view.v).moments[3].start);
 
     // While a job runs Find changes nothing, not even the message.
-    view.v.moments->job = app::MomentsJob{};
-    view.v.moments->message = "kept";
+    moments_of(view.v).job = app::MomentsJob{};
+    moments_of(view.v).message = "kept";
     app::find_moments(view.v);
-    EXPECT_EQ(view.v.moments->message, "kept");
+    EXPECT_EQ(moments_of(view.v).message, "kept");
 }
 
 TEST(FindMoments, SaysWhyThereIsNothingToList) {
     {
         View view(talk(12.0));  // words, but no run of 15 seconds
-        view.v.moments->moments = {core::Moment{"old", "old", 0, 20, 5, false}};
+        moments_of(view.v).moments = {core::Moment{"old", "old", 0, 20, 5, false}};
         app::find_moments(view.v);
-        EXPECT_EQ(view.v.moments->message,
+        EXPECT_EQ(moments_of(view.v).message,
                   "This video is too short to cut into moments (they're 15 to 58 seconds each).");
-        EXPECT_EQ(view.v.moments->moments.size(), 1u);  // the earlier list stays
+        EXPECT_EQ(moments_of(view.v).moments.size(), 1u);  // the earlier list stays
     }
     {
         core::Project silent = empty_project();
@@ -155,9 +159,9 @@ TEST(FindMoments, SaysWhyThereIsNothingToList) {
         put(silent, media("p1", "main", 0.0, 30.0, "pic"));
         View view(silent);
         app::find_moments(view.v);
-        EXPECT_EQ(view.v.moments->message, std::string(app::no_speech_for_moments_text));
-        EXPECT_TRUE(view.v.moments->moments.empty());
-        EXPECT_FALSE(view.v.moments->find_after_listening);
+        EXPECT_EQ(moments_of(view.v).message, std::string(app::no_speech_for_moments_text));
+        EXPECT_TRUE(moments_of(view.v).moments.empty());
+        EXPECT_FALSE(moments_of(view.v).find_after_listening);
     }
 }
 
@@ -166,29 +170,29 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     wide.assets.at("talk").width = 1920;  // a 16:9 video in the tall frame
     wide.assets.at("talk").height = 1080;
     View view(std::move(wide));
-    view.v.playback.playhead = 33.0;
-    view.v.project_revision = 9;
-    view.v.save->saved_revision = 4;
+    playback_of(view.v).playhead = 33.0;
+    project_revision_of(view.v) = 9;
+    save_of(view.v).saved_revision = 4;
     app::find_moments(view.v);
-    ASSERT_GE(view.v.moments->moments.size(), 2u);
-    view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
-    view.v.moments->chosen[0] = view.v.moments->chosen[1] = true;
-    view.v.moments->moments[1].title = "Best part……";
-    const core::Project open = view.v.project;
+    ASSERT_GE(moments_of(view.v).moments.size(), 2u);
+    moments_of(view.v).chosen.assign(moments_of(view.v).moments.size(), false);
+    moments_of(view.v).chosen[0] = moments_of(view.v).chosen[1] = true;
+    moments_of(view.v).moments[1].title = "Best part……";
+    const core::Project open = project_of(view.v);
     app::make_moment_shorts(view.v);
 
-    EXPECT_EQ(view.v.project, open);
-    EXPECT_TRUE(view.v.history->undo.empty());
-    EXPECT_EQ(view.v.playback.playhead, 33.0);
-    EXPECT_EQ(view.v.project_revision, 9u);
-    EXPECT_EQ(view.v.save->saved_revision, 4u);
-    EXPECT_FALSE(view.v.moments->message);
-    ASSERT_EQ(view.v.moments->saved_count, 2u);
-    ASSERT_EQ(view.v.moments->made_shorts.size(), 2u);
+    EXPECT_EQ(project_of(view.v), open);
+    EXPECT_TRUE(history_of(view.v).undo.empty());
+    EXPECT_EQ(playback_of(view.v).playhead, 33.0);
+    EXPECT_EQ(project_revision_of(view.v), 9u);
+    EXPECT_EQ(save_of(view.v).saved_revision, 4u);
+    EXPECT_FALSE(moments_of(view.v).message);
+    ASSERT_EQ(moments_of(view.v).saved_count, 2u);
+    ASSERT_EQ(moments_of(view.v).made_shorts.size(), 2u);
     const app::ProjectStore store{view.store()};
     for (std::size_t i = 0; i < 2; ++i) {
-        const core::Moment& moment = view.v.moments->moments[i];
-        const auto saved = app::project_store_load(store, view.v.moments->made_shorts[i]);
+        const core::Moment& moment = moments_of(view.v).moments[i];
+        const auto saved = app::project_store_load(store, moments_of(view.v).made_shorts[i]);
         ASSERT_TRUE(saved) << i;
         EXPECT_NE(saved->id, open.id);
         std::string name = moment.title;  // a title cut short loses its "…"
@@ -206,7 +210,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
             }
         }
     }
-    EXPECT_NE(view.v.moments->made_shorts[0], view.v.moments->made_shorts[1]);
+    EXPECT_NE(moments_of(view.v).made_shorts[0], moments_of(view.v).made_shorts[1]);
 
     // A second make makes new projects; the first ones stay.
     app::make_moment_shorts(view.v);
@@ -216,49 +220,49 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
 TEST(FindMoments, MakeRefusesMomentsOfAChangedVideoAndReportsSavesThatFail) {
     View view(talk(120.0));
     app::find_moments(view.v);
-    view.v.project.clips.erase("t1");  // one media clip fewer
+    project_of(view.v).clips.erase("t1");  // one media clip fewer
     app::make_moment_shorts(view.v);
-    EXPECT_EQ(view.v.moments->message, std::string(app::moments_out_of_date_text));
-    EXPECT_EQ(view.v.moments->saved_count, 0u);
+    EXPECT_EQ(moments_of(view.v).message, std::string(app::moments_out_of_date_text));
+    EXPECT_EQ(moments_of(view.v).saved_count, 0u);
 
     // The store's folder cannot be made: a file stands where it should be.
     View unwritable(talk(120.0));
     shell_test::write_text(unwritable.store(), "not a folder");
     app::find_moments(unwritable.v);
-    const core::Project open = unwritable.v.project;
+    const core::Project open = project_of(unwritable.v);
     app::make_moment_shorts(unwritable.v);
-    EXPECT_EQ(unwritable.v.moments->message, std::string(app::shorts_not_saved_text));
-    EXPECT_EQ(unwritable.v.moments->saved_count, 0u);
-    EXPECT_EQ(unwritable.v.project, open);
+    EXPECT_EQ(moments_of(unwritable.v).message, std::string(app::shorts_not_saved_text));
+    EXPECT_EQ(moments_of(unwritable.v).saved_count, 0u);
+    EXPECT_EQ(project_of(unwritable.v), open);
 }
 
 TEST(FindMoments, MakeWhileTheMomentsAreRatedKeepsThePicks) {
     View view(talk(300.0, {4, 20}));
     app::find_moments(view.v);
-    view.v.moments->chosen.assign(view.v.moments->moments.size(), false);
-    view.v.moments->chosen[6] = true;
-    const core::Moment picked = view.v.moments->moments[6];
-    view.v.moments->job = app::MomentsJob{};
+    moments_of(view.v).chosen.assign(moments_of(view.v).moments.size(), false);
+    moments_of(view.v).chosen[6] = true;
+    const core::Moment picked = moments_of(view.v).moments[6];
+    moments_of(view.v).job = app::MomentsJob{};
     app::make_moment_shorts(view.v);
-    ASSERT_TRUE(view.v.moments->pending_export);
-    EXPECT_EQ(view.v.moments->saved_count, 0u);
+    ASSERT_TRUE(moments_of(view.v).pending_export);
+    EXPECT_EQ(moments_of(view.v).saved_count, 0u);
 
     // The rating ends with the list in another order and times a hair apart: the same moment is made.
-    view.v.moments->job.reset();
-    std::swap(view.v.moments->moments[6], view.v.moments->moments[2]);
-    view.v.moments->moments[2].start += 0.005;
-    view.v.moments->chosen = {true, true, false};
+    moments_of(view.v).job.reset();
+    std::swap(moments_of(view.v).moments[6], moments_of(view.v).moments[2]);
+    moments_of(view.v).moments[2].start += 0.005;
+    moments_of(view.v).chosen = {true, true, false};
     app::resume_pending_shorts(view.v);
-    EXPECT_FALSE(view.v.moments->pending_export);
-    EXPECT_EQ(view.v.moments->chosen[2], true);
-    EXPECT_EQ(std::ranges::count(view.v.moments->chosen, true), 1);
-    EXPECT_EQ(view.v.moments->saved_count, 1u);
-    EXPECT_NEAR(view.v.moments->moments[2].start, picked.start, 0.01);
+    EXPECT_FALSE(moments_of(view.v).pending_export);
+    EXPECT_EQ(moments_of(view.v).chosen[2], true);
+    EXPECT_EQ(std::ranges::count(moments_of(view.v).chosen, true), 1);
+    EXPECT_EQ(moments_of(view.v).saved_count, 1u);
+    EXPECT_NEAR(moments_of(view.v).moments[2].start, picked.start, 0.01);
 
     // Stop forgets the picks.
-    view.v.moments->pending_export = std::vector<app::SecondsRange>{{1, 2}};
+    moments_of(view.v).pending_export = std::vector<app::SecondsRange>{{1, 2}};
     app::stop_moments(view.v);
-    EXPECT_FALSE(view.v.moments->pending_export);
+    EXPECT_FALSE(moments_of(view.v).pending_export);
 }
 
 TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) {
@@ -273,16 +277,16 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     EXPECT_EQ(s.fillers, 0u);
     EXPECT_TRUE(s.music_lowered);
     EXPECT_GT(s.captions, 0u);
-    EXPECT_EQ(view.v.project.clips.at("m1").get_if<core::MediaClip>()->volume, 0.25);
-    EXPECT_EQ(view.v.history->undo.size(), 2u);
-    EXPECT_EQ(view.v.playback.playhead, 0.0);
+    EXPECT_EQ(project_of(view.v).clips.at("m1").get_if<core::MediaClip>()->volume, 0.25);
+    EXPECT_EQ(history_of(view.v).undo.size(), 2u);
+    EXPECT_EQ(playback_of(view.v).playhead, 0.0);
 
     // Nothing to do: no entry.
     core::Project quiet = empty_project();
     quiet.tracks = {track("main", TrackKind::Video)};
     View nothing(quiet);
     EXPECT_EQ(app::polish_short(nothing.v), core::PolishSummary{});
-    EXPECT_TRUE(nothing.v.history->undo.empty());
+    EXPECT_TRUE(history_of(nothing.v).undo.empty());
 }
 
 }  // namespace
@@ -339,21 +343,21 @@ struct View {
 
 TEST(MakeShort, TheImportedVideoFillsTheFrameAndTheShortIsFinishedWithASummary) {
     View view(wide_talk());
-    view.v.moments->short_step = app::ShortStep::Importing;
+    moments_of(view.v).short_step = app::ShortStep::Importing;
     app::short_import_ended(view.v);
-    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
-    const core::MediaClip& clip = *view.v.project.clips.at("t1").get_if<core::MediaClip>();
+    EXPECT_EQ(moments_of(view.v).short_step, app::ShortStep::None);
+    const core::MediaClip& clip = *project_of(view.v).clips.at("t1").get_if<core::MediaClip>();
     EXPECT_GT(clip.transform.scale, 3.0);  // a 16:9 picture covering a 9:16 frame
-    EXPECT_TRUE(view.v.status.text.starts_with("Your Short is ready: added ")) << view.v.status.text;
-    EXPECT_TRUE(view.v.status.text.ends_with(". Ctrl+Z undoes each step.")) << view.v.status.text;
-    EXPECT_NE(view.v.status.text.find(" caption"), std::string::npos) << view.v.status.text;
-    EXPECT_FALSE(core::timeline_words(view.v.project).empty());
+    EXPECT_TRUE(status_of(view.v).text.starts_with("Your Short is ready: added ")) << status_of(view.v).text;
+    EXPECT_TRUE(status_of(view.v).text.ends_with(". Ctrl+Z undoes each step.")) << status_of(view.v).text;
+    EXPECT_NE(status_of(view.v).text.find(" caption"), std::string::npos) << status_of(view.v).text;
+    EXPECT_FALSE(core::timeline_words(project_of(view.v)).empty());
 
     // Nothing happens for a view the short maker is not waiting on.
-    const core::Project after = view.v.project;
+    const core::Project after = project_of(view.v);
     app::short_import_ended(view.v);
     app::make_short_finish_step(view.v);
-    EXPECT_EQ(view.v.project, after);
+    EXPECT_EQ(project_of(view.v), after);
 }
 
 // Which main-track clips the short maker hands to the reframing, on a tall frame: a wide video always
@@ -404,21 +408,21 @@ TEST(MakeShort, TheReframeTakesVideosWiderThanTheFrame) {
 
 TEST(MakeShort, FlowsThatCannotGoOnEndWithASentence) {
     View view(wide_talk());
-    view.v.moments->short_step = app::ShortStep::Importing;
+    moments_of(view.v).short_step = app::ShortStep::Importing;
     app::end_waiting_flows(view.v, app::nothing_brought_in_text);
-    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
-    EXPECT_EQ(view.v.status.text, std::string(app::nothing_brought_in_text));
+    EXPECT_EQ(moments_of(view.v).short_step, app::ShortStep::None);
+    EXPECT_EQ(status_of(view.v).text, std::string(app::nothing_brought_in_text));
 
     // A stopped reframe ends the run quietly.
-    view.v.moments->short_step = app::ShortStep::Reframing;
+    moments_of(view.v).short_step = app::ShortStep::Reframing;
     app::short_reframe_ended(view.v, true);
-    EXPECT_EQ(view.v.moments->short_step, app::ShortStep::None);
+    EXPECT_EQ(moments_of(view.v).short_step, app::ShortStep::None);
 
     // A moments run waiting for its import opens the window with the sentence.
-    view.v.moments->find_after_import = true;
+    moments_of(view.v).find_after_import = true;
     app::end_waiting_flows(view.v, app::nothing_brought_in_text);
-    EXPECT_TRUE(view.v.moments->window_open);
-    EXPECT_EQ(view.v.moments->message, std::string(app::nothing_brought_in_text));
+    EXPECT_TRUE(moments_of(view.v).window_open);
+    EXPECT_EQ(moments_of(view.v).message, std::string(app::nothing_brought_in_text));
 }
 
 TEST(MakeShort, TheStatusNamesTheTooLongPlatforms) {
@@ -495,12 +499,12 @@ struct WriterRun {
                 {"VEXEL_WRITER", std::string(TEST_WRITER)},
                 {"VEXEL_MODEL_DIR", (f.dir.path / "Models").string()},
                 {"TEST_WRITER_SCRIPT", (f.dir.path / "script.txt").string()}});
-        asked = core::pick_moments(core::moment_candidates(core::timeline_words(f.vexel().project)), 40);
+        asked = core::pick_moments(core::moment_candidates(core::timeline_words(project_of(f.vexel()))), 40);
     }
     ~WriterRun() {
         f.act([](app::Vexel& v) { app::stop_moments(v); });
     }
-    app::MomentsState& m() { return *f.vexel().moments; }
+    app::MomentsState& m() { return moments_of(f.vexel()); }
 };
 
 TEST(MomentsWriter, TheWordRankingShowsFirstAndTheWritersScoresDecideTheEnd) {
@@ -541,10 +545,10 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
         WriterRun run(std::vector<std::string>(40, "Score: 10"), false);
         std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
         run.f.act([&](app::Vexel& v) {
-            v.posts->quality = app::PostQuality::Better;
+            posts_of(v).quality = app::PostQuality::Better;
             app::find_moments(v);
         });
-        EXPECT_FALSE(run.f.vexel().writing->pending_download);
+        EXPECT_FALSE(writing_of(run.f.vexel()).pending_download);
         EXPECT_EQ(run.m().job ? std::optional(run.m().job->phase) : std::nullopt, app::MomentsPhase::Finding);
         run.f.wait_for([&] { return !run.m().job; });
         EXPECT_TRUE(std::ranges::any_of(run.m().moments, [](const core::Moment& x) { return x.judged; }));
@@ -553,12 +557,12 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
     std::ofstream(run.f.dir.path / "Models" / app::better_writer_model().file) << "GGUF model";
     const auto find = [&] {
         run.f.act([&](app::Vexel& v) {
-            v.posts->quality = app::PostQuality::Quick;
+            posts_of(v).quality = app::PostQuality::Quick;
             app::find_moments(v);
         });
     };
     find();
-    const std::optional<app::PendingDownload>& question = run.f.vexel().writing->pending_download;
+    const std::optional<app::PendingDownload>& question = writing_of(run.f.vexel()).pending_download;
     ASSERT_TRUE(question);
     EXPECT_EQ(question->kind, "writer");
     EXPECT_EQ(question->size_mb, app::quick_writer_model().size_mb);
@@ -572,12 +576,12 @@ TEST(MomentsWriter, TheWriterModelIsTheRowThePostsQualityPicksAndAMissingOneIsAs
     EXPECT_FALSE(run.m().quick_look);
 
     find();
-    ASSERT_TRUE(run.f.vexel().writing->pending_download);
+    ASSERT_TRUE(writing_of(run.f.vexel()).pending_download);
     run.f.act([](app::Vexel& v) { app::confirm_pending_download(v); });
     ASSERT_TRUE(run.m().job);
     EXPECT_EQ(run.m().job->phase, app::MomentsPhase::Downloading);
     EXPECT_EQ(app::moments_sheet_look(run.m()).status, "Downloading a model (once)… 0%");
-    EXPECT_FALSE(run.f.vexel().writing->pending_download);
+    EXPECT_FALSE(writing_of(run.f.vexel()).pending_download);
     // Stop before the download gets anywhere: the destructor's.
 }
 
@@ -648,7 +652,7 @@ TEST(MomentsWriter, StopEndsTheWriterAndNothingWaits) {
     ASSERT_TRUE(run.m().job);
     run.f.wait_for([&] { return app::TestProbe::holds_process(run.m().writer_child); });
     run.f.act([](app::Vexel& v) {
-        v.moments->pending_export = std::vector<app::SecondsRange>{{0, 20}};
+        moments_of(v).pending_export = std::vector<app::SecondsRange>{{0, 20}};
         app::stop_moments(v);
     });
     EXPECT_FALSE(run.m().job);
@@ -665,8 +669,8 @@ TEST(MomentsWriter, MakeWhileRatingMakesTheSameMomentsWhenTheRatingEnds) {
     ASSERT_TRUE(run.m().job);
     const core::Moment picked = run.m().moments[7];
     run.f.act([](app::Vexel& v) {
-        v.moments->chosen.assign(v.moments->moments.size(), false);
-        v.moments->chosen[7] = true;
+        moments_of(v).chosen.assign(moments_of(v).moments.size(), false);
+        moments_of(v).chosen[7] = true;
         app::make_moment_shorts(v);
     });
     ASSERT_TRUE(run.m().pending_export);
@@ -732,10 +736,10 @@ using export_test::Fixture;
 
 // Two one-second moments of a generated three-second video, both ticked, found in this project.
 void tick_two(app::Vexel& v) {
-    v.moments->moments = {core::Moment{"a", "Why I quit: 3 lessons!", 0.0, 1.0, 8.0, false},
-                          core::Moment{"b", "Why I quit: 3 lessons!…", 1.5, 2.5, 7.0, false}};
-    v.moments->chosen = {true, true};
-    v.moments->fingerprint = app::moments_fingerprint(v.project);
+    moments_of(v).moments = {core::Moment{"a", "Why I quit: 3 lessons!", 0.0, 1.0, 8.0, false},
+                             core::Moment{"b", "Why I quit: 3 lessons!…", 1.5, 2.5, 7.0, false}};
+    moments_of(v).chosen = {true, true};
+    moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
 }
 
 std::vector<std::string> names_in(const fs::path& folder) {
@@ -749,34 +753,34 @@ TEST(ShortsExport, EachTickedMomentBecomesANumberedFileAndNothingIsOverwritten) 
     Fixture f(export_test::video_project(3.0));
     const fs::path folder = f.dir.path / "Shorts";
     fs::create_directories(folder);
-    const core::Project open = f.vexel().project;
+    const core::Project open = project_of(f.vexel());
     f.act(tick_two);
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    ASSERT_TRUE(f.vexel().moments->job);
-    EXPECT_EQ(f.vexel().moments->job->phase, app::MomentsPhase::Exporting);
-    EXPECT_EQ(f.vexel().moments->job->total, 2u);
-    f.wait_for([&] { return !f.vexel().moments->job; });
-    EXPECT_FALSE(f.vexel().moments->message) << *f.vexel().moments->message;
-    EXPECT_EQ(f.vexel().moments->export_folder, folder);
-    EXPECT_EQ(f.vexel().moments->saved_count, 2u);
+    ASSERT_TRUE(moments_of(f.vexel()).job);
+    EXPECT_EQ(moments_of(f.vexel()).job->phase, app::MomentsPhase::Exporting);
+    EXPECT_EQ(moments_of(f.vexel()).job->total, 2u);
+    f.wait_for([&] { return !moments_of(f.vexel()).job; });
+    EXPECT_FALSE(moments_of(f.vexel()).message) << *moments_of(f.vexel()).message;
+    EXPECT_EQ(moments_of(f.vexel()).export_folder, folder);
+    EXPECT_EQ(moments_of(f.vexel()).saved_count, 2u);
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"01 Why I quit 3 lessons.mp4", "02 Why I quit 3 lessons.mp4"}));
-    EXPECT_EQ(f.vexel().project, open);
+    EXPECT_EQ(project_of(f.vexel()), open);
     const auto first_size = fs::file_size(folder / "01 Why I quit 3 lessons.mp4");
     EXPECT_GT(first_size, 0u);
 
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    f.wait_for([&] { return !f.vexel().moments->job; });
+    f.wait_for([&] { return !moments_of(f.vexel()).job; });
     EXPECT_EQ(names_in(folder),
               (std::vector<std::string>{"01 Why I quit 3 lessons (2).mp4", "01 Why I quit 3 lessons.mp4",
                                         "02 Why I quit 3 lessons (2).mp4", "02 Why I quit 3 lessons.mp4"}));
     EXPECT_EQ(fs::file_size(folder / "01 Why I quit 3 lessons.mp4"), first_size);
 
     // Moments of a video changed since: refused before anything is made.
-    f.act([](app::Vexel& v) { v.project.id = "another"; });
+    f.act([](app::Vexel& v) { project_of(v).id = "another"; });
     f.act([&](app::Vexel& v) { app::export_chosen_moments(v, folder); });
-    EXPECT_FALSE(f.vexel().moments->job);
-    EXPECT_EQ(f.vexel().moments->message, std::string(app::moments_out_of_date_text));
+    EXPECT_FALSE(moments_of(f.vexel()).job);
+    EXPECT_EQ(moments_of(f.vexel()).message, std::string(app::moments_out_of_date_text));
 }
 
 // A Short that cannot be written stops the export with the export panel's sentence for its cause.
@@ -794,17 +798,17 @@ TEST(ShortsExport, AShortThatCannotBeWrittenStopsWithItsCausesSentence) {
         shell_test::write_text(f.dir.path / "file", "x");
         const fs::path folder = c.under_a_file ? f.dir.path / "file" / "Shorts" : f.dir.path / "Shorts";
         if (!c.under_a_file) fs::create_directories(folder);
-        const core::Project open = f.vexel().project;
+        const core::Project open = project_of(f.vexel());
         f.act(tick_two);
         {
             std::optional<testsupport::FileSizeLimit> limit;
             if (c.file_limit > 0) limit.emplace(c.file_limit);
             f.act([&](app::Vexel& v) { app::export_moments(v, folder); });
-            f.wait_for([&] { return !f.vexel().moments->job; });
+            f.wait_for([&] { return !moments_of(f.vexel()).job; });
         }
-        EXPECT_EQ(f.vexel().moments->message, "The export stopped: " + app::export_failure_sentence(c.cause));
-        EXPECT_FALSE(f.vexel().moments->export_folder);
-        EXPECT_EQ(f.vexel().project, open);
+        EXPECT_EQ(moments_of(f.vexel()).message, "The export stopped: " + app::export_failure_sentence(c.cause));
+        EXPECT_FALSE(moments_of(f.vexel()).export_folder);
+        EXPECT_EQ(project_of(f.vexel()), open);
     }
 }
 
@@ -816,7 +820,7 @@ TEST(ShortsExport, AShortWhoseNameAnotherExportFilledMeanwhileGoesBesideItAndThe
     small.short_side = 240;
     std::vector<media::ExportJob> jobs;
     for (const char* name : {"01 a.mp4", "02 b.mp4"})
-        jobs.push_back(media::build_export_job(f.vexel().project, folder / name, small, {}, std::nullopt));
+        jobs.push_back(media::build_export_job(project_of(f.vexel()), folder / name, small, {}, std::nullopt));
     // The press found both names free; another export then finished its video onto the first.
     shell_test::write_text(folder / "01 a.mp4", "the other export's video");
     auto [tx, rx] = base::Channel<app::MomentsJobMessage>::unbounded();
@@ -833,8 +837,8 @@ TEST(ShortsExport, AShortWhoseNameAnotherExportFilledMeanwhileGoesBesideItAndThe
     }
 
     f.act([&](app::Vexel& v) { app::apply_shorts_export_message(v, *last, folder); });
-    EXPECT_EQ(f.vexel().moments->export_folder, folder);
-    const std::optional<std::string>& said = f.vexel().moments->message;
+    EXPECT_EQ(moments_of(f.vexel()).export_folder, folder);
+    const std::optional<std::string>& said = moments_of(f.vexel()).message;
     ASSERT_TRUE(said) << "nothing told where the Short went";
     EXPECT_NE(said->find("01 a.mp4"), std::string::npos) << *said;
     EXPECT_NE(said->find("“01 a (2).mp4”"), std::string::npos) << *said;
@@ -928,16 +932,16 @@ struct WindowApp {
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), long_video(), std::move(f));
         act([](app::Vexel& v) {
-            v.moments->window_open = true;
-            v.moments->moments = {
+            moments_of(v).window_open = true;
+            moments_of(v).moments = {
                 moment(
                     59.6, 95.2, 8.1, "Why nobody tells you this",
                     "Here's the thing nobody tells you about starting out: the first year is mostly learning what not "
                     "to do, and that is fine, because every mistake teaches you something you keep."),
                 moment(3599.6, 3630.0, 7.49, "The money question", "So how much did it cost?"),
                 moment(120.0, 150.0, 6.0, "A short one", "It worked.")};
-            v.moments->chosen = {true, false};  // shorter than the list: the third is not ticked
-            v.moments->fingerprint = app::moments_fingerprint(v.project);
+            moments_of(v).chosen = {true, false};  // shorter than the list: the third is not ticked
+            moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
         });
         kit.t.open_window({.size = {900, 700}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
@@ -986,48 +990,48 @@ TEST(MomentsWindow, CardsTickAndPreviewAndTheButtonsReachTheirOperations) {
     EXPECT_FALSE(a.probe("moments-error"));
 
     a.click("moment-1", 0.1f);
-    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, true}));
+    EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, true}));
     a.click("moment-1", 0.1f);
-    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, false}));
     a.click("moment-2", 0.1f);  // past the tick list: nothing changes
-    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, false}));
 
     a.click("moment-show-0");
-    EXPECT_DOUBLE_EQ(a.v().playback.playhead, 59.6);
-    EXPECT_EQ(a.v().moments->chosen, (std::vector<bool>{true, false}));  // the card behind kept its tick
+    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, 59.6);
+    EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, false}));  // the card behind kept its tick
 
     a.click("moments-quick");
-    EXPECT_TRUE(a.v().moments->quick_look);
+    EXPECT_TRUE(moments_of(a.v()).quick_look);
 
     a.click("moments-make");
-    EXPECT_EQ(a.v().moments->saved_count, 1u);
+    EXPECT_EQ(moments_of(a.v()).saved_count, 1u);
     EXPECT_TRUE(a.probe("moments-made"));
 
     // "Look again": the video has no speech to find moments in.
     a.click("moments-find");
-    EXPECT_EQ(a.v().moments->message, std::string(app::no_speech_for_moments_text));
+    EXPECT_EQ(moments_of(a.v()).message, std::string(app::no_speech_for_moments_text));
     EXPECT_TRUE(a.probe("moments-error"));
 
     a.click("moments-x");
-    EXPECT_FALSE(a.v().moments->window_open);
+    EXPECT_FALSE(moments_of(a.v()).window_open);
     EXPECT_FALSE(a.probe("moments-window"));
 }
 
 TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
     WindowApp a;
-    a.act([](app::Vexel& v) { v.moments->job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
+    a.act([](app::Vexel& v) { moments_of(v).job = app::MomentsJob{app::MomentsPhase::Finding, 3, 40, 0.0, {}}; });
     for (const char* id : {"moments-stop", "moments-status", "moments-make"}) EXPECT_TRUE(a.probe(id)) << id;
     for (const char* id : {"moments-find", "moments-quick", "moments-export", "moments-made"})
         EXPECT_FALSE(a.probe(id)) << id;
 
     a.click("moments-make");
-    ASSERT_TRUE(a.v().moments->pending_export);
-    EXPECT_EQ(a.v().moments->pending_export->size(), 1u);
-    EXPECT_EQ(a.v().moments->saved_count, 0u);
+    ASSERT_TRUE(moments_of(a.v()).pending_export);
+    EXPECT_EQ(moments_of(a.v()).pending_export->size(), 1u);
+    EXPECT_EQ(moments_of(a.v()).saved_count, 0u);
 
     a.click("moments-stop");
-    EXPECT_FALSE(a.v().moments->job);
-    EXPECT_FALSE(a.v().moments->pending_export);
+    EXPECT_FALSE(moments_of(a.v()).job);
+    EXPECT_FALSE(moments_of(a.v()).pending_export);
     EXPECT_TRUE(a.probe("moments-find"));
     EXPECT_FALSE(a.probe("moments-status"));
 
@@ -1036,19 +1040,19 @@ TEST(MomentsWindow, WhileFindingMakeQueuesTheTicksAndStopReturnsToIdle) {
     ASSERT_TRUE(window);
     a.kit.t.click({window->origin.x + 4, window->origin.y + window->size.height - 4});
     a.kit.t.run_until_parked();
-    EXPECT_TRUE(a.v().moments->window_open);
+    EXPECT_TRUE(moments_of(a.v()).window_open);
     a.kit.t.click({4, 4});
     a.kit.t.run_until_parked();
-    EXPECT_FALSE(a.v().moments->window_open);
-    EXPECT_EQ(a.v().moments->moments.size(), 3u);
+    EXPECT_FALSE(moments_of(a.v()).window_open);
+    EXPECT_EQ(moments_of(a.v()).moments.size(), 3u);
 }
 
 TEST(MomentsWindowPictures, ListedAndBusy) {
     WindowApp a;
     kittest::expect_reference_picture(a.kit.t, "moments_listed");
     a.act([](app::Vexel& v) {
-        v.moments->job = app::MomentsJob{app::MomentsPhase::Finding, 12, 40, 0.0, {}};
-        v.moments->message = "The writer stopped before it finished. These are picked by a simpler score instead.";
+        moments_of(v).job = app::MomentsJob{app::MomentsPhase::Finding, 12, 40, 0.0, {}};
+        moments_of(v).message = "The writer stopped before it finished. These are picked by a simpler score instead.";
     });
     kittest::expect_reference_picture(a.kit.t, "moments_finding");
 }
@@ -1357,6 +1361,19 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 #include <vector>
 
 #include "app/vexel/shorts/find_moments.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace moments_sheet_test {
 namespace {

@@ -15,6 +15,8 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace short_card_test {
 namespace {
@@ -35,24 +37,24 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
     app::Vexel v = view();
     EXPECT_FALSE(app::short_card_rows(v)) << "no card between runs";
 
-    v.moments->short_step = ShortStep::Importing;
+    moments_of(v).short_step = ShortStep::Importing;
     EXPECT_EQ(*app::short_card_rows(v), (Rows{{{"Bringing in your video", false, true},
                                                {"Filling the vertical frame", false, false},
                                                {"Following the speaker's face", false, false},
                                                {"Listening to the speech", false, false},
                                                {"Cutting pauses and adding captions", false, false}}}));
 
-    v.moments->short_step = ShortStep::Reframing;
-    v.clip_tools->reframe_job = app::ReframeJob{flag(), 0.426, app::short_reframe_ended, std::nullopt};
+    moments_of(v).short_step = ShortStep::Reframing;
+    clip_tools_of(v).reframe_job = app::ReframeJob{flag(), 0.426, app::short_reframe_ended, std::nullopt};
     EXPECT_EQ(*app::short_card_rows(v), (Rows{{{"Bringing in your video", true, false},
                                                {"Filling the vertical frame", true, false},
                                                {"Following the speaker's face\u2026 43%", false, true},
                                                {"Listening to the speech", false, false},
                                                {"Cutting pauses and adding captions", false, false}}}));
-    v.clip_tools->reframe_job.reset();
+    clip_tools_of(v).reframe_job.reset();
 
     // Listening: the model download, getting the sound ready and the listening each show their share.
-    v.moments->short_step = ShortStep::Listening;
+    moments_of(v).short_step = ShortStep::Listening;
     struct Case {
         app::ListenPhaseKind kind;
         double fraction;
@@ -61,65 +63,65 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
     for (const Case& c : {Case{app::ListenPhaseKind::GettingModel, 0.5, "Getting the speech model (once)\u2026 50%"},
                           Case{app::ListenPhaseKind::GettingSound, 0.04, "Getting the sound ready\u2026 4%"},
                           Case{app::ListenPhaseKind::Listening, 0.254, "Listening to the speech\u2026 25%"}}) {
-        v.captions->listening.phase = app::ListenPhase{c.kind, c.fraction};
+        captions_of(v).listening.phase = app::ListenPhase{c.kind, c.fraction};
         const Rows rows = *app::short_card_rows(v);
         EXPECT_EQ(rows[3], (ShortStepRow{c.text, false, true}));
         EXPECT_EQ(rows[2], (ShortStepRow{"Following the speaker's face", true, false}));
     }
-    v.captions->listening.phase.reset();
+    captions_of(v).listening.phase.reset();
 
-    v.moments->short_step = ShortStep::Finishing;
+    moments_of(v).short_step = ShortStep::Finishing;
     const Rows last = *app::short_card_rows(v);
     EXPECT_EQ(last[3], (ShortStepRow{"Listening to the speech", true, false}));
     EXPECT_EQ(last[4], (ShortStepRow{"Cutting pauses and adding captions", false, true}));
 
     // A Short made of a sound file alone never fills a frame.
     app::Vexel sound = view(false);
-    sound.moments->short_step = ShortStep::Finishing;
+    moments_of(sound).short_step = ShortStep::Finishing;
     EXPECT_FALSE((*app::short_card_rows(sound))[1].done);
 }
 
 TEST(ShortCard, CancelStopsWhatTheMakerWaitsForAndSaysSo) {
     // While importing nothing is stopped: the maker only ends.
     app::Vexel v = view();
-    v.moments->short_step = ShortStep::Importing;
+    moments_of(v).short_step = ShortStep::Importing;
     app::cancel_short(v);
-    EXPECT_EQ(v.moments->short_step, ShortStep::None);
-    EXPECT_EQ(v.status.text, app::short_cancelled_text);
+    EXPECT_EQ(moments_of(v).short_step, ShortStep::None);
+    EXPECT_EQ(status_of(v).text, app::short_cancelled_text);
 
     // The face following: its flag is raised and the job taken out.
     const auto reframe = flag();
-    v.moments->short_step = ShortStep::Reframing;
-    v.clip_tools->reframe_job = app::ReframeJob{reframe, 0.2, app::short_reframe_ended, std::nullopt};
+    moments_of(v).short_step = ShortStep::Reframing;
+    clip_tools_of(v).reframe_job = app::ReframeJob{reframe, 0.2, app::short_reframe_ended, std::nullopt};
     app::cancel_short(v);
     EXPECT_TRUE(reframe->load());
-    EXPECT_FALSE(v.clip_tools->reframe_job);
-    EXPECT_EQ(v.moments->short_step, ShortStep::None);
+    EXPECT_FALSE(clip_tools_of(v).reframe_job);
+    EXPECT_EQ(moments_of(v).short_step, ShortStep::None);
 
     // The listening stops; the card's sentence is the one left on the status line.
     const auto listen = flag();
-    v.moments->short_step = ShortStep::Listening;
-    v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
-    v.captions->listening.cancel = listen;
-    v.status.text.clear();
+    moments_of(v).short_step = ShortStep::Listening;
+    captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
+    captions_of(v).listening.cancel = listen;
+    status_of(v).text.clear();
     app::cancel_short(v);
     EXPECT_TRUE(listen->load());
-    EXPECT_FALSE(v.captions->listening.phase);
-    EXPECT_EQ(v.moments->short_step, ShortStep::None);
-    EXPECT_EQ(v.status.text, app::short_cancelled_text);
+    EXPECT_FALSE(captions_of(v).listening.phase);
+    EXPECT_EQ(moments_of(v).short_step, ShortStep::None);
+    EXPECT_EQ(status_of(v).text, app::short_cancelled_text);
 }
 
 TEST(ShortCard, TheCardStandsOnTheStageUntilCancelled) {
     frame_test::MainFrame f({1400, 900}, true, workspace_test::every_kind_project());
     EXPECT_FALSE(f.probe("short-card"));
-    f.update([](app::Vexel& v) { v.moments->short_step = ShortStep::Reframing; });
+    f.update([](app::Vexel& v) { moments_of(v).short_step = ShortStep::Reframing; });
     ASSERT_TRUE(f.probe("short-card"));
     EXPECT_TRUE(f.shows("Making your Short\u2026"));
     EXPECT_TRUE(f.shows("Following the speaker's face"));
     EXPECT_FLOAT_EQ(f.bounds("short-card")->size.width, 270.0f);
     f.click("short-cancel");
     EXPECT_FALSE(f.probe("short-card"));
-    EXPECT_EQ(f.vexel().status.text, app::short_cancelled_text);
+    EXPECT_EQ(status_of(f.vexel()).text, app::short_cancelled_text);
 }
 
 // A failed Short says what was done and what was not; one that failed while bringing in the video
@@ -132,7 +134,7 @@ TEST(ShortCard, AFailedShortSaysWhatWasDoneAndWhatWasNot) {
 
     frame_test::MainFrame f({1400, 900}, true, workspace_test::every_kind_project());
     f.update([](app::Vexel& x) {
-        x.moments->short_step = ShortStep::Reframing;
+        moments_of(x).short_step = ShortStep::Reframing;
         app::short_maker_failed(x, ShortStep::Reframing,
                                 "The face following was stopped, so the Short wasn't finished.");
     });
@@ -141,9 +143,9 @@ TEST(ShortCard, AFailedShortSaysWhatWasDoneAndWhatWasNot) {
         "The face following was stopped, so the Short wasn't finished. Done: bringing in your video, filling the "
         "vertical frame. Not done: following the speaker's face, listening to the speech, cutting pauses and adding "
         "captions. What was done stays (Undo takes it away).";
-    EXPECT_EQ(f.vexel().status.text, said);
+    EXPECT_EQ(status_of(f.vexel()).text, said);
     EXPECT_TRUE(f.shows(said));
-    EXPECT_FALSE(f.vexel().status.task) << "no timer clears it";
+    EXPECT_FALSE(status_of(f.vexel()).task) << "no timer clears it";
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "dfnet/cleaner.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace shorts_voice_clean_test {
 namespace {
@@ -76,84 +78,85 @@ struct CleanRun {
 
     CleanRun() {
         fs::create_directories(folder);
-        fs::create_directories(f.vexel().storage->voice_clean_folder);
-        first = f.vexel().project.assets.at("a").src;
-        second = f.vexel().project.assets.at("b").src;
+        fs::create_directories(storage_of(f.vexel()).voice_clean_folder);
+        first = project_of(f.vexel()).assets.at("a").src;
+        second = project_of(f.vexel()).assets.at("b").src;
         f.act([&](app::Vexel& v) {
             // The clean-up service is stood in for: it takes every file and reports when the test says.
-            v.voice_waits->queue = [this](const fs::path& source) {
+            voice_waits_of(v).queue = [this](const fs::path& source) {
                 queued.push_back(source);
                 return true;
             };
-            v.moments->moments = {core::Moment{"a", "Quiet start", 0.2, 1.5, 8.0, false},
-                                  core::Moment{"b", "Loud end", 2.5, 3.8, 7.0, false}};
-            v.moments->chosen = {true, true};
-            v.moments->fingerprint = app::moments_fingerprint(v.project);
+            moments_of(v).moments = {core::Moment{"a", "Quiet start", 0.2, 1.5, 8.0, false},
+                                     core::Moment{"b", "Loud end", 2.5, 3.8, 7.0, false}};
+            moments_of(v).chosen = {true, true};
+            moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
         });
     }
     void reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind, std::string message = {}) {
         if (kind == dfnet::VoiceCleanOutcome::Kind::Success)
-            std::ofstream(dfnet::voice_clean_cache_path(f.vexel().storage->voice_clean_folder, source)) << "RIFF";
+            std::ofstream(dfnet::voice_clean_cache_path(storage_of(f.vexel()).voice_clean_folder, source)) << "RIFF";
         f.act([&](app::Vexel& v) { app::on_voice_clean_reply(v, {source, {kind, {}, message}}); });
     }
 };
 
 TEST(ShortsVoiceClean, TheExportWaitsForTheCleanUpsAndAFailureDropsIt) {
     CleanRun run;
-    const core::Project open = run.f.vexel().project;
+    const core::Project open = project_of(run.f.vexel());
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
-    EXPECT_FALSE(run.f.vexel().moments->job) << "nothing is exported before the clean-up";
+    EXPECT_FALSE(moments_of(run.f.vexel()).job) << "nothing is exported before the clean-up";
     EXPECT_EQ(run.queued, (std::vector<fs::path>{run.first, run.second}));
-    EXPECT_EQ(run.f.vexel().status.text, "Cleaning the voice first. The Shorts export starts as soon as it is done.");
-    EXPECT_EQ(run.f.vexel().moments->saved_count, 0u);
+    EXPECT_EQ(status_of(run.f.vexel()).text,
+              "Cleaning the voice first. The Shorts export starts as soon as it is done.");
+    EXPECT_EQ(moments_of(run.f.vexel()).saved_count, 0u);
 
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
-    EXPECT_EQ(run.f.vexel().status.text, std::string(app::export_texts::still_cleaning));
+    EXPECT_EQ(status_of(run.f.vexel()).text, std::string(app::export_texts::still_cleaning));
     EXPECT_EQ(run.queued.size(), 2u) << "nothing is sent twice";
 
     // The second file fails: the waiting export is dropped and the status line says why.
     run.reply(run.second, dfnet::VoiceCleanOutcome::Kind::Failed, "The recording has no sound to clean.");
     const std::string name = fs::path(run.second).filename().string();
-    EXPECT_EQ(run.f.vexel().status.text,
+    EXPECT_EQ(status_of(run.f.vexel()).text,
               "Couldn't clean the voice of " + name +
                   " (The recording has no sound to clean.), so the Shorts export didn't start. Turn Clean up voice "
                   "off for it, or try again.");
-    EXPECT_TRUE(run.f.vexel().voice_waits->waiting_jobs.empty());
+    EXPECT_TRUE(voice_waits_of(run.f.vexel()).waiting_jobs.empty());
 
     // The first is cleaned later: nothing starts by itself.
     run.reply(run.first, dfnet::VoiceCleanOutcome::Kind::Success);
-    EXPECT_FALSE(run.f.vexel().moments->job);
+    EXPECT_FALSE(moments_of(run.f.vexel()).job);
     EXPECT_TRUE(names_in(run.folder).empty());
-    EXPECT_EQ(run.f.vexel().project, open);
+    EXPECT_EQ(project_of(run.f.vexel()), open);
 
     // Pressing again tries the failed file once more.
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_EQ(run.queued.back(), run.second);
-    EXPECT_EQ(run.f.vexel().voice_waits->waiting_jobs.size(), 1u);
+    EXPECT_EQ(voice_waits_of(run.f.vexel()).waiting_jobs.size(), 1u);
 }
 
 TEST(ShortsVoiceClean, CleanedCopiesAreUsedAtOnceAndNoServiceLeavesTheirShortsOut) {
     CleanRun run;
     // Both copies are there already: nothing to wait for.
     for (const fs::path& source : {run.first, run.second})
-        std::ofstream(dfnet::voice_clean_cache_path(run.f.vexel().storage->voice_clean_folder, source)) << "RIFF";
+        std::ofstream(dfnet::voice_clean_cache_path(storage_of(run.f.vexel()).voice_clean_folder, source)) << "RIFF";
     run.f.act([&](app::Vexel& v) { app::export_chosen_moments(v, run.folder); });
     EXPECT_TRUE(run.queued.empty());
-    ASSERT_TRUE(run.f.vexel().moments->job);
-    run.f.wait_for([&] { return !run.f.vexel().moments->job; });
+    ASSERT_TRUE(moments_of(run.f.vexel()).job);
+    run.f.wait_for([&] { return !moments_of(run.f.vexel()).job; });
     EXPECT_EQ(names_in(run.folder), (std::vector<std::string>{"01 Quiet start.mp4", "02 Loud end.mp4"}));
-    EXPECT_FALSE(run.f.vexel().moments->message) << *run.f.vexel().moments->message;
+    EXPECT_FALSE(moments_of(run.f.vexel()).message) << *moments_of(run.f.vexel()).message;
 
     // Without a clean-up service nothing could ever report: the export does not wait for ever.
     CleanRun none;
     none.f.act([&](app::Vexel& v) {
-        v.voice_waits->queue = {};
+        voice_waits_of(v).queue = {};
         app::export_chosen_moments(v, none.folder);
     });
-    EXPECT_TRUE(none.f.vexel().moments->message);
-    EXPECT_FALSE(none.f.vexel().moments->job) << "both Shorts need a clean-up that cannot run";
+    EXPECT_TRUE(moments_of(none.f.vexel()).message);
+    EXPECT_FALSE(moments_of(none.f.vexel()).job) << "both Shorts need a clean-up that cannot run";
     EXPECT_TRUE(names_in(none.folder).empty());
-    EXPECT_EQ(none.f.vexel().moments->saved_count, 2u);
+    EXPECT_EQ(moments_of(none.f.vexel()).saved_count, 2u);
 }
 
 }  // namespace

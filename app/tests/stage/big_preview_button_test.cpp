@@ -10,6 +10,8 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/frame_format.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace big_preview_button_test {
 namespace {
@@ -42,9 +44,9 @@ TEST(BigPreviewButton, NeverOverThePictureOrTheFramingOffer) {
         for (const auto& [format, name] : formats) {
             for (const bool big : {false, true}) {
                 f.update([&](app::Vexel& v) {
-                    v.project.settings.aspect = format;
-                    v.frame.big_preview = big;
-                    v.edit->framing_offer.reset();
+                    project_of(v).settings.aspect = format;
+                    frame_of(v).big_preview = big;
+                    edit_of(v).framing_offer.reset();
                 });
                 const std::string where = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) +
                                           " " + name + (big ? " big preview" : "");
@@ -58,9 +60,9 @@ TEST(BigPreviewButton, NeverOverThePictureOrTheFramingOffer) {
             // The framing offer (in the column above the picture in a tall stage, over the stage's top in a
             // short one) keeps its last choice, "Leave as is", clear of the button too.
             f.update([&](app::Vexel& v) {
-                v.project.settings.aspect = format;
-                v.frame.big_preview = false;
-                v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history->undo.size(), true};
+                project_of(v).settings.aspect = format;
+                frame_of(v).big_preview = false;
+                edit_of(v).framing_offer = app::FramingOffer{{"c1"}, history_of(v).undo.size(), true};
             });
             const std::string where =
                 std::to_string(int(size.width)) + "x" + std::to_string(int(size.height)) + " " + name;

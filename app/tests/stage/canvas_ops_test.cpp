@@ -14,12 +14,27 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace canvas_ops_test {
 namespace {
@@ -62,7 +77,7 @@ core::TextClip shape_clip(std::string id, core::Graphic g, double x, double y, d
 app::Vexel view(core::Project p) { return app::Vexel::for_tests(std::move(p), {}); }
 
 const core::Transform& transform_of(const app::Vexel& v, const std::string& id) {
-    const core::Clip& c = v.project.clips.at(id);
+    const core::Clip& c = project_of(v).clips.at(id);
     if (const auto* m = c.get_if<core::MediaClip>()) return m->transform;
     return c.get_if<core::TextClip>()->transform;
 }
@@ -138,35 +153,35 @@ TEST(CanvasDrag, DeadZoneCentreSnapAndOneUndoEntry) {
     core::Project p = landscape();
     put(p, small_media("m", "v1", 0.3, 0.5, 0.3));
     app::Vexel v = view(std::move(p));
-    const std::size_t undo_before = v.history->undo.size();
+    const std::size_t undo_before = history_of(v).undo.size();
     const float cx = 0.3f * 520, cy = 0.5f * 292.5f;
     app::canvas_pointer_down(v, cx, cy, 1, false);
-    ASSERT_TRUE(v.stage->canvas.drag);
-    EXPECT_EQ(v.selection.selected_clip, "m");
+    ASSERT_TRUE(stage_of(v).canvas.drag);
+    EXPECT_EQ(selection_of(v).selected_clip, "m");
     app::canvas_drag_move(v, cx + 2, cy, false);
-    EXPECT_FALSE(v.stage->canvas.drag->moved) << "2 px does nothing";
+    EXPECT_FALSE(stage_of(v).canvas.drag->moved) << "2 px does nothing";
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.3);
     app::canvas_drag_move(v, cx + 3, cy + 20, false);
-    EXPECT_TRUE(v.stage->canvas.drag->moved) << "3 px starts the drag";
+    EXPECT_TRUE(stage_of(v).canvas.drag->moved) << "3 px starts the drag";
     EXPECT_NEAR(transform_of(v, "m").x, 0.3 + 3.0 / 520, 1e-9);
     // Within 5 px of the centre the clip snaps to it and the guide shows; 6 px away it does not.
     app::canvas_drag_move(v, 260 + 5, cy, false);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.5);
-    EXPECT_TRUE(v.stage->canvas.guide_vertical);
+    EXPECT_TRUE(stage_of(v).canvas.guide_vertical);
     app::canvas_drag_move(v, 260 + 6, cy, false);
     EXPECT_NEAR(transform_of(v, "m").x, 0.5 + 6.0 / 520, 1e-6);
-    EXPECT_FALSE(v.stage->canvas.guide_vertical);
+    EXPECT_FALSE(stage_of(v).canvas.guide_vertical);
     app::finish_canvas_drag(v);
-    EXPECT_FALSE(v.stage->canvas.drag);
-    EXPECT_FALSE(v.stage->canvas.guide_horizontal);
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    EXPECT_FALSE(stage_of(v).canvas.drag);
+    EXPECT_FALSE(stage_of(v).canvas.guide_horizontal);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
     app::undo(v);
     EXPECT_DOUBLE_EQ(transform_of(v, "m").x, 0.3);
 
     // A press and release without moving 3 px makes no entry.
-    const std::size_t n = v.history->undo.size();
+    const std::size_t n = history_of(v).undo.size();
     drag(v, cx, cy, {{cx + 1, cy + 1}});
-    EXPECT_EQ(v.history->undo.size(), n);
+    EXPECT_EQ(history_of(v).undo.size(), n);
 }
 
 TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
@@ -177,22 +192,22 @@ TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
     t.transform.y = 0.8;
     put(p, t);
     app::Vexel v = view(std::move(p));
-    v.selection.selected_clip = "a";
-    v.selection.also_selected = {"b", "t"};
-    const std::string before = core::project_to_json(v.project);
-    const std::size_t undo_before = v.history->undo.size();
+    selection_of(v).selected_clip = "a";
+    selection_of(v).also_selected = {"b", "t"};
+    const std::string before = core::project_to_json(project_of(v));
+    const std::size_t undo_before = history_of(v).undo.size();
 
     // Escape in the middle of a drag: the project as it was, the undo list as it was.
     app::canvas_pointer_down(v, 0.2f * 520, 0.3f * 292.5f, 1, false);
     app::canvas_drag_move(v, 0.2f * 520 + 40, 0.3f * 292.5f + 30, false);
-    EXPECT_NE(core::project_to_json(v.project), before);
+    EXPECT_NE(core::project_to_json(project_of(v)), before);
     EXPECT_TRUE(app::dismiss_canvas(v));
-    EXPECT_EQ(core::project_to_json(v.project), before);
-    EXPECT_EQ(v.history->undo.size(), undo_before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
+    EXPECT_EQ(history_of(v).undo.size(), undo_before);
     EXPECT_FALSE(app::dismiss_canvas(v)) << "nothing left to cancel";
 
     drag(v, 0.2f * 520, 0.3f * 292.5f, {{0.2f * 520 + 52, 0.3f * 292.5f}});
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1) << "three clips moved, one entry";
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1) << "three clips moved, one entry";
     // Pointer positions are single precision: the moves agree to a millionth.
     EXPECT_NEAR(transform_of(v, "a").x, 0.3, 1e-6);
     EXPECT_NEAR(transform_of(v, "b").x, 0.8, 1e-6);
@@ -205,7 +220,7 @@ TEST(CanvasDrag, ScaleAndRotateClampAndSnap) {
     core::Project p = landscape();
     put(p, small_media("m", "v1", 0.5, 0.5, 0.5));
     app::Vexel v = view(std::move(p));
-    v.selection.selected_clip = "m";
+    selection_of(v).selected_clip = "m";
     const float cx = 260, cy = 146.25f;
     // The bottom-right corner of a 260 × 146.25 box.
     const float bx = cx + 130, by = cy + 73.125f;
@@ -237,14 +252,14 @@ TEST(CanvasDrag, TitleCornersScaleTheTextSize) {
     t.text = "Hello there";
     put(p, t);
     app::Vexel v = view(std::move(p));
-    v.selection.selected_clip = "t";
+    selection_of(v).selected_clip = "t";
     const auto items = app::canvas_items(v);
     ASSERT_EQ(items.size(), 1u);
     const auto corner = app::canvas_corner_handles(items[0].shape, 520, 292.5f)[3];
     EXPECT_FALSE(app::canvas_handles_of(items[0].shape, 520, 292.5f).rotate) << "titles have no rotate handle";
     const float dx = corner[0] - 260, dy = corner[1] - 146.25f;
     drag(v, corner[0], corner[1], {{260 + 2 * dx, 146.25f + 2 * dy}});
-    const auto style = app::resolved_text_style(v.project.clips.at("t"));
+    const auto style = app::resolved_text_style(project_of(v).clips.at("t"));
     EXPECT_NEAR(style->size, 0.1f, 1e-4);
     EXPECT_DOUBLE_EQ(transform_of(v, "t").scale, 1.0);
 }
@@ -275,7 +290,7 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     box.w = 0.2f, box.h = 0.2f;
     put(p, shape_clip("s", box, 0.5, 0.5));
     app::Vexel v = view(std::move(p));
-    v.selection.selected_clip = "s";
+    selection_of(v).selected_clip = "s";
     const auto items = app::canvas_items(v);
     ASSERT_EQ(items.size(), 1u);
     const auto rot = app::canvas_rotate_handle(items[0].shape, 520, 292.5f);
@@ -293,7 +308,7 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     const auto br = app::canvas_corner_handles(app::canvas_items(v)[0].shape, 520, 292.5f)[3];
     drag(v, br[0], br[1], {{0, 0}});
     const auto g = core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                               v.project.clips.at("s").get_if<core::TextClip>()->style)
+                                               project_of(v).clips.at("s").get_if<core::TextClip>()->style)
                        .graphic;
     EXPECT_NEAR(g->h * 292.5f, 14.0f, 1e-3);
 
@@ -303,12 +318,12 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     line.dx = 0.5f, line.dy = 0.0f;
     put(q, shape_clip("l", line, 0.25, 0.5));
     app::Vexel w = view(std::move(q));
-    w.selection.selected_clip = "l";
+    selection_of(w).selected_clip = "l";
     const auto bend = app::canvas_bend_handle(app::canvas_items(w)[0].shape);
     drag(w, bend[0], bend[1], {{bend[0], bend[1] + 40}});
     const auto bent = [&] {
         return core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                           w.project.clips.at("l").get_if<core::TextClip>()->style)
+                                           project_of(w).clips.at("l").get_if<core::TextClip>()->style)
             .graphic->bend;
     };
     EXPECT_NEAR(bent(), 2.0f * 40.0f * 260.0f / (260.0f * 260.0f), 1e-4);
@@ -316,9 +331,9 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     drag(w, bend2[0], bend2[1], {{bend[0], bend[1] + 4}});
     EXPECT_FLOAT_EQ(bent(), 0.0f) << "back within 5 px of the chord: straight again";
     // An end dropped within 6 px of the other end changes nothing.
-    const std::size_t n = w.history->undo.size();
+    const std::size_t n = history_of(w).undo.size();
     drag(w, 130 + 260, 146.25f, {{130 + 4, 146.25f}});
-    EXPECT_EQ(w.history->undo.size(), n);
+    EXPECT_EQ(history_of(w).undo.size(), n);
 }
 
 TEST(CanvasDrag, ADraggedCameraClipTakesItsBubbleAlong) {
@@ -332,12 +347,12 @@ TEST(CanvasDrag, ADraggedCameraClipTakesItsBubbleAlong) {
         app::Vexel v = view(std::move(p));
         const float cx = 0.7f * 520, cy = 0.6f * 292.5f;
         drag(v, cx, cy, {{cx - 40, cy - 20}});
-        const auto placed = v.project.clips.at("cam").bubble();
+        const auto placed = project_of(v).clips.at("cam").bubble();
         ASSERT_TRUE(placed);
         EXPECT_EQ(placed->size, size) << scale;
         ASSERT_TRUE(placed->at);
         EXPECT_NEAR((*placed->at)[0], 0.7 - 40.0 / 520, 0.02) << scale;
-        EXPECT_EQ(v.history->undo.size(), 1u) << "the drag and its bubble are one entry";
+        EXPECT_EQ(history_of(v).undo.size(), 1u) << "the drag and its bubble are one entry";
     }
 }
 
@@ -349,13 +364,13 @@ TEST(CanvasDrag, MasksMoveAndResizeWithinTheirClip) {
     m.extra.set("mask", mask.to_value());
     put(p, m);
     app::Vexel v = view(std::move(p));
-    v.panels.mode = app::EditorMode::Advanced;
-    v.selection.selected_clip = "m";
+    panels_of(v).mode = app::EditorMode::Advanced;
+    selection_of(v).selected_clip = "m";
     const auto box = app::canvas_mask_box(v);
     ASSERT_TRUE(box);
     const auto corner = app::canvas_mask_resize_handle(v, box->box);
     EXPECT_EQ(corner, (app::CanvasPoint{390, 219.375f}));
-    const auto mask_of = [&] { return *core::clip_mask(v.project.clips.at("m")); };
+    const auto mask_of = [&] { return *core::clip_mask(project_of(v).clips.at("m")); };
 
     // 10 px off the corner handle on both axes still grabs it; dragged onto the centre the mask stops at 2 %.
     drag(v, corner[0] + 10, corner[1] + 10, {{260, 146.25f}});
@@ -387,25 +402,25 @@ TEST(CanvasPress, SelectionClicksDoublePressesAndPlayback) {
     app::canvas_pointer_down(v, mx, y, 1, false);
     app::finish_canvas_drag(v);
     app::canvas_pointer_down(v, nx, y, 1, true);
-    EXPECT_FALSE(v.stage->canvas.drag) << "a toggle press begins no drag";
+    EXPECT_FALSE(stage_of(v).canvas.drag) << "a toggle press begins no drag";
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"m", "n"}));
     app::canvas_pointer_down(v, 260, 280, 1, true);
     EXPECT_EQ(app::selected_clip_ids(v).size(), 2u);
     // A double press on a video selects only it and moves it.
     app::canvas_pointer_down(v, nx, y, 2, false);
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"n"}));
-    EXPECT_TRUE(v.stage->canvas.drag);
+    EXPECT_TRUE(stage_of(v).canvas.drag);
     app::finish_canvas_drag(v);
     // On a title it asks for its words to be edited and moves nothing.
     app::canvas_pointer_down(v, 260, 0.15f * 292.5f, 2, false);
-    EXPECT_EQ(v.selection.selected_clip, "t");
-    EXPECT_TRUE(v.stage->canvas.text_edit_wanted);
-    EXPECT_FALSE(v.stage->canvas.drag);
+    EXPECT_EQ(selection_of(v).selected_clip, "t");
+    EXPECT_TRUE(stage_of(v).canvas.text_edit_wanted);
+    EXPECT_FALSE(stage_of(v).canvas.drag);
     // A press on nothing while playing stops playback and clears the selection.
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     app::canvas_pointer_down(v, 260, 280, 1, false);
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_FALSE(selection_of(v).selected_clip);
 }
 
 TEST(CanvasPress, LockedTracksAreNeverChanged) {
@@ -417,25 +432,25 @@ TEST(CanvasPress, LockedTracksAreNeverChanged) {
     app::Vexel v = view(std::move(p));
     // The title on the locked track lets the press through to the video under it.
     app::canvas_pointer_down(v, 260, 146.25f, 1, false);
-    EXPECT_EQ(v.selection.selected_clip, "m");
+    EXPECT_EQ(selection_of(v).selected_clip, "m");
     app::cancel_canvas_drag(v);
 
     // A group holding the locked title: the rest moves, the title stays, the notice says why.
-    v.selection.selected_clip = "m";
-    v.selection.also_selected = {"t"};
+    selection_of(v).selected_clip = "m";
+    selection_of(v).also_selected = {"t"};
     drag(v, 100, 100, {{140, 100}});
     EXPECT_DOUBLE_EQ(transform_of(v, "t").x, 0.5);
     EXPECT_NE(transform_of(v, "m").x, 0.5);
-    EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(edit_of(v).pending_notice, std::string(app::locked_track_notice));
 
     // Its handles grab nothing either.
     app::undo(v);
-    v.selection.selected_clip = "t";
-    v.selection.also_selected.clear();
-    const std::string before = core::project_to_json(v.project);
+    selection_of(v).selected_clip = "t";
+    selection_of(v).also_selected.clear();
+    const std::string before = core::project_to_json(project_of(v));
     app::begin_canvas_drag(v, "t", {}, 260, 146.25f);
-    EXPECT_FALSE(v.stage->canvas.drag);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_FALSE(stage_of(v).canvas.drag);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 }
 
 TEST(CanvasZoomBox, ClicksBoxesCropsAndMisses) {
@@ -468,12 +483,12 @@ TEST(CanvasZoomBox, ClicksBoxesCropsAndMisses) {
         m.crop = c.crop;
         put(p, m);
         app::Vexel v = view(std::move(p));
-        v.selection.selected_clip = "m";
+        selection_of(v).selected_clip = "m";
         app::toggle_zoom_box(v);
-        ASSERT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::New) << c.what;
+        ASSERT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::New) << c.what;
         drag(v, c.x0, c.y0, {{c.x1, c.y1}});
-        EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle) << c.what;
-        const auto& zooms = v.project.clips.at("m").get_if<core::MediaClip>()->focus_zooms;
+        EXPECT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle) << c.what;
+        const auto& zooms = project_of(v).clips.at("m").get_if<core::MediaClip>()->focus_zooms;
         EXPECT_EQ(zooms && !zooms->empty(), c.made) << c.what;
         if (!c.made || !zooms || zooms->empty()) continue;
         const auto& z = zooms->front();

@@ -17,7 +17,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/graphics/diagram_record.hpp"
@@ -26,6 +26,11 @@
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace canvas_ui_test {
 namespace {
@@ -67,7 +72,7 @@ struct CanvasWindow {
     explicit CanvasWindow(core::Project p, bool with_tile = false)
         : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
         tile = with_tile;
-        with([](app::Vexel& v) { v.frame.work_height = 1200; });
+        with([](app::Vexel& v) { frame_of(v).work_height = 1200; });
         app::qa_clear_probes();
         k.open({1200, 900}, [this] {
             gui::Window* w = gui::Window::current();
@@ -77,7 +82,7 @@ struct CanvasWindow {
                 app::begin_render_pass(v);
                 gui::AnyElement stage = app::render_stage(v, *w);
                 app::end_render_pass(v);
-                const gui::WeakEntity<app::Vexel> weak = v.services.self;
+                const gui::WeakEntity<app::Vexel> weak = services_of(v).self;
                 return gui::AnyElement(
                     gui::div()
                         .size_full()
@@ -152,7 +157,7 @@ struct CanvasWindow {
         }
     }
     double x_of(const std::string& id) {
-        const core::Clip& c = v().project.clips.at(id);
+        const core::Clip& c = project_of(v()).clips.at(id);
         if (const auto* m = c.get_if<core::MediaClip>()) return m->transform.x;
         return c.get_if<core::TextClip>()->transform.x;
     }
@@ -164,7 +169,7 @@ TEST(CanvasPointer, AMediaTileDroppedOnTheStageLandsAtThePlayhead) {
     core::Project p = project(core::FrameFormat::Landscape);
     put(p, media("m", "v2", 0.0, 5.0));
     CanvasWindow w(std::move(p), true);
-    w.with([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    w.with([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
     const gui::Point tile{20, 880};
     const auto drag_to = [&](gui::Point to) {
         w.k.t.mouse_move(tile);
@@ -175,13 +180,13 @@ TEST(CanvasPointer, AMediaTileDroppedOnTheStageLandsAtThePlayhead) {
         w.k.t.run_until_parked();
     };
     drag_to(w.at(0.5f, 0.5f));
-    ASSERT_EQ(w.v().project.clips.size(), 2u);
-    EXPECT_EQ(w.v().history->undo.size(), 1u);
-    const std::string added = w.v().selection.selected_clip.value_or("");
-    ASSERT_TRUE(w.v().project.clips.contains(added)) << "the new clip is selected";
-    EXPECT_EQ(w.v().project.clips.at(added).track_id(), *core::main_track_id(w.v().project));
+    ASSERT_EQ(project_of(w.v()).clips.size(), 2u);
+    EXPECT_EQ(history_of(w.v()).undo.size(), 1u);
+    const std::string added = selection_of(w.v()).selected_clip.value_or("");
+    ASSERT_TRUE(project_of(w.v()).clips.contains(added)) << "the new clip is selected";
+    EXPECT_EQ(project_of(w.v()).clips.at(added).track_id(), *core::main_track_id(project_of(w.v())));
     // The magnet puts it at the main track's nearest cut, as a drop on that track does.
-    EXPECT_DOUBLE_EQ(w.v().project.clips.at(added).start(), core::magnet_on(w.v().project) ? 0.0 : 2.0);
+    EXPECT_DOUBLE_EQ(project_of(w.v()).clips.at(added).start(), core::magnet_on(project_of(w.v())) ? 0.0 : 2.0);
 }
 
 TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
@@ -194,11 +199,11 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     put(p, t);
     CanvasWindow w(std::move(p));
     const gui::Point from = w.at(0.3f, 0.3f);
-    const std::size_t undo_before = w.v().history->undo.size();
+    const std::size_t undo_before = history_of(w.v()).undo.size();
 
     w.k.t.mouse_down(from);
     w.k.t.run_until_parked();
-    EXPECT_EQ(w.v().selection.selected_clip, "t") << "the title above the video is picked";
+    EXPECT_EQ(selection_of(w.v()).selected_clip, "t") << "the title above the video is picked";
     w.k.t.mouse_move({from.x + 2, from.y}, gui::MouseButton::Left);
     w.k.t.run_until_parked();
     EXPECT_DOUBLE_EQ(w.x_of("t"), 0.3) << "2 px does nothing";
@@ -207,24 +212,24 @@ TEST(CanvasPointer, DragsATitleAsOneUndoEntryAndEscapeRestoresIt) {
     w.k.t.mouse_up({from.x + 60, from.y});
     w.k.t.run_until_parked();
     EXPECT_GT(w.x_of("t"), 0.3);
-    EXPECT_FALSE(w.v().stage->canvas.drag);
-    EXPECT_EQ(w.v().history->undo.size(), undo_before + 1);
+    EXPECT_FALSE(stage_of(w.v()).canvas.drag);
+    EXPECT_EQ(history_of(w.v()).undo.size(), undo_before + 1);
     EXPECT_TRUE(CanvasWindow::has("canvas-selection")) << "a selected title shows its outline";
 
     // A second drag, then Escape through the editor's dismiss order: the project as it was.
-    const std::string before = core::project_to_json(w.v().project);
+    const std::string before = core::project_to_json(project_of(w.v()));
     const gui::Point again = w.at(static_cast<float>(w.x_of("t")), 0.3f);
     w.k.t.mouse_down(again);
     w.k.t.mouse_move({again.x + 40, again.y + 40}, gui::MouseButton::Left);
     w.k.t.run_until_parked();
-    EXPECT_NE(core::project_to_json(w.v().project), before);
+    EXPECT_NE(core::project_to_json(project_of(w.v())), before);
     w.with([](app::Vexel& v) { app::dismiss(v, nullptr); });
-    EXPECT_EQ(core::project_to_json(w.v().project), before);
-    EXPECT_EQ(w.v().selection.selected_clip, "t") << "Escape took the drag back, not the selection";
+    EXPECT_EQ(core::project_to_json(project_of(w.v())), before);
+    EXPECT_EQ(selection_of(w.v()).selected_clip, "t") << "Escape took the drag back, not the selection";
     w.k.t.mouse_up({again.x + 40, again.y + 40});
     w.k.t.run_until_parked();
-    EXPECT_EQ(core::project_to_json(w.v().project), before);
-    EXPECT_EQ(w.v().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(core::project_to_json(project_of(w.v())), before);
+    EXPECT_EQ(history_of(w.v()).undo.size(), undo_before + 1);
 }
 
 TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
@@ -233,14 +238,14 @@ TEST(CanvasPointer, ADoublePressOnATitleEditsItsWordsOnThePicture) {
     t.text = "Hello";
     put(p, t);
     CanvasWindow w(std::move(p));
-    const std::string before = core::project_to_json(w.v().project);
+    const std::string before = core::project_to_json(project_of(w.v()));
     w.k.t.mouse_down(w.at(0.5f, 0.5f), gui::MouseButton::Left, {}, 2);
     w.k.t.mouse_up(w.at(0.5f, 0.5f));
     w.k.t.run_until_parked();
-    ASSERT_TRUE(w.v().stage->canvas_text_edit) << "the field over the title is made";
-    EXPECT_EQ(w.v().stage->canvas_text_edit->clip_id, "t");
-    EXPECT_FALSE(w.v().stage->canvas.drag);
-    EXPECT_EQ(core::project_to_json(w.v().project), before);
+    ASSERT_TRUE(stage_of(w.v()).canvas_text_edit) << "the field over the title is made";
+    EXPECT_EQ(stage_of(w.v()).canvas_text_edit->clip_id, "t");
+    EXPECT_FALSE(stage_of(w.v()).canvas.drag);
+    EXPECT_EQ(core::project_to_json(project_of(w.v())), before);
 }
 
 TEST(CanvasPointer, ADoublePressOnAnInfographicGivesTheKeysToItsFirstPart) {
@@ -263,8 +268,8 @@ TEST(CanvasPointer, ADoublePressOnAnInfographicGivesTheKeysToItsFirstPart) {
         // Late in the clip every part is in; the press lands on the middle of the first one drawn.
         gui::Point part{};
         w.with([&](app::Vexel& v) {
-            v.panels.panel = "media";
-            v.playback.playhead = 4.0;
+            panels_of(v).panel = "media";
+            playback_of(v).playhead = 4.0;
             const auto [cw, ch] = app::preview_canvas_size(v);
             for (const app::CanvasItem& item : app::canvas_items(v)) {
                 if (item.id != "info") continue;
@@ -274,17 +279,17 @@ TEST(CanvasPointer, ADoublePressOnAnInfographicGivesTheKeysToItsFirstPart) {
         });
         ASSERT_GT(part.x, 0.0f) << "the infographic's parts are on the canvas";
         const gui::Point at = w.at(part.x, part.y);
-        const std::string before = core::project_to_json(w.v().project);
+        const std::string before = core::project_to_json(project_of(w.v()));
         w.k.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
         w.k.t.mouse_up(at);
         w.k.t.run_until_parked();
-        EXPECT_EQ(w.v().selection.selected_clip, "info");
-        EXPECT_FALSE(w.v().stage->canvas_text_edit) << "an infographic is not edited as one title";
-        EXPECT_FALSE(w.v().stage->canvas.drag);
-        EXPECT_EQ(core::project_to_json(w.v().project), before);
-        EXPECT_EQ(w.v().panels.panel, c.words ? "text" : "media");
+        EXPECT_EQ(selection_of(w.v()).selected_clip, "info");
+        EXPECT_FALSE(stage_of(w.v()).canvas_text_edit) << "an infographic is not edited as one title";
+        EXPECT_FALSE(stage_of(w.v()).canvas.drag);
+        EXPECT_EQ(core::project_to_json(project_of(w.v())), before);
+        EXPECT_EQ(panels_of(w.v()).panel, c.words ? "text" : "media");
         const auto focus = gui::focused(w.k.t.main_window());
-        const auto& inputs = w.v().graphics->infographic_inputs;
+        const auto& inputs = graphics_of(w.v()).infographic_inputs;
         if (c.words) {
             ASSERT_TRUE(inputs && !inputs->inputs.empty() && inputs->inputs.front().input);
             EXPECT_EQ(focus, std::optional(inputs->inputs.front().input->read(w.k.t.app()).focus_handle));
@@ -301,12 +306,12 @@ TEST(CanvasOverlays, SafeZonesHandlesAndNothingWhilePlaying) {
     t.text = "Hello";
     put(p, t);
     CanvasWindow w(std::move(p));
-    w.with([](app::Vexel& v) { v.selection.selected_clip = "t"; });
+    w.with([](app::Vexel& v) { selection_of(v).selected_clip = "t"; });
     for (const char* probe : {"safe-zone", "canvas-selection", "canvas-corner-0", "canvas-corner-3"})
         EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
     EXPECT_FALSE(CanvasWindow::has("canvas-rotate")) << "titles have no rotate handle";
     w.expect_picture("title_safe_zones");
-    w.with([](app::Vexel& v) { v.playback.playing = true; });
+    w.with([](app::Vexel& v) { playback_of(v).playing = true; });
     EXPECT_FALSE(CanvasWindow::has("safe-zone"));
     EXPECT_FALSE(CanvasWindow::has("canvas-selection"));
 }
@@ -323,21 +328,21 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
     put(p, shape_clip("l", line, 0.5, 0.8, 0));
     CanvasWindow w(std::move(p));
 
-    w.with([](app::Vexel& v) { v.selection.selected_clip = "s"; });
+    w.with([](app::Vexel& v) { selection_of(v).selected_clip = "s"; });
     for (const char* probe : {"canvas-selection", "canvas-corner-0", "canvas-edge-e", "canvas-edge-s", "canvas-rotate"})
         EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
     EXPECT_FALSE(CanvasWindow::has("safe-zone")) << "a wide project has no safe zones";
     w.expect_picture("rotated_shape");
 
-    w.with([](app::Vexel& v) { v.selection.selected_clip = "l"; });
+    w.with([](app::Vexel& v) { selection_of(v).selected_clip = "l"; });
     for (const char* probe : {"canvas-line-start", "canvas-line-end", "canvas-line-bend", "canvas-line-guide"})
         EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
     EXPECT_FALSE(CanvasWindow::has("canvas-corner-0"));
     w.expect_picture("line");
 
     w.with([](app::Vexel& v) {
-        v.selection.selected_clip = "s";
-        v.selection.also_selected = {"l"};
+        selection_of(v).selected_clip = "s";
+        selection_of(v).also_selected = {"l"};
     });
     for (const char* probe : {"canvas-also-0", "canvas-also-1", "canvas-group"})
         EXPECT_TRUE(CanvasWindow::has(probe)) << probe;
@@ -346,12 +351,12 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
 
     // The video alone: its handles show only while the pointer is over the canvas.
     w.with([](app::Vexel& v) {
-        v.selection.selected_clip = "m";
-        v.selection.also_selected.clear();
-        v.stage->pointer_over_stage = false;
+        selection_of(v).selected_clip = "m";
+        selection_of(v).also_selected.clear();
+        stage_of(v).pointer_over_stage = false;
     });
     EXPECT_FALSE(CanvasWindow::has("canvas-selection"));
-    w.with([](app::Vexel& v) { v.stage->pointer_over_stage = true; });
+    w.with([](app::Vexel& v) { stage_of(v).pointer_over_stage = true; });
     EXPECT_TRUE(CanvasWindow::has("canvas-rotate"));
 
     // "Zoom on a spot": the hint, then the box while it is drawn, then a focus zoom.
@@ -366,7 +371,7 @@ TEST(CanvasOverlays, ShapesLinesGroupsAndTheZoomBox) {
     w.k.t.mouse_up(b);
     w.k.t.run_until_parked();
     EXPECT_FALSE(CanvasWindow::has("zoom-hint"));
-    const auto& zooms = w.v().project.clips.at("m").get_if<core::MediaClip>()->focus_zooms;
+    const auto& zooms = project_of(w.v()).clips.at("m").get_if<core::MediaClip>()->focus_zooms;
     ASSERT_TRUE(zooms && zooms->size() == 1u);
     EXPECT_NEAR(zooms->front().x, 0.2, 0.01);
     EXPECT_NEAR(zooms->front().w, 0.4, 0.01);

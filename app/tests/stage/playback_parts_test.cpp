@@ -21,6 +21,8 @@
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "gui/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace playback_parts_test {
 namespace {
@@ -49,16 +51,16 @@ struct Playing {
     explicit Playing(double from, const std::function<void(app::Vexel&)>& setup = {}) {
         f.update([&](app::Vexel& v) {
             if (setup) setup(v);
-            v.stage->engine = std::make_shared<::media::PreviewEngine>(
+            stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
                 ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
             app::start_preview_loop(v);
-            v.playback.start_ticker =
+            playback_of(v).start_ticker =
                 [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};
             };
-            v.timeline->follow_playhead = false;
-            v.playback.playhead = from;
+            timeline_of(v).follow_playhead = false;
+            playback_of(v).playhead = from;
             app::start_playback(v, 1.0);
         });
     }
@@ -66,7 +68,7 @@ struct Playing {
         f.update([](app::Vexel& v) { app::stop_playback(v); });
     }
     std::uint64_t shown_id() {
-        const auto& images = f.vexel().stage->shown.images;
+        const auto& images = stage_of(f.vexel()).shown.images;
         return images.empty() || !images[0].image ? 0 : images[0].image->id();
     }
     bool next_picture() {
@@ -77,7 +79,7 @@ struct Playing {
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < give_up) {
             f.kit.t.run_until_parked();
-            if (f.vexel().stage->engine->frames().size() == 0 && shown_id() != before && !f.window().needs_draw())
+            if (stage_of(f.vexel()).engine->frames().size() == 0 && shown_id() != before && !f.window().needs_draw())
                 return true;
             std::this_thread::sleep_for(2ms);
         }
@@ -91,7 +93,7 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
     const auto next_picture = [&] { return p.next_picture(); };
     const auto shown_id = [&] { return p.shown_id(); };
     ASSERT_TRUE(next_picture());
-    ASSERT_TRUE(f.vexel().playback.playing);
+    ASSERT_TRUE(playback_of(f.vexel()).playing);
     const gui::Bounds playhead_was = *f.bounds("timeline");  // the timeline stands where it was
 
     // Within one second of the transport's time: no whole frame for any of these pictures.
@@ -109,7 +111,7 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
     EXPECT_EQ(f.kit.t.snapshot().bytes, f.window().snapshot_painted_whole().bytes);
 
     // The transport's seconds change outside the parts: that frame is built whole.
-    f.update([](app::Vexel& v) { v.playback.playhead = 1.4 + 0.02 / 30; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 1.4 + 0.02 / 30; });
     const std::uint64_t before_second = gui::TestProbe::frames_built(f.window());
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(next_picture());
     EXPECT_GT(gui::TestProbe::frames_built(f.window()), before_second) << "the transport's new second was never drawn";

@@ -4,9 +4,13 @@
 #include <chrono>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace playback_tick_test {
 namespace {
@@ -25,10 +29,10 @@ core::Project ten_seconds() {
 }
 
 void mark(app::Vexel& v, std::optional<double> in, std::optional<double> out) {
-    (void)v.project.extra.remove("markIn");
-    (void)v.project.extra.remove("markOut");
-    if (in) v.project.extra.set("markIn", core::JsonValue(*in));
-    if (out) v.project.extra.set("markOut", core::JsonValue(*out));
+    (void)project_of(v).extra.remove("markIn");
+    (void)project_of(v).extra.remove("markOut");
+    if (in) project_of(v).extra.set("markIn", core::JsonValue(*in));
+    if (out) project_of(v).extra.set("markOut", core::JsonValue(*out));
 }
 
 TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
@@ -48,20 +52,20 @@ TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
 
 TEST(BleepHere, CoversTheMarkedRangeOrHalfASecondAtThePlayhead) {
     app::Vexel v = app::Vexel::for_tests(ten_seconds(), {});
-    v.playback.playhead = 9.8;
+    playback_of(v).playhead = 9.8;
     auto id = app::bleep_here(v);
     ASSERT_TRUE(id);
-    const auto& near_end = v.project.clips.at(*id);
+    const auto& near_end = project_of(v).clips.at(*id);
     EXPECT_NEAR(near_end.common().start, 9.5, 1e-9);
     EXPECT_NEAR(near_end.common().start + near_end.common().duration, 10.0, 1e-9);
-    EXPECT_EQ(v.selection.selected_clip, id);
+    EXPECT_EQ(selection_of(v).selected_clip, id);
 
     mark(v, 2, 3);
     id = app::bleep_here(v);
     ASSERT_TRUE(id);
-    EXPECT_NEAR(v.project.clips.at(*id).common().start, 2.0, 1e-9);
-    EXPECT_NEAR(v.project.clips.at(*id).common().duration, 1.0, 1e-9);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_NEAR(project_of(v).clips.at(*id).common().start, 2.0, 1e-9);
+    EXPECT_NEAR(project_of(v).clips.at(*id).common().duration, 1.0, 1e-9);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 }
 
 }  // namespace

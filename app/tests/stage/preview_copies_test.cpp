@@ -25,7 +25,7 @@
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copy_map.hpp"
@@ -35,6 +35,20 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/numbered_video.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace preview_copies_test {
 namespace {
@@ -75,7 +89,7 @@ void use_copy_folder(app::Vexel& v, const fs::path& folder) {
     auto shared = std::make_shared<::media::StorageSettings>(
         folder, 8 * ::media::kGiB, [](const fs::path&) { return std::optional<std::uint64_t>(100 * ::media::kGiB); });
     shared->large_source_pixels = 0;
-    v.storage->page.settings.shared = std::move(shared);
+    storage_of(v).page.settings.shared = std::move(shared);
 }
 
 // A view over `p` with its copies started as the window starts them (no sound device).
@@ -93,7 +107,7 @@ app::Vexel started_view(const shell_test::TempDir& dir, core::Project p) {
 // Applies the workers' messages one by one, calling `seen` after each, until `done` holds.
 bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<void()>& seen = {}) {
     const auto until = std::chrono::steady_clock::now() + 60s;
-    const base::Receiver<::media::PreviewCopyUpdate> updates = v.stage->copies->updates();
+    const base::Receiver<::media::PreviewCopyUpdate> updates = stage_of(v).copies->updates();
     while (std::chrono::steady_clock::now() < until) {
         if (done()) return true;
         if (auto u = updates.recv_timeout(50ms)) {
@@ -106,12 +120,12 @@ bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<
 
 // Whether the preview engine draws a picture of the clip at 0.5 s now.
 bool preview_draws(app::Vexel& v) {
-    v.playback.playhead = 0.5;
-    v.stage->engine->clear_last_layers();
+    playback_of(v).playhead = 0.5;
+    stage_of(v).engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
-    auto frame = v.stage->engine->frames().recv_timeout(30s);
+    auto frame = stage_of(v).engine->frames().recv_timeout(30s);
     return frame && !frame->images.empty();
 }
 
@@ -138,26 +152,28 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
     shell_test::TempDir dir;
     app::Vexel v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
-    ASSERT_TRUE(v.stage->copies);
-    ASSERT_TRUE(v.storage->page.engine) << "the storage page works on the same copies";
-    const fs::path source = v.project.assets.at("v").src;
+    ASSERT_TRUE(stage_of(v).copies);
+    ASSERT_TRUE(storage_of(v).page.engine) << "the storage page works on the same copies";
+    const fs::path source = project_of(v).assets.at("v").src;
 
     // Opening the project asks for its videos; the stage's notice follows the copy until it is done.
     app::request_project_preview_copies(v);
     std::vector<std::string> notices;
-    const auto& ready = *v.stage->copies->ready_map();
+    const auto& ready = *stage_of(v).copies->ready_map();
     ASSERT_TRUE(pump(
         v,
-        [&] { return ::media::copy_for_source(ready, source).has_value() && v.stage->preview_copy_progress.empty(); },
         [&] {
-            if (auto text = app::preview_copy_text(v.stage->preview_copy_progress)) notices.push_back(*text);
+            return ::media::copy_for_source(ready, source).has_value() && stage_of(v).preview_copy_progress.empty();
+        },
+        [&] {
+            if (auto text = app::preview_copy_text(stage_of(v).preview_copy_progress)) notices.push_back(*text);
         }));
     ASSERT_FALSE(notices.empty());
     EXPECT_EQ(notices.front(), "Preparing smooth preview \u00b7 0%");
     const fs::path copy = *::media::copy_for_source(ready, source);
     EXPECT_TRUE(fs::exists(copy));
     EXPECT_EQ(copy.parent_path(), dir.path / "copies");
-    EXPECT_TRUE(v.status.text.empty()) << "a copy that worked says nothing";
+    EXPECT_TRUE(status_of(v).text.empty()) << "a copy that worked says nothing";
 
     // The source is damaged but keeps its size and time: the preview still draws, from the copy.
     const auto made_at = fs::last_write_time(source);
@@ -181,12 +197,12 @@ TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
 
 // The number the stage's picture of the clip shows with the playhead at `t`; -1 when it draws none.
 int stage_frame_number(app::Vexel& v, double t) {
-    v.playback.playhead = t;
-    v.stage->engine->clear_last_layers();
+    playback_of(v).playhead = t;
+    stage_of(v).engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);
     app::end_render_pass(v);
-    auto frame = v.stage->engine->frames().recv_timeout(30s);
+    auto frame = stage_of(v).engine->frames().recv_timeout(30s);
     if (!frame || frame->images.empty() || !frame->images.front().image) return -1;
     const ::media::RenderImage& image = *frame->images.front().image;
     return testsupport::numbered_frame_number(image.pixels().data(), image.width(), image.height());
@@ -231,8 +247,8 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
         p.assets.emplace("v", a);
         put(p, media("c1", "v1", 0.0, info->duration));
         app::Vexel v = started_view(dir, std::move(p));
-        const double end = core::duration(v.project);
-        const double fps = core::effective_fps(v.project);
+        const double end = core::duration(project_of(v));
+        const double fps = core::effective_fps(project_of(v));
         const double last =
             static_cast<double>(::media::export_total_frames(fps, end) - 1) / fps;  // the export's last frame
 
@@ -241,7 +257,7 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
             EXPECT_EQ(stage_frame_number(v, t), export_frame_number(source, t)) << "at " << t << " without a copy";
         EXPECT_EQ(stage_frame_number(v, end), export_frame_number(source, last)) << "at End without a copy";
         app::request_project_preview_copies(v);
-        const auto& ready = *v.stage->copies->ready_map();
+        const auto& ready = *stage_of(v).copies->ready_map();
         ASSERT_TRUE(pump(v, [&] { return ::media::copy_for_source(ready, source).has_value(); }));
         // Read from the copy, it shows the same frames on the project's frame times, and at End the
         // export's last frame, never black.
@@ -271,16 +287,16 @@ TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
             std::fclose(f);
         }
         app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
-        const fs::path source = v.project.assets.at("v").src;
+        const fs::path source = project_of(v).assets.at("v").src;
         {
             std::optional<testsupport::FileSizeLimit> limit;
             if (c.file_limit > 0) limit.emplace(c.file_limit);
             app::request_project_preview_copies(v);
-            ASSERT_TRUE(pump(v, [&] { return !v.status.text.empty(); }));
+            ASSERT_TRUE(pump(v, [&] { return !status_of(v).text.empty(); }));
         }
-        EXPECT_EQ(v.status.text, fmt::format(fmt::runtime(c.told), "source.mp4"));
-        EXPECT_TRUE(v.stage->preview_copy_progress.empty()) << "the notice goes with the failed copy";
-        EXPECT_FALSE(::media::copy_for_source(*v.stage->copies->ready_map(), source));
+        EXPECT_EQ(status_of(v).text, fmt::format(fmt::runtime(c.told), "source.mp4"));
+        EXPECT_TRUE(stage_of(v).preview_copy_progress.empty()) << "the notice goes with the failed copy";
+        EXPECT_FALSE(::media::copy_for_source(*stage_of(v).copies->ready_map(), source));
         EXPECT_TRUE(preview_draws(v)) << "the preview plays the original";
     }
 }
@@ -290,15 +306,15 @@ TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
     // Long enough that the copy is still being written when the project closes.
     std::optional<app::Vexel> v;
     v.emplace(started_view(dir, project_of(dir.path, small_video(120.0), 120.0)));
-    const fs::path source = v->project.assets.at("v").src;
+    const fs::path source = project_of(*v).assets.at("v").src;
     app::request_project_preview_copies(*v);
-    ASSERT_TRUE(pump(*v, [&] { return !v->stage->preview_copy_progress.empty(); }));
+    ASSERT_TRUE(pump(*v, [&] { return !stage_of(*v).preview_copy_progress.empty(); }));
 
     app::go_home(*v);
-    EXPECT_TRUE(v->stage->preview_copy_progress.empty()) << "the notice goes at once";
+    EXPECT_TRUE(stage_of(*v).preview_copy_progress.empty()) << "the notice goes at once";
     // The running copy stops at its next frame and deletes its partial file; nothing is published.
     bool cancelled = false;
-    const base::Receiver<::media::PreviewCopyUpdate> updates = v->stage->copies->updates();
+    const base::Receiver<::media::PreviewCopyUpdate> updates = stage_of(*v).copies->updates();
     const auto until = std::chrono::steady_clock::now() + 30s;
     while (!cancelled && std::chrono::steady_clock::now() < until) {
         if (auto u = updates.recv_timeout(50ms)) {
@@ -308,14 +324,14 @@ TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
         }
     }
     ASSERT_TRUE(cancelled);
-    EXPECT_TRUE(v->stage->preview_copy_progress.empty()) << "not asked again while Home shows";
-    EXPECT_TRUE(v->status.text.empty());
+    EXPECT_TRUE(stage_of(*v).preview_copy_progress.empty()) << "not asked again while Home shows";
+    EXPECT_TRUE(status_of(*v).text.empty());
     EXPECT_TRUE(files_in(dir.path / "copies").empty());
-    EXPECT_FALSE(::media::copy_for_source(*v->stage->copies->ready_map(), source));
+    EXPECT_FALSE(::media::copy_for_source(*stage_of(*v).copies->ready_map(), source));
 
     // Opened again, the video is copied again; the view going away (the program quits) stops it too.
-    app::adopt_project(*v, v->project);
-    ASSERT_TRUE(pump(*v, [&] { return !v->stage->preview_copy_progress.empty(); }));
+    app::adopt_project(*v, project_of(*v));
+    ASSERT_TRUE(pump(*v, [&] { return !stage_of(*v).preview_copy_progress.empty(); }));
     const auto before = std::chrono::steady_clock::now();
     v.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 10s);
@@ -365,10 +381,10 @@ TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
     const gui::Bounds pill = *notice();
     EXPECT_FLOAT_EQ(pill.origin.x, 12.0f);
     EXPECT_FLOAT_EQ(pill.origin.y, 8.0f);
-    const fs::path source = view.read(k.t.app()).project.assets.at("v").src;
+    const fs::path source = project_of(view.read(k.t.app())).assets.at("v").src;
     ASSERT_TRUE(wait_for([&] {
         return !notice().has_value() &&
-               ::media::copy_for_source(*view.read(k.t.app()).stage->copies->ready_map(), source).has_value();
+               ::media::copy_for_source(*stage_of(view.read(k.t.app())).copies->ready_map(), source).has_value();
     }));
 }
 

@@ -36,6 +36,7 @@
 #include "base/group_raise.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace real_time_group_test {
 namespace {
@@ -96,7 +97,7 @@ protected:
         view_ = app::new_test_vexel(kit_.t.app(), tltest::two_clips(), fakes);
         update([](app::Vexel& v, gui::Context<app::Vexel>& cx) {
             tltest::lay_out(v);
-            v.voiceover->open_microphone = quiet_microphone();
+            voiceover_of(v).open_microphone = quiet_microphone();
             app::raise_group_while_waited_on(v, cx);
         });
     }
@@ -171,10 +172,10 @@ std::vector<Activity> activities() {
         {"the export dialog's size figure",
          [](app::Vexel& v) {
              app::open_export_panel(v);
-             v.exporting->panel->size.running_key = "being worked out";
+             exporting_of(v).panel->size.running_key = "being worked out";
          },
          [](app::Vexel& v) {
-             v.exporting->panel->size.running_key.reset();
+             exporting_of(v).panel->size.running_key.reset();
              app::close_export_panel(v);
          }},
     };
@@ -223,8 +224,8 @@ TEST_F(RealTimeGroup, OverlappingWaitsPutTheGroupBackOnlyAtTheLast) {
                 app::stop_playback(v);
                 app::timeline_release(v, true);
                 app::release_timeline_pictures(v);
-                if (v.exporting->panel) {
-                    v.exporting->panel->size.running_key.reset();
+                if (exporting_of(v).panel) {
+                    exporting_of(v).panel->size.running_key.reset();
                     app::close_export_panel(v);
                 }
             });
@@ -260,7 +261,7 @@ TEST_F(RealTimeGroup, AnOpenHoldsTheGroupWhileItReadsAndAFirstPictureThatNeverCo
 
     // The first picture never comes: the hold runs out when the timeline's pictures stop waiting.
     update([](app::Vexel& v) {
-        v.timeline->pictures_held_since = std::chrono::steady_clock::now() - app::timeline_pictures_most_held + 50ms;
+        timeline_of(v).pictures_held_since = std::chrono::steady_clock::now() - app::timeline_pictures_most_held + 50ms;
     });
     EXPECT_EQ(base::program_group_nice(), waited_on());
     EXPECT_TRUE(testsupport::wait_until([&] {

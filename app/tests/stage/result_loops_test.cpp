@@ -20,11 +20,23 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace result_loops_test {
 namespace {
@@ -67,7 +79,7 @@ TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
     const auto before = process_threads();
     view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(
+        storage_of(v).page.settings.shared = std::make_shared<media::StorageSettings>(
             dir.path / "copies", 8 * media::kGiB,
             [](const fs::path&) { return std::optional<std::uint64_t>(100 * media::kGiB); });
         app::start_result_loops(v);
@@ -83,22 +95,22 @@ TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     // The copy workers come before the decoders, which read their finished copies.
     EXPECT_EQ(engine_threads_since(before), order);
     const app::Vexel& v = view.read(kit.t.app());
-    EXPECT_TRUE(v.voice->clean_service);
-    EXPECT_TRUE(v.timeline->waveform_thread);
-    EXPECT_TRUE(v.stage->engine);
-    EXPECT_TRUE(v.stage->copies);
-    EXPECT_TRUE(v.timeline->picture_threads);
+    EXPECT_TRUE(voice_of(v).clean_service);
+    EXPECT_TRUE(timeline_of(v).waveform_thread);
+    EXPECT_TRUE(stage_of(v).engine);
+    EXPECT_TRUE(stage_of(v).copies);
+    EXPECT_TRUE(timeline_of(v).picture_threads);
 
     // The window starts them after its first frame and a start action before its own work: a second
     // start keeps every engine, and what was queued to it, as it is.
-    const auto* voice = v.voice->clean_service.get();
-    const auto* preview = v.stage->engine.get();
-    const auto* copies = v.stage->copies.get();
+    const auto* voice = voice_of(v).clean_service.get();
+    const auto* preview = stage_of(v).engine.get();
+    const auto* copies = stage_of(v).copies.get();
     view.update(kit.t.app(), [](app::Vexel& x, gui::Context<app::Vexel>&) { app::start_result_loops(x); });
     const app::Vexel& again = view.read(kit.t.app());
-    EXPECT_EQ(again.voice->clean_service.get(), voice);
-    EXPECT_EQ(again.stage->engine.get(), preview);
-    EXPECT_EQ(again.stage->copies.get(), copies);
+    EXPECT_EQ(voice_of(again).clean_service.get(), voice);
+    EXPECT_EQ(stage_of(again).engine.get(), preview);
+    EXPECT_EQ(stage_of(again).copies.get(), copies);
 }
 
 }  // namespace

@@ -34,7 +34,7 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/settings.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/grade.hpp"
@@ -59,6 +59,10 @@
 #include "media/preview/preview_engine.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 #include <unistd.h>
 
@@ -184,7 +188,7 @@ core::Project made(core::FrameFormat format, const std::function<void(app::Vexel
     p.tracks = {track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
     make(v);
-    return v.project;
+    return project_of(v);
 }
 
 // The files the cases read, in a folder of this run's own that goes when the run ends.
@@ -307,8 +311,8 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
         k.t.run_until_parked();
     };
     with([&](app::Vexel& v) {
-        v.frame.work_height = 1200;
-        v.playback.playhead = t;
+        frame_of(v).work_height = 1200;
+        playback_of(v).playhead = t;
     });
     app::qa_clear_probes();
     // The height sets the scale (98 px go to the transport row, 44 more to a framing offer above the
@@ -334,12 +338,12 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
         // The engine comes once the stage has its size, so its first request already asks for
         // the pictures at the stage's size.
         with([&](app::Vexel& v) {
-            v.stage->engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(copies));
+            stage_of(v).engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(copies));
         });
         // Each answer of the engine is taken until the window shows one for the last request.
         bool shown = false;
         for (int i = 0; i < 8 && !shown; ++i) {
-            auto frame = view.read(k.t.app()).stage->engine->frames().recv_timeout(30s);
+            auto frame = stage_of(view.read(k.t.app())).engine->frames().recv_timeout(30s);
             if (!frame) break;
             with([&](app::Vexel& v) { shown = app::take_preview_frame(v, std::move(*frame)); });
         }

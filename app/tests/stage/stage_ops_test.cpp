@@ -16,7 +16,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "core/ops/clip_index.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/transition.hpp"
 #include "core/json.hpp"
@@ -25,6 +25,11 @@
 #include "media/preview/preview_layer.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/render_image.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace stage_ops_test {
 namespace {
@@ -76,11 +81,11 @@ TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
         }
         if (c.cameras > 0) p.extra.set("cameras", core::JsonValue(std::move(cameras)));
         app::Vexel v = view(std::move(p));
-        v.podcast->strip_hidden = c.strip_folded;
-        v.stage->stage_size = {c.stage_w, c.stage_h};
-        v.frame.work_height = c.work_height;
-        v.frame.big_preview = c.big_preview;
-        if (c.offer) v.edit->framing_offer = app::FramingOffer{{"c1"}, 0};
+        podcast_of(v).strip_hidden = c.strip_folded;
+        stage_of(v).stage_size = {c.stage_w, c.stage_h};
+        frame_of(v).work_height = c.work_height;
+        frame_of(v).big_preview = c.big_preview;
+        if (c.offer) edit_of(v).framing_offer = app::FramingOffer{{"c1"}, 0};
         const auto [w, h] = app::preview_canvas_size(v);
         EXPECT_NEAR(w, c.w, 0.01) << c.what;
         EXPECT_NEAR(h, c.h, 0.01) << c.what;
@@ -127,9 +132,9 @@ core::Project wide_video_project() {
 // The engine's pictures for every layer wanted at the playhead, each `drawn` wide and high before
 // turning, `turned` after.
 void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<float, 2> turned) {
-    v.stage->shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), v.playback.playhead);
-    v.stage->shown.images.clear();
-    for (const auto& l : v.stage->shown.layers) {
+    stage_of(v).shown.layers = app::wanted_pictures_of_layers(*app::cached_layers(v), playback_of(v).playhead);
+    stage_of(v).shown.images.clear();
+    for (const auto& l : stage_of(v).shown.layers) {
         ::media::LayerImage img;
         img.id = l.id;
         img.image = ::media::frame_to_render_image(::media::BgraFrame{{}, 16, 9, 0.0});
@@ -137,7 +142,7 @@ void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<
         img.drawn_height = drawn[1];
         img.turned_width = turned[0];
         img.turned_height = turned[1];
-        v.stage->shown.images.push_back(img);
+        stage_of(v).shown.images.push_back(img);
     }
 }
 
@@ -151,7 +156,7 @@ struct FilledView {
         return p;
     }());
     void show_pictures() { show_engine_pictures(v, {1920, 1080}, {1920, 1080}); }
-    void set_scale(double s) { v.project.clips.at("c1").get_if<core::MediaClip>()->transform.scale = s; }
+    void set_scale(double s) { project_of(v).clips.at("c1").get_if<core::MediaClip>()->transform.scale = s; }
 };
 
 TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
@@ -162,7 +167,7 @@ TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
     put(p, media("c1", "v1", 0.0, 2.0));
     app::Vexel v = view(std::move(p));
     for (const auto& [playhead, shows] : {std::pair{1.0, 1.0}, {2.0, 2.0 - 1.0 / 30.0}, {5.0, 2.0 - 1.0 / 30.0}}) {
-        v.playback.playhead = playhead;
+        playback_of(v).playhead = playhead;
         EXPECT_NEAR(app::stage_picture_time(v), shows, 1e-9) << playhead;
         const auto wanted = app::wanted_pictures_of_layers(*app::cached_layers(v), app::stage_picture_time(v));
         ASSERT_EQ(wanted.size(), 1u) << "nothing on the stage at " << playhead;
@@ -170,21 +175,21 @@ TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
     }
     // An end off the frame grid: the export's last frame (its 61st, at 2.0 s) is nearer the end
     // than one frame before it.
-    put(v.project, media("c1", "v1", 0.0, 2.021));
-    v.playback.playhead = 2.021;
+    put(project_of(v), media("c1", "v1", 0.0, 2.021));
+    playback_of(v).playhead = 2.021;
     EXPECT_NEAR(app::stage_picture_time(v), 2.0, 1e-9);
-    v.project.clips.clear();
-    v.playback.playhead = 0.0;
+    project_of(v).clips.clear();
+    playback_of(v).playhead = 0.0;
     EXPECT_EQ(app::stage_picture_time(v), 0.0) << "an empty project stays at 0";
 }
 
 TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     FilledView f;
-    f.v.playback.playhead = 1.0;
+    playback_of(f.v).playhead = 1.0;
     f.show_pictures();
-    ASSERT_EQ(f.v.stage->shown.layers.size(), 2u);
-    EXPECT_EQ(f.v.stage->shown.layers[0].id, "c1:bg");
-    EXPECT_EQ(f.v.stage->shown.layers[1].id, "c1");
+    ASSERT_EQ(stage_of(f.v).shown.layers.size(), 2u);
+    EXPECT_EQ(stage_of(f.v).shown.layers[0].id, "c1:bg");
+    EXPECT_EQ(stage_of(f.v).shown.layers[1].id, "c1");
     auto boxes = app::layer_boxes_at_playhead(f.v);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_FALSE(boxes[0].covered);
@@ -199,10 +204,10 @@ TEST(LayerBoxes, AFillHidesBehindAClipThatCoversTheFrame) {
     EXPECT_EQ(app::blend_preview_pieces(f.v, boxes).size(), 1u);
     // Stale pictures draw no boxes at all; past the project's end (the clip's too) the boxes are the
     // last frame's, as the stage shows it and the export ends on it.
-    f.v.stage->shown.layers.clear();
+    stage_of(f.v).shown.layers.clear();
     EXPECT_TRUE(app::layer_boxes_at_playhead(f.v).empty());
     f.show_pictures();
-    f.v.playback.playhead = 7.0;
+    playback_of(f.v).playhead = 7.0;
     EXPECT_EQ(app::layer_boxes_at_playhead(f.v).size(), 2u);
 }
 
@@ -229,12 +234,12 @@ TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
             put(p, b);
             return p;
         }());
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         show_engine_pictures(v, {1920, 1080}, {1920, 1080});
         const std::vector<app::LayerBox> before = app::layer_boxes_at_playhead(v);
         ASSERT_EQ(before.size(), c.first_filled ? 2u : 1u);
 
-        v.playback.playhead = 3.0;
+        playback_of(v).playhead = 3.0;
         const std::vector<app::LayerBox> waiting = app::layer_boxes_at_playhead(v);
         ASSERT_EQ(waiting.size(), before.size()) << "the stage went black while the new source opened";
         for (std::size_t i = 0; i < waiting.size(); ++i) {
@@ -246,7 +251,7 @@ TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
         show_engine_pictures(v, {1920, 1080}, {1920, 1080});
         const std::vector<app::LayerBox> after = app::layer_boxes_at_playhead(v);
         ASSERT_EQ(after.size(), c.second_filled ? 2u : 1u);
-        EXPECT_EQ(after.back().source, v.stage->shown.images.back().image);
+        EXPECT_EQ(after.back().source, stage_of(v).shown.images.back().image);
     }
 }
 
@@ -268,7 +273,7 @@ struct WipingView {
 
 TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {
     WipingView w;
-    w.v.playback.playhead = 2.5;
+    playback_of(w.v).playhead = 2.5;
     w.show_pictures({1920, 1080}, {1920, 1080});
     auto boxes = app::layer_boxes_at_playhead(w.v);
     ASSERT_EQ(boxes.size(), 2u);
@@ -287,7 +292,7 @@ TEST(LayerBoxes, AWipeCutsItsOwnPictureAndATurnedPictureKeepsItsSize) {
     EXPECT_EQ(pieces[1].region, boxes[1].regions[0]);
     // A picture turned a quarter is fitted by its unturned size: 607.5 wide and 1080 high, not
     // shrunk until its turned box fits the frame.
-    w.v.playback.playhead = 1.0;
+    playback_of(w.v).playhead = 1.0;
     w.show_pictures({1920, 1080}, {1080, 1920});
     boxes = app::layer_boxes_at_playhead(w.v);
     ASSERT_EQ(boxes.size(), 1u);
@@ -302,17 +307,17 @@ TEST(LayerCache, OneListWhileTheProjectStaysTheSameAndANewOneAfterAChange) {
     app::begin_render_pass(f.v);
     EXPECT_EQ(a.get(), app::cached_layers(f.v).get());
     app::end_render_pass(f.v);
-    EXPECT_FALSE(f.v.stage->layer_cache);
-    EXPECT_EQ(f.v.stage->layer_lists_built, 1u);
+    EXPECT_FALSE(stage_of(f.v).layer_cache);
+    EXPECT_EQ(stage_of(f.v).layer_lists_built, 1u);
     // A clip less: the next list is built from the project as it is now.
     ASSERT_FALSE(a->empty());
     const std::string gone = a->front().clip_id;
-    f.v.project.clips.erase(gone);
+    project_of(f.v).clips.erase(gone);
     const auto b = app::cached_layers(f.v);
     EXPECT_NE(a.get(), b.get());
     EXPECT_TRUE(std::ranges::none_of(*b, [&](const ::media::LayerItem& i) { return i.clip_id == gone; }));
     EXPECT_EQ(b.get(), app::cached_layers(f.v).get());
-    EXPECT_EQ(f.v.stage->layer_lists_built, 2u);
+    EXPECT_EQ(stage_of(f.v).layer_lists_built, 2u);
 }
 
 // Cuts of one video on a main track and clips on an overlay track above it, every fifth cut coming in
@@ -335,8 +340,8 @@ core::Project many_cuts(int pairs) {
 
 TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWholeOne) {
     app::Vexel v = view(many_cuts(3000));
-    ASSERT_EQ(v.project.clips.size(), 5999u);
-    std::vector<::media::LayerItem> whole = ::media::build_layers(*core::flatten_compounds(v.project));
+    ASSERT_EQ(project_of(v).clips.size(), 5999u);
+    std::vector<::media::LayerItem> whole = ::media::build_layers(*core::flatten_compounds(project_of(v)));
     const auto same_pictures = [&](double t) {
         const auto a = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
         const auto b = app::wanted_pictures_of_layers(whole, t);
@@ -344,19 +349,19 @@ TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWho
     };
     // The compound at the start, a dissolve, a plain cut, the project's end.
     for (const double t : {0.5, 3.1, 2000.1, 2001.0, 4321.7, 5999.9}) {
-        v.playback.playhead = t;
+        playback_of(v).playhead = t;
         EXPECT_TRUE(same_pictures(t)) << t;
         EXPECT_LT(app::cached_layers(v)->size(), 200u) << "the list holds clips far from the playhead, at " << t;
     }
     // Playing on a few seconds builds no list; an edit to a clip in view, seen by its record, does.
-    const std::uint64_t built = v.stage->layer_lists_built;
-    v.playback.playhead = 5990.0;
+    const std::uint64_t built = stage_of(v).layer_lists_built;
+    playback_of(v).playhead = 5990.0;
     (void)app::cached_layers(v);
-    EXPECT_EQ(v.stage->layer_lists_built, built);
-    v.project.clips.at("c2995").get_if<core::MediaClip>()->crop.left = 0.25;
-    whole = ::media::build_layers(*core::flatten_compounds(v.project));
+    EXPECT_EQ(stage_of(v).layer_lists_built, built);
+    project_of(v).clips.at("c2995").get_if<core::MediaClip>()->crop.left = 0.25;
+    whole = ::media::build_layers(*core::flatten_compounds(project_of(v)));
     EXPECT_TRUE(same_pictures(5990.5)) << "the edited clip";
-    EXPECT_EQ(v.stage->layer_lists_built, built + 1);
+    EXPECT_EQ(stage_of(v).layer_lists_built, built + 1);
 }
 
 // A large project's frame finds its titles and pickable things among the clips at the playhead, by
@@ -368,11 +373,11 @@ TEST(LargeProjectFrame, TitlesAndCanvasItemsAreFoundThroughTheIndex) {
     put(p, text("near", "t1", 100.0, 4.0));
     put(p, text("far", "t1", 2000.0, 4.0));
     app::Vexel v = view(std::move(p));
-    ASSERT_GT(v.project.clips.size(), app::ProjectStamp::whole_up_to);
-    v.playback.playhead = 101.0;
+    ASSERT_GT(project_of(v).clips.size(), app::ProjectStamp::whole_up_to);
+    playback_of(v).playhead = 101.0;
     const auto titles = [&] {
         std::vector<std::string> ids;
-        for (const ::media::TextLayer& l : app::stage_text_layers(v, v.playback.playhead)) ids.push_back(l.clip_id);
+        for (const ::media::TextLayer& l : app::stage_text_layers(v, playback_of(v).playhead)) ids.push_back(l.clip_id);
         return ids;
     };
     const auto picked = [&] {
@@ -383,7 +388,7 @@ TEST(LargeProjectFrame, TitlesAndCanvasItemsAreFoundThroughTheIndex) {
     };
     EXPECT_EQ(titles(), std::vector<std::string>{"near"});
     EXPECT_EQ(picked(), std::vector<std::string>{"near"});
-    core::Project without = v.project;
+    core::Project without = project_of(v);
     without.clips.erase("near");
     app::keep_clip_index(v, std::make_shared<const core::ClipIndex>(without));
     EXPECT_TRUE(titles().empty()) << "the titles walked the project's clips";
@@ -431,18 +436,18 @@ TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {
 
 TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
     app::Vexel v = view(empty_project());
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     app::update_output_peaks(v, {0.5f, 0.2f});
     app::update_output_peaks(v, {0.1f, 0.3f});
-    EXPECT_FLOAT_EQ(v.stage->output_peaks.first, 0.5f * 0.82f);
-    EXPECT_FLOAT_EQ(v.stage->output_peaks.second, 0.3f);
-    EXPECT_FALSE(v.stage->output_clipped);
+    EXPECT_FLOAT_EQ(stage_of(v).output_peaks.first, 0.5f * 0.82f);
+    EXPECT_FLOAT_EQ(stage_of(v).output_peaks.second, 0.3f);
+    EXPECT_FALSE(stage_of(v).output_clipped);
     app::update_output_peaks(v, {0.88f, 0.0f});
-    EXPECT_TRUE(v.stage->output_clipped);
-    v.playback.playing = false;
+    EXPECT_TRUE(stage_of(v).output_clipped);
+    playback_of(v).playing = false;
     app::update_output_peaks(v, {0.7f, 0.7f});
-    EXPECT_EQ(v.stage->output_peaks, (std::pair{0.0f, 0.0f}));
-    EXPECT_TRUE(v.stage->output_clipped);  // it stays set
+    EXPECT_EQ(stage_of(v).output_peaks, (std::pair{0.0f, 0.0f}));
+    EXPECT_TRUE(stage_of(v).output_clipped);  // it stays set
 }
 
 TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow) {
@@ -451,16 +456,16 @@ TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow)
     EXPECT_FALSE(app::on_preview_copy_progress(v, "/m//a.mp4", 0.509));  // still 50 %
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.51));
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/b.mp4", 0.0));
-    ASSERT_EQ(v.stage->preview_copy_progress.size(), 2u);
-    EXPECT_DOUBLE_EQ(v.stage->preview_copy_progress[0].progress, 0.51);
+    ASSERT_EQ(stage_of(v).preview_copy_progress.size(), 2u);
+    EXPECT_DOUBLE_EQ(stage_of(v).preview_copy_progress[0].progress, 0.51);
     // Too little disk: a sentence, rows untouched.
     EXPECT_FALSE(app::on_preview_copy_progress(v, "/m/a.mp4", -1.0));
-    EXPECT_EQ(v.status.text, app::disk_full_copy_text);
-    EXPECT_EQ(v.stage->preview_copy_progress.size(), 2u);
-    v.stage->preview_copy_progress.push_back({"/m/a.mp4", 0.2});
+    EXPECT_EQ(status_of(v).text, app::disk_full_copy_text);
+    EXPECT_EQ(stage_of(v).preview_copy_progress.size(), 2u);
+    stage_of(v).preview_copy_progress.push_back({"/m/a.mp4", 0.2});
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 1.0));
-    ASSERT_EQ(v.stage->preview_copy_progress.size(), 1u);
-    EXPECT_EQ(v.stage->preview_copy_progress[0].path, "/m/b.mp4");
+    ASSERT_EQ(stage_of(v).preview_copy_progress.size(), 1u);
+    EXPECT_EQ(stage_of(v).preview_copy_progress[0].path, "/m/b.mp4");
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace stage_playback_test {
 namespace {
@@ -76,78 +78,78 @@ TEST(Playback, ShuttleRatesDoubleUpToEightAndOnlyNormalSpeedIsHeard) {
     std::vector<double> rates;
     for (int i = 0; i < 5; ++i) {
         f.with([](app::Vexel& v) { app::shuttle_forward(v); });
-        rates.push_back(f.v().playback.playback_rate);
+        rates.push_back(playback_of(f.v()).playback_rate);
     }
     EXPECT_EQ(rates, (std::vector<double>{1, 2, 4, 8, 8}));
     EXPECT_EQ(f.sound->plays, (std::vector<double>{0.0}));
     // Back while playing forwards restarts backwards at -1, then doubles.
     f.with([](app::Vexel& v) {
-        v.playback.playhead = 5.0;
+        playback_of(v).playhead = 5.0;
         app::shuttle_back(v);
     });
-    EXPECT_EQ(f.v().playback.playback_rate, -1.0);
+    EXPECT_EQ(playback_of(f.v()).playback_rate, -1.0);
     f.with([](app::Vexel& v) { app::shuttle_back(v); });
-    EXPECT_EQ(f.v().playback.playback_rate, -2.0);
+    EXPECT_EQ(playback_of(f.v()).playback_rate, -2.0);
     f.with([](app::Vexel& v) { app::shuttle_stop(v); });
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playback_rate, 1.0);
-    EXPECT_EQ(f.v().playback.playhead, 5.0);
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playback_rate, 1.0);
+    EXPECT_EQ(playback_of(f.v()).playhead, 5.0);
 }
 
 TEST(Playback, StartsOverAtTheEndAndBackwardsAtTheStartDoesNothing) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.playback.playhead = 9.995;
+        playback_of(v).playhead = 9.995;
         app::toggle_play_pause(v);
     });
-    EXPECT_TRUE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playhead, 0.0);
+    EXPECT_TRUE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playhead, 0.0);
     f.with([](app::Vexel& v) {
         app::stop_playback(v);
-        v.playback.playhead = 0.005;
+        playback_of(v).playhead = 0.005;
         app::shuttle_back(v);
     });
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_FALSE(f.v().playback.playback_task.has_value());
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_FALSE(playback_of(f.v()).playback_task.has_value());
     // An empty project never plays.
     Fixture empty(empty_project());
     empty.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
-    EXPECT_FALSE(empty.v().playback.playing);
+    EXPECT_FALSE(playback_of(empty.v()).playing);
 }
 
 // A song heard from the library drawer stops when the project plays, so the two never play together.
 TEST(Playback, PlayStopsTheLibraryPreview) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.drawers->library.folder = "/nowhere";
+        drawers_of(v).library.folder = "/nowhere";
         app::toggle_library_preview(v, core::LibraryItem{"Song", "song.wav", "chill", "", 30.0, std::nullopt});
     });
-    ASSERT_TRUE(f.v().drawers->preview_sound);
+    ASSERT_TRUE(drawers_of(f.v()).preview_sound);
     f.with([](app::Vexel& v) { app::toggle_play_pause(v); });
-    EXPECT_TRUE(f.v().playback.playing);
-    EXPECT_FALSE(f.v().drawers->preview_sound);
+    EXPECT_TRUE(playback_of(f.v()).playing);
+    EXPECT_FALSE(drawers_of(f.v()).preview_sound);
 }
 
 TEST(Playback, TicksFollowTheClockAndStopAtTheEndWithThePlayheadThere) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.playback.playhead = 8.0;
+        playback_of(v).playhead = 8.0;
         app::start_playback(v, 1.0);
     });
     f.tick_after(500ms);
-    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 8.5);
+    EXPECT_DOUBLE_EQ(playback_of(f.v()).playhead, 8.5);
     f.tick_after(2s);
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 10.0);
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_DOUBLE_EQ(playback_of(f.v()).playhead, 10.0);
     EXPECT_GE(f.sound->stops, 1);
     // Backwards at rate -2 runs down to 0.
     f.with([](app::Vexel& v) {
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::start_playback(v, -2.0);
     });
     f.tick_after(1s);
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playhead, 0.0);
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playhead, 0.0);
 }
 
 // A sound device whose clock the test sets: none until the sound is heard.
@@ -172,77 +174,77 @@ TEST(Playback, ThePlayheadWaitsForASoundThatStartsLateAndNeverStepsBack) {
     auto sound = std::make_shared<ScriptedSound>();
     f.with([&](app::Vexel& v) {
         app::attach_playback_sound(v, sound);
-        v.playback.playhead = 3.0;
+        playback_of(v).playhead = 3.0;
         app::start_playback(v, 1.0);
     });
     // Not heard for 0.9 s (a device just opened): the playhead holds rather than running ahead.
     std::vector<double> shown;
     for (int i = 0; i < 9; ++i) {
         f.tick_after(100ms);
-        shown.push_back(f.v().playback.playhead);
+        shown.push_back(playback_of(f.v()).playhead);
     }
     EXPECT_EQ(shown, std::vector<double>(9, 3.0));
     // Heard from 3.0 on: the playhead follows the sound, never behind what it showed.
     for (const double heard : {3.0, 3.02, 3.01, 3.15}) {
         sound->heard = heard;
         f.tick_after(20ms);
-        shown.push_back(f.v().playback.playhead);
+        shown.push_back(playback_of(f.v()).playhead);
     }
     EXPECT_EQ(std::vector<double>(shown.begin() + 9, shown.end()), (std::vector<double>{3.0, 3.02, 3.02, 3.15}));
     // An edit restarts the mix where the playhead is: it holds again until that sound is heard.
     f.with([](app::Vexel& v) { app::restart_mix_at_playhead(v); });
     EXPECT_EQ(sound->plays.back(), 3.15);
     f.tick_after(500ms);
-    EXPECT_EQ(f.v().playback.playhead, 3.15);
+    EXPECT_EQ(playback_of(f.v()).playhead, 3.15);
     sound->heard = 3.16;
     f.tick_after(20ms);
-    EXPECT_EQ(f.v().playback.playhead, 3.16);
-    EXPECT_TRUE(f.v().playback.with_sound);
+    EXPECT_EQ(playback_of(f.v()).playhead, 3.16);
+    EXPECT_TRUE(playback_of(f.v()).with_sound);
 
     // A sound never heard: after the wait the play goes on without it, from where it held.
     f.with([](app::Vexel& v) {
         app::stop_playback(v);
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         app::start_playback(v, 1.0);
     });
     f.tick_after(2900ms);
-    EXPECT_EQ(f.v().playback.playhead, 1.0);
+    EXPECT_EQ(playback_of(f.v()).playhead, 1.0);
     const int stops = sound->stops;
     f.tick_after(200ms);
-    EXPECT_EQ(f.v().playback.playhead, 1.0);
-    EXPECT_FALSE(f.v().playback.with_sound);
+    EXPECT_EQ(playback_of(f.v()).playhead, 1.0);
+    EXPECT_FALSE(playback_of(f.v()).with_sound);
     EXPECT_EQ(sound->stops, stops + 1);
     f.tick_after(500ms);
-    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 1.5);
-    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_DOUBLE_EQ(playback_of(f.v()).playhead, 1.5);
+    EXPECT_TRUE(playback_of(f.v()).playing);
 }
 
 TEST(Playback, LoopsBetweenInAndOutAndRunsOnWhenStartedPastOut) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.project.extra.set("markIn", core::JsonValue(2.0));
-        v.project.extra.set("markOut", core::JsonValue(5.0));
-        v.playback.loop_playback = true;
-        v.playback.playhead = 1.0;
+        project_of(v).extra.set("markIn", core::JsonValue(2.0));
+        project_of(v).extra.set("markOut", core::JsonValue(5.0));
+        playback_of(v).loop_playback = true;
+        playback_of(v).playhead = 1.0;
         app::start_playback(v, 1.0);
     });
     f.tick_after(4100ms);
     // Back at In and playing again on a new ticker, the sound restarted there.
-    EXPECT_TRUE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playhead, 2.0);
+    EXPECT_TRUE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playhead, 2.0);
     ASSERT_EQ(f.tickers.size(), 2u);
     EXPECT_EQ(f.sound->plays.back(), 2.0);
     f.tick_after(1s);
-    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 3.0);
+    EXPECT_DOUBLE_EQ(playback_of(f.v()).playhead, 3.0);
 
     f.with([](app::Vexel& v) {
         app::stop_playback(v);
-        v.playback.playhead = 6.0;
+        playback_of(v).playhead = 6.0;
         app::start_playback(v, 1.0);
     });
     f.tick_after(5s);
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playhead, 10.0);
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playhead, 10.0);
 }
 
 TEST(Playback, StopKeepsThePlayheadAndLoopSaysSo) {
@@ -250,13 +252,13 @@ TEST(Playback, StopKeepsThePlayheadAndLoopSaysSo) {
     f.with([](app::Vexel& v) { app::start_playback(v, 1.0); });
     f.tick_after(1250ms);
     f.with([](app::Vexel& v) { app::toggle_play_pause(v); });
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_DOUBLE_EQ(f.v().playback.playhead, 1.25);
-    EXPECT_FALSE(f.v().playback.playback_task.has_value());
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_DOUBLE_EQ(playback_of(f.v()).playhead, 1.25);
+    EXPECT_FALSE(playback_of(f.v()).playback_task.has_value());
     f.with([](app::Vexel& v) { app::toggle_loop(v); });
-    EXPECT_EQ(f.v().status.text, app::loop_on_text);
+    EXPECT_EQ(status_of(f.v()).text, app::loop_on_text);
     f.with([](app::Vexel& v) { app::toggle_loop(v); });
-    EXPECT_EQ(f.v().status.text, app::loop_off_text);
+    EXPECT_EQ(status_of(f.v()).text, app::loop_off_text);
 }
 
 TEST(Playback, AnEditOrUndoWhilePlayingRestartsTheSoundAtThePlayhead) {
@@ -273,7 +275,7 @@ TEST(Playback, AnEditOrUndoWhilePlayingRestartsTheSoundAtThePlayhead) {
     ASSERT_EQ(f.sound->plays.size(), 3u);
     EXPECT_DOUBLE_EQ(f.sound->plays.back(), 2.0);
     // Playback itself went on: the same ticker.
-    EXPECT_TRUE(f.v().playback.playing);
+    EXPECT_TRUE(playback_of(f.v()).playing);
     EXPECT_EQ(f.tickers.size(), 1u);
     // Silent playback and fast playback hear nothing when edited.
     f.with([](app::Vexel& v) { app::start_playback(v, 2.0); });
@@ -287,14 +289,14 @@ TEST(Playback, AnEditOrUndoWhilePlayingRestartsTheSoundAtThePlayhead) {
 TEST(Playback, ATickerThatCannotStartStopsPlaybackWithASentence) {
     Fixture f;
     f.with([](app::Vexel& v) {
-        v.playback.start_ticker = [](base::Sender<app::PlaybackTick>) -> std::expected<base::Thread, std::string> {
+        playback_of(v).start_ticker = [](base::Sender<app::PlaybackTick>) -> std::expected<base::Thread, std::string> {
             return std::unexpected(base::thread_refusal_reason(EAGAIN));
         };
         app::start_playback(v, 1.0);
     });
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_FALSE(f.v().playback.playback_task.has_value());
-    EXPECT_EQ(f.v().status.text, "Playback couldn't start (the computer has too many programs running).");
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_FALSE(playback_of(f.v()).playback_task.has_value());
+    EXPECT_EQ(status_of(f.v()).text, "Playback couldn't start (the computer has too many programs running).");
 }
 
 TEST(Playback, TheTickerThreadTicksIntoOneSlotAndEndsWhenNobodyListens) {
@@ -320,7 +322,7 @@ TEST(Seek, HoldsToTheProjectPutsOnTheFrameGridAndStopsPlayback) {
         p.settings.fps = c.fps;
         app::Vexel v = app::Vexel::for_tests(std::move(p), {});
         EXPECT_DOUBLE_EQ(app::seek_to(v, c.to), c.expected) << c.to << " at " << c.fps;
-        EXPECT_DOUBLE_EQ(v.playback.playhead, c.expected);
+        EXPECT_DOUBLE_EQ(playback_of(v).playhead, c.expected);
     }
     app::Vexel empty = app::Vexel::for_tests(empty_project(), {});
     EXPECT_EQ(app::seek_to(empty, 3.0), 0.0);
@@ -328,9 +330,9 @@ TEST(Seek, HoldsToTheProjectPutsOnTheFrameGridAndStopsPlayback) {
     Fixture f;
     f.with([](app::Vexel& v) { app::start_playback(v, 2.0); });
     f.with([](app::Vexel& v) { (void)app::seek_to(v, 4.0); });
-    EXPECT_FALSE(f.v().playback.playing);
-    EXPECT_EQ(f.v().playback.playback_rate, 1.0);
-    EXPECT_EQ(f.v().playback.playhead, 4.0);
+    EXPECT_FALSE(playback_of(f.v()).playing);
+    EXPECT_EQ(playback_of(f.v()).playback_rate, 1.0);
+    EXPECT_EQ(playback_of(f.v()).playhead, 4.0);
 }
 
 }  // namespace

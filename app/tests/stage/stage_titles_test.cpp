@@ -14,11 +14,15 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/layout.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace stage_titles_test {
 namespace {
@@ -83,26 +87,26 @@ TEST(TitleImage, DrawnOnceWhileThePlayheadMovesAgainOnResizeAndFreedWhenItLeaves
     boxed.background = "#202020";
     app::Vexel v = app::Vexel::for_tests(titled(boxed), {});
     for (int i = 0; i < 100; ++i) {
-        v.playback.playhead = 1.5 + i * 0.02;
-        const auto split = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
+        playback_of(v).playhead = 1.5 + i * 0.02;
+        const auto split = app::split_text_layers(app::stage_text_layers(v, playback_of(v).playhead));
         ASSERT_EQ(split.styled.size(), 1u);
         ASSERT_TRUE(app::styled_text_image(v, split.styled, 360, 640).has_value());
     }
-    EXPECT_EQ(v.stage->text_images_made, 1u);
-    EXPECT_EQ(v.stage->text_layer_cache->width, 720u);
-    const auto split = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
+    EXPECT_EQ(stage_of(v).text_images_made, 1u);
+    EXPECT_EQ(stage_of(v).text_layer_cache->width, 720u);
+    const auto split = app::split_text_layers(app::stage_text_layers(v, playback_of(v).playhead));
     (void)app::styled_text_image(v, split.styled, 361, 642);
-    EXPECT_EQ(v.stage->text_images_made, 2u);
-    EXPECT_EQ(v.stage->text_layer_cache->height, 1284u);
+    EXPECT_EQ(stage_of(v).text_images_made, 2u);
+    EXPECT_EQ(stage_of(v).text_layer_cache->height, 1284u);
     // The title ends: nothing to draw, the image goes.
-    v.playback.playhead = 6.0;
-    const auto after = app::split_text_layers(app::stage_text_layers(v, v.playback.playhead));
+    playback_of(v).playhead = 6.0;
+    const auto after = app::split_text_layers(app::stage_text_layers(v, playback_of(v).playhead));
     EXPECT_FALSE(app::styled_text_image(v, after.styled, 361, 642).has_value());
-    EXPECT_FALSE(v.stage->text_layer_cache.has_value());
+    EXPECT_FALSE(stage_of(v).text_layer_cache.has_value());
     // A preview under a pixel draws nothing either.
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     EXPECT_FALSE(app::styled_text_image(v, split.styled, 0.7f, 640).has_value());
-    EXPECT_EQ(v.stage->text_images_made, 2u);
+    EXPECT_EQ(stage_of(v).text_images_made, 2u);
 }
 
 TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
@@ -117,20 +121,20 @@ TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     const auto rest = app::stage_text_layers(v, early);
     ASSERT_EQ(rest.size(), 1u);
     EXPECT_FLOAT_EQ(rest[0].opacity, 1.0f);
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     EXPECT_LT(app::stage_text_layers(v, early)[0].opacity, 1.0f);
-    v.playback.playing = false;
+    playback_of(v).playing = false;
     // Hovering an animation choice previews it on the selection without touching the project.
-    const core::Project before = v.project;
-    v.text_tool->anim_preview = std::pair{app::AnimSide::in, static_cast<std::uint8_t>(core::Anim::Typewriter)};
+    const core::Project before = project_of(v);
+    text_tool_of(v).anim_preview = std::pair{app::AnimSide::in, static_cast<std::uint8_t>(core::Anim::Typewriter)};
     const auto hovered = app::stage_text_layers(v, early);
     ASSERT_EQ(hovered.size(), 1u);
     EXPECT_EQ(hovered[0].style.anim_in, core::Anim::Typewriter);
     EXPECT_EQ(hovered[0].text, "Hello there");  // at rest: the whole text
-    EXPECT_TRUE(v.project == before);
+    EXPECT_TRUE(project_of(v) == before);
     // A selected id whose clip is gone changes nothing.
-    v.selection.selected_clip = "gone";
-    v.text_tool->anim_preview.reset();
+    selection_of(v).selected_clip = "gone";
+    text_tool_of(v).anim_preview.reset();
     EXPECT_LT(app::stage_text_layers(v, early)[0].opacity, 1.0f);
 }
 
@@ -238,8 +242,8 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         app::select_only(v, "t");
         app::start_canvas_text_edit(v, false);
     });
-    ASSERT_TRUE(view.read(k.t.app()).stage->canvas_text_edit.has_value());
-    auto input = view.read(k.t.app()).stage->canvas_text_edit->input;
+    ASSERT_TRUE(stage_of(view.read(k.t.app())).canvas_text_edit.has_value());
+    auto input = stage_of(view.read(k.t.app())).canvas_text_edit->input;
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there");
     for (const char* word : {" one", " two", " three"}) {
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) {
@@ -248,12 +252,12 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         });
         k.t.run_ui_until_idle();
     }
-    const auto* typed = view.read(k.t.app()).project.clips.at("t").get_if<core::TextClip>();
+    const auto* typed = project_of(view.read(k.t.app())).clips.at("t").get_if<core::TextClip>();
     EXPECT_EQ(typed->text, "Hello there one two three");
     input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
     k.t.run_ui_until_idle();
     with([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(view.read(k.t.app()).project.clips.at("t").get_if<core::TextClip>()->text, "Hello there");
+    EXPECT_EQ(project_of(view.read(k.t.app())).clips.at("t").get_if<core::TextClip>()->text, "Hello there");
     // Focused, the field is the source and keeps what was typed; not focused, it follows the clip.
     with([](app::Vexel& v) { app::start_canvas_text_edit(v, true); });
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there one two three");
@@ -264,7 +268,7 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         app::clear_selection(v);
         app::start_canvas_text_edit(v, false);
     });
-    EXPECT_FALSE(view.read(k.t.app()).stage->canvas_text_edit.has_value());
+    EXPECT_FALSE(stage_of(view.read(k.t.app())).canvas_text_edit.has_value());
 }
 
 // Typing steps: five letters are one entry, Enter ends a step; a caption keeps its other words'
@@ -287,7 +291,7 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
     };
     const auto& v = [&]() -> const app::Vexel& { return view.read(k.t.app()); };
     auto edit_field = [&](auto change) {
-        auto input = v().stage->canvas_text_edit->input;
+        auto input = stage_of(v()).canvas_text_edit->input;
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { change(f, cx); });
         k.t.run_ui_until_idle();
     };
@@ -304,13 +308,13 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
         app::start_canvas_text_edit(x, false);
     });
     type("abcde");
-    EXPECT_EQ(v().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v()).undo.size(), 1u);
     edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
     type("fg");
-    EXPECT_EQ(v().history->undo.size(), 2u);
-    EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcdefg");
+    EXPECT_EQ(history_of(v()).undo.size(), 2u);
+    EXPECT_EQ(project_of(v()).clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcdefg");
     with([](app::Vexel& x) { app::undo(x); });
-    EXPECT_EQ(v().project.clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcde");
+    EXPECT_EQ(project_of(v()).clips.at("t").get_if<core::TextClip>()->text, "Hello thereabcde");
 
     // The caption's middle word changes; the outer words keep their times.
     with([](app::Vexel& x) {
@@ -321,7 +325,7 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
         f.select_all(cx);
         f.replace_text_in_range(std::nullopt, "one 2 three", cx);
     });
-    const auto& words = v().project.clips.at("c").get_if<core::CaptionClip>()->words;
+    const auto& words = project_of(v()).clips.at("c").get_if<core::CaptionClip>()->words;
     ASSERT_EQ(words.size(), 3u);
     EXPECT_EQ(words[0], (core::CaptionWord{"one", 0.0, 0.5, {}}));
     EXPECT_EQ(words[1].text, "2");
@@ -333,13 +337,13 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
     edit_field([](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
     with([](app::Vexel& x) {
         app::undo(x);
-        x.project.clips.erase("c");
+        project_of(x).clips.erase("c");
     });
-    const std::size_t undo_depth = v().history->undo.size();
-    ASSERT_EQ(v().history->redo.size(), 1u);
+    const std::size_t undo_depth = history_of(v()).undo.size();
+    ASSERT_EQ(history_of(v()).redo.size(), 1u);
     with([](app::Vexel& x) { app::on_canvas_text_event(x, app::CanvasTextEvent::Changed, "lost"); });
-    EXPECT_EQ(v().history->undo.size(), undo_depth);
-    EXPECT_EQ(v().history->redo.size(), 1u);
+    EXPECT_EQ(history_of(v()).undo.size(), undo_depth);
+    EXPECT_EQ(history_of(v()).redo.size(), 1u);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -36,6 +36,21 @@
 #include "media/preview/copies.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "media/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace stage_ui_test {
 namespace {
@@ -65,9 +80,9 @@ struct StageWindow {
     StageWindow(core::Project p, gui::Size size, float work_height, bool engine = false)
         : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {
         with([&](app::Vexel& v) {
-            v.frame.work_height = work_height;
+            frame_of(v).work_height = work_height;
             if (engine)
-                v.stage->engine = std::make_shared<::media::PreviewEngine>(
+                stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
                     ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         });
         app::qa_clear_probes();
@@ -99,7 +114,7 @@ struct StageWindow {
     // Waits for the frame of the last request and hands it to the view (earlier ones are turned down).
     bool take_frame() {
         for (int i = 0; i < 4; ++i) {
-            auto frame = v().stage->engine->frames().recv_timeout(30s);
+            auto frame = stage_of(v()).engine->frames().recv_timeout(30s);
             if (!frame) return false;
             bool shown = false;
             with([&](app::Vexel& vx) { shown = app::take_preview_frame(vx, std::move(*frame)); });
@@ -138,14 +153,14 @@ TEST(StageAnswers, EachAnswerRetriesTheWaitingCopyDeletions) {
     auto copies = ::media::start_preview_copy_workers(settings);
     ASSERT_TRUE(copies) << copies.error();
     app::Vexel v = app::Vexel::for_tests(empty_project(), {});
-    v.stage->copies = std::shared_ptr<::media::PreviewCopies>(std::move(*copies));
-    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+    stage_of(v).copies = std::shared_ptr<::media::PreviewCopies>(std::move(*copies));
+    stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-    EXPECT_FALSE(v.stage->copies->delete_or_defer(folder / "000000000000000a.mp4"));
-    ASSERT_EQ(v.stage->copies->pending_deletion_count(), 1u);
+    EXPECT_FALSE(stage_of(v).copies->delete_or_defer(folder / "000000000000000a.mp4"));
+    ASSERT_EQ(stage_of(v).copies->pending_deletion_count(), 1u);
     std::filesystem::remove(folder / "000000000000000a.mp4" / "inside");
     (void)app::take_preview_frame(v, ::media::PreviewFrame{});
-    EXPECT_EQ(v.stage->copies->pending_deletion_count(), 0u);
+    EXPECT_EQ(stage_of(v).copies->pending_deletion_count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(folder / "000000000000000a.mp4"));
 }
 
@@ -170,9 +185,9 @@ TEST(StageWindow, ThePreviewBoxTakesTheSizeOfTheStageTable) {
 TEST(StageWindow, AGeneratedVideoShowsOnceItsFrameArrivesAndACopyNeverBlanksIt) {
     StageWindow s(with_video(), {600, 500}, 1200, true);
     // The first render asks at the unmeasured size; the measured one asks again at its quality.
-    const std::uint64_t sent = s.v().stage->requests_sent;
+    const std::uint64_t sent = stage_of(s.v()).requests_sent;
     EXPECT_GE(sent, 1u);
-    EXPECT_EQ(s.v().stage->engine->render_height(), 720u);
+    EXPECT_EQ(stage_of(s.v()).engine->render_height(), 720u);
     const gui::Bounds preview = s.probe("preview");
     EXPECT_LT(s.lit_share(preview), 0.01);  // black until the picture comes
     ASSERT_TRUE(s.take_frame());
@@ -181,20 +196,20 @@ TEST(StageWindow, AGeneratedVideoShowsOnceItsFrameArrivesAndACopyNeverBlanksIt) 
 
     // An unchanged render asks for nothing; a new quality asks once.
     s.with([](app::Vexel&) {});
-    EXPECT_EQ(s.v().stage->requests_sent, sent);
-    s.with([](app::Vexel& v) { v.stage->ui_scale_milli = 2000; });
-    EXPECT_EQ(s.v().stage->requests_sent, sent + 1);
-    EXPECT_EQ(s.v().stage->engine->render_height(), 1080u);
+    EXPECT_EQ(stage_of(s.v()).requests_sent, sent);
+    s.with([](app::Vexel& v) { stage_of(v).ui_scale_milli = 2000; });
+    EXPECT_EQ(stage_of(s.v()).requests_sent, sent + 1);
+    EXPECT_EQ(stage_of(s.v()).engine->render_height(), 1080u);
     ASSERT_TRUE(s.take_frame());
     s.with([](app::Vexel&) {});
-    EXPECT_EQ(s.v().stage->requests_sent, sent + 1);
+    EXPECT_EQ(stage_of(s.v()).requests_sent, sent + 1);
 
     // A finished preview copy asks exactly once more and keeps the picture until the new one comes.
     s.with([](app::Vexel& v) { app::preview_copy_finished(v); });
-    EXPECT_EQ(s.v().stage->requests_sent, sent + 2);
+    EXPECT_EQ(stage_of(s.v()).requests_sent, sent + 2);
     EXPECT_GT(s.lit_share(preview), 0.3);
     s.with([](app::Vexel&) {});
-    EXPECT_EQ(s.v().stage->requests_sent, sent + 2);
+    EXPECT_EQ(stage_of(s.v()).requests_sent, sent + 2);
     ASSERT_TRUE(s.take_frame());
     EXPECT_GT(s.lit_share(preview), 0.3);
 }
@@ -203,11 +218,11 @@ TEST(StageWindow, TheViewsFrameTaskBringsThePictureByItself) {
     StageWindow s(with_video(), {600, 500}, 1200, true);
     s.with([](app::Vexel& v) { app::start_preview_loop(v); });
     const auto give_up = std::chrono::steady_clock::now() + 30s;
-    while (s.v().stage->shown.images.empty() && std::chrono::steady_clock::now() < give_up) {
+    while (stage_of(s.v()).shown.images.empty() && std::chrono::steady_clock::now() < give_up) {
         std::this_thread::sleep_for(10ms);
         s.k.t.run_until_parked();
     }
-    ASSERT_FALSE(s.v().stage->shown.images.empty());
+    ASSERT_FALSE(stage_of(s.v()).shown.images.empty());
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
 
@@ -221,7 +236,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     StageWindow s(std::move(zoomed), {600, 500}, 1200, true);
     s.with([](app::Vexel& v) { app::start_preview_loop(v); });
     const auto shown_id = [&]() -> std::uint64_t {
-        const auto& images = s.v().stage->shown.images;
+        const auto& images = stage_of(s.v()).shown.images;
         return images.empty() || !images[0].image ? 0 : images[0].image->id();
     };
     const auto wait_for_picture_other_than = [&](std::uint64_t old) {
@@ -237,7 +252,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     // for later frames. (A second answer of the engine may have come meanwhile, already scaled.)
     s.with([](app::Vexel&) {});
     s.with([](app::Vexel&) {});
-    const gui::Image first = s.v().stage->images.at(shown_id());
+    const gui::Image first = stage_of(s.v()).images.at(shown_id());
     const std::optional<gui::DeviceBox> box = gui::last_painted_box(first);
     ASSERT_TRUE(box.has_value());
     EXPECT_NE(box->width, first.width()) << "the engine's picture is not at its box's size";
@@ -247,10 +262,10 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
 
     // Another time: its picture comes already scaled for that box, and painting it is a plain copy.
     const std::uint64_t before = shown_id();
-    s.with([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    s.with([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
     ASSERT_TRUE(wait_for_picture_other_than(before));
     s.with([](app::Vexel&) {});
-    const gui::Image second = s.v().stage->images.at(shown_id());
+    const gui::Image second = stage_of(s.v()).images.at(shown_id());
     EXPECT_NE(gui::scaled_copy(second, *box), nullptr);
     EXPECT_EQ(gui::last_painted_box(second), box);
     EXPECT_EQ(gui::resampled_paints(), resampled);
@@ -261,9 +276,9 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         at_1_5 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.5);
         at_1_7 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.7);
-        v.playback.playhead = 1.7;
+        playback_of(v).playhead = 1.7;
     });
-    ::media::PreviewEngine& engine = *s.v().stage->engine;
+    ::media::PreviewEngine& engine = *stage_of(s.v()).engine;
     const auto wait_for_queued = [&](std::size_t n) {
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (engine.frames().size() < n && std::chrono::steady_clock::now() < give_up)
@@ -276,7 +291,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
     ASSERT_TRUE(wait_for_queued(2));
     const std::uint64_t third = shown_id();
     ASSERT_TRUE(wait_for_picture_other_than(third));
-    EXPECT_NEAR(s.v().stage->shown.images[0].time, 1.7, 0.05);
+    EXPECT_NEAR(stage_of(s.v()).shown.images[0].time, 1.7, 0.05);
     EXPECT_EQ(gui::resampled_paints(), resampled) << "the newest picture arrived scaled";
     EXPECT_GT(s.lit_share(s.probe("preview")), 0.3);
 }
@@ -286,9 +301,9 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
 TEST(StageWindow, AnAnswerWithThePictureAlreadyShownDrawsNothing) {
     StageWindow s(with_video(), {600, 500}, 1200, true);
     s.with([](app::Vexel& v) { app::start_preview_loop(v); });
-    ::media::PreviewEngine& engine = *s.v().stage->engine;
+    ::media::PreviewEngine& engine = *stage_of(s.v()).engine;
     const auto shown_id = [&]() -> std::uint64_t {
-        const auto& images = s.v().stage->shown.images;
+        const auto& images = stage_of(s.v()).shown.images;
         return images.empty() || !images[0].image ? 0 : images[0].image->id();
     };
     // Asks for the picture at `t` and waits until the window took the answer.
@@ -296,14 +311,14 @@ TEST(StageWindow, AnAnswerWithThePictureAlreadyShownDrawsNothing) {
         std::vector<::media::PreviewLayer> layers;
         s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             layers = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
-            v.playback.playhead = t;
+            playback_of(v).playhead = t;
         });
         engine.send_layers(layers);
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < give_up) {
             s.k.t.run_until_parked();
-            if (engine.frames().size() == 0 && !s.v().stage->shown.layers.empty() &&
-                std::abs(s.v().stage->shown.layers[0].source_time - layers[0].source_time) < 1e-9)
+            if (engine.frames().size() == 0 && !stage_of(s.v()).shown.layers.empty() &&
+                std::abs(stage_of(s.v()).shown.layers[0].source_time - layers[0].source_time) < 1e-9)
                 return true;
             std::this_thread::sleep_for(5ms);
         }
@@ -330,42 +345,43 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
     std::vector<base::Sender<app::PlaybackTick>> tickers;
     s.with([&](app::Vexel& v) {
         app::start_preview_loop(v);
-        v.playback.start_ticker = [&](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
+        playback_of(v).start_ticker =
+            [&](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
             tickers.push_back(std::move(tx));
             return base::Thread{};
         };
-        v.timeline->timeline_zoom = 1.0f;  // a pixel a second
-        v.timeline->timeline_scroll_x = 0.0f;
-        v.playback.playhead = 1.0 + 0.02 / 30;  // just past the start of a source picture
+        timeline_of(v).timeline_zoom = 1.0f;  // a pixel a second
+        timeline_of(v).timeline_scroll_x = 0.0f;
+        playback_of(v).playhead = 1.0 + 0.02 / 30;  // just past the start of a source picture
         app::start_playback(v, 1.0);
     });
     ASSERT_EQ(tickers.size(), 1u);
-    ::media::PreviewEngine& engine = *s.v().stage->engine;
+    ::media::PreviewEngine& engine = *stage_of(s.v()).engine;
     // Moves the clock, ticks, and waits until the window took the answer for the new moment, or the
     // tick kept the pictures shown (`held`: it asked for nothing).
     bool held = false;
     const auto tick_after = [&](std::chrono::nanoseconds d) {
         s.k.t.advance_clock(d);
-        const std::uint64_t holds = s.v().stage->moments_held, sent = s.v().stage->requests_sent;
+        const std::uint64_t holds = stage_of(s.v()).moments_held, sent = stage_of(s.v()).requests_sent;
         (void)tickers.back().try_send(app::PlaybackTick{});
         const auto give_up = std::chrono::steady_clock::now() + 30s;
         while (std::chrono::steady_clock::now() < give_up) {
             s.k.t.run_until_parked();
-            held = s.v().stage->moments_held != holds && s.v().stage->requests_sent == sent;
-            const auto& shown = s.v().stage->shown.layers;
+            held = stage_of(s.v()).moments_held != holds && stage_of(s.v()).requests_sent == sent;
+            const auto& shown = stage_of(s.v()).shown.layers;
             if (engine.frames().size() == 0 && !shown.empty() &&
-                (held || std::abs(shown[0].source_time - s.v().playback.playhead) < 1e-9))
+                (held || std::abs(shown[0].source_time - playback_of(s.v()).playhead) < 1e-9))
                 return true;
             std::this_thread::sleep_for(5ms);
         }
         return false;
     };
     const auto shown_id = [&]() -> std::uint64_t {
-        const auto& images = s.v().stage->shown.images;
+        const auto& images = stage_of(s.v()).shown.images;
         return images.empty() || !images[0].image ? 0 : images[0].image->id();
     };
     ASSERT_TRUE(tick_after(0ms));
-    ASSERT_TRUE(s.v().playback.playing);
+    ASSERT_TRUE(playback_of(s.v()).playing);
 
     // The next picture of the source: one window frame, drawn by its arrival.
     int renders = s.renders;
@@ -385,7 +401,7 @@ TEST(StageWindow, APlaybackTickDrawsOnlyWhatItMoves) {
 
     // The playhead crossing pixels moves with the pictures: soon after one was drawn it waits for
     // the next rather than drawing the window once more between two pictures.
-    s.with([](app::Vexel& v) { v.timeline->timeline_zoom = 3000.0f; });
+    s.with([](app::Vexel& v) { timeline_of(v).timeline_zoom = 3000.0f; });
     renders = s.renders;
     ASSERT_TRUE(tick_after(1ms));  // three pixels
     EXPECT_EQ(shown_id(), picture);
@@ -403,10 +419,10 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     StageWindow s(with_video(), {900, 700}, 1200, true);
     ASSERT_TRUE(s.take_frame());
     s.with([](app::Vexel& v) {
-        v.playback.playing = true;
+        playback_of(v).playing = true;
         // A narration of one part: its line fits the preview.
-        v.voice->job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
-                                         std::make_shared<app::NarrationCells>()};
+        voice_of(v).job = app::NarrationJob{project_of(v).id, "n.wav", std::make_shared<std::atomic<bool>>(false),
+                                            std::make_shared<app::NarrationCells>()};
     });
     const gui::Bounds bar = s.probe("busy-bar");
     const gui::Bounds preview = s.probe("preview");
@@ -416,72 +432,72 @@ TEST(StageWindow, TheBusyPillStandsOverAPlayingVideoAndCancels) {
     EXPECT_EQ(guitest::pixel(shot, bar.left() + 8, bar.top() + bar.size.height / 2), 0xFF252932u);
     const gui::Bounds cancel = guitest::bounds(s.k.t, "busy-cancel");
     s.k.t.click(cancel.center());
-    EXPECT_EQ(s.v().status.text, app::cancelled_text);
+    EXPECT_EQ(status_of(s.v()).text, app::cancelled_text);
     EXPECT_FALSE(app::busy_label(s.v()).has_value());
     // The voice clean-up's Cancel says what it did instead of the general word.
     s.with([](app::Vexel& v) {
-        v.status.text.clear();
-        v.voice_waits->pending = v.voice_waits->total = 1;
+        status_of(v).text.clear();
+        voice_waits_of(v).pending = voice_waits_of(v).total = 1;
     });
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
-    EXPECT_EQ(s.v().status.text, "Cancelled. Clean up voice is off for those clips.");
+    EXPECT_EQ(status_of(s.v()).text, "Cancelled. Clean up voice is off for those clips.");
     // A clip tool's job (its own slot) stops with the same word as the others.
     s.with([](app::Vexel& v) {
-        v.status.text.clear();
-        v.clip_tools->colour_fix = gui::Task<void>{};
+        status_of(v).text.clear();
+        clip_tools_of(v).colour_fix = gui::Task<void>{};
     });
     EXPECT_EQ(app::busy_label(s.v())->text, app::colour_busy_text);
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
-    EXPECT_FALSE(s.v().clip_tools->colour_fix);
-    EXPECT_EQ(s.v().status.text, app::cancelled_text);
+    EXPECT_FALSE(clip_tools_of(s.v()).colour_fix);
+    EXPECT_EQ(status_of(s.v()).text, app::cancelled_text);
     // Listening stands in the pill with its percentage. Its Cancel stops it: with no word heard
     // nothing changed; with words heard they stay as one Undo step, and the stop says so itself.
     s.with([](app::Vexel& v) {
-        v.status.text.clear();
-        v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.42};
+        status_of(v).text.clear();
+        captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.42};
     });
     EXPECT_EQ(app::busy_label(s.v()), (app::BusyJob{0, "Listening to the speech\u2026 42%"}));
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_FALSE(app::listening(s.v()));
-    EXPECT_EQ(s.v().status.text, app::cancelled_text);
-    const std::size_t undo = s.v().history->undo.size();
+    EXPECT_EQ(status_of(s.v()).text, app::cancelled_text);
+    const std::size_t undo = history_of(s.v()).undo.size();
     s.with([](app::Vexel& v) {
-        v.captions->listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
-        v.captions->listening.snapshot = v.project;
-        v.project.name = "Heard";  // stands for the words stored so far
+        captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.5};
+        captions_of(v).listening.snapshot = project_of(v);
+        project_of(v).name = "Heard";  // stands for the words stored so far
     });
     s.k.t.click(guitest::bounds(s.k.t, "busy-cancel").center());
     EXPECT_FALSE(app::listening(s.v()));
-    EXPECT_EQ(s.v().status.text, app::stopped_kept_text);
-    EXPECT_EQ(s.v().history->undo.size(), undo + 1);
+    EXPECT_EQ(status_of(s.v()).text, app::stopped_kept_text);
+    EXPECT_EQ(history_of(s.v()).undo.size(), undo + 1);
     EXPECT_FALSE(app::busy_label(s.v()).has_value());
 }
 
 TEST(StageWindow, TransportPlaysSeeksAndShowsTheTime) {
     StageWindow s(with_video(), {900, 700}, 1200);
     s.k.t.click(guitest::bounds(s.k.t, "play").center());
-    EXPECT_TRUE(s.v().playback.playing);
+    EXPECT_TRUE(playback_of(s.v()).playing);
     s.with([](app::Vexel& v) {
         app::stop_playback(v);
-        v.playback.playhead = 1.2;
+        playback_of(v).playhead = 1.2;
     });
     s.k.t.click(guitest::bounds(s.k.t, "to-start").center());
-    EXPECT_EQ(s.v().playback.playhead, 0.0);
+    EXPECT_EQ(playback_of(s.v()).playhead, 0.0);
     s.k.t.click(guitest::bounds(s.k.t, "to-end").center());
-    EXPECT_EQ(s.v().playback.playhead, 2.0);
+    EXPECT_EQ(playback_of(s.v()).playhead, 2.0);
     // Full screen flips both ways.
     s.k.t.click(guitest::bounds(s.k.t, "big-preview").center());
-    EXPECT_TRUE(s.v().frame.big_preview);
+    EXPECT_TRUE(frame_of(s.v()).big_preview);
     s.k.t.click(guitest::bounds(s.k.t, "big-preview").center());
-    EXPECT_FALSE(s.v().frame.big_preview);
+    EXPECT_FALSE(frame_of(s.v()).big_preview);
 
     // "to-end" of an empty project stays at 0, and the empty project asks for files.
     StageWindow empty(empty_project(), {900, 700}, 1200);
     empty.k.t.click(guitest::bounds(empty.k.t, "to-end").center());
-    EXPECT_EQ(empty.v().playback.playhead, 0.0);
+    EXPECT_EQ(playback_of(empty.v()).playhead, 0.0);
     EXPECT_TRUE(empty.k.t.main_window().bounds_of("stage-import").has_value());
     empty.k.t.click(guitest::bounds(empty.k.t, "stage-import").center());  // no file windows: nothing
-    EXPECT_EQ(empty.v().imports.pending_imports, 0u);
+    EXPECT_EQ(imports_of(empty.v()).pending_imports, 0u);
 }
 
 TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
@@ -490,13 +506,13 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     second.source_in = 0.5;
     put(p, second);
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+    stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-    v.playback.playhead = 0.5;
+    playback_of(v).playhead = 0.5;
     app::stage_prelude(v, 2.0f);
-    EXPECT_EQ(v.stage->ui_scale_milli, 2000u);
-    EXPECT_EQ(v.stage->requests_sent, 1u);
-    const auto& ahead = ::media::TestProbe::last_prefetch(*v.stage->engine);
+    EXPECT_EQ(stage_of(v).ui_scale_milli, 2000u);
+    EXPECT_EQ(stage_of(v).requests_sent, 1u);
+    const auto& ahead = ::media::TestProbe::last_prefetch(*stage_of(v).engine);
     ASSERT_EQ(ahead.size(), 1u);
     EXPECT_DOUBLE_EQ(ahead[0].time, 0.5);
 }
@@ -517,13 +533,15 @@ struct PlayingWithSound {
     app::Vexel v = app::Vexel::for_tests(with_video(), {});
     std::shared_ptr<HeardAt> sound = std::make_shared<HeardAt>();
     PlayingWithSound() {
-        v.stage->engine = std::make_shared<::media::PreviewEngine>(
+        stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
             ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         app::attach_playback_sound(v, sound);
-        v.playback.playing = true;
-        v.playback.with_sound = true;
+        playback_of(v).playing = true;
+        playback_of(v).with_sound = true;
     }
-    double shown_time() const { return v.stage->shown.layers.empty() ? -1.0 : v.stage->shown.layers[0].source_time; }
+    double shown_time() const {
+        return stage_of(v).shown.layers.empty() ? -1.0 : stage_of(v).shown.layers[0].source_time;
+    }
 };
 
 // Playing with sound, an answer that arrives more than 45 ms after the sound of its moment was
@@ -542,9 +560,9 @@ TEST(StagePictures, WhilePlayingWithSoundAPictureFarBehindItsSoundIsLeftOut) {
     } cases[] = {{0.5, 0.01, true}, {1.0, 0.04, true}, {1.05, 0.06, false}, {1.9, 0.3, true}};
     double last_shown = -1.0;
     for (const auto& c : cases) {
-        v.playback.playhead = c.at;
+        playback_of(v).playhead = c.at;
         ASSERT_TRUE(app::request_stage_pictures(v)) << c.at;
-        auto answer = v.stage->engine->frames().recv_timeout(30s);
+        auto answer = stage_of(v).engine->frames().recv_timeout(30s);
         ASSERT_TRUE(answer && !answer->layers.empty()) << c.at;
         const double moment = answer->layers[0].source_time;
         EXPECT_GE(moment, c.at) << c.at;
@@ -568,10 +586,10 @@ TEST(StagePictures, PlayingWithSoundOnASlowMachineThePicturesCatchUpWithTheirSou
     // One answer for the playhead at `at`, heard `late` seconds after `at` when it arrives: whether
     // it was shown, and the source time it was drawn for.
     const auto answer_at = [&](double at, double late) -> std::optional<std::pair<bool, double>> {
-        v.playback.playhead = at;
+        playback_of(v).playhead = at;
         sound->heard = at;
         if (!app::request_stage_pictures(v)) return std::nullopt;
-        auto answer = v.stage->engine->frames().recv_timeout(30s);
+        auto answer = stage_of(v).engine->frames().recv_timeout(30s);
         if (!answer) return std::nullopt;
         const double asked = answer->layers.empty() ? -1.0 : answer->layers[0].source_time;
         sound->heard = at + late;
@@ -630,7 +648,7 @@ TEST(StagePictures, LatenessCountsAsShownAndAPictureThatWouldBeShownLateIsLeftOu
     told.clear();
     app::listen_to_pictures_behind_sound([](double seconds, bool left_out) { told.emplace_back(seconds, left_out); });
     int pictures_on_screen = 0;
-    v.services.picture_shown = [&](std::uint64_t) { ++pictures_on_screen; };
+    services_of(v).picture_shown = [&](std::uint64_t) { ++pictures_on_screen; };
     const struct {
         double at;
         double arrives;   // seconds the sound is past the picture's moment when it arrives
@@ -650,10 +668,10 @@ TEST(StagePictures, LatenessCountsAsShownAndAPictureThatWouldBeShownLateIsLeftOu
     double on_screen = -1.0;
     for (const auto& s : steps) {
         SCOPED_TRACE(s.at);
-        v.playback.playhead = s.at;
+        playback_of(v).playhead = s.at;
         f.sound->heard = s.at;
         ASSERT_TRUE(app::request_stage_pictures(v));
-        auto answer = v.stage->engine->frames().recv_timeout(30s);
+        auto answer = stage_of(v).engine->frames().recv_timeout(30s);
         ASSERT_TRUE(answer && !answer->layers.empty());
         const double moment = answer->layers[0].source_time;
         f.sound->heard = moment + s.arrives;
@@ -683,21 +701,23 @@ TEST(StagePictures, LatenessCountsAsShownAndAPictureThatWouldBeShownLateIsLeftOu
 // ends on the exact picture of where the playhead rests.
 TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) {
     app::Vexel v = app::Vexel::for_tests(with_video(), {});
-    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+    stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto answer_at = [&](double t) {
-        v.playback.playhead = t;
+        playback_of(v).playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(v));
-        return v.stage->engine->frames().recv_timeout(30s);
+        return stage_of(v).engine->frames().recv_timeout(30s);
     };
-    const auto shown_time = [&] { return v.stage->shown.layers.empty() ? -1.0 : v.stage->shown.layers[0].source_time; };
+    const auto shown_time = [&] {
+        return stage_of(v).shown.layers.empty() ? -1.0 : stage_of(v).shown.layers[0].source_time;
+    };
     auto late = answer_at(1.5);
     ASSERT_TRUE(late);
-    v.playback.playhead = 0.5;
+    playback_of(v).playhead = 0.5;
     ASSERT_TRUE(app::request_stage_pictures(v));
     EXPECT_TRUE(app::take_preview_frame(v, std::move(*late))) << "nothing was shown: the late answer is nearer";
     EXPECT_DOUBLE_EQ(shown_time(), 1.5);
-    auto exact = v.stage->engine->frames().recv_timeout(30s);
+    auto exact = stage_of(v).engine->frames().recv_timeout(30s);
     ASSERT_TRUE(exact);
     EXPECT_TRUE(app::take_preview_frame(v, std::move(*exact)));
     EXPECT_DOUBLE_EQ(shown_time(), 0.5);
@@ -705,15 +725,15 @@ TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) 
     // Out to 1.9 and back to 0.6: the answer for 1.9 lies farther than the picture of 0.5.
     auto farther = answer_at(1.9);
     ASSERT_TRUE(farther);
-    v.playback.playhead = 0.6;
+    playback_of(v).playhead = 0.6;
     ASSERT_TRUE(app::request_stage_pictures(v));
     EXPECT_FALSE(app::take_preview_frame(v, std::move(*farther)));
     EXPECT_DOUBLE_EQ(shown_time(), 0.5);
-    auto rest = v.stage->engine->frames().recv_timeout(30s);
+    auto rest = stage_of(v).engine->frames().recv_timeout(30s);
     ASSERT_TRUE(rest);
     EXPECT_TRUE(app::take_preview_frame(v, std::move(*rest)));
     EXPECT_DOUBLE_EQ(shown_time(), 0.6);
-    EXPECT_EQ(v.stage->engine->frames().size(), 0u);
+    EXPECT_EQ(stage_of(v).engine->frames().size(), 0u);
 }
 
 // What an open holds for its first picture (the timeline's pictures and peaks, the preview copies)
@@ -721,19 +741,19 @@ TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) 
 // its arrival, are no reason to start them.
 TEST(StagePictures, WhatWaitsForTheFirstPictureStartsOnceItIsOnScreen) {
     app::Vexel v = app::Vexel::for_tests(with_video(), {});
-    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+    stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     app::hold_timeline_pictures(v);
-    v.playback.playhead = 0.5;
+    playback_of(v).playhead = 0.5;
     ASSERT_TRUE(app::request_stage_pictures(v));
     app::stage_frame_presented(v);
-    EXPECT_TRUE(v.timeline->pictures_held_since) << "released by a frame drawn before the picture came";
-    auto answer = v.stage->engine->frames().recv_timeout(30s);
+    EXPECT_TRUE(timeline_of(v).pictures_held_since) << "released by a frame drawn before the picture came";
+    auto answer = stage_of(v).engine->frames().recv_timeout(30s);
     ASSERT_TRUE(answer);
     ASSERT_TRUE(app::take_preview_frame(v, std::move(*answer)));
-    EXPECT_TRUE(v.timeline->pictures_held_since) << "released as the picture came, before it was on screen";
+    EXPECT_TRUE(timeline_of(v).pictures_held_since) << "released as the picture came, before it was on screen";
     app::stage_frame_presented(v);
-    EXPECT_FALSE(v.timeline->pictures_held_since);
+    EXPECT_FALSE(timeline_of(v).pictures_held_since);
 }
 
 // While playing, the pictures come from those the decoder converted ahead; once stopped, the same
@@ -743,18 +763,18 @@ TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExa
     app::Vexel v = app::Vexel::for_tests(project, {});
     app::Vexel rest = app::Vexel::for_tests(project, {});
     for (app::Vexel* x : {&v, &rest})
-        x->stage->engine = std::make_shared<::media::PreviewEngine>(
+        stage_of(*x).engine = std::make_shared<::media::PreviewEngine>(
             ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto show = [](app::Vexel& x, double t) {
-        x.playback.playhead = t;
+        playback_of(x).playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(x));
-        auto frame = x.stage->engine->frames().recv_timeout(30s);
+        auto frame = stage_of(x).engine->frames().recv_timeout(30s);
         return frame && app::take_preview_frame(x, std::move(*frame));
     };
-    const auto& shared = *v.stage->engine->shared();
-    v.playback.playing = true;
+    const auto& shared = *stage_of(v).engine->shared();
+    playback_of(v).playing = true;
     ASSERT_TRUE(show(v, 0.5));
-    EXPECT_TRUE(v.stage->engine->last_ahead());
+    EXPECT_TRUE(stage_of(v).engine->last_ahead());
     const auto give_up = std::chrono::steady_clock::now() + 30s;
     while (shared.pictures_ahead.load() == 0 && std::chrono::steady_clock::now() < give_up) std::this_thread::yield();
     ASSERT_GT(shared.pictures_ahead.load(), 0u);
@@ -764,19 +784,19 @@ TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExa
 
     // Stopped there: the list that did not change goes once more, for the exact picture.
     app::stop_playback(v);
-    const std::uint64_t sent = v.stage->requests_sent;
+    const std::uint64_t sent = stage_of(v).requests_sent;
     EXPECT_TRUE(app::request_stage_pictures(v));
-    EXPECT_EQ(v.stage->requests_sent, sent + 1);
-    auto stopped = v.stage->engine->frames().recv_timeout(30s);
+    EXPECT_EQ(stage_of(v).requests_sent, sent + 1);
+    auto stopped = stage_of(v).engine->frames().recv_timeout(30s);
     ASSERT_TRUE(stopped);
     (void)app::take_preview_frame(v, std::move(*stopped));
     EXPECT_FALSE(app::request_stage_pictures(v));
     ASSERT_TRUE(show(rest, 0.5 + 1.0 / 30.0));
-    ASSERT_EQ(v.stage->shown.images.size(), 1u);
-    ASSERT_EQ(rest.stage->shown.images.size(), 1u);
-    const auto a = v.stage->shown.images[0].image->pixels(), b = rest.stage->shown.images[0].image->pixels();
+    ASSERT_EQ(stage_of(v).shown.images.size(), 1u);
+    ASSERT_EQ(stage_of(rest).shown.images.size(), 1u);
+    const auto a = stage_of(v).shown.images[0].image->pixels(), b = stage_of(rest).shown.images[0].image->pixels();
     EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
-    EXPECT_DOUBLE_EQ(v.stage->shown.images[0].time, rest.stage->shown.images[0].time);
+    EXPECT_DOUBLE_EQ(stage_of(v).shown.images[0].time, stage_of(rest).shown.images[0].time);
 }
 
 // Playing a 30 fps clip with ticks twice as fast: a tick within the frame shown asks for nothing
@@ -789,31 +809,31 @@ TEST(StagePictures, PlaybackAsksAgainOnlyWhenTheMomentsPicturesMayDiffer) {
     put(project, media("c1", "v1", 0.0, 1.5));
     put(project, second);
     app::Vexel v = app::Vexel::for_tests(project, {});
-    v.stage->engine = std::make_shared<::media::PreviewEngine>(
+    stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     // The time and width of the picture a decoder asked afresh, at rest, shows at `t`.
     const auto fresh = [&](double t) {
-        app::Vexel rest = app::Vexel::for_tests(v.project, {});
-        rest.stage->engine = std::make_shared<::media::PreviewEngine>(
+        app::Vexel rest = app::Vexel::for_tests(project_of(v), {});
+        stage_of(rest).engine = std::make_shared<::media::PreviewEngine>(
             ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
-        rest.playback.playhead = t;
+        playback_of(rest).playhead = t;
         EXPECT_TRUE(app::request_stage_pictures(rest));
-        auto frame = rest.stage->engine->frames().recv_timeout(30s);
+        auto frame = stage_of(rest).engine->frames().recv_timeout(30s);
         if (!frame || !app::take_preview_frame(rest, std::move(*frame))) return std::pair(-1.0, 0u);
-        const ::media::LayerImage& shown = rest.stage->shown.images.at(0);
+        const ::media::LayerImage& shown = stage_of(rest).shown.images.at(0);
         return std::pair(shown.time, shown.image->width());
     };
-    const auto shown_time = [&] { return v.stage->shown.images.empty() ? -1.0 : v.stage->shown.images[0].time; };
+    const auto shown_time = [&] { return stage_of(v).shown.images.empty() ? -1.0 : stage_of(v).shown.images[0].time; };
     // One tick: whether it asked; when it did, the answer is taken.
     const auto tick = [&](double t) {
-        v.playback.playhead = t;
-        const std::uint64_t sent = v.stage->requests_sent, held = v.stage->moments_held;
+        playback_of(v).playhead = t;
+        const std::uint64_t sent = stage_of(v).requests_sent, held = stage_of(v).moments_held;
         const bool asked = app::request_stage_pictures(v);
-        EXPECT_EQ(v.stage->requests_sent, sent + (asked ? 1 : 0)) << t;
-        EXPECT_EQ(v.stage->moments_held, held + (asked || !v.playback.playing ? 0 : 1)) << t;
+        EXPECT_EQ(stage_of(v).requests_sent, sent + (asked ? 1 : 0)) << t;
+        EXPECT_EQ(stage_of(v).moments_held, held + (asked || !playback_of(v).playing ? 0 : 1)) << t;
         if (asked) {
-            auto frame = v.stage->engine->frames().recv_timeout(30s);
+            auto frame = stage_of(v).engine->frames().recv_timeout(30s);
             EXPECT_TRUE(frame && app::take_preview_frame(v, std::move(*frame))) << t;
         }
         return asked;
@@ -838,22 +858,22 @@ TEST(StagePictures, PlaybackAsksAgainOnlyWhenTheMomentsPicturesMayDiffer) {
         EXPECT_EQ(tick(s.t), s.asks) << s.what;
         EXPECT_DOUBLE_EQ(shown_time(), fresh(s.t).first) << s.what;
     }
-    EXPECT_EQ(v.stage->layer_lists_built, 1u) << "the unchanged project's layers were built again";
+    EXPECT_EQ(stage_of(v).layer_lists_built, 1u) << "the unchanged project's layers were built again";
     // An edit between two ticks of the same frame asks again; stopped within that frame, the list goes
     // once more and the stage shows the exact picture of the cropped clip.
     core::MediaClip cropped = second;
     cropped.crop.left = 0.25;
-    put(v.project, cropped);
-    ++v.project_revision;
+    put(project_of(v), cropped);
+    ++project_revision_of(v);
     EXPECT_TRUE(tick(1.52 + 1.0 / 120.0));
-    EXPECT_EQ(v.stage->layer_lists_built, 2u);
+    EXPECT_EQ(stage_of(v).layer_lists_built, 2u);
     app::stop_playback(v);
     EXPECT_TRUE(tick(1.53));
     EXPECT_FALSE(tick(1.53));
     const auto [time, width] = fresh(1.53);
     EXPECT_DOUBLE_EQ(shown_time(), time);
-    EXPECT_EQ(v.stage->shown.images.at(0).image->width(), width);
-    EXPECT_EQ(v.stage->moments_held, 4u);
+    EXPECT_EQ(stage_of(v).shown.images.at(0).image->width(), width);
+    EXPECT_EQ(stage_of(v).moments_held, 4u);
 }
 
 TEST(StageTexts, TransportTimeAndPreviewCopyNotice) {
@@ -883,7 +903,7 @@ TEST(LevelMeter, FillsFromMinus48DecibelsWithWarningColours) {
     EXPECT_LT(app::level_fill_fraction(0.004f) * 64.0f, 0.1f);
     // Drawn in the transport row: the bar's fill follows the held level.
     StageWindow s(empty_project(), {900, 700}, 1200);
-    s.with([](app::Vexel& v) { v.stage->output_peaks = {1.0f, 0.0f}; });
+    s.with([](app::Vexel& v) { stage_of(v).output_peaks = {1.0f, 0.0f}; });
     const gui::Bounds meter = s.probe("level-meter");
     EXPECT_NEAR(meter.size.width, 64.0f, 0.5f);
     const gui::BgraImage shot = s.k.t.snapshot();
@@ -947,7 +967,7 @@ TEST(StageWindow, AnAddedTitleIsDrawnOnThePreview) {
     };
     EXPECT_EQ(white(), 0);
     s.with([](app::Vexel& v) {
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         (void)app::add_title(v, core::TextStyle::default_style(), app::new_title_text);
     });
     EXPECT_GT(white(), 100);

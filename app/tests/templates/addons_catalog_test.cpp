@@ -14,10 +14,25 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "media/audio_out.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace addons_catalog_test {
 namespace {
@@ -49,9 +64,9 @@ app::VexelFakes fakes(const fs::path& store) {
 }
 
 std::string select(app::Vexel& v, core::ClipKind kind) {
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (c.kind() == kind) {
-            v.selection.selected_clip = id;
+            selection_of(v).selected_clip = id;
             return id;
         }
     return {};
@@ -66,7 +81,7 @@ TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     select(v, core::ClipKind::Text);
     app::set_status(v, "before");
     EXPECT_FALSE(app::save_look_as_addon(v));
-    EXPECT_EQ(v.status.text, "before");  // a title has no look
+    EXPECT_EQ(status_of(v).text, "before");  // a title has no look
 
     select(v, core::ClipKind::Media);
     fs::create_directories(looks);
@@ -74,7 +89,7 @@ TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     EXPECT_EQ(app::save_look_as_addon(v), "My look 1");
     EXPECT_EQ(app::save_look_as_addon(v), "My look 3");
     EXPECT_EQ(
-        v.status.text,
+        status_of(v).text,
         "Saved as \u201CMy look 3\u201D. It's in Look for every project (rename the file in the add-ons folder to "
         "rename it).");
     EXPECT_EQ(core::read_file_bytes(looks / "My look 1.json").value_or(""),
@@ -82,13 +97,13 @@ TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     EXPECT_EQ(core::read_file_bytes(looks / "My look 2.json").value_or(""), "{}");  // never replaced
 
     // A clip with nothing to save says so and writes nothing.
-    for (auto& [id, c] : v.project.clips.edit_all())
+    for (auto& [id, c] : project_of(v).clips.edit_all())
         if (core::MediaClip* m = c.get_if<core::MediaClip>()) {
             (void)m->extra.remove("look");
             (void)m->extra.remove("grade");
         }
     EXPECT_FALSE(app::save_look_as_addon(v));
-    EXPECT_EQ(v.status.text, app::addon_texts::no_look);
+    EXPECT_EQ(status_of(v).text, app::addon_texts::no_look);
     EXPECT_FALSE(fs::exists(looks / "My look 4.json"));
     app::set_content_root({});
 }
@@ -101,10 +116,10 @@ TEST(SavedLooks, AnUnwritableFolderSaysWhyAndLeavesTheProject) {
     std::ofstream(dir.path / "Add-ons" / "looks") << "x";
     app::Vexel v = app::Vexel::for_tests(with_clips(), fakes(dir.path / "store"));
     select(v, core::ClipKind::Media);
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     EXPECT_FALSE(app::save_look_as_addon(v));
-    EXPECT_TRUE(v.status.text.starts_with("Couldn't save the look: ")) << v.status.text;
-    EXPECT_EQ(v.project, before);
+    EXPECT_TRUE(status_of(v).text.starts_with("Couldn't save the look: ")) << status_of(v).text;
+    EXPECT_EQ(project_of(v), before);
     app::set_content_root({});
 }
 
@@ -147,22 +162,22 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     shell_test::TempDir dir;
     app::set_content_root(dir.path / "Library downloads");
     app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
-    v.templates->catalog_loading = true;
+    templates_of(v).catalog_loading = true;
 
     app::load_catalog(v, [] { return app::CatalogResult(std::unexpected("The library's list isn't readable.")); });
-    EXPECT_FALSE(v.templates->catalog_loading);
-    EXPECT_TRUE(v.templates->catalog_failed);
+    EXPECT_FALSE(templates_of(v).catalog_loading);
+    EXPECT_TRUE(templates_of(v).catalog_failed);
 
     app::load_catalog(v, [] { return app::CatalogResult(std::vector<core::CatalogItem>{}); });
-    ASSERT_TRUE(v.templates->catalog_items);
-    EXPECT_TRUE(v.templates->catalog_items->empty());
+    ASSERT_TRUE(templates_of(v).catalog_items);
+    EXPECT_TRUE(templates_of(v).catalog_items->empty());
     app::load_catalog(v, [] {
         return app::CatalogResult(std::vector<core::CatalogItem>{
             item("songs", core::CatalogKind::Music, "Summer songs"), item("t1", core::CatalogKind::Template, "Neon")});
     });
-    EXPECT_FALSE(v.templates->catalog_failed);
-    ASSERT_TRUE(v.templates->catalog_items);
-    EXPECT_FALSE(v.templates->catalog_items->empty());
+    EXPECT_FALSE(templates_of(v).catalog_failed);
+    ASSERT_TRUE(templates_of(v).catalog_items);
+    EXPECT_FALSE(templates_of(v).catalog_items->empty());
 
     // A second Get while one installs is dropped without a job.
     int jobs = 0;
@@ -170,11 +185,11 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
         ++jobs;
         return {};
     };
-    v.templates->installing_item = "songs";
-    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->front()), "Getting\u2026");
+    templates_of(v).installing_item = "songs";
+    EXPECT_EQ(app::catalog_item_button(v, templates_of(v).catalog_items->front()), "Getting\u2026");
     app::install_catalog_item(v, "t1", counting);
     EXPECT_EQ(jobs, 0);
-    v.templates->installing_item.reset();
+    templates_of(v).installing_item.reset();
     app::install_catalog_item(v, "unknown", counting);
     EXPECT_EQ(jobs, 0);
 
@@ -185,56 +200,56 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
             std::ofstream(root / "templates" / (i.id + ".json")) << "{}";
             return {};
         });
-    EXPECT_FALSE(v.templates->installing_item);
-    EXPECT_EQ(v.status.text, "\u201CNeon\u201D is ready in Templates.");
-    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->back()), "\u2713 Got it");
+    EXPECT_FALSE(templates_of(v).installing_item);
+    EXPECT_EQ(status_of(v).text, "\u201CNeon\u201D is ready in Templates.");
+    EXPECT_EQ(app::catalog_item_button(v, templates_of(v).catalog_items->back()), "\u2713 Got it");
 
     app::install_catalog_item(v, "songs",
                               [](const core::CatalogItem&, const fs::path&) -> std::expected<void, std::string> {
                                   return std::unexpected("the file's checksum didn't match");
                               });
-    EXPECT_EQ(v.status.text, "Couldn't download that: the file's checksum didn't match");
-    EXPECT_EQ(app::catalog_item_button(v, v.templates->catalog_items->front()), "Get");
+    EXPECT_EQ(status_of(v).text, "Couldn't download that: the file's checksum didn't match");
+    EXPECT_EQ(app::catalog_item_button(v, templates_of(v).catalog_items->front()), "Get");
     app::set_content_root({});
 }
 
 TEST(LibraryPreview, ListenStopSwitchAndPlayAgainAfterTheEnd) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
-    v.drawers->library.folder = dir.path;
+    drawers_of(v).library.folder = dir.path;
     core::LibraryItem song{"Song", "song.wav", "chill", "", 30.0, std::nullopt};
     core::LibraryItem blip{"Blip", "blip.wav", "", "fx", 0.0, std::nullopt};
-    v.playback.playback_rate = -2.0;
+    playback_of(v).playback_rate = -2.0;
 
     app::toggle_library_preview(v, song);
-    ASSERT_TRUE(v.drawers->preview_sound);
-    EXPECT_EQ(v.drawers->preview_sound->file, "song.wav");
-    EXPECT_TRUE(v.drawers->preview_player);
-    EXPECT_EQ(v.playback.playback_rate, 1.0);
-    EXPECT_FALSE(v.playback.playing);
+    ASSERT_TRUE(drawers_of(v).preview_sound);
+    EXPECT_EQ(drawers_of(v).preview_sound->file, "song.wav");
+    EXPECT_TRUE(drawers_of(v).preview_player);
+    EXPECT_EQ(playback_of(v).playback_rate, 1.0);
+    EXPECT_FALSE(playback_of(v).playing);
     EXPECT_TRUE(app::library_item_playing(v, song, gui::Clock::now()));
 
     // Clock readings on both sides of the click: a stalled test thread cannot shorten or stretch it.
     const auto before = gui::Clock::now();
     app::toggle_library_preview(v, blip);  // one sound at a time
     const auto after = gui::Clock::now();
-    EXPECT_EQ(v.drawers->preview_sound->file, "blip.wav");
-    EXPECT_LE(*v.drawers->preview_sound->ends - after, std::chrono::milliseconds(500));
-    EXPECT_GT(*v.drawers->preview_sound->ends - before, std::chrono::milliseconds(300));
+    EXPECT_EQ(drawers_of(v).preview_sound->file, "blip.wav");
+    EXPECT_LE(*drawers_of(v).preview_sound->ends - after, std::chrono::milliseconds(500));
+    EXPECT_GT(*drawers_of(v).preview_sound->ends - before, std::chrono::milliseconds(300));
 
     app::toggle_library_preview(v, blip);  // the second click stops it
-    EXPECT_FALSE(v.drawers->preview_sound);
+    EXPECT_FALSE(drawers_of(v).preview_sound);
 
     // A pack song of the same file name counts as the same preview; once over it plays again.
     core::LibraryItem pack = song;
     pack.folder = "/packs/summer";
     app::toggle_library_preview(v, song);
-    v.drawers->preview_sound->ends = gui::Clock::now() - std::chrono::seconds(1);
+    drawers_of(v).preview_sound->ends = gui::Clock::now() - std::chrono::seconds(1);
     app::toggle_library_preview(v, pack);
-    ASSERT_TRUE(v.drawers->preview_sound);
-    EXPECT_GT(*v.drawers->preview_sound->ends, gui::Clock::now());
+    ASSERT_TRUE(drawers_of(v).preview_sound);
+    EXPECT_GT(*drawers_of(v).preview_sound->ends, gui::Clock::now());
     app::stop_library_preview(v);
-    EXPECT_FALSE(v.drawers->preview_sound);
+    EXPECT_FALSE(drawers_of(v).preview_sound);
 }
 
 }  // namespace

@@ -18,6 +18,21 @@
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace template_gallery_test {
 namespace {
@@ -61,7 +76,9 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
         if (auto bar = app::render_template_samples_banner(v)) root.child(std::move(*bar));
         return gui::AnyElement(std::move(root));
     });
-    w.act([](app::Vexel& v) { v.templates->sample_apply = app::SampleApply{"no-such-template", 0, 0, std::nullopt}; });
+    w.act([](app::Vexel& v) {
+        templates_of(v).sample_apply = app::SampleApply{"no-such-template", 0, 0, std::nullopt};
+    });
     ASSERT_TRUE(w.shows("sample-bar"));
     EXPECT_TRUE(w.shows("template-own-clips"));
     EXPECT_TRUE(w.shows("template-keep-samples"));
@@ -70,16 +87,16 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
     EXPECT_FALSE(app::sample_offer_due(w.v()));
     EXPECT_FALSE(w.shows("sample-bar"));
     w.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(w.v().history->undo.size(), 0u);
+    EXPECT_EQ(history_of(w.v()).undo.size(), 0u);
     EXPECT_FALSE(app::sample_offer_due(w.v()));
     EXPECT_FALSE(w.shows("sample-bar"));
-    EXPECT_TRUE(w.v().templates->sample_apply) << "hidden, not forgotten";
+    EXPECT_TRUE(templates_of(w.v()).sample_apply) << "hidden, not forgotten";
 }
 
 TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
     GalleryApp g(two_clips());
     g.act([](app::Vexel& v) {
-        v.playback.playhead = 70.0;
+        playback_of(v).playhead = 70.0;
         app::open_template_gallery(v, app::TemplatePlace::NearPlayhead);
     });
     kittest::expect_reference_picture(g.kit.t, "template_gallery_editor");
@@ -89,24 +106,24 @@ TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
     EXPECT_FALSE(g.shows("template-sample"));  // only from Home
 
     g.click("template-at-end");
-    EXPECT_EQ(g.v().templates->place, app::TemplatePlace::End);
+    EXPECT_EQ(templates_of(g.v()).place, app::TemplatePlace::End);
     g.click("template-cat-classics");
-    EXPECT_EQ(g.v().templates->category, "Classics");
+    EXPECT_EQ(templates_of(g.v()).category, "Classics");
     EXPECT_TRUE(g.shows("template-promo"));
     EXPECT_FALSE(g.shows("template-hype-montage"));
     kittest::expect_reference_picture(g.kit.t, "template_gallery_chips");
     g.click("template-cat-all");
-    EXPECT_FALSE(g.v().templates->category);
+    EXPECT_FALSE(templates_of(g.v()).category);
 
     // Without a place over the editor nothing is drawn.
-    g.act([](app::Vexel& v) { v.templates->place.reset(); });
+    g.act([](app::Vexel& v) { templates_of(v).place.reset(); });
     EXPECT_FALSE(g.shows("template-scrim"));
 }
 
 TEST(TemplateGallery, FromHomeTheFoodChipCountsTenAndTheScrimCloses) {
     GalleryApp g(core::new_project("Untitled"));
     g.act([](app::Vexel& v) {
-        v.home.editor_open = false;
+        home_of(v).editor_open = false;
         app::open_template_gallery(v, std::nullopt);
         app::set_template_category(v, std::string("Food"));
     });
@@ -125,7 +142,7 @@ TEST(TemplateGallery, FromHomeTheFoodChipCountsTenAndTheScrimCloses) {
     // Pressing the dimmed part closes the gallery.
     g.kit.t.click({8, 8});
     g.kit.t.run_until_parked();
-    EXPECT_FALSE(g.v().templates->gallery_open);
+    EXPECT_FALSE(templates_of(g.v()).gallery_open);
 }
 
 TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailedLoad) {
@@ -133,12 +150,12 @@ TEST(TemplateGallery, MoreFromTheLibraryOpensTheLibraryWindowAndGoesAfterAFailed
     const auto missing = std::filesystem::path(testing::TempDir()) / "no-catalog" / "catalog.json";
     shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "file://" + missing.string()}});
     g.act([](app::Vexel& v) {
-        v.home.editor_open = false;
+        home_of(v).editor_open = false;
         app::open_template_gallery(v, std::nullopt);
     });
     g.click("template-more");
-    EXPECT_TRUE(g.v().templates->catalog_panel_open);
-    EXPECT_TRUE(g.v().templates->catalog_failed);  // the file is not there
+    EXPECT_TRUE(templates_of(g.v()).catalog_panel_open);
+    EXPECT_TRUE(templates_of(g.v()).catalog_failed);  // the file is not there
     EXPECT_FALSE(g.shows("template-more"));
 }
 
@@ -149,8 +166,8 @@ TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysUntilEscap
 
     GalleryApp g(core::new_project("Untitled"));
     g.act([](app::Vexel& v) {
-        v.home.editor_open = false;
-        v.frame.work_height = 600;
+        home_of(v).editor_open = false;
+        frame_of(v).work_height = 600;
         app::open_template_gallery(v, std::nullopt);
     });
     // Every template together overflows the grid, which then takes its most and scrolls.
@@ -158,16 +175,16 @@ TEST(TemplateGallery, TheGridHeightFollowsTheWindowAndTheCategoryStaysUntilEscap
 
     g.click("template-cat-food");
     g.click("template-x");
-    EXPECT_FALSE(g.v().templates->gallery_open);
+    EXPECT_FALSE(templates_of(g.v()).gallery_open);
     g.act([](app::Vexel& v) { app::open_template_gallery(v, std::nullopt); });
-    EXPECT_EQ(g.v().templates->category, "Food");
+    EXPECT_EQ(templates_of(g.v()).category, "Food");
     EXPECT_TRUE(g.shows("template-cat-food"));
     EXPECT_FALSE(g.shows("template-promo"));  // a Classics template stays filtered out
     // Escape closes it and forgets the category: the next opening shows every template.
     ASSERT_TRUE(gui::close_front_layer(g.kit.t.main_window()));
     g.kit.t.run_until_parked();
-    EXPECT_FALSE(g.v().templates->gallery_open);
-    EXPECT_FALSE(g.v().templates->category);
+    EXPECT_FALSE(templates_of(g.v()).gallery_open);
+    EXPECT_FALSE(templates_of(g.v()).category);
 }
 
 }  // namespace

@@ -24,12 +24,27 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace templates_test {
 namespace {
@@ -132,12 +147,12 @@ TEST(TemplateInsertTime, EdgesOfTheMainTrack) {
                 {100.0, app::TemplatePlace::End, 7.0},        {5.0, app::TemplatePlace::Start, 0.0},
                 {5.0, app::TemplatePlace::NearPlayhead, 3.0}, {5.1, app::TemplatePlace::NearPlayhead, 7.0}};
     for (const auto& row : rows) {
-        v.playback.playhead = row.playhead;
+        playback_of(v).playhead = row.playhead;
         EXPECT_DOUBLE_EQ(app::template_insert_time(v, row.place), row.want) << row.playhead;
     }
-    v.project.tracks.erase(std::remove_if(v.project.tracks.begin(), v.project.tracks.end(),
-                                          [](const core::Track& t) { return t.kind == core::TrackKind::Video; }),
-                           v.project.tracks.end());
+    project_of(v).tracks.erase(std::remove_if(project_of(v).tracks.begin(), project_of(v).tracks.end(),
+                                              [](const core::Track& t) { return t.kind == core::TrackKind::Video; }),
+                               project_of(v).tracks.end());
     EXPECT_EQ(app::template_insert_time(v, app::TemplatePlace::End), 0.0);
 }
 
@@ -171,7 +186,7 @@ TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAs
             playheads.push_back(t);
     }
     for (const double t : playheads) {
-        walked.playback.playhead = drawn.playback.playhead = t;
+        playback_of(walked).playhead = playback_of(drawn).playhead = t;
         ASSERT_EQ(app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead),
                   app::template_insert_time(walked, app::TemplatePlace::NearPlayhead))
             << t;
@@ -180,10 +195,10 @@ TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAs
     // yet, leaves the time as drawn, where a walk of the clips would find the moved one.
     // The clip after the 15th gap.
     const core::Clip& after_gap = p.clips.at(ids[105]);
-    drawn.playback.playhead = after_gap.start() - 0.01;
+    playback_of(drawn).playhead = after_gap.start() - 0.01;
     const double shown = app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead);
     EXPECT_DOUBLE_EQ(shown, after_gap.start());
-    drawn.project.clips.at(ids[105]).common().start += 0.5;
+    project_of(drawn).clips.at(ids[105]).common().start += 0.5;
     EXPECT_DOUBLE_EQ(app::template_insert_time(drawn, app::TemplatePlace::NearPlayhead), shown)
         << "worked out by walking the project, on every draw";
 }
@@ -191,52 +206,52 @@ TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAs
 TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path));
-    const std::string before = core::project_to_json(v.project);
-    v.playback.playhead = 2.9;
+    const std::string before = core::project_to_json(project_of(v));
+    playback_of(v).playhead = 2.9;
     app::insert_template(v, "travel", {"v"}, app::TemplatePlace::NearPlayhead);
-    EXPECT_EQ(v.status.text, "\u201CTravel Reel\u201D is in your video at 0:03 (10 s). Undo takes it out again.");
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 3.0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
+    EXPECT_EQ(status_of(v).text, "\u201CTravel Reel\u201D is in your video at 0:03 (10 s). Undo takes it out again.");
+    EXPECT_DOUBLE_EQ(playback_of(v).playhead, 3.0);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    const auto main = core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v)));
     EXPECT_EQ(main.size(), 8u);  // the two clips and six slots
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 
     // Only a song: nothing changes and the playhead stays.
-    v.playback.playhead = 1.0;
+    playback_of(v).playhead = 1.0;
     app::insert_template(v, "travel", {"song"}, app::TemplatePlace::End);
-    EXPECT_EQ(v.status.text, app::template_texts::needs_media);
-    EXPECT_EQ(v.history->undo.size(), 0u);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 1.0);
+    EXPECT_EQ(status_of(v).text, app::template_texts::needs_media);
+    EXPECT_EQ(history_of(v).undo.size(), 0u);
+    EXPECT_DOUBLE_EQ(playback_of(v).playhead, 1.0);
 
     // A locked main track takes nothing and says why.
-    for (core::Track& t : v.project.tracks)
+    for (core::Track& t : project_of(v).tracks)
         if (t.kind == core::TrackKind::Video) t.locked = true;
-    const std::string locked = core::project_to_json(v.project);
+    const std::string locked = core::project_to_json(project_of(v));
     app::insert_template(v, "travel", {"v"}, app::TemplatePlace::Start);
-    EXPECT_EQ(v.status.text, app::locked_track_notice);
-    EXPECT_EQ(core::project_to_json(v.project), locked);
+    EXPECT_EQ(status_of(v).text, app::locked_track_notice);
+    EXPECT_EQ(core::project_to_json(project_of(v)), locked);
 
     // An unknown key changes nothing and says nothing.
     app::set_status(v, "");
     app::insert_template(v, "no-such-template", {"v"}, app::TemplatePlace::Start);
     app::apply_template(v, "no-such-template", {"v"});
-    EXPECT_EQ(core::project_to_json(v.project), locked);
-    EXPECT_EQ(v.status.text, "");
+    EXPECT_EQ(core::project_to_json(project_of(v)), locked);
+    EXPECT_EQ(status_of(v).text, "");
 }
 
 TEST(TemplateApply, RebuildsTheVideoAsOneEdit) {
     shell_test::TempDir dir;
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path));
-    const std::string before = core::project_to_json(v.project);
-    v.playback.playhead = 5.0;
+    const std::string before = core::project_to_json(project_of(v));
+    playback_of(v).playhead = 5.0;
     app::apply_template(v, "promo", {"v"});
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Square);
-    EXPECT_EQ(v.playback.playhead, 0.0);
-    EXPECT_TRUE(v.timeline->pending_fit);
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Square);
+    EXPECT_EQ(playback_of(v).playhead, 0.0);
+    EXPECT_TRUE(timeline_of(v).pending_fit);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 }
 
 TEST(SamplePictures, PaintedOnceIntoTheCacheAndReused) {
@@ -285,19 +300,19 @@ TEST(SamplePictures, AnUnwritableCacheGivesNoPicturesAndTheSentence) {
     EXPECT_TRUE(app::template_sample_pictures().empty());
 
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
-    const std::string before = core::project_to_json(v.project);
+    const std::string before = core::project_to_json(project_of(v));
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::start_template_at_place(v, "travel");
-    EXPECT_EQ(v.status.text, app::template_texts::samples_failed);
-    EXPECT_FALSE(v.templates->pending_at);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(status_of(v).text, app::template_texts::samples_failed);
+    EXPECT_FALSE(templates_of(v).pending_at);
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::start_template_preview(v, "travel");
-    EXPECT_EQ(v.status.text, app::template_texts::preview_failed);
-    EXPECT_TRUE(v.templates->gallery_open);
-    EXPECT_FALSE(*v.template_preview);
-    EXPECT_EQ(core::project_to_json(v.project), before);
+    EXPECT_EQ(status_of(v).text, app::template_texts::preview_failed);
+    EXPECT_TRUE(templates_of(v).gallery_open);
+    EXPECT_FALSE(template_preview_of(v));
+    EXPECT_EQ(core::project_to_json(project_of(v)), before);
 }
 
 // Small PNG files standing for the person's own photos.
@@ -318,38 +333,38 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
-    v.home.editor_open = false;
+    home_of(v).editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::use_template(v, "travel");
-    EXPECT_FALSE(v.templates->gallery_open);
-    EXPECT_EQ(v.project.name, "Travel Reel");
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Portrait);
-    EXPECT_EQ(v.project.assets.size(), 6u);
-    const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
+    EXPECT_FALSE(templates_of(v).gallery_open);
+    EXPECT_EQ(project_of(v).name, "Travel Reel");
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Portrait);
+    EXPECT_EQ(project_of(v).assets.size(), 6u);
+    const auto main = core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v)));
     ASSERT_EQ(main.size(), 6u);
-    EXPECT_EQ(v.history->undo.size(), 2u);  // the import and the template
-    ASSERT_TRUE(v.templates->sample_apply);
-    EXPECT_EQ(v.templates->sample_apply->before, 0u);
-    EXPECT_EQ(v.templates->sample_apply->after, 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);  // the import and the template
+    ASSERT_TRUE(templates_of(v).sample_apply);
+    EXPECT_EQ(templates_of(v).sample_apply->before, 0u);
+    EXPECT_EQ(templates_of(v).sample_apply->after, 2u);
 
     // Files that are no media: the samples come back, ready to be swapped again.
-    const std::string with_samples = core::project_to_json(v.project);
+    const std::string with_samples = core::project_to_json(project_of(v));
     std::ofstream(dir.path / "empty.mp4").close();
     app::replace_template_samples(v, {dir.path / "empty.mp4"});
-    EXPECT_EQ(core::project_to_json(v.project), with_samples);
-    EXPECT_EQ(v.history->undo.size(), 2u);
-    EXPECT_TRUE(v.history->redo.empty());
-    ASSERT_TRUE(v.templates->sample_apply);
-    EXPECT_FALSE(v.templates->pending_new);
+    EXPECT_EQ(core::project_to_json(project_of(v)), with_samples);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
+    EXPECT_TRUE(history_of(v).redo.empty());
+    ASSERT_TRUE(templates_of(v).sample_apply);
+    EXPECT_FALSE(templates_of(v).pending_new);
 
     app::replace_template_samples(v, own_photos(dir.path, 3));
-    EXPECT_FALSE(v.templates->sample_apply);
-    EXPECT_EQ(v.history->undo.size(), 2u);  // the empty project, then the three photos as assets
-    const auto mine = core::track_clip_ids(v.project, *core::main_track_id(v.project));
+    EXPECT_FALSE(templates_of(v).sample_apply);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);  // the empty project, then the three photos as assets
+    const auto mine = core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v)));
     ASSERT_EQ(mine.size(), 6u);
     std::vector<std::string> names;
     for (const std::string& id : mine)
-        names.push_back(v.project.assets.at(v.project.clips.at(id).get_if<core::MediaClip>()->asset_id).name);
+        names.push_back(project_of(v).assets.at(project_of(v).clips.at(id).get_if<core::MediaClip>()->asset_id).name);
     EXPECT_EQ(names,
               (std::vector<std::string>{"own-0.png", "own-1.png", "own-2.png", "own-0.png", "own-1.png", "own-2.png"}));
 }
@@ -360,19 +375,19 @@ TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {
     app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::use_template(v, "reel");
-    ASSERT_TRUE(v.templates->sample_apply);
-    EXPECT_EQ(v.templates->sample_apply->place, app::TemplatePlace::End);
-    const auto main = core::track_clip_ids(v.project, *core::main_track_id(v.project));
+    ASSERT_TRUE(templates_of(v).sample_apply);
+    EXPECT_EQ(templates_of(v).sample_apply->place, app::TemplatePlace::End);
+    const auto main = core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v)));
     EXPECT_EQ(main.size(), 7u);  // two clips and five slots after them
-    EXPECT_NEAR(v.playback.playhead, 7.0, 1e-9);
+    EXPECT_NEAR(playback_of(v).playhead, 7.0, 1e-9);
 
     app::undo(v);
-    const std::string undone = core::project_to_json(v.project);
+    const std::string undone = core::project_to_json(project_of(v));
     app::replace_template_samples(v, own_photos(dir.path, 1));
-    EXPECT_EQ(core::project_to_json(v.project), undone);
-    EXPECT_TRUE(v.templates->sample_apply);
+    EXPECT_EQ(core::project_to_json(project_of(v)), undone);
+    EXPECT_TRUE(templates_of(v).sample_apply);
     app::keep_template_samples(v);
-    EXPECT_FALSE(v.templates->sample_apply);
+    EXPECT_FALSE(templates_of(v).sample_apply);
 }
 
 TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
@@ -382,72 +397,72 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Mine"; });
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Mine again"; });
     app::undo(v);
-    v.playback.playhead = 4.5;
+    playback_of(v).playhead = 4.5;
     app::save_if_changed(v);  // what the preview's own save will find
-    const std::string project = core::project_to_json(v.project);
-    const std::uint64_t revision = v.project_revision;
-    const std::string mine_id = v.project.id;
+    const std::string project = core::project_to_json(project_of(v));
+    const std::uint64_t revision = project_revision_of(v);
+    const std::string mine_id = project_of(v).id;
     app::open_template_gallery(v, app::TemplatePlace::End);
 
     app::start_template_preview(v, "travel");
-    ASSERT_TRUE(*v.template_preview);
-    EXPECT_FALSE(v.templates->gallery_open);
-    EXPECT_TRUE(v.playback.loop_playback);
-    EXPECT_EQ(v.project.name, "Travel Reel");
-    EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 6u);
+    ASSERT_TRUE(template_preview_of(v));
+    EXPECT_FALSE(templates_of(v).gallery_open);
+    EXPECT_TRUE(playback_of(v).loop_playback);
+    EXPECT_EQ(project_of(v).name, "Travel Reel");
+    EXPECT_EQ(core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v))).size(), 6u);
     // The person's project was stored first; the preview never is.
-    EXPECT_EQ(app::project_store_load(*v.store, mine_id)->name, "Mine");
-    const std::string preview_id = v.project.id;
+    EXPECT_EQ(app::project_store_load(store_of(v), mine_id)->name, "Mine");
+    const std::string preview_id = project_of(v).id;
     app::save_draft(v);
-    EXPECT_EQ(v.status.text, app::project_texts::preview_only);
-    ++v.project_revision;
+    EXPECT_EQ(status_of(v).text, app::project_texts::preview_only);
+    ++project_revision_of(v);
     app::save_if_changed(v);
-    EXPECT_FALSE(app::project_store_exists(*v.store, preview_id));
+    EXPECT_FALSE(app::project_store_exists(store_of(v), preview_id));
     EXPECT_FALSE(fs::exists(dir.path / "store" / ("." + preview_id + ".lock")));
 
     app::back_to_templates(v);
-    EXPECT_FALSE(*v.template_preview);
-    EXPECT_EQ(core::project_to_json(v.project), project);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(v.history->redo.size(), 1u);
-    EXPECT_EQ(v.project_revision, revision);
-    EXPECT_EQ(v.save->saved_revision, revision);
-    EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
-    EXPECT_FALSE(v.playback.loop_playback);
-    EXPECT_TRUE(v.templates->gallery_open);
-    EXPECT_EQ(v.templates->place, app::TemplatePlace::End);
-    EXPECT_TRUE(v.home.editor_open);
+    EXPECT_FALSE(template_preview_of(v));
+    EXPECT_EQ(core::project_to_json(project_of(v)), project);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(history_of(v).redo.size(), 1u);
+    EXPECT_EQ(project_revision_of(v), revision);
+    EXPECT_EQ(save_of(v).saved_revision, revision);
+    EXPECT_DOUBLE_EQ(playback_of(v).playhead, 4.5);
+    EXPECT_FALSE(playback_of(v).loop_playback);
+    EXPECT_TRUE(templates_of(v).gallery_open);
+    EXPECT_EQ(templates_of(v).place, app::TemplatePlace::End);
+    EXPECT_TRUE(home_of(v).editor_open);
 }
 
 TEST(TemplatePreview, FromHomeBackGoesHomeAndUseMakesANewProject) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
     app::Vexel v = app::Vexel::for_tests(core::new_project("Untitled"), fakes(dir.path / "store"));
-    v.home.editor_open = false;
+    home_of(v).editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::start_template_preview(v, "gaming");
-    ASSERT_TRUE(*v.template_preview);
-    EXPECT_TRUE(v.home.editor_open);
+    ASSERT_TRUE(template_preview_of(v));
+    EXPECT_TRUE(home_of(v).editor_open);
     app::go_home(v);  // Home during a preview is Back to templates
-    EXPECT_FALSE(*v.template_preview);
-    EXPECT_FALSE(v.home.editor_open);
-    EXPECT_EQ(v.project.name, "Untitled");
-    EXPECT_TRUE(v.templates->gallery_open);
-    EXPECT_FALSE(v.templates->place);
-    EXPECT_TRUE(app::project_store_list(*v.store).empty());
+    EXPECT_FALSE(template_preview_of(v));
+    EXPECT_FALSE(home_of(v).editor_open);
+    EXPECT_EQ(project_of(v).name, "Untitled");
+    EXPECT_TRUE(templates_of(v).gallery_open);
+    EXPECT_FALSE(templates_of(v).place);
+    EXPECT_TRUE(app::project_store_list(store_of(v)).empty());
 
     app::start_template_preview(v, "gaming");
     app::use_previewed_template(v);
-    EXPECT_EQ(v.project.name, "Gaming Clip");
-    EXPECT_EQ(core::track_clip_ids(v.project, *core::main_track_id(v.project)).size(), 1u);
-    EXPECT_TRUE(v.templates->sample_apply);
+    EXPECT_EQ(project_of(v).name, "Gaming Clip");
+    EXPECT_EQ(core::track_clip_ids(project_of(v), *core::main_track_id(project_of(v))).size(), 1u);
+    EXPECT_TRUE(templates_of(v).sample_apply);
 
     // Closing the gallery while pictures are made: a late result opens nothing.
     app::close_template_gallery(v);
-    const std::string open = core::project_to_json(v.project);
+    const std::string open = core::project_to_json(project_of(v));
     app::open_template_preview(v, "gaming", {});
-    EXPECT_FALSE(*v.template_preview);
-    EXPECT_EQ(core::project_to_json(v.project), open);
+    EXPECT_FALSE(template_preview_of(v));
+    EXPECT_EQ(core::project_to_json(project_of(v)), open);
 }
 
 }  // namespace

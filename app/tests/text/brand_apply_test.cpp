@@ -11,12 +11,25 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace brand_apply_test {
 namespace {
@@ -51,7 +64,7 @@ struct BrandView {
     // The editor reads the kit once, when the view is built: read it again as a new view would.
     void write_kit(const std::string& json) {
         std::ofstream(dir.path / "brand.json") << json << std::flush;
-        v.brand->kit = core::BrandKit::load(dir.path / "brand.json");
+        brand_of(v).kit = core::BrandKit::load(dir.path / "brand.json");
     }
 };
 
@@ -68,20 +81,20 @@ TEST(BrandApply, IntroAndLogoGoInOnceAsOneUndoStep) {
     BrandView b(five_seconds());
     b.write_kit(R"({"intro":")" + intro_file().string() + R"(","logo":")" + logo_file().string() +
                 R"(","logoCorner":"bottomLeft","logoSize":"large","logoOpacity":0.1})");
-    const core::Project before = b.v.project;
+    const core::Project before = project_of(b.v);
     app::on_add_brand(b.v);
-    EXPECT_EQ(b.v.status.text, "Added your intro and logo.");
-    ASSERT_EQ(b.v.history->undo.size(), 1u);
+    EXPECT_EQ(status_of(b.v).text, "Added your intro and logo.");
+    ASSERT_EQ(history_of(b.v).undo.size(), 1u);
 
-    const auto intro = clips_of(b.v.project, intro_file());
+    const auto intro = clips_of(project_of(b.v), intro_file());
     ASSERT_EQ(intro.size(), 1u);
     EXPECT_EQ(intro[0]->track_id, "main");
     EXPECT_EQ(intro[0]->start, 0.0);
-    const auto logo = clips_of(b.v.project, logo_file());
+    const auto logo = clips_of(project_of(b.v), logo_file());
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_NE(logo[0]->track_id, "main");
     EXPECT_EQ(logo[0]->start, 0.0);
-    EXPECT_EQ(logo[0]->duration, core::duration(b.v.project));  // the length before the logo: intro + 5 s
+    EXPECT_EQ(logo[0]->duration, core::duration(project_of(b.v)));  // the length before the logo: intro + 5 s
     EXPECT_EQ(logo[0]->transform.x, 0.14);
     EXPECT_EQ(logo[0]->transform.y, 0.92);
     EXPECT_EQ(logo[0]->transform.scale, 0.24);
@@ -89,10 +102,10 @@ TEST(BrandApply, IntroAndLogoGoInOnceAsOneUndoStep) {
 
     // Again: nothing new, no undo entry.
     app::on_add_brand(b.v);
-    EXPECT_EQ(b.v.status.text, "Your brand is already on this video.");
-    EXPECT_EQ(b.v.history->undo.size(), 1u);
+    EXPECT_EQ(status_of(b.v).text, "Your brand is already on this video.");
+    EXPECT_EQ(history_of(b.v).undo.size(), 1u);
     app::undo(b.v);
-    EXPECT_EQ(b.v.project, before);
+    EXPECT_EQ(project_of(b.v), before);
 }
 
 TEST(BrandApply, AFileThatCannotBeReadIsNamedAndTheOthersAreAdded) {
@@ -101,11 +114,12 @@ TEST(BrandApply, AFileThatCannotBeReadIsNamedAndTheOthersAreAdded) {
     b.write_kit(R"({"logo":")" + logo_file().string() +
                 R"(","intro":"/nowhere/intro.mp4/","outro":"/nowhere/outro-take2.mp4"})");
     app::on_add_brand(b.v);
-    EXPECT_EQ(b.v.status.text, "Couldn't find intro.mp4, outro-take2.mp4. Choose it again in the Brand kit on Home.");
-    const auto logo = clips_of(b.v.project, logo_file());
+    EXPECT_EQ(status_of(b.v).text,
+              "Couldn't find intro.mp4, outro-take2.mp4. Choose it again in the Brand kit on Home.");
+    const auto logo = clips_of(project_of(b.v), logo_file());
     ASSERT_EQ(logo.size(), 1u);
     EXPECT_EQ(logo[0]->duration, 1.0);  // an empty project: the logo lasts 1 s
-    EXPECT_EQ(b.v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(b.v).undo.size(), 1u);
 }
 
 TEST(BrandApply, NothingToAddSaysSoAndChangesNothing) {
@@ -121,11 +135,11 @@ TEST(BrandApply, NothingToAddSaysSoAndChangesNothing) {
         SCOPED_TRACE(c.kit);
         BrandView b(five_seconds());
         b.write_kit(c.kit);
-        const core::Project before = b.v.project;
+        const core::Project before = project_of(b.v);
         app::on_add_brand(b.v);
-        EXPECT_EQ(b.v.status.text, c.status);
-        EXPECT_EQ(b.v.project, before);
-        EXPECT_TRUE(b.v.history->undo.empty());
+        EXPECT_EQ(status_of(b.v).text, c.status);
+        EXPECT_EQ(project_of(b.v), before);
+        EXPECT_TRUE(history_of(b.v).undo.empty());
     }
 }
 
@@ -145,7 +159,7 @@ TEST(BrandApply, TheAssistantStepWordsItsOwnReplies) {
     logo.write_kit(R"({"logo":")" + logo_file().string() + R"("})");
     const app::StepResult r = app::run_chat_step(logo.v, brand);
     EXPECT_TRUE(r.done) << r.text;
-    EXPECT_EQ(clips_of(logo.v.project, logo_file()).size(), 1u);
+    EXPECT_EQ(clips_of(project_of(logo.v), logo_file()).size(), 1u);
 }
 
 }  // namespace

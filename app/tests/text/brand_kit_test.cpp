@@ -23,6 +23,19 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace brand_kit_test {
 namespace {
@@ -74,29 +87,29 @@ TEST(BrandKitFile, EveryChangeWritesTheWholeKitByteForByteAndReadsBackEqual) {
               "  \"logoSize\": \"large\",\n"
               "  \"logoOpacity\": 0.3\n"
               "}");
-    EXPECT_EQ(core::BrandKit::load(k.file()), k.v.brand->kit);
-    EXPECT_TRUE(k.v.history->undo.empty());  // kit changes are not project edits
+    EXPECT_EQ(core::BrandKit::load(k.file()), brand_of(k.v).kit);
+    EXPECT_TRUE(history_of(k.v).undo.empty());  // kit changes are not project edits
 
     // Clearing the accent again leaves the empty list; Reset writes the default kit in eleven lines.
     app::set_brand_colour(k.v, 2, std::nullopt);
-    EXPECT_TRUE(k.v.brand->kit.colors.empty());
+    EXPECT_TRUE(brand_of(k.v).kit.colors.empty());
     app::clear_brand_file(k.v, app::BrandFileSlot::outro);
-    EXPECT_FALSE(k.v.brand->kit.outro);
-    k.v.brand->reset_asked = true;
-    k.v.brand->colour_slot = 2;
-    k.v.brand->colour_notes[1] = "old";
-    k.v.timeline->thumbnails.emplace("brand:logo", gui::Image{});
-    k.v.timeline->thumbnails.emplace("asset-1", gui::Image{});
+    EXPECT_FALSE(brand_of(k.v).kit.outro);
+    brand_of(k.v).reset_asked = true;
+    brand_of(k.v).colour_slot = 2;
+    brand_of(k.v).colour_notes[1] = "old";
+    timeline_of(k.v).thumbnails.emplace("brand:logo", gui::Image{});
+    timeline_of(k.v).thumbnails.emplace("asset-1", gui::Image{});
     app::reset_brand_kit(k.v);
     EXPECT_EQ(read_text(k.file()),
               "{\n  \"logo\": null,\n  \"name\": \"\",\n  \"font\": \"inter-black\",\n  \"colors\": [],\n"
               "  \"intro\": null,\n  \"outro\": null,\n  \"logoCorner\": \"top-right\",\n  \"logoSize\": \"medium\",\n"
               "  \"logoOpacity\": 1.0\n}");
-    EXPECT_FALSE(k.v.brand->reset_asked);
-    EXPECT_EQ(k.v.brand->colour_slot, 0u);
-    EXPECT_FALSE(k.v.brand->colour_notes[1]);
-    EXPECT_FALSE(k.v.timeline->thumbnails.contains("brand:logo"));
-    EXPECT_TRUE(k.v.timeline->thumbnails.contains("asset-1"));
+    EXPECT_FALSE(brand_of(k.v).reset_asked);
+    EXPECT_EQ(brand_of(k.v).colour_slot, 0u);
+    EXPECT_FALSE(brand_of(k.v).colour_notes[1]);
+    EXPECT_FALSE(timeline_of(k.v).thumbnails.contains("brand:logo"));
+    EXPECT_TRUE(timeline_of(k.v).thumbnails.contains("asset-1"));
 }
 
 TEST(BrandKitFile, TheKitIsReadOnceAndAFailedSaveKeepsTheChangeWithoutAMessage) {
@@ -105,8 +118,8 @@ TEST(BrandKitFile, TheKitIsReadOnceAndAFailedSaveKeepsTheChangeWithoutAMessage) 
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     app::Vexel v = app::Vexel::for_tests(core::new_project("Brand"), std::move(fakes));
-    EXPECT_EQ(v.brand->kit.name, "Studio");
-    EXPECT_EQ(&app::current_brand_kit(v), &v.brand->kit);
+    EXPECT_EQ(brand_of(v).kit.name, "Studio");
+    EXPECT_EQ(&app::current_brand_kit(v), &brand_of(v).kit);
     // A hand edit during the run is not read again.
     std::ofstream(dir.path / "brand.json") << R"({"name":"Other"})";
     EXPECT_EQ(app::current_brand_kit(v).name, "Studio");
@@ -115,9 +128,9 @@ TEST(BrandKitFile, TheKitIsReadOnceAndAFailedSaveKeepsTheChangeWithoutAMessage) 
     std::filesystem::remove(dir.path / "brand.json");
     std::filesystem::create_directories(dir.path / "brand.json" / "kept");
     app::set_brand_name(v, "Studio Two");
-    EXPECT_EQ(v.brand->kit.name, "Studio Two");
+    EXPECT_EQ(brand_of(v).kit.name, "Studio Two");
     EXPECT_TRUE(std::filesystem::is_directory(dir.path / "brand.json" / "kept"));
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_TRUE(status_of(v).text.empty());
 }
 
 TEST(BrandKitFile, ColourSlotsPadAndTrim) {
@@ -167,7 +180,7 @@ struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
     PanelApp()
         : vexeltest::ElementWindow(core::new_project("Brand"), store_fakes(), {1200, 1400}, [](app::Vexel& v) {
               auto root = gui::div().relative().size_full().bg(app::kit::PANEL);
-              if (auto panel = app::render_brand_panel(v, *gui::Window::current(), v.services.self))
+              if (auto panel = app::render_brand_panel(v, *gui::Window::current(), services_of(v).self))
                   root = std::move(root).child(std::move(*panel));
               return gui::AnyElement(std::move(root));
           }) {}
@@ -179,7 +192,9 @@ struct PanelApp : vexeltest::ViewFolder, vexeltest::ElementWindow {
         ASSERT_TRUE(gui::simulate_keystrokes(kit.t, k).has_value());
         kit.t.run_until_parked();
     }
-    std::string field_text(std::size_t slot) { return v().brand->colour_inputs.at(slot).input.read(kit.t.app()).str(); }
+    std::string field_text(std::size_t slot) {
+        return brand_of(v()).colour_inputs.at(slot).input.read(kit.t.app()).str();
+    }
     std::string saved() { return read_text(dir.path / "brand.json"); }
 };
 
@@ -196,15 +211,15 @@ TEST(BrandKitPanel, TheDefaultKitShowsItsRowsAndTheNameIsSavedAsTyped) {
     for (const char* probe :
          {"brand-clear-logo", "brand-clear-slot-text", "brand-logo-options", "brand-hex-error-text"})
         EXPECT_FALSE(p.shows(probe)) << probe;
-    EXPECT_EQ(p.v().brand->colour_inputs.size(), 3u);
+    EXPECT_EQ(brand_of(p.v()).colour_inputs.size(), 3u);
 
     // The name field has the keyboard: every edit writes the file.
     p.type("Maya");
-    EXPECT_EQ(p.v().brand->kit.name, "Maya");
+    EXPECT_EQ(brand_of(p.v()).kit.name, "Maya");
     EXPECT_NE(p.saved().find("\"name\": \"Maya\""), std::string::npos);
     p.click("brand-font-bebas");
-    EXPECT_EQ(p.v().brand->kit.font, "bebas");
-    EXPECT_TRUE(p.v().history->undo.empty());
+    EXPECT_EQ(brand_of(p.v()).kit.font, "bebas");
+    EXPECT_TRUE(history_of(p.v()).undo.empty());
 
     // A logo shows the placement row; its chips set corner, size and see-through.
     p.act([](app::Vexel& v) { app::set_brand_file(v, app::BrandFileSlot::logo, "/nowhere/logo.png"); });
@@ -214,58 +229,58 @@ TEST(BrandKitPanel, TheDefaultKitShowsItsRowsAndTheNameIsSavedAsTyped) {
     p.click("brand-logo-corner-bottom-left");
     p.click("brand-logo-size-small");
     p.click("brand-logo-opacity-50");
-    EXPECT_EQ(p.v().brand->kit.logo_corner, core::LogoCorner::BottomLeft);
-    EXPECT_EQ(p.v().brand->kit.logo_size, core::LogoSize::Small);
-    EXPECT_EQ(core::BrandKit::load(p.dir.path / "brand.json"), p.v().brand->kit);
+    EXPECT_EQ(brand_of(p.v()).kit.logo_corner, core::LogoCorner::BottomLeft);
+    EXPECT_EQ(brand_of(p.v()).kit.logo_size, core::LogoSize::Small);
+    EXPECT_EQ(core::BrandKit::load(p.dir.path / "brand.json"), brand_of(p.v()).kit);
     EXPECT_NE(p.saved().find("\"logoOpacity\": 0.5"), std::string::npos);
     p.click("brand-clear-logo");
-    EXPECT_FALSE(p.v().brand->kit.logo);
+    EXPECT_FALSE(brand_of(p.v()).kit.logo);
 
     // Done closes it; the next draw drops the fields.
     p.click("brand-done");
     EXPECT_FALSE(p.shows("brand-window"));
-    EXPECT_FALSE(p.v().brand->name_input);
-    EXPECT_TRUE(p.v().brand->colour_inputs.empty());
+    EXPECT_FALSE(brand_of(p.v()).name_input);
+    EXPECT_TRUE(brand_of(p.v()).colour_inputs.empty());
 }
 
 TEST(BrandKitPanel, ColourCodesAreCheckedAsTypedAndSwatchesFillThePickedSlot) {
     PanelApp p;
     p.act(app::open_brand_panel);
     p.click("brand-hex-text");
-    EXPECT_EQ(p.v().brand->colour_slot, 0u);
+    EXPECT_EQ(brand_of(p.v()).colour_slot, 0u);
     p.type("#1E6");  // a code still being typed: no note yet
     EXPECT_FALSE(p.shows("brand-hex-error-text"));
-    EXPECT_TRUE(p.v().brand->kit.colors.empty());
+    EXPECT_TRUE(brand_of(p.v()).kit.colors.empty());
     p.keys("enter");  // too short on Enter: the note, nothing saved
     EXPECT_TRUE(p.shows("brand-hex-error-text"));
-    EXPECT_EQ(p.v().brand->colour_notes[0], std::string(app::bad_colour_note));
-    EXPECT_TRUE(p.v().brand->kit.colors.empty());
+    EXPECT_EQ(brand_of(p.v()).colour_notes[0], std::string(app::bad_colour_note));
+    EXPECT_TRUE(brand_of(p.v()).kit.colors.empty());
     p.type("1E6BFF");  // the whole text was selected on Enter: typing replaces it
     EXPECT_FALSE(p.shows("brand-hex-error-text"));
-    EXPECT_EQ(p.v().brand->kit.colors, (std::vector<std::string>{"#1e6bff"}));
+    EXPECT_EQ(brand_of(p.v()).kit.colors, (std::vector<std::string>{"#1e6bff"}));
     EXPECT_EQ(p.field_text(0), "1E6BFF");  // the field keeps what was typed
     EXPECT_NE(p.saved().find("\"#1e6bff\""), std::string::npos);
     p.type("g");  // not a hexadecimal digit: the note at once, the stored colour stays
     EXPECT_TRUE(p.shows("brand-hex-error-text"));
-    EXPECT_EQ(p.v().brand->kit.colors, (std::vector<std::string>{"#1e6bff"}));
+    EXPECT_EQ(brand_of(p.v()).kit.colors, (std::vector<std::string>{"#1e6bff"}));
 
     // Picking the background slot, then a swatch: slot 1 takes it and its field shows it.
     p.click("brand-slot-bg");
-    EXPECT_EQ(p.v().brand->colour_slot, 1u);
+    EXPECT_EQ(brand_of(p.v()).colour_slot, 1u);
     p.click("brand-colour-ffd400");
-    EXPECT_EQ(p.v().brand->kit.colors, (std::vector<std::string>{"#1e6bff", "#ffd400"}));
+    EXPECT_EQ(brand_of(p.v()).kit.colors, (std::vector<std::string>{"#1e6bff", "#ffd400"}));
     EXPECT_EQ(p.field_text(1), "#ffd400");
     p.click("brand-clear-slot-bg");
-    EXPECT_EQ(p.v().brand->kit.colors, (std::vector<std::string>{"#1e6bff"}));
+    EXPECT_EQ(brand_of(p.v()).kit.colors, (std::vector<std::string>{"#1e6bff"}));
     EXPECT_EQ(p.field_text(1), "");
 
     // Reset asks first; confirming empties the kit, the fields and the notes.
     p.click("brand-reset");
     EXPECT_TRUE(p.shows("brand-reset-note"));
     p.click("brand-reset-confirm");
-    EXPECT_EQ(p.v().brand->kit, core::BrandKit::startup());
+    EXPECT_EQ(brand_of(p.v()).kit, core::BrandKit::startup());
     EXPECT_EQ(p.field_text(0), "");
-    EXPECT_FALSE(p.v().brand->colour_notes[0]);
+    EXPECT_FALSE(brand_of(p.v()).colour_notes[0]);
     EXPECT_TRUE(p.shows("brand-reset"));
 }
 

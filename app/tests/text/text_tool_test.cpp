@@ -18,7 +18,7 @@
 #include "app/ui/clip_tools.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/anim_picker.hpp"
@@ -31,6 +31,10 @@
 #include "core/forms/style_presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace text_tool_test {
 namespace {
@@ -60,7 +64,7 @@ core::Project fixture() {
 }
 
 core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
-    const core::Clip& c = v.project.clips.at(id);
+    const core::Clip& c = project_of(v).clips.at(id);
     if (const auto* t = c.get_if<core::TextClip>())
         return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
     return core::TextStyle::merge_json(core::TextStyle::uppercase_default(), c.get_if<core::CaptionClip>()->style);
@@ -72,7 +76,7 @@ struct ToolApp : vexeltest::ElementWindow {
 
     explicit ToolApp(core::Project p = fixture()) : vexeltest::ElementWindow(std::move(p), {}) {
         act([this](app::Vexel& v) {
-            v.playback.start_ticker =
+            playback_of(v).start_ticker =
                 [this](base::Sender<app::PlaybackTick> tx) -> std::expected<base::Thread, std::string> {
                 tickers.push_back(std::move(tx));
                 return base::Thread{};
@@ -87,14 +91,14 @@ struct ToolApp : vexeltest::ElementWindow {
             chips.child(app::text_motion_chip(v, core::Loop::Wiggle, core::Loop::None));
             chips.child(app::text_accent_chip(v, core::Accent::Bar, core::Accent::None));
             // As the title card has them: for a title, never for a caption.
-            if (const auto it = v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip)
-                                                          : v.project.clips.end();
-                it != v.project.clips.end() && it->second.is<core::TextClip>())
+            if (const auto it = selection_of(v).selected_clip ? project_of(v).clips.find(*selection_of(v).selected_clip)
+                                                              : project_of(v).clips.end();
+                it != project_of(v).clips.end() && it->second.is<core::TextClip>())
                 chips.child(app::render_follow_controls(v));
             col = std::move(col).child(std::move(chips));
             if (auto picker = app::render_anim_picker(v)) col = std::move(col).child(std::move(*picker));
             auto tiles = gui::div().flex_row().flex_wrap().gap(gui::px(4));
-            const auto templates = app::text_templates(v.brand->kit);
+            const auto templates = app::text_templates(brand_of(v).kit);
             for (std::size_t i = 0; i < 3; ++i)
                 tiles.child(app::text_template_tile(v, i, templates[i], app::selected_title_style(v)));
             col = std::move(col).child(std::move(tiles));
@@ -113,7 +117,7 @@ struct ToolApp : vexeltest::ElementWindow {
         if (!tickers.empty()) (void)tickers.back().try_send(app::PlaybackTick{});
         kit.t.run_until_parked();
     }
-    std::size_t undo_entries() { return v().history->undo.size(); }
+    std::size_t undo_entries() { return history_of(v()).undo.size(); }
 };
 
 TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
@@ -152,9 +156,9 @@ TEST(TextStylePanel, ACaptionChangesEveryCaptionAndATitleOnlyItself) {
 
     // Two plain titles selected: a style click changes neither and records nothing.
     a.act([](app::Vexel& v) {
-        put(v.project, text("t2", "t1", 20.0, 2.0));
-        v.selection.selected_clip = "t";
-        v.selection.also_selected = {"t2"};
+        put(project_of(v), text("t2", "t1", 20.0, 2.0));
+        selection_of(v).selected_clip = "t";
+        selection_of(v).also_selected = {"t2"};
     });
     const core::TextStyle t2 = style_of(a.v(), "t2");
     a.click("colour-ff3b30");
@@ -177,23 +181,23 @@ TEST(TextFollow, ATitleAsksForSomethingBehindItAndAPinnedOneUnpinsInOneStep) {
     EXPECT_FALSE(app.shows("pin-follow"));
     app.act([](app::Vexel& v) {
         app::select_only(v, "t");
-        v.playback.playhead = 12.0;
+        playback_of(v).playhead = 12.0;
     });
     ASSERT_TRUE(app.shows("pin-follow"));
     app.click("pin-follow");
-    EXPECT_EQ(app.v().status.text, app::pin_nothing_behind_text);
+    EXPECT_EQ(status_of(app.v()).text, app::pin_nothing_behind_text);
     EXPECT_EQ(app.undo_entries(), 0u);
 
     // A pinned title unpins where it stands at the playhead, as one step.
     app.act([](app::Vexel& v) {
-        core::TextClip& t = *v.project.clips.at("t").get_if<core::TextClip>();
+        core::TextClip& t = *project_of(v).clips.at("t").get_if<core::TextClip>();
         t.extra.set("pinned", core::JsonValue(true));
         core::clip_replace_keyframes(t, "x", std::vector<core::KeyPoint>{{0.0, 0.2}, {5.0, 0.6}});
         core::clip_replace_keyframes(t, "y", std::vector<core::KeyPoint>{{0.0, 0.3}, {5.0, 0.3}});
     });
     app.click("pin-follow");
-    const core::TextClip& t = *app.v().project.clips.at("t").get_if<core::TextClip>();
-    EXPECT_FALSE(core::clip_pinned(app.v().project.clips.at("t")));
+    const core::TextClip& t = *project_of(app.v()).clips.at("t").get_if<core::TextClip>();
+    EXPECT_FALSE(core::clip_pinned(project_of(app.v()).clips.at("t")));
     EXPECT_TRUE(core::keyframes_of(t, "x").empty());
     EXPECT_NEAR(t.transform.x, 0.36, 1e-9) << "where it stood 2 s in, on the straight path between its keys";
     EXPECT_EQ(app.undo_entries(), 1u);
@@ -203,14 +207,14 @@ TEST(TextChips, PositionMotionAndAccentAreOneUndoStepEach) {
     ToolApp a;
     a.act([](app::Vexel& v) { app::select_only(v, "k2"); });
     a.click("text-pos-top");
-    EXPECT_DOUBLE_EQ(a.v().project.clips.at("k1").get_if<core::CaptionClip>()->transform.y, 0.2);
-    EXPECT_DOUBLE_EQ(a.v().project.clips.at("k2").get_if<core::CaptionClip>()->transform.y, 0.2);
+    EXPECT_DOUBLE_EQ(project_of(a.v()).clips.at("k1").get_if<core::CaptionClip>()->transform.y, 0.2);
+    EXPECT_DOUBLE_EQ(project_of(a.v()).clips.at("k2").get_if<core::CaptionClip>()->transform.y, 0.2);
     EXPECT_EQ(a.undo_entries(), 1u);
     a.act([](app::Vexel& v) { app::select_only(v, "t"); });
     a.click("text-pos-bottom");
     a.click("text-motion-wiggle");
     a.click("text-accent-side-bar");
-    EXPECT_DOUBLE_EQ(a.v().project.clips.at("t").get_if<core::TextClip>()->transform.y, 0.75);
+    EXPECT_DOUBLE_EQ(project_of(a.v()).clips.at("t").get_if<core::TextClip>()->transform.y, 0.75);
     EXPECT_EQ(style_of(a.v(), "t").motion, core::Loop::Wiggle);
     EXPECT_EQ(style_of(a.v(), "t").accent, core::Accent::Bar);
     EXPECT_EQ(a.undo_entries(), 4u);
@@ -220,23 +224,23 @@ TEST(AnimPicker, TheChipsOpenItAndAChoiceIsStoredAndPlayed) {
     ToolApp a;
     a.act([](app::Vexel& v) { app::select_only(v, "t"); });
     a.click("anim-in");
-    EXPECT_EQ(a.v().text_tool->anim_picker, app::AnimSide::in);
+    EXPECT_EQ(text_tool_of(a.v()).anim_picker, app::AnimSide::in);
     a.click("anim-out");
-    EXPECT_EQ(a.v().text_tool->anim_picker, app::AnimSide::out);
+    EXPECT_EQ(text_tool_of(a.v()).anim_picker, app::AnimSide::out);
     a.click("anim-out");
-    EXPECT_FALSE(a.v().text_tool->anim_picker);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_picker);
     a.click("anim-out");
     EXPECT_TRUE(a.shows("anim-choice-word-by-word"));
     EXPECT_TRUE(a.shows("anim-choice-rolls-up"));
-    a.act([](app::Vexel& v) { v.playback.playhead = 3.0; });
+    a.act([](app::Vexel& v) { playback_of(v).playhead = 3.0; });
     a.click("anim-choice-word-by-word");
     EXPECT_EQ(style_of(a.v(), "t").anim_out, core::Anim::Words);
     EXPECT_EQ(a.undo_entries(), 1u);
     // The out part plays from 13.6 s to the clip's end.
-    EXPECT_TRUE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
+    EXPECT_TRUE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 13.6, 0.05);
     a.click("anim-picker-x");
-    EXPECT_FALSE(a.v().text_tool->anim_picker);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_picker);
 }
 
 TEST(AnimPicker, ChipsComeInTheirFixedOrderWithTheCurrentOneMarked) {
@@ -273,18 +277,18 @@ TEST(AnimPicker, ClosingDuringAHoverPreviewPutsThePlayheadBack) {
     ToolApp a;
     a.act([](app::Vexel& v) {
         app::select_only(v, "t");
-        v.playback.playhead = 3.0;
+        playback_of(v).playhead = 3.0;
         app::toggle_anim_picker(v, app::AnimSide::out);
         // As the pointer resting on a chip does; the pointer itself stays away, so no leave returns it.
         app::hover_text_animation(v, app::AnimSide::out, core::Anim::Bounce, true);
     });
-    ASSERT_TRUE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
+    ASSERT_TRUE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 13.6, 0.05);
     a.click("anim-picker-x");
-    EXPECT_FALSE(a.v().text_tool->anim_picker);
-    EXPECT_FALSE(a.v().text_tool->anim_preview);
-    EXPECT_FALSE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_picker);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_preview);
+    EXPECT_FALSE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 3.0, 1e-9);
     EXPECT_EQ(a.undo_entries(), 0u);
 }
 
@@ -292,18 +296,18 @@ TEST(AnimPicker, AHoverPlaysTheInPartAndRestsWhereTheTitleIsShown) {
     ToolApp a;
     a.act([](app::Vexel& v) {
         app::select_only(v, "t");
-        v.playback.playhead = 3.0;
+        playback_of(v).playhead = 3.0;
         app::hover_text_animation(v, app::AnimSide::in, core::Anim::Pop, true);
     });
-    EXPECT_EQ(a.v().text_tool->preview_return_time, 3.0);
-    EXPECT_TRUE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 10.0, 1e-9);
-    EXPECT_TRUE(a.v().project == fixture() || a.undo_entries() == 0u);  // hovering changes nothing
+    EXPECT_EQ(text_tool_of(a.v()).preview_return_time, 3.0);
+    EXPECT_TRUE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 10.0, 1e-9);
+    EXPECT_TRUE(project_of(a.v()) == fixture() || a.undo_entries() == 0u);  // hovering changes nothing
     a.tick_after(std::chrono::milliseconds(1300));
-    EXPECT_TRUE(a.v().playback.playing);
+    EXPECT_TRUE(playback_of(a.v()).playing);
     a.tick_after(std::chrono::milliseconds(300));  // the stop task's 1.5 s have passed
-    EXPECT_FALSE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 11.0, 1e-9);
+    EXPECT_FALSE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 11.0, 1e-9);
     EXPECT_EQ(a.undo_entries(), 0u);
 }
 
@@ -311,35 +315,35 @@ TEST(AnimPicker, LeavingTheLastOfSeveralHoversReturnsThePlayhead) {
     ToolApp a;
     a.act([](app::Vexel& v) {
         app::select_only(v, "t");
-        v.playback.playhead = 3.0;
+        playback_of(v).playhead = 3.0;
         app::hover_text_animation(v, app::AnimSide::out, core::Anim::Fade, true);
         app::hover_text_animation(v, app::AnimSide::out, core::Anim::Zoom, true);
         app::hover_text_animation(v, app::AnimSide::out, core::Anim::Pop, true);
         app::hover_text_animation(v, app::AnimSide::out, core::Anim::Zoom, false);  // not the one previewed
     });
-    EXPECT_TRUE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 13.6, 0.05);
-    EXPECT_EQ(a.v().text_tool->preview_return_time, 3.0);  // the first hover's time is kept
+    EXPECT_TRUE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 13.6, 0.05);
+    EXPECT_EQ(text_tool_of(a.v()).preview_return_time, 3.0);  // the first hover's time is kept
     a.act([](app::Vexel& v) { app::hover_text_animation(v, app::AnimSide::out, core::Anim::Pop, false); });
-    EXPECT_FALSE(a.v().playback.playing);
-    EXPECT_NEAR(a.v().playback.playhead, 3.0, 1e-9);
-    EXPECT_FALSE(a.v().text_tool->anim_preview);
-    EXPECT_FALSE(a.v().text_tool->preview_return_time);
+    EXPECT_FALSE(playback_of(a.v()).playing);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 3.0, 1e-9);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_preview);
+    EXPECT_FALSE(text_tool_of(a.v()).preview_return_time);
 
     // A choice after a hover keeps no way back: the playhead stays where the new preview leaves it.
     a.act([](app::Vexel& v) {
         app::hover_text_animation(v, app::AnimSide::in, core::Anim::Fade, true);
         app::choose_text_animation(v, app::AnimSide::in, core::Anim::Fade);
     });
-    EXPECT_FALSE(a.v().text_tool->preview_return_time);
-    EXPECT_FALSE(a.v().text_tool->anim_preview);
+    EXPECT_FALSE(text_tool_of(a.v()).preview_return_time);
+    EXPECT_FALSE(text_tool_of(a.v()).anim_preview);
     EXPECT_EQ(style_of(a.v(), "t").anim_in, core::Anim::Fade);
     EXPECT_EQ(a.undo_entries(), 1u);
     a.act([](app::Vexel& v) { app::close_anim_picker(v); });
-    EXPECT_NEAR(a.v().playback.playhead, 10.0, 1e-9);
+    EXPECT_NEAR(playback_of(a.v()).playhead, 10.0, 1e-9);
 
     // A short clip: both parts play its whole length and the stop waits 1.1 s.
-    a.act([](app::Vexel& v) { v.project.clips.at("t").common().duration = 1.0; });
+    a.act([](app::Vexel& v) { project_of(v).clips.at("t").common().duration = 1.0; });
     const auto in = app::anim_preview_stretch_of(a.v(), app::AnimSide::in);
     const auto out = app::anim_preview_stretch_of(a.v(), app::AnimSide::out);
     ASSERT_TRUE(in && out);
@@ -355,13 +359,13 @@ TEST(TemplateTiles, ATileAddsATitleInItsLookOrRestylesTheSelectedOne) {
     const auto looks = core::text_look_presets();
     a.click("template0");
     const app::Vexel& v = a.v();
-    ASSERT_TRUE(v.selection.selected_clip);
-    const std::string added = *v.selection.selected_clip;
-    EXPECT_EQ(v.project.clips.at(added).get_if<core::TextClip>()->text, "Your text here");
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const std::string added = *selection_of(v).selected_clip;
+    EXPECT_EQ(project_of(v).clips.at(added).get_if<core::TextClip>()->text, "Your text here");
     EXPECT_EQ(style_of(v, added), looks[0].style);
-    const std::size_t clips = v.project.clips.size();
+    const std::size_t clips = project_of(v).clips.size();
     a.click("template1");
-    EXPECT_EQ(a.v().project.clips.size(), clips);  // the selected title takes the look
+    EXPECT_EQ(project_of(a.v()).clips.size(), clips);  // the selected title takes the look
     EXPECT_EQ(style_of(a.v(), added), looks[1].style);
 
     struct Size {

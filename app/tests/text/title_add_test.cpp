@@ -10,12 +10,26 @@
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ids.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace title_add_test {
 namespace {
@@ -46,16 +60,16 @@ core::TextStyle big_yellow() {
 }
 
 const core::TextClip& title_of(const app::Vexel& v, const std::string& id) {
-    return *v.project.clips.at(id).get_if<core::TextClip>();
+    return *project_of(v).clips.at(id).get_if<core::TextClip>();
 }
 
 TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    v.playback.playhead = 4.5;
-    v.playback.playing = true;
-    v.playback.playback_rate = 2.0;  // fast-forwarding
-    v.selection.selected_clip = "c1";
-    v.selection.also_selected = {"t"};
+    playback_of(v).playhead = 4.5;
+    playback_of(v).playing = true;
+    playback_of(v).playback_rate = 2.0;  // fast-forwarding
+    selection_of(v).selected_clip = "c1";
+    selection_of(v).also_selected = {"t"};
     const auto id = app::add_title(v, core::TextStyle::default_style(), app::new_title_text);
     ASSERT_TRUE(id);
     const core::TextClip& t = title_of(v, *id);
@@ -64,14 +78,14 @@ TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
     EXPECT_DOUBLE_EQ(t.duration, 3.0);
     EXPECT_EQ(t.style, core::TextStyle::default_style().to_value());
     EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, t.style), core::TextStyle::default_style());
-    EXPECT_EQ(v.selection.selected_clip, *id);
+    EXPECT_EQ(selection_of(v).selected_clip, *id);
     EXPECT_EQ(app::selection_noun(v), "Title");  // its style's empty graphic makes no shape of it
-    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"t"}));  // the rest stays selected
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_EQ(v.playback.playback_rate, 1.0);
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(selection_of(v).also_selected, (std::vector<std::string>{"t"}));  // the rest stays selected
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_EQ(playback_of(v).playback_rate, 1.0);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(v.project, fixture());
+    EXPECT_EQ(project_of(v), fixture());
 }
 
 // On a large project the new title's free text track is found through the index the timeline draws
@@ -85,7 +99,7 @@ TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTh
     app::Vexel drawn = app::Vexel::for_tests(p, {});
     app::Vexel walked = app::Vexel::for_tests(p, {});
     for (const double at : {0.0, 1.0, 1.5, 3.0, 4.5, 2.5, 5.0, 100.0, 100.5, 2.0}) {
-        drawn.playback.playhead = walked.playback.playhead = at;
+        playback_of(drawn).playhead = playback_of(walked).playhead = at;
         (void)app::clip_index(drawn);  // as the frame before the press leaves it
         ASSERT_TRUE(app::current_clip_index(drawn));
         std::optional<std::string> a, b;
@@ -99,8 +113,8 @@ TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTh
         }
         ASSERT_TRUE(a);
         EXPECT_EQ(a, b) << at;
-        EXPECT_EQ(drawn.project.clips.at(*a).track_id(), walked.project.clips.at(*b).track_id()) << at;
-        EXPECT_TRUE(drawn.project == walked.project) << at;
+        EXPECT_EQ(project_of(drawn).clips.at(*a).track_id(), project_of(walked).clips.at(*b).track_id()) << at;
+        EXPECT_TRUE(project_of(drawn) == project_of(walked)) << at;
         // An infographic finds its text track the same way.
         (void)app::clip_index(drawn);
         {
@@ -111,7 +125,7 @@ TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTh
             core::ScopedIdSeed ids(9);
             app::edit_with_undo_add_infographic(walked, 1);
         }
-        EXPECT_TRUE(drawn.project == walked.project) << "the infographic at " << at;
+        EXPECT_TRUE(project_of(drawn) == project_of(walked)) << "the infographic at " << at;
     }
 }
 
@@ -133,14 +147,14 @@ TEST(AddTitle, ATextClipIsNamedByWhatItDraws) {
         if (holds == Holds::DiagramInStyle) t.style.as_object().set("diagram", *diagram.find("diagram"));
         if (holds == Holds::DiagramInExtras) t.extra = diagram;
         app::Vexel v = app::Vexel::for_tests(p, {});
-        v.selection.selected_clip = "t";
+        selection_of(v).selected_clip = "t";
         EXPECT_EQ(app::selection_noun(v), label) << label;
     }
 }
 
 TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {
     app::Vexel v = app::Vexel::for_tests(fixture(), {});
-    v.selection.selected_clip = "t";
+    selection_of(v).selected_clip = "t";
     app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
     const core::TextClip& t = title_of(v, "t");
     EXPECT_EQ(t.text, "title");
@@ -150,11 +164,11 @@ TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {
     const core::JsonValue* diagram = t.style.as_object().find("diagram");
     ASSERT_NE(diagram, nullptr);
     EXPECT_EQ(*diagram, core::JsonValue("bars"));
-    EXPECT_EQ(v.project.clips.size(), 2u);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(project_of(v).clips.size(), 2u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     // The same style again changes nothing and records nothing.
     app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
     EXPECT_EQ(title_of(v, "t").style, fixture().clips.at("t").get_if<core::TextClip>()->style);
 }
@@ -178,13 +192,13 @@ TEST(AddTitle, ATileWithoutAPlainTitleSelectedAddsOne) {
                           {"a graphic selected with the title", with_graphic, "t", {"g"}}};
     for (const Case& c : cases) {
         app::Vexel v = app::Vexel::for_tests(c.project, {});
-        v.playback.playhead = 6.0;
-        v.selection.selected_clip = c.selected;
-        v.selection.also_selected = c.also;
+        playback_of(v).playhead = 6.0;
+        selection_of(v).selected_clip = c.selected;
+        selection_of(v).also_selected = c.also;
         app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
-        ASSERT_EQ(v.project.clips.size(), c.project.clips.size() + 1) << c.name;
-        ASSERT_TRUE(v.selection.selected_clip) << c.name;
-        const core::TextClip& added = title_of(v, *v.selection.selected_clip);
+        ASSERT_EQ(project_of(v).clips.size(), c.project.clips.size() + 1) << c.name;
+        ASSERT_TRUE(selection_of(v).selected_clip) << c.name;
+        const core::TextClip& added = title_of(v, *selection_of(v).selected_clip);
         EXPECT_EQ(added.text, "🔔 Subscribe") << c.name;
         EXPECT_DOUBLE_EQ(added.start, 6.0) << c.name;
         EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style), big_yellow()) << c.name;

@@ -11,12 +11,16 @@
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/beats.hpp"
 #include "core/passes/markers.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace beats_test_app {
 namespace {
@@ -53,7 +57,7 @@ struct BeatsView {
         k.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(k.t.app()); }
-    std::string status() { return v().status.text; }
+    std::string status() { return status_of(v()).text; }
     void wait_for_job() {
         for (int i = 0; i < 3000 && app::beat_job_running(v()); ++i) {
             std::this_thread::sleep_for(10ms);
@@ -65,19 +69,19 @@ struct BeatsView {
 
 TEST(FindBeats, MarksTheBeatsOfAClickTrackInOneUndoStepOneJobAtATime) {
     BeatsView b(song_project(click_track().string()));
-    b.with([](app::Vexel& v) { v.selection.selected_clip = "s"; });
-    const std::size_t undo_before = b.v().history->undo.size();
+    b.with([](app::Vexel& v) { selection_of(v).selected_clip = "s"; });
+    const std::size_t undo_before = history_of(b.v()).undo.size();
     b.with([](app::Vexel& v) {
         app::find_beats(v);
         EXPECT_TRUE(app::beat_job_running(v));
-        v.status.text.clear();
+        status_of(v).text.clear();
         app::find_beats(v);  // a second press while it runs
-        EXPECT_EQ(v.status.text, "") << "the second press says nothing";
+        EXPECT_EQ(status_of(v).text, "") << "the second press says nothing";
     });
     b.wait_for_job();
-    const std::vector<double> beats = core::beat_times(b.v().project);
+    const std::vector<double> beats = core::beat_times(project_of(b.v()));
     EXPECT_GE(beats.size(), 14u);
-    EXPECT_EQ(b.v().history->undo.size(), undo_before + 1) << "the markers are one step; the second press made none";
+    EXPECT_EQ(history_of(b.v()).undo.size(), undo_before + 1) << "the markers are one step; the second press made none";
     EXPECT_TRUE(b.status().starts_with("Marked " + std::to_string(beats.size()) + " beats (117 BPM)")) << b.status();
 }
 
@@ -104,20 +108,20 @@ TEST(FindBeats, InputThatGivesNoBeatsSaysWhyAndChangesNothing) {
         core::Project p = song_project(c.src, c.has_audio);
         if (c.reversed) p.clips.at("s").get_if<core::MediaClip>()->reversed = true;
         BeatsView b(std::move(p));
-        const std::string before = core::project_to_json(b.v().project);
+        const std::string before = core::project_to_json(project_of(b.v()));
         b.with([&](app::Vexel& v) {
-            if (c.select) v.selection.selected_clip = c.select;
+            if (c.select) selection_of(v).selected_clip = c.select;
             app::find_beats(v);
         });
         b.wait_for_job();
         EXPECT_TRUE(b.status().starts_with(c.says)) << c.what << ": " << b.status();
-        EXPECT_EQ(core::project_to_json(b.v().project), before) << c.what;
+        EXPECT_EQ(core::project_to_json(project_of(b.v())), before) << c.what;
     }
 }
 
 TEST(FindBeats, AJobThatEndsWithoutAnAnswerFreesTheButtonAndChangesNothing) {
     BeatsView b(song_project(click_track().string()));
-    const std::string before = core::project_to_json(b.v().project);
+    const std::string before = core::project_to_json(project_of(b.v()));
     const std::string status = b.status();
     b.with([](app::Vexel& v) {
         auto [tx, rx] = base::Channel<app::BeatOutcome>::bounded(1);
@@ -126,10 +130,10 @@ TEST(FindBeats, AJobThatEndsWithoutAnAnswerFreesTheButtonAndChangesNothing) {
     });
     b.wait_for_job();
     EXPECT_EQ(b.status(), status);
-    EXPECT_EQ(core::project_to_json(b.v().project), before);
+    EXPECT_EQ(core::project_to_json(project_of(b.v())), before);
     // The button works again: a new search starts.
     b.with([](app::Vexel& v) {
-        v.selection.selected_clip = "s";
+        selection_of(v).selected_clip = "s";
         app::find_beats(v);
         EXPECT_TRUE(app::beat_job_running(v));
     });
@@ -143,25 +147,25 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     put(p, media("b", "main", 2.2, 2.2));
     core::set_beat_markers(p, std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0});
     app::Vexel v = app::Vexel::for_tests(std::move(p), {});
-    const std::size_t undo_before = v.history->undo.size();
+    const std::size_t undo_before = history_of(v).undo.size();
     app::cut_to_beats_clicked(v, 2);
-    EXPECT_EQ(v.status.text, "2 clips now cut on the beat.");
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    EXPECT_EQ(status_of(v).text, "2 clips now cut on the beat.");
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
     // The clips end to end, each ending on a beat, two beats apart at least.
-    const std::vector<double> beats = core::beat_times(v.project);
+    const std::vector<double> beats = core::beat_times(project_of(v));
     const auto on_beat = [&](double t) {
         return std::ranges::any_of(beats, [t](double b) { return std::abs(b - t) < 1e-6; });
     };
-    const double a_end = v.project.clips.at("a").start() + v.project.clips.at("a").duration();
-    const double b_end = v.project.clips.at("b").start() + v.project.clips.at("b").duration();
-    EXPECT_DOUBLE_EQ(v.project.clips.at("b").start(), a_end);
+    const double a_end = project_of(v).clips.at("a").start() + project_of(v).clips.at("a").duration();
+    const double b_end = project_of(v).clips.at("b").start() + project_of(v).clips.at("b").duration();
+    EXPECT_DOUBLE_EQ(project_of(v).clips.at("b").start(), a_end);
     EXPECT_TRUE(on_beat(a_end)) << a_end;
     EXPECT_TRUE(on_beat(b_end)) << b_end;
     EXPECT_GE(b_end - a_end, 1.0 - 1e-6);
     // Again: nothing left to change, no step.
     app::cut_to_beats_clicked(v, 2);
-    EXPECT_EQ(v.status.text, "Nothing to change.");
-    EXPECT_EQ(v.history->undo.size(), undo_before + 1);
+    EXPECT_EQ(status_of(v).text, "Nothing to change.");
+    EXPECT_EQ(history_of(v).undo.size(), undo_before + 1);
 }
 
 }  // namespace
@@ -216,10 +220,10 @@ TEST(BeatResults, KeptInRangeAndTempoTimesSpeed) {
         app::Vexel v = app::Vexel::for_tests(p, {});
         app::apply_beat_result(v, app::BeatOutcome(song), c.timing);
         EXPECT_FALSE(app::beat_job_running(v));
-        EXPECT_EQ(beat_marks(v.project), c.marks);
-        EXPECT_EQ(v.project.markers.size(), c.marks.size() + 1);  // the plain marker stays
-        EXPECT_EQ(v.status.text, c.status);
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_EQ(beat_marks(project_of(v)), c.marks);
+        EXPECT_EQ(project_of(v).markers.size(), c.marks.size() + 1);  // the plain marker stays
+        EXPECT_EQ(status_of(v).text, c.status);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
 }
 
@@ -241,9 +245,9 @@ TEST(BeatResults, FailuresReversedAndNoBeatChangeNothing) {
         p.markers = {marker("old", 0.25, "beat")};
         app::Vexel v = app::Vexel::for_tests(p, {});
         app::apply_beat_result(v, c.outcome, {0.0, 4.0, 0.0, 1.0, c.reversed});
-        EXPECT_EQ(v.status.text, c.status);
-        EXPECT_EQ(v.project, p);
-        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_EQ(status_of(v).text, c.status);
+        EXPECT_EQ(project_of(v), p);
+        EXPECT_TRUE(history_of(v).undo.empty());
     }
 }
 

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/json.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace clip_labels_test {
 namespace {
@@ -92,19 +96,19 @@ TEST(EditPoints, JumpBetweenClipEdgesAndMarkersButNotCaptions) {
     std::vector<double> forward;
     for (int i = 0; i < 5; ++i) {
         app::jump_to_edit_point(v, true);
-        forward.push_back(v.playback.playhead);
+        forward.push_back(playback_of(v).playhead);
     }
     EXPECT_EQ(forward, (std::vector<double>{4, 7.5, 10, 10, 10}));
     std::vector<double> back;
     for (int i = 0; i < 5; ++i) {
         app::jump_to_edit_point(v, false);
-        back.push_back(v.playback.playhead);
+        back.push_back(playback_of(v).playhead);
     }
     EXPECT_EQ(back, (std::vector<double>{7.5, 4, 0, 0, 0}));
     // Exactly on an end, forward goes on to the next point rather than to that end again.
-    v.playback.playhead = 4.0000005;
+    playback_of(v).playhead = 4.0000005;
     app::jump_to_edit_point(v, true);
-    EXPECT_EQ(v.playback.playhead, 7.5);
+    EXPECT_EQ(playback_of(v).playhead, 7.5);
 }
 
 TEST(Selection, MediaClipIdsKeepTheSelectionOrder) {
@@ -114,8 +118,8 @@ TEST(Selection, MediaClipIdsKeepTheSelectionOrder) {
     p.clips.emplace("t1", text("t1", "Title"));
     app::Vexel v = app::Vexel::for_tests(p, {});
     EXPECT_TRUE(app::selected_media_clip_ids(v).empty());
-    v.selection.selected_clip = "t1";
-    v.selection.also_selected = {"v2", "deleted", "t1", "v1"};
+    selection_of(v).selected_clip = "t1";
+    selection_of(v).also_selected = {"v2", "deleted", "t1", "v1"};
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"t1", "v1", "v2"}));
     EXPECT_EQ(app::selected_media_clip_ids(v), (std::vector<std::string>{"v1", "v2"}));
 }

@@ -67,6 +67,12 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace edits_beside_test {
 namespace {
@@ -93,12 +99,12 @@ struct KeyWindow {
             });
         });
         update([](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
             lay_out(v);
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
             ASSERT_TRUE(app::copy_clips(v));
-            v.playback.playhead = 21.0;
+            playback_of(v).playhead = 21.0;
         });
         t.run_until_parked();
     }
@@ -117,7 +123,7 @@ struct KeyWindow {
         act(*this);
         // An edit that goes on from what the one before left sends its own beside the window as it lands.
         update([](app::Vexel& v) {
-            while (v.edit->edit_beside) {
+            while (edit_of(v).edit_beside) {
                 app::finish_edit_beside(v);
                 app::run_edits_after_drag(v);
             }
@@ -145,7 +151,7 @@ bool lands_as_in_the_call(const core::Project& project, const std::function<void
     KeyWindow here(project);
     if (ready) here.update(ready);
     here.at_once(act);
-    if (here.vexel().history->undo.empty()) return false;
+    if (history_of(here.vexel()).undo.empty()) return false;
     here.at_once(act);
     here.at_once(press_undo);
     here.t.run_until_parked();
@@ -153,30 +159,30 @@ bool lands_as_in_the_call(const core::Project& project, const std::function<void
     KeyWindow window(project);
     if (ready) window.update(ready);
     act(window);
-    EXPECT_TRUE(window.vexel().project == project) << "made in the call, on the window's thread";
-    EXPECT_TRUE(window.vexel().history->undo.empty());
+    EXPECT_TRUE(project_of(window.vexel()) == project) << "made in the call, on the window's thread";
+    EXPECT_TRUE(history_of(window.vexel()).undo.empty());
     act(window);
     press_undo(window);
     window.t.run_until_parked();
-    EXPECT_TRUE(window.vexel().project == here.vexel().project);
-    EXPECT_EQ(window.vexel().history->undo.size(), here.vexel().history->undo.size());
-    EXPECT_EQ(window.vexel().history->redo.size(), here.vexel().history->redo.size());
-    EXPECT_EQ(window.vexel().selection.selected_clip, here.vexel().selection.selected_clip);
-    EXPECT_EQ(window.vexel().status.text, here.vexel().status.text);
+    EXPECT_TRUE(project_of(window.vexel()) == project_of(here.vexel()));
+    EXPECT_EQ(history_of(window.vexel()).undo.size(), history_of(here.vexel()).undo.size());
+    EXPECT_EQ(history_of(window.vexel()).redo.size(), history_of(here.vexel()).redo.size());
+    EXPECT_EQ(selection_of(window.vexel()).selected_clip, selection_of(here.vexel()).selected_clip);
+    EXPECT_EQ(status_of(window.vexel()).text, status_of(here.vexel()).text);
     // The same entries: stepped back to the start and forward again, both views pass the same projects.
     for (KeyWindow* w : {&here, &window}) {
         w->update([](app::Vexel& v) {
-            while (!v.history->undo.empty()) app::undo(v);
+            while (!history_of(v).undo.empty()) app::undo(v);
         });
     }
-    EXPECT_TRUE(window.vexel().project == project);
-    EXPECT_TRUE(here.vexel().project == project);
+    EXPECT_TRUE(project_of(window.vexel()) == project);
+    EXPECT_TRUE(project_of(here.vexel()) == project);
     for (KeyWindow* w : {&here, &window}) {
         w->update([](app::Vexel& v) {
-            while (!v.history->redo.empty()) app::redo(v);
+            while (!history_of(v).redo.empty()) app::redo(v);
         });
     }
-    EXPECT_TRUE(window.vexel().project == here.vexel().project);
+    EXPECT_TRUE(project_of(window.vexel()) == project_of(here.vexel()));
     return true;
 }
 
@@ -267,14 +273,14 @@ core::Project with_words() {
 TEST(EditsBeside, ThePanelsEditsThatMoveLaterClipsLandAsInTheCallAndAPressMeanwhileFollowsThem) {
     const core::Project project = with_words();
     const auto words_chosen = [](app::Vexel& v) {
-        v.panels.panel = "words";
-        v.edit->word_selection = app::WordSelection{41, 42, v.project_revision};
+        panels_of(v).panel = "words";
+        edit_of(v).word_selection = app::WordSelection{41, 42, project_revision_of(v)};
     };
     const auto review_open = [](app::Vexel& v) {
         app::CutReview review;
-        review.revision = v.project_revision;
+        review.revision = project_revision_of(v);
         review.entries = {{"pause", 20.5, 21.0, true}, {"pause", 30.5, 31.0, false}, {"pause", 40.5, 41.5, true}};
-        v.edit->cut_review = std::move(review);
+        edit_of(v).cut_review = std::move(review);
     };
     const app::ShortcutCommand* del = app::find_shortcut_command("delete");
     ASSERT_NE(del, nullptr);
@@ -307,15 +313,15 @@ TEST(EditsBeside, TheInspectorsSpeedIsWorkedOutBesideTheWindow) {
     KeyWindow here(project);
     here.at_once([&](KeyWindow& w) { w.update(speed); });
     here.t.run_until_parked();
-    ASSERT_EQ(here.vexel().history->undo.size(), 1u);
+    ASSERT_EQ(history_of(here.vexel()).undo.size(), 1u);
 
     KeyWindow window(project);
     window.update(speed);
-    EXPECT_TRUE(window.vexel().project == project) << "the speed was set in the call, on the window's thread";
+    EXPECT_TRUE(project_of(window.vexel()) == project) << "the speed was set in the call, on the window's thread";
     window.t.run_until_parked();
-    EXPECT_TRUE(window.vexel().project == here.vexel().project);
-    EXPECT_EQ(window.vexel().history->undo.size(), 1u);
-    EXPECT_NEAR(core::duration(window.vexel().project), core::duration(project) - 2.0,
+    EXPECT_TRUE(project_of(window.vexel()) == project_of(here.vexel()));
+    EXPECT_EQ(history_of(window.vexel()).undo.size(), 1u);
+    EXPECT_NEAR(core::duration(project_of(window.vexel())), core::duration(project) - 2.0,
                 1e-6);  // c10 and c11 take half their time
 }
 
@@ -389,8 +395,8 @@ TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
         row.press(plain);
         for (const auto& move : row.moves) move(plain);
         row.let_go(plain);
-        ASSERT_EQ(plain.history->undo.size(), 1u);
-        const core::Project retimed = plain.project;
+        ASSERT_EQ(history_of(plain).undo.size(), 1u);
+        const core::Project retimed = project_of(plain);
         ASSERT_FALSE(retimed.clips.at("c11").start() == project.clips.at("c11").start()) << "nothing moved";
 
         KeyWindow window(project);
@@ -399,23 +405,23 @@ TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
             row.press(v);
             for (const auto& move : row.moves) move(v);
             // The cut and its sound retimed alone: the cut after it has not moved.
-            EXPECT_EQ(v.project.clips.at("c10").duration(), retimed.clips.at("c10").duration());
-            EXPECT_EQ(v.project.clips.at("s10").duration(), retimed.clips.at("s10").duration());
-            EXPECT_EQ(v.project.clips.at("c11").start(), project.clips.at("c11").start());
+            EXPECT_EQ(project_of(v).clips.at("c10").duration(), retimed.clips.at("c10").duration());
+            EXPECT_EQ(project_of(v).clips.at("s10").duration(), retimed.clips.at("s10").duration());
+            EXPECT_EQ(project_of(v).clips.at("c11").start(), project.clips.at("c11").start());
             row.let_go(v);
-            EXPECT_TRUE(v.project == project) << "the whole retime was made in the call";
-            EXPECT_TRUE(v.history->undo.empty());
+            EXPECT_TRUE(project_of(v) == project) << "the whole retime was made in the call";
+            EXPECT_TRUE(history_of(v).undo.empty());
         });
         window.press(*nudge);
         window.t.run_until_parked();
         app::nudge_selected_clips(plain, 1);
-        EXPECT_TRUE(window.vexel().project == plain.project);
-        EXPECT_EQ(window.vexel().history->undo.size(), 2u);
+        EXPECT_TRUE(project_of(window.vexel()) == project_of(plain));
+        EXPECT_EQ(history_of(window.vexel()).undo.size(), 2u);
         window.update([](app::Vexel& v) {
             app::undo(v);
             app::undo(v);
         });
-        EXPECT_TRUE(window.vexel().project == project);
+        EXPECT_TRUE(project_of(window.vexel()) == project);
     }
 }
 
@@ -436,8 +442,8 @@ std::vector<app::MenuEntry> opened_entries(const core::Project& project, const s
     std::vector<app::MenuEntry> entries;
     w.update([&](app::Vexel& v) {
         open(v);
-        if (v.timeline->context_menu) entries = v.timeline->context_menu->entries;
-        v.timeline->context_menu.reset();
+        if (timeline_of(v).context_menu) entries = timeline_of(v).context_menu->entries;
+        timeline_of(v).context_menu.reset();
     });
     return entries;
 }
@@ -500,7 +506,7 @@ TEST(EditsBeside, EveryEditOfTheTrackAndGapMenusLandsAsInTheCallAndTheKeysPresse
     const app::ShortcutCommand* del = app::find_shortcut_command("delete");
     ASSERT_NE(del, nullptr);
     EXPECT_TRUE(lands_as_in_the_call(project, [del](KeyWindow& w) {
-        w.update([](app::Vexel& v) { v.edit->selected_gap = app::SelectedGap{"a1", 200.0, 202.0}; });
+        w.update([](app::Vexel& v) { edit_of(v).selected_gap = app::SelectedGap{"a1", 200.0, 202.0}; });
         w.press(*del);
     }));
 }
@@ -585,7 +591,7 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
     core::Project square = project;
     square.settings.aspect = core::FrameFormat::Square;
     const auto tall_hook = [](app::Vexel& v) {
-        v.exporting->make_tall = [](app::Vexel& x) { app::set_frame_format(x, core::FrameFormat::Portrait); };
+        exporting_of(v).make_tall = [](app::Vexel& x) { app::set_frame_format(x, core::FrameFormat::Portrait); };
     };
     struct Row {
         std::string name;
@@ -629,7 +635,7 @@ TEST(EditsBeside, TheEditsOfTheWholeProjectThatButtonsMadeInTheCallLandAsInTheCa
     rows.push_back({"the make-captions button", [](app::Vexel& v) { app::make_captions(v); }, &on_disk});
     rows.push_back({"the make-captions button, another language chosen",
                     [](app::Vexel& v) {
-                        v.captions->settings.language = 1;
+                        captions_of(v).settings.language = 1;
                         app::make_captions(v);
                     },
                     &on_disk});
@@ -676,7 +682,7 @@ TEST(EditsBeside, TheEditsOfTheSoundAndTheLayersMadeInTheCallLandAsInTheCall) {
     rows.push_back({"the look pasted with every part",
                     [](app::Vexel& v) {
                         ASSERT_TRUE(app::copy_look(v));
-                        v.clip_commands.paste_parts.fill(true);
+                        clip_commands_of(v).paste_parts.fill(true);
                         app::apply_paste_look(v);
                     },
                     true});
@@ -746,7 +752,7 @@ TEST(EditsBeside, TheTemplatesTheBeatsAndTheResultsThatLandedInTheCallLandAsInTh
                             info.width = info.height = kind == app::LibraryItemKind::Sticker ? 256 : 0;
                             app::add_imported_media(
                                 v, {{"/home/me/Library/item", info, std::nullopt}},
-                                {std::nullopt, app::PlacementRequest{"Item", v.playback.playhead, kind, 1}});
+                                {std::nullopt, app::PlacementRequest{"Item", playback_of(v).playhead, kind, 1}});
                         },
                         &project});
     const std::filesystem::path screen = testsupport::make_media(
@@ -782,7 +788,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
     };
     std::vector<Row> rows;
     rows.push_back({"the voice-over take at the playhead",
-                    [take](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, take, v.playback.playhead)); },
+                    [take](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, take, playback_of(v).playhead)); },
                     std::string(app::voiceover_shortened_text)});
     rows.push_back({"the voice-over take told what its saving said",
                     [take](app::Vexel& v) {
@@ -793,7 +799,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
     rows.push_back({"the voice made from text",
                     [take](app::Vexel& v) {
                         ASSERT_TRUE(app::add_narration(v, take, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
-                                                       app::PauseLength::Normal, v.playback.playhead,
+                                                       app::PauseLength::Normal, playback_of(v).playhead,
                                                        [](app::Vexel& x, bool placed) {
                                                            if (placed) app::set_status_str(x, app::voice_added_text);
                                                        }));
@@ -801,7 +807,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
                     std::string(app::voice_added_text)});
     rows.push_back({"the song's lyrics",
                     [](app::Vexel& v) {
-                        const double at = v.playback.playhead;
+                        const double at = playback_of(v).playhead;
                         app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
                     },
                     "Lyrics added: 2 lines. Undo takes them away."});
@@ -815,7 +821,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
                         info.height = 1920;
                         info.has_audio = true;
                         app::add_imported_media(v, {{"/home/me/Videos/other.mp4", info, std::nullopt}},
-                                                {v.selection.selected_clip, std::nullopt});
+                                                {selection_of(v).selected_clip, std::nullopt});
                     },
                     ""});
     for (const Row& row : rows) {
@@ -826,7 +832,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
         w.update(row.press);
         w.update(row.press);
         w.t.run_until_parked();
-        EXPECT_EQ(w.vexel().status.text, row.told);
+        EXPECT_EQ(status_of(w.vexel()).text, row.told);
     }
 }
 

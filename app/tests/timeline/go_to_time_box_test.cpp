@@ -8,12 +8,17 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace go_to_time_box_test {
 namespace {
@@ -33,8 +38,8 @@ struct BoxWindow {
             w->note_rendered_entity(view.id());
             return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::qa_frame_begin();
-                v.menus->window_width = w->size().width;
-                v.menus->window_height = w->size().height;
+                menus_of(v).window_width = w->size().width;
+                menus_of(v).window_height = w->size().height;
                 gui::Div root = gui::div().id("elsewhere").relative().size_full().with(gui::track_focus(elsewhere));
                 if (auto box = app::render_go_to_time_box(v, *w)) root.child(std::move(*box));
                 return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -56,7 +61,7 @@ struct BoxWindow {
         k.t.run_until_parked();
     }
     const app::Vexel& v() { return view.read(k.t.app()); }
-    bool is_open() { return v().timeline->go_to_time.has_value(); }
+    bool is_open() { return timeline_of(v()).go_to_time.has_value(); }
     void keys(std::string_view s) { ASSERT_TRUE(gui::simulate_keystrokes(k.t, s).has_value()) << s; }
 };
 
@@ -71,10 +76,10 @@ TEST(GoToTimeBox, OpensFocusedInTheMiddleAndEnterMovesThePlayhead) {
     gui::simulate_typing(w.k.t, "1:02:15");  // the field has the focus without a click
     w.keys("enter");
     EXPECT_FALSE(w.is_open());
-    EXPECT_NEAR(w.v().playback.playhead, 62.5, 1e-9);
-    EXPECT_TRUE(w.v().status.text.empty());
+    EXPECT_NEAR(playback_of(w.v()).playhead, 62.5, 1e-9);
+    EXPECT_TRUE(status_of(w.v()).text.empty());
     // The keys go back to the editor.
-    EXPECT_TRUE(gui::focus_state(w.k.t.main_window()).is_focused(w.v().links.focus_handle));
+    EXPECT_TRUE(gui::focus_state(w.k.t.main_window()).is_focused(links_of(w.v()).focus_handle));
 }
 
 TEST(GoToTimeBox, BadTextExplainsAndEscapeOrAClickElsewhereCloses) {
@@ -86,7 +91,7 @@ TEST(GoToTimeBox, BadTextExplainsAndEscapeOrAClickElsewhereCloses) {
     };
     for (const Case c : {Case{"abc", "enter", true}, Case{"-3", "enter", true}, Case{"", "enter", true},
                          Case{"1:0:0:0:1", "enter", true}, Case{"30", "escape", false}, Case{"30", "", false}}) {
-        w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { v.status.text.clear(); });
+        w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
         w.open();
         // Opening again while open starts over with an empty field.
         w.open();
@@ -94,8 +99,8 @@ TEST(GoToTimeBox, BadTextExplainsAndEscapeOrAClickElsewhereCloses) {
         if (c.finish[0] != 0) w.keys(c.finish);
         else w.k.t.click({20, 20});
         EXPECT_FALSE(w.is_open()) << c.typed << c.finish;
-        EXPECT_EQ(w.v().playback.playhead, 0.0) << c.typed << c.finish;
-        EXPECT_EQ(w.v().status.text, c.explains ? std::string(app::go_to_time_help_text) : std::string())
+        EXPECT_EQ(playback_of(w.v()).playhead, 0.0) << c.typed << c.finish;
+        EXPECT_EQ(status_of(w.v()).text, c.explains ? std::string(app::go_to_time_help_text) : std::string())
             << c.typed << c.finish;
     }
 }

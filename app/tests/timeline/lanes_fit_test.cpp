@@ -13,7 +13,7 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -27,6 +27,9 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace lanes_fit_test {
 namespace {
@@ -62,18 +65,18 @@ TEST(LanesFit, EveryTrackKindAProjectGainsLeavesEachLaneWholeOrAWheelNotchAway) 
         MainFrame f({1280, 720}, true, project_with_song());
         // A 47 s Short: its scroll bar shows under the lanes.
         f.update([](app::Vexel& v) {
-            v.project.assets.at("vid").duration = 60.0;
-            v.project.assets.at("song").has_audio = true;
-            v.project.clips.at("c1").get_if<core::MediaClip>()->duration = 47.0;
+            project_of(v).assets.at("vid").duration = 60.0;
+            project_of(v).assets.at("song").has_audio = true;
+            project_of(v).clips.at("c1").get_if<core::MediaClip>()->duration = 47.0;
         });
         ASSERT_TRUE(f.bounds("tl-hscroll"));
         for (int added = 1; added <= 6; ++added) {
             SCOPED_TRACE(std::to_string(added) + " added");
-            f.update([&](app::Vexel& v) { ASSERT_TRUE(gain.add(v.project)); });
+            f.update([&](app::Vexel& v) { ASSERT_TRUE(gain.add(project_of(v))); });
             const app::Vexel& v = f.vexel();
             const app::TimelineGeometry shown = app::timeline_geometry(v);
             const bool least = std::ranges::all_of(shown.rows, [&](const app::TimelineRow& r) {
-                return r.lane_height == app::timeline_least_lane_height(r.kind, v.timeline->window_height);
+                return r.lane_height == app::timeline_least_lane_height(r.kind, timeline_of(v).window_height);
             });
             if (!least) {
                 EXPECT_EQ(cut_lanes(v), "");
@@ -109,7 +112,7 @@ TEST(ToolBlockInView, EveryToolOpenedShowsItsChoicesInTheSidePanel) {
         for (const app::ToolRow& row : app::tool_table) {
             SCOPED_TRACE(std::string(clip) + " " + std::string(row.label));
             f.update([&](app::Vexel& v) {
-                v.frame.active_tool.reset();
+                frame_of(v).active_tool.reset();
                 app::select_only(v, clip);
             });
             if (app::tool_refusal(f.vexel(), row.number())) continue;
@@ -178,25 +181,25 @@ TEST(LanesFit, EachFeatureThatAddsATrackKeepsTheLanesItPushedDownInView) {
                 SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + " " + feature.name +
                              (scrolled > 0.0f ? ", the rows scrolled to the foot" : ", the rows at the top"));
                 MainFrame f(size, true, crowded_talk());
-                f.update([&](app::Vexel& v) { v.timeline->timeline_scroll_y = scrolled; });
+                f.update([&](app::Vexel& v) { timeline_of(v).timeline_scroll_y = scrolled; });
                 f.update([](app::Vexel&) {});
                 const std::vector<std::string> before = whole_lanes(f.vexel());
-                const std::size_t tracks = f.vexel().project.tracks.size();
+                const std::size_t tracks = project_of(f.vexel()).tracks.size();
                 f.update(feature.add);
                 f.update([](app::Vexel&) {});
                 const app::Vexel& v = f.vexel();
-                ASSERT_GT(v.project.tracks.size(), tracks)
-                    << "no track was added: " << v.captions->caption_error.value_or("");
+                ASSERT_GT(project_of(v).tracks.size(), tracks)
+                    << "no track was added: " << captions_of(v).caption_error.value_or("");
                 const app::TimelineGeometry g = app::timeline_geometry(v);
                 ASSERT_TRUE(std::ranges::all_of(g.rows, [&](const app::TimelineRow& r) {
-                    return r.lane_height == app::timeline_least_lane_height(r.kind, v.timeline->window_height);
+                    return r.lane_height == app::timeline_least_lane_height(r.kind, timeline_of(v).window_height);
                 })) << "the lanes could still shrink";
                 std::string lost;
                 const std::vector<std::string> after = whole_lanes(v);
                 for (const std::string& id : before)
                     if (std::ranges::find(after, id) == after.end()) lost += id + " ";
                 // The main track's lane is brought into view when the tracks change; else what was seen stays.
-                const auto main = core::main_track_id(v.project);
+                const auto main = core::main_track_id(project_of(v));
                 ASSERT_TRUE(main);
                 if (std::ranges::find(before, *main) != before.end())
                     EXPECT_EQ(lost, "") << "lanes whole before the track came, out of view after";
@@ -213,16 +216,16 @@ TEST(ToolBlockInView, EveryToolOpenedInTheInspectorShowsItsChoicesInItsView) {
         for (const char* clip : {"c1", "m1"}) {
             MainFrame f(size, true, song_with_files());
             f.update([&](app::Vexel& v) {
-                v.panels.mode = app::EditorMode::Advanced;
-                v.inspector->tab = app::InspectorTab::Tools;
+                panels_of(v).mode = app::EditorMode::Advanced;
+                inspector_of(v).tab = app::InspectorTab::Tools;
                 app::select_only(v, clip);
             });
             for (const app::ToolRow& row : app::tool_table) {
                 SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + " " + clip + " " + std::string(row.label));
-                f.update([&](app::Vexel& v) { v.frame.active_tool.reset(); });
+                f.update([&](app::Vexel& v) { frame_of(v).active_tool.reset(); });
                 if (app::tool_refusal(f.vexel(), row.number())) continue;
                 f.update([&](app::Vexel& v) {
-                    v.inspector->scroll.set_offset({0.0f, 0.0f});
+                    inspector_of(v).scroll.set_offset({0.0f, 0.0f});
                     app::open_tool(v, row.number());
                 });
                 f.update([](app::Vexel&) {});  // the scroll the block asked for

@@ -33,6 +33,11 @@
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_drag_test {
 namespace {
@@ -52,7 +57,7 @@ gui::MouseDownEvent down(float x, float y, gui::Modifiers m = {}) {
 }
 
 void press_body(app::Vexel& v, const std::string& id, float x, float y = v1_y, gui::Modifiers m = {}) {
-    app::press_clip_body(v, id, v.project.clips.at(id).start(), down(x, y, m));
+    app::press_clip_body(v, id, project_of(v).clips.at(id).start(), down(x, y, m));
 }
 
 TEST(TimelineSnap, CandidatesToleranceAndOrder) {
@@ -84,8 +89,8 @@ TEST(TimelineSnap, CandidatesToleranceAndOrder) {
 TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
     app::Vexel v = laid_out_view(two_clips());
     press_body(v, "c1", x_at(2.0));
-    ASSERT_TRUE(v.timeline->clip_drag);
-    const app::ClipDrag drag = *v.timeline->clip_drag;
+    ASSERT_TRUE(timeline_of(v).clip_drag);
+    const app::ClipDrag drag = *timeline_of(v).clip_drag;
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const app::DragContext ctx = app::drag_context(v, g);
     // Inside the threshold nothing happens; 3 px starts the drag.
@@ -147,16 +152,16 @@ TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
         } else {
             press_body(v, c.clip, c.press_x, v1_y, c.modifiers);
         }
-        ASSERT_TRUE(v.timeline->clip_drag) << c.name;
+        ASSERT_TRUE(timeline_of(v).clip_drag) << c.name;
         for (const auto& [x, y] : path) {
             app::drag_clips(v, {x, y});
             const app::TimelineGeometry g = app::timeline_geometry(v);
-            const auto fresh = app::clip_drag_step(*v.timeline->clip_drag, app::drag_context(v, g), {x, y});
+            const auto fresh = app::clip_drag_step(*timeline_of(v).clip_drag, app::drag_context(v, g), {x, y});
             ASSERT_TRUE(fresh) << c.name;
-            EXPECT_EQ(v.project, fresh->project) << c.name << " at " << x;
+            EXPECT_EQ(project_of(v), fresh->project) << c.name << " at " << x;
         }
         EXPECT_TRUE(app::cancel_clip_drag(v));
-        EXPECT_EQ(v.project, p) << c.name;
+        EXPECT_EQ(project_of(v), p) << c.name;
     }
 }
 
@@ -173,19 +178,19 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(two_clips());
-        v.selection.selected_clip = "c2";
-        v.playback.playhead = c.playhead;
-        v.playback.playing = true;
+        selection_of(v).selected_clip = "c2";
+        playback_of(v).playhead = c.playhead;
+        playback_of(v).playing = true;
         press_body(v, "c1", x_at(c.press_time));
-        EXPECT_FALSE(v.playback.playing);  // a press stops playback
+        EXPECT_FALSE(playback_of(v).playing);  // a press stops playback
         app::drag_clips(v, {x_at(c.press_time) + 2.0f, v1_y + 2.0f});
-        EXPECT_FALSE(v.timeline->clip_drag->moved());
+        EXPECT_FALSE(timeline_of(v).clip_drag->moved());
         EXPECT_FALSE(app::finish_clip_drag(v));
-        EXPECT_EQ(v.selection.selected_clip, "c1");
-        EXPECT_TRUE(v.selection.also_selected.empty());
-        EXPECT_NEAR(v.playback.playhead, c.expected_playhead, 1e-6) << c.press_time;
-        EXPECT_TRUE(v.history->undo.empty());
-        EXPECT_EQ(v.project, two_clips());
+        EXPECT_EQ(selection_of(v).selected_clip, "c1");
+        EXPECT_TRUE(selection_of(v).also_selected.empty());
+        EXPECT_NEAR(playback_of(v).playhead, c.expected_playhead, 1e-6) << c.press_time;
+        EXPECT_TRUE(history_of(v).undo.empty());
+        EXPECT_EQ(project_of(v), two_clips());
     }
 }
 
@@ -193,17 +198,17 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
     app::Vexel v = laid_out_view(two_clips());
     press_body(v, "c1", x_at(2.0));          // grab offset 1 s
     app::drag_clips(v, {x_at(4.03), v1_y});  // end at 5.03 snaps to c2's start
-    EXPECT_NEAR(start_of(v.project, "c1"), 3.0, 1e-9);
-    EXPECT_EQ(v.timeline->snap_line, 5.0);
+    EXPECT_NEAR(start_of(project_of(v), "c1"), 3.0, 1e-9);
+    EXPECT_EQ(timeline_of(v).snap_line, 5.0);
     app::drag_clips(v, {x_at(0.2), v1_y});  // past the start
-    EXPECT_EQ(start_of(v.project, "c1"), 0.0);
+    EXPECT_EQ(start_of(project_of(v), "c1"), 0.0);
     app::drag_clips(v, {x_at(2.5), v1_y});
-    EXPECT_NEAR(start_of(v.project, "c1"), 1.5, 1e-9);
-    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
+    EXPECT_NEAR(start_of(project_of(v), "c1"), 1.5, 1e-9);
+    EXPECT_EQ(timeline_of(v).snap_line, std::nullopt);
     EXPECT_FALSE(app::finish_clip_drag(v));
-    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
-    ASSERT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(app::TestProbe::undo_states(*v.history, v.project).back(), two_clips());
+    EXPECT_EQ(timeline_of(v).snap_line, std::nullopt);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(app::TestProbe::undo_states(history_of(v), project_of(v)).back(), two_clips());
 }
 
 TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
@@ -212,7 +217,7 @@ TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
     app::Vexel v = laid_out_view(p);
     press_body(v, "c2", x_at(6.0));
     app::drag_clips(v, {x_at(6.03), v1_y + 5.0f});
-    EXPECT_EQ(v.timeline->snap_line, std::nullopt);
+    EXPECT_EQ(timeline_of(v).snap_line, std::nullopt);
 }
 
 TEST(TimelineDrag, TrackChangesOnlyToTracksThatTakeTheClip) {
@@ -222,13 +227,13 @@ TEST(TimelineDrag, TrackChangesOnlyToTracksThatTakeTheClip) {
     app::Vexel v = laid_out_view(p);
     press_body(v, "p1", x_at(9.0));
     app::drag_clips(v, {x_at(10.0), a1_y});  // a picture over the audio track
-    EXPECT_EQ(track_of(v.project, "p1"), "v1");
-    EXPECT_NEAR(start_of(v.project, "p1"), 9.0, 1e-9);
+    EXPECT_EQ(track_of(project_of(v), "p1"), "v1");
+    EXPECT_NEAR(start_of(project_of(v), "p1"), 9.0, 1e-9);
     (void)app::finish_clip_drag(v);
 
     press_body(v, "c1", x_at(2.0));
     app::drag_clips(v, {x_at(2.0), a1_y});  // a video may go to an audio track
-    EXPECT_EQ(track_of(v.project, "c1"), "a1");
+    EXPECT_EQ(track_of(project_of(v), "c1"), "a1");
 }
 
 TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
@@ -249,18 +254,18 @@ TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
             q.clips.at("s2").common().track_id = "a2";
         }
         app::Vexel v = laid_out_view(q);
-        v.selection.selected_clip = "c2";
-        v.selection.also_selected = {"c1"};
+        selection_of(v).selected_clip = "c2";
+        selection_of(v).also_selected = {"c1"};
         press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
-        ASSERT_TRUE(v.timeline->clip_drag);
-        ASSERT_EQ(v.timeline->clip_drag->copies.size(), 4u);
+        ASSERT_TRUE(timeline_of(v).clip_drag);
+        ASSERT_EQ(timeline_of(v).clip_drag->copies.size(), 4u);
         app::drag_clips(v, {x_at(12.0), v1_y});
         EXPECT_FALSE(app::finish_clip_drag(v));
         const std::size_t expected = locked_sound ? 3u : 4u;  // copies never land on a locked track
-        ASSERT_EQ(v.project.clips.size(), 4u + expected);
-        for (const char* id : {"c1", "c2", "s1", "s2"}) EXPECT_EQ(v.project.clips.at(id), q.clips.at(id)) << id;
+        ASSERT_EQ(project_of(v).clips.size(), 4u + expected);
+        for (const char* id : {"c1", "c2", "s1", "s2"}) EXPECT_EQ(project_of(v).clips.at(id), q.clips.at(id)) << id;
         std::optional<std::string> shared;
-        for (const auto& [id, clip] : v.project.clips) {
+        for (const auto& [id, clip] : project_of(v).clips) {
             if (q.clips.contains(id)) continue;
             EXPECT_NE(clip.track_id(), "a2");
             EXPECT_GT(clip.start(), 10.0);
@@ -269,12 +274,12 @@ TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
             EXPECT_EQ(*clip.link_id(), *shared);
         }
         // The pressed clip's copy leads the selection of copies.
-        ASSERT_TRUE(v.selection.selected_clip);
-        const core::Clip& primary = v.project.clips.at(*v.selection.selected_clip);
+        ASSERT_TRUE(selection_of(v).selected_clip);
+        const core::Clip& primary = project_of(v).clips.at(*selection_of(v).selected_clip);
         EXPECT_FALSE(q.clips.contains(primary.id()));
         EXPECT_NEAR(primary.start(), 11.0, 1e-9);
-        EXPECT_EQ(v.selection.also_selected.size(), expected - 1);
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_EQ(selection_of(v).also_selected.size(), expected - 1);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
 }
 
@@ -306,14 +311,14 @@ TEST(TimelineDrag, TrimStopsWithTheReasonOnTheStatusLine) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.timeline->snapping = false;
-        v.edit->pending_notice = "earlier";
-        const core::Clip& clip = v.project.clips.at(c.clip);
+        timeline_of(v).snapping = false;
+        edit_of(v).pending_notice = "earlier";
+        const core::Clip& clip = project_of(v).clips.at(c.clip);
         const float x = x_at(c.edge == app::DragEdge::Start ? clip.start() : clip.start() + clip.duration());
         app::press_trim_handle(v, c.clip, c.edge, down(x, v1_y));
         app::drag_clips(v, {x_at(c.to), v1_y});
-        if (c.message) EXPECT_EQ(v.edit->pending_notice, std::string(*c.message)) << c.clip;
-        else EXPECT_EQ(v.edit->pending_notice, "earlier") << c.clip;
+        if (c.message) EXPECT_EQ(edit_of(v).pending_notice, std::string(*c.message)) << c.clip;
+        else EXPECT_EQ(edit_of(v).pending_notice, "earlier") << c.clip;
     }
 }
 
@@ -322,21 +327,21 @@ TEST(TimelineDrag, RollAndSlip) {
     p.clips.at("c2").common().start = 3.0;  // touching c1's end
     p.clips.at("c2").get_if<core::MediaClip>()->source_in = 5.0;
     app::Vexel v = laid_out_view(p);
-    v.timeline->snapping = false;
+    timeline_of(v).snapping = false;
     app::press_trim_handle(v, "c1", app::DragEdge::End, down(x_at(3.0), v1_y, {.alt = true}));
-    ASSERT_TRUE(std::holds_alternative<app::DragRoll>(v.timeline->clip_drag->kind));
+    ASSERT_TRUE(std::holds_alternative<app::DragRoll>(timeline_of(v).clip_drag->kind));
     app::drag_clips(v, {x_at(3.5), v1_y});
-    EXPECT_NEAR(duration_of(v.project, "c1"), 2.5, 1e-9);
-    EXPECT_NEAR(start_of(v.project, "c2"), 3.5, 1e-9);
-    EXPECT_NEAR(start_of(v.project, "c2") + duration_of(v.project, "c2"), 5.0, 1e-9);
+    EXPECT_NEAR(duration_of(project_of(v), "c1"), 2.5, 1e-9);
+    EXPECT_NEAR(start_of(project_of(v), "c2"), 3.5, 1e-9);
+    EXPECT_NEAR(start_of(project_of(v), "c2") + duration_of(project_of(v), "c2"), 5.0, 1e-9);
     (void)app::finish_clip_drag(v);
 
     press_body(v, "c2", x_at(4.0), v1_y, {.ctrl = true, .alt = true});
-    ASSERT_TRUE(std::holds_alternative<app::DragSlip>(v.timeline->clip_drag->kind));
-    const double in = media_of(v.project, "c2").source_in;
+    ASSERT_TRUE(std::holds_alternative<app::DragSlip>(timeline_of(v).clip_drag->kind));
+    const double in = media_of(project_of(v), "c2").source_in;
     app::drag_clips(v, {x_at(5.0), v1_y});  // right by 1 s: the source goes 1 s earlier
-    EXPECT_NEAR(media_of(v.project, "c2").source_in, in - 1.0, 1e-6);
-    EXPECT_NEAR(start_of(v.project, "c2"), 3.5, 1e-9);
+    EXPECT_NEAR(media_of(project_of(v), "c2").source_in, in - 1.0, 1e-6);
+    EXPECT_NEAR(start_of(project_of(v), "c2"), 3.5, 1e-9);
 }
 
 TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
@@ -365,16 +370,16 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.timeline->clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
+        timeline_of(v).clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
         app::drag_clips(v, c.to);
-        const core::MediaClip& m = media_of(v.project, c.clip);
+        const core::MediaClip& m = media_of(project_of(v), c.clip);
         double got = 0.0;
         if (const auto* f = std::get_if<app::DragFade>(&c.kind))
             got = f->side == app::FadeSide::In ? m.fade_in : m.fade_out;
         else if (std::holds_alternative<app::DragVolume>(c.kind)) got = m.volume;
         else got = core::media_clip_transition(m).duration;
         EXPECT_NEAR(got, c.expected, 1e-9) << c.clip << " to " << c.to.x << "," << c.to.y;
-        EXPECT_EQ(v.timeline->snap_line, std::nullopt);
+        EXPECT_EQ(timeline_of(v).snap_line, std::nullopt);
     }
 }
 
@@ -385,10 +390,10 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     app::Vexel v = laid_out_view(p);
     press_body(v, "c1", x_at(2.0));
     app::drag_clips(v, {x_at(8.0), v1_y});
-    EXPECT_NE(v.project, p);
+    EXPECT_NE(project_of(v), p);
     EXPECT_TRUE(app::cancel_clip_drag(v));
-    EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(project_of(v), p);
+    EXPECT_TRUE(history_of(v).undo.empty());
     EXPECT_FALSE(app::cancel_clip_drag(v));
 
     // Brought back to where it started: nothing to record.
@@ -396,49 +401,49 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     app::drag_clips(v, {x_at(8.0), v1_y});
     app::drag_clips(v, {x_at(2.0), v1_y});
     EXPECT_FALSE(app::finish_clip_drag(v));
-    EXPECT_EQ(v.project, p);
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_EQ(project_of(v), p);
+    EXPECT_TRUE(history_of(v).undo.empty());
 
     // A real move: one entry; one Undo gives the press-time project back.
     press_body(v, "c1", x_at(2.0));
     for (float t = 2.1f; t < 9.0f; t += 0.37f) app::drag_clips(v, {x_at(t), v1_y});
     EXPECT_FALSE(app::finish_clip_drag(v));
-    ASSERT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
     app::undo(v);
-    EXPECT_EQ(v.project, p);
+    EXPECT_EQ(project_of(v), p);
 }
 
 TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {
     core::Project p = two_clips();
     p.tracks[0].locked = true;
     app::Vexel v = laid_out_view(p);
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     press_body(v, "c1", x_at(2.0));
-    EXPECT_EQ(v.selection.selected_clip, "c1");
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_FALSE(v.timeline->clip_drag);
+    EXPECT_EQ(selection_of(v).selected_clip, "c1");
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_FALSE(timeline_of(v).clip_drag);
     press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
-    EXPECT_FALSE(v.timeline->clip_drag);
+    EXPECT_FALSE(timeline_of(v).clip_drag);
 }
 
 TEST(TimelineDrag, PressSelectionRules) {
     app::Vexel v = laid_out_view(two_clips());
-    put(v.project, media("c3", "a1", 0.0, 1.0));
-    v.selection.selected_clip = "c2";
-    v.selection.also_selected = {"c1", "c3"};
+    put(project_of(v), media("c3", "a1", 0.0, 1.0));
+    selection_of(v).selected_clip = "c2";
+    selection_of(v).also_selected = {"c1", "c3"};
     press_body(v, "c3", x_at(0.5), a1_y);  // one of several: becomes primary, the set stays
-    EXPECT_EQ(v.selection.selected_clip, "c3");
-    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_EQ(selection_of(v).selected_clip, "c3");
+    EXPECT_EQ(selection_of(v).also_selected, (std::vector<std::string>{"c1", "c2"}));
     press_body(v, "c1", x_at(2.0), v1_y, {.ctrl = true});  // Ctrl toggles without a drag
-    EXPECT_EQ(v.selection.also_selected, (std::vector<std::string>{"c2"}));
+    EXPECT_EQ(selection_of(v).also_selected, (std::vector<std::string>{"c2"}));
     press_body(v, "c3", x_at(0.5), a1_y, {.shift = true});  // toggling the primary off: lowest id leads
-    EXPECT_EQ(v.selection.selected_clip, "c2");
-    EXPECT_TRUE(v.selection.also_selected.empty());
+    EXPECT_EQ(selection_of(v).selected_clip, "c2");
+    EXPECT_TRUE(selection_of(v).also_selected.empty());
     // Near the playhead without modifiers: a grab, nothing else.
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     press_body(v, "c1", x_at(2.0) + 5.0f);
-    EXPECT_EQ(v.timeline->playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
-    EXPECT_EQ(v.selection.selected_clip, "c2");
+    EXPECT_EQ(timeline_of(v).playhead_grab, (gui::Point{x_at(2.0) + 5.0f, v1_y}));
+    EXPECT_EQ(selection_of(v).selected_clip, "c2");
 }
 
 // Every phase a drag can be in, reached in a view with executors, and every event in it. A refused event
@@ -513,20 +518,20 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
             }
             act([&](app::Vexel& v) {
                 for (std::size_t k = from; k < r.ops.size(); ++k) apply(v, r.ops[k]);
-                ASSERT_TRUE(v.timeline->clip_drag);
-                EXPECT_EQ(v.timeline->clip_drag->phase, r.phase);
+                ASSERT_TRUE(timeline_of(v).clip_drag);
+                EXPECT_EQ(timeline_of(v).clip_drag->phase, r.phase);
                 if (lands) return;
-                const core::Project before = v.project;
+                const core::Project before = project_of(v);
                 raise(v, event);
                 if (!next) {
-                    ASSERT_TRUE(v.timeline->clip_drag);
-                    EXPECT_EQ(v.timeline->clip_drag->phase, r.phase);
-                    EXPECT_EQ(v.project, before);
+                    ASSERT_TRUE(timeline_of(v).clip_drag);
+                    EXPECT_EQ(timeline_of(v).clip_drag->phase, r.phase);
+                    EXPECT_EQ(project_of(v), before);
                 } else if (*next == DragPhase::over) {
-                    EXPECT_FALSE(v.timeline->clip_drag);
+                    EXPECT_FALSE(timeline_of(v).clip_drag);
                 } else {
-                    ASSERT_TRUE(v.timeline->clip_drag);
-                    EXPECT_EQ(v.timeline->clip_drag->phase, *next);
+                    ASSERT_TRUE(timeline_of(v).clip_drag);
+                    EXPECT_EQ(timeline_of(v).clip_drag->phase, *next);
                 }
             });
             if (!lands) raise(here, event);
@@ -538,18 +543,19 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
                     expected = app::next_drag_phase(
                                    expected, expected == DragPhase::ending ? DragEvent::end_back : DragEvent::step_back)
                                    .value_or(DragPhase::over);
-                EXPECT_EQ(vexel().timeline->clip_drag ? vexel().timeline->clip_drag->phase : DragPhase::over, expected);
+                EXPECT_EQ(timeline_of(vexel()).clip_drag ? timeline_of(vexel()).clip_drag->phase : DragPhase::over,
+                          expected);
             }
             act([](app::Vexel& v) { app::release_clip_drag(v); });
             test_app.run_until_parked();
             app::release_clip_drag(here);
-            EXPECT_FALSE(vexel().timeline->clip_drag);
-            EXPECT_FALSE(vexel().timeline->drag_steps);
-            EXPECT_EQ(vexel().project, here.project);
+            EXPECT_FALSE(timeline_of(vexel()).clip_drag);
+            EXPECT_FALSE(timeline_of(vexel()).drag_steps);
+            EXPECT_EQ(project_of(vexel()), project_of(here));
             const bool put_back = event == DragEvent::cancel && next;
             const bool clicked = r.phase == DragPhase::pressed && event != DragEvent::move;
-            EXPECT_EQ(vexel().history->undo.size(), put_back || clicked ? 0u : 1u);
-            EXPECT_TRUE(!put_back || vexel().project == p);
+            EXPECT_EQ(history_of(vexel()).undo.size(), put_back || clicked ? 0u : 1u);
+            EXPECT_TRUE(!put_back || project_of(vexel()) == p);
         }
     }
 }
@@ -575,7 +581,7 @@ struct StepsBeside : ::testing::Test {
             press_body(v, "c10", x_at(21.0));
         });
         press_body(here, "c10", x_at(21.0));
-        ASSERT_GE(here.project.clips.size(), 10000u);
+        ASSERT_GE(project_of(here).clips.size(), 10000u);
     }
 };
 
@@ -585,49 +591,49 @@ TEST_F(StepsBeside, EachStepLandsAsTheStepInTheCallWouldAndTheNewestPointerWins)
     // the next clip's middle reorders the track; then back near the start.
     const float path[] = {x_at(21.5), x_at(24.2), x_at(21.3)};
     for (const float x : path) {
-        const core::Project before = vexel().project;
+        const core::Project before = project_of(vexel());
         act([&](app::Vexel& v) {
             app::timeline_move(v, held_at(x));
             // Asked for only: the window goes on with the project it had.
-            EXPECT_EQ(v.project, before) << x;
+            EXPECT_EQ(project_of(v), before) << x;
         });
         app::timeline_move(here, held_at(x));
-        EXPECT_EQ(vexel().project, here.project) << x;
-        EXPECT_EQ(vexel().timeline->snap_line, here.timeline->snap_line);
-        EXPECT_EQ(core::magnet_on(vexel().project), x == path[1]) << x;
+        EXPECT_EQ(project_of(vexel()), project_of(here)) << x;
+        EXPECT_EQ(timeline_of(vexel()).snap_line, timeline_of(here).snap_line);
+        EXPECT_EQ(core::magnet_on(project_of(vexel())), x == path[1]) << x;
         // The next frame's index landed with the step: it is not made on the UI thread.
-        const std::uint64_t built = vexel().stage->clip_indexes_built;
+        const std::uint64_t built = stage_of(vexel()).clip_indexes_built;
         const auto index = app::clip_index(vexel());
-        EXPECT_EQ(vexel().stage->clip_indexes_built, built) << x;
+        EXPECT_EQ(stage_of(vexel()).clip_indexes_built, built) << x;
         EXPECT_EQ(index->clip_count(), project.clips.size());
-        EXPECT_EQ(index->track("v1")[11].start, start_of(here.project, index->track("v1")[11].clip().id()));
+        EXPECT_EQ(index->track("v1")[11].start, start_of(project_of(here), index->track("v1")[11].clip().id()));
     }
     // Three moves before the worker is back: only the newest is shown.
     act([&](app::Vexel& v) {
         for (const float x : {x_at(30.0), x_at(40.0), x_at(21.6)}) app::timeline_move(v, held_at(x));
     });
     app::timeline_move(here, held_at(x_at(21.6)));
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_FALSE(core::magnet_on(vexel().project));
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_FALSE(core::magnet_on(project_of(vexel())));
 
     // Let go of with every step shown: the end's passes run beside the window too, and bring the
     // index of what they made.
     act([](app::Vexel& v) {
         app::timeline_release(v, true);
-        EXPECT_TRUE(v.timeline->clip_drag);
-        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_TRUE(timeline_of(v).clip_drag);
+        EXPECT_TRUE(history_of(v).undo.empty());
     });
     app::timeline_release(here, true);
-    EXPECT_FALSE(vexel().timeline->clip_drag);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().edit->settled_overlaps.has_value(), here.edit->settled_overlaps.has_value());
-    EXPECT_EQ(vexel().status.text, app::space_made_text);
-    ASSERT_EQ(vexel().history->undo.size(), 1u);
-    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    EXPECT_FALSE(timeline_of(vexel()).clip_drag);
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(edit_of(vexel()).settled_overlaps.has_value(), edit_of(here).settled_overlaps.has_value());
+    EXPECT_EQ(status_of(vexel()).text, app::space_made_text);
+    ASSERT_EQ(history_of(vexel()).undo.size(), 1u);
+    const std::uint64_t built = stage_of(vexel()).clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->clip_count(), project.clips.size());
-    EXPECT_EQ(vexel().stage->clip_indexes_built, built);
+    EXPECT_EQ(stage_of(vexel()).clip_indexes_built, built);
     act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(vexel().project, project);
+    EXPECT_EQ(project_of(vexel()), project);
 }
 
 TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
@@ -636,17 +642,17 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
     act([&](app::Vexel& v) {
         app::timeline_move(v, held_at(x_at(21.5)));
         app::timeline_release(v, true);
-        EXPECT_TRUE(v.timeline->clip_drag);
-        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_TRUE(timeline_of(v).clip_drag);
+        EXPECT_TRUE(history_of(v).undo.empty());
     });
     app::timeline_move(here, held_at(x_at(21.5)));
     app::timeline_release(here, true);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_FALSE(core::magnet_on(vexel().project));
-    EXPECT_EQ(vexel().status.text, app::space_made_text);
-    ASSERT_EQ(vexel().history->undo.size(), 1u);
-    EXPECT_FALSE(vexel().timeline->clip_drag);
-    EXPECT_FALSE(vexel().timeline->drag_steps);  // the task ended by itself
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_FALSE(core::magnet_on(project_of(vexel())));
+    EXPECT_EQ(status_of(vexel()).text, app::space_made_text);
+    ASSERT_EQ(history_of(vexel()).undo.size(), 1u);
+    EXPECT_FALSE(timeline_of(vexel()).clip_drag);
+    EXPECT_FALSE(timeline_of(vexel()).drag_steps);  // the task ended by itself
 
     // Escape after the release, with the step still out, leaves the drag to end as the release asked.
     act([&](app::Vexel& v) {
@@ -654,28 +660,28 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
         app::timeline_move(v, held_at(x_at(41.4)));
         app::timeline_release(v, true);
         EXPECT_FALSE(app::cancel_clip_drag(v));
-        EXPECT_TRUE(v.timeline->clip_drag);
+        EXPECT_TRUE(timeline_of(v).clip_drag);
     });
     press_body(here, "c20", x_at(41.0));
     app::timeline_move(here, held_at(x_at(41.4)));
     app::timeline_release(here, true);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history->undo.size(), 2u);
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(history_of(vexel()).undo.size(), 2u);
 
     // Escape while the button is held: the press-time project stays, and the late step is let go of.
-    const core::Project pressed = vexel().project;
+    const core::Project pressed = project_of(vexel());
     act([](app::Vexel& v) {
         press_body(v, "c30", x_at(61.0));
         app::timeline_move(v, held_at(x_at(68.0)));
         EXPECT_TRUE(app::dismiss_timeline_pointer(v));
     });
-    EXPECT_EQ(vexel().project, pressed);
-    EXPECT_FALSE(vexel().timeline->clip_drag);
-    EXPECT_EQ(vexel().history->undo.size(), 2u);
+    EXPECT_EQ(project_of(vexel()), pressed);
+    EXPECT_FALSE(timeline_of(vexel()).clip_drag);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 2u);
     // The press-time index answers for the project again: none is made on the UI thread.
-    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    const std::uint64_t built = stage_of(vexel()).clip_indexes_built;
     EXPECT_EQ(app::clip_index(vexel())->track("v1")[20].start, start_of(pressed, "c20"));
-    EXPECT_EQ(vexel().stage->clip_indexes_built, built);
+    EXPECT_EQ(stage_of(vexel()).clip_indexes_built, built);
 
     // A new drag while an older drag's step is on the worker takes none of it.
     act(
@@ -689,10 +695,10 @@ TEST_F(StepsBeside, TheReleaseEndsWhereThePointerWasAndEscapeIgnoresALateStep) {
         EXPECT_TRUE(app::cancel_clip_drag(v));
         press_body(v, "c50", x_at(101.0));
     });
-    EXPECT_EQ(vexel().project, pressed);
+    EXPECT_EQ(project_of(vexel()), pressed);
     act([](app::Vexel& v) { app::timeline_release(v, true); });
-    EXPECT_EQ(vexel().project, pressed);
-    EXPECT_EQ(vexel().history->undo.size(), 2u);
+    EXPECT_EQ(project_of(vexel()), pressed);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 2u);
 }
 
 // Save As while a step is out, or once let go while the end is out: what lands after it keeps the
@@ -702,7 +708,7 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
         const std::filesystem::path chosen = folder.path / (released ? "released.korvane" : "held.korvane");
         act([](app::Vexel& v) {
             // As the window does: a change to the project first ends the drag under way.
-            v.edit->commit_pending_drags = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
+            edit_of(v).commit_pending_drags = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
             lay_out(v);
             press_body(v, "c10", x_at(21.0));
         });
@@ -711,11 +717,11 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
         act([&](app::Vexel& v) {
             app::timeline_move(v, held_at(x_at(21.5)));
             if (released) app::timeline_release(v, true);
-            ASSERT_TRUE(v.timeline->clip_drag) << released;
+            ASSERT_TRUE(timeline_of(v).clip_drag) << released;
             app::finish_save_as(v, chosen);
         });
-        EXPECT_FALSE(vexel().timeline->clip_drag) << released;
-        EXPECT_EQ(app::project_file_of(vexel().project), chosen) << released;
+        EXPECT_FALSE(timeline_of(vexel()).clip_drag) << released;
+        EXPECT_EQ(app::project_file_of(project_of(vexel())), chosen) << released;
         act([&](app::Vexel& v) {
             app::edit_with_undo(v, [&](core::Project& p) {
                 p.markers.push_back(core::Marker{chosen.stem().string(), 1.0, "", "#ffffff", {}});
@@ -734,39 +740,39 @@ TEST_F(StepsBeside, SaveAsWhileAStepOrTheEndIsOutKeepsItsFile) {
 void edit_mid_drag(StepsBeside& f, void (*key)(app::Vexel&)) {
     // As the window does: an edit first ends the drag under way.
     const auto finish = [](app::Vexel& x) { (void)app::finish_clip_drag(x); };
-    f.act([&](app::Vexel& v) { v.edit->commit_pending_drags = finish; });
-    f.here.edit->commit_pending_drags = finish;
+    f.act([&](app::Vexel& v) { edit_of(v).commit_pending_drags = finish; });
+    edit_of(f.here).commit_pending_drags = finish;
     f.press();
     f.act([&](app::Vexel& v) { app::timeline_move(v, held_at(x_at(21.5))); }, false);
     f.test_app.run_ui_until_idle();
     f.act(
         [&](app::Vexel& v) {
-            const core::Project before = v.project;
+            const core::Project before = project_of(v);
             app::edit_after_drag(v, key);
             // Asked for only: the drag ends beside the window, and the key waits for it.
-            ASSERT_TRUE(v.timeline->clip_drag);
-            EXPECT_TRUE(v.timeline->clip_drag->released());
-            EXPECT_EQ(v.project, before);
-            EXPECT_TRUE(v.history->undo.empty());
+            ASSERT_TRUE(timeline_of(v).clip_drag);
+            EXPECT_TRUE(timeline_of(v).clip_drag->released());
+            EXPECT_EQ(project_of(v), before);
+            EXPECT_TRUE(history_of(v).undo.empty());
         },
         false);
     f.test_app.run_until_parked();
     app::timeline_move(f.here, held_at(x_at(21.5)));
     key(f.here);
-    EXPECT_FALSE(f.vexel().timeline->clip_drag);
-    EXPECT_EQ(f.vexel().project, f.here.project);
-    EXPECT_EQ(f.vexel().history->undo.size(), f.here.history->undo.size());
-    EXPECT_EQ(f.vexel().history->redo.size(), f.here.history->redo.size());
+    EXPECT_FALSE(timeline_of(f.vexel()).clip_drag);
+    EXPECT_EQ(project_of(f.vexel()), project_of(f.here));
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), history_of(f.here).undo.size());
+    EXPECT_EQ(history_of(f.vexel()).redo.size(), history_of(f.here).redo.size());
 }
 
 TEST_F(StepsBeside, DeletePressedMidDragActsOnceTheDragEndedBesideTheWindow) {
     edit_mid_drag(*this, app::delete_key_pressed);
-    EXPECT_FALSE(vexel().project.clips.contains("c10"));
+    EXPECT_FALSE(project_of(vexel()).clips.contains("c10"));
 }
 
 TEST_F(StepsBeside, UndoPressedMidDragTakesBackTheDragOnceItEndedBesideTheWindow) {
     edit_mid_drag(*this, app::undo);
-    EXPECT_EQ(vexel().project, project);
+    EXPECT_EQ(project_of(vexel()), project);
 }
 
 // Delete on a large project is worked out beside the window: the window shows the project whole until
@@ -784,57 +790,57 @@ TEST_F(StepsBeside, DeleteIsWorkedOutBesideTheWindowAndTheKeysPressedMeanwhileFo
     act(
         [&](app::Vexel& v) {
             app::edit_after_drag(v, first);
-            EXPECT_EQ(v.project, project) << "the Delete was made in the call, on the window's thread";
-            EXPECT_TRUE(v.history->undo.empty());
+            EXPECT_EQ(project_of(v), project) << "the Delete was made in the call, on the window's thread";
+            EXPECT_TRUE(history_of(v).undo.empty());
         },
         false);
     test_app.run_until_parked();
     first(here);
-    ASSERT_FALSE(here.project.clips.contains("c10"));
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
-    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    ASSERT_FALSE(project_of(here).clips.contains("c10"));
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
+    const std::uint64_t built = stage_of(vexel()).clip_indexes_built;
     const auto index = app::clip_index(vexel());
-    EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the deletion's index was made on the UI thread";
-    EXPECT_EQ(index->clip_count(), here.project.clips.size());
+    EXPECT_EQ(stage_of(vexel()).clip_indexes_built, built) << "the deletion's index was made on the UI thread";
+    EXPECT_EQ(index->clip_count(), project_of(here).clips.size());
 
     // Two more keys while the next Delete is out: they wait for it, then act in order.
     act(
         [&](app::Vexel& v) {
-            const core::Project before = v.project;
+            const core::Project before = project_of(v);
             app::edit_after_drag(v, second);
             app::edit_after_drag(v, app::undo);
             app::edit_after_drag(v, app::undo);
-            EXPECT_EQ(v.project, before);
+            EXPECT_EQ(project_of(v), before);
         },
         false);
     test_app.run_until_parked();
     second(here);
     app::undo(here);
     app::undo(here);
-    EXPECT_EQ(vexel().project, project);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_TRUE(vexel().history->undo.empty());
-    EXPECT_EQ(vexel().history->redo.size(), 2u);
+    EXPECT_EQ(project_of(vexel()), project);
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_TRUE(history_of(vexel()).undo.empty());
+    EXPECT_EQ(history_of(vexel()).redo.size(), 2u);
 
     // An edit that comes another way than a key (as the window's, its hook ends what is under way
     // first) makes the Delete out on the UI thread before it; the result that comes back is let go of.
     const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
     act(
         [&](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
             app::edit_after_drag(v, first);
-            EXPECT_EQ(v.project, project);
+            EXPECT_EQ(project_of(v), project);
             app::edit_with_undo(v, marker);
-            EXPECT_FALSE(v.project.clips.contains("c10"));
-            EXPECT_EQ(v.history->undo.size(), 2u);
+            EXPECT_FALSE(project_of(v).clips.contains("c10"));
+            EXPECT_EQ(history_of(v).undo.size(), 2u);
         },
         false);
     test_app.run_until_parked();
     first(here);
     app::edit_with_undo(here, marker);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history->undo.size(), 2u);
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(history_of(vexel()).undo.size(), 2u);
 }
 
 // With the window's hook, which ends what is under way before an edit: a key that waited for a Delete
@@ -847,10 +853,10 @@ TEST_F(StepsBeside, KeysThatWaitedForADeleteKeepTheirOrderWithTheWindowsHook) {
         };
     };
     const auto hook = app::end_what_is_under_way;
-    here.edit->commit_pending_drags = hook;
+    edit_of(here).commit_pending_drags = hook;
     act(
         [&](app::Vexel& v) {
-            v.edit->commit_pending_drags = hook;
+            edit_of(v).commit_pending_drags = hook;
             app::edit_after_drag(v, delete_clip("c10"));
             app::edit_after_drag(v, delete_clip("c20"));
             app::edit_after_drag(v, app::undo_key_pressed);
@@ -860,11 +866,11 @@ TEST_F(StepsBeside, KeysThatWaitedForADeleteKeepTheirOrderWithTheWindowsHook) {
     delete_clip("c10")(here);
     delete_clip("c20")(here);
     app::undo(here);
-    EXPECT_FALSE(vexel().project.clips.contains("c10"));
-    EXPECT_TRUE(vexel().project.clips.contains("c20")) << "the Undo acted before the Delete pressed ahead of it";
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history->undo.size(), here.history->undo.size());
-    EXPECT_EQ(vexel().history->redo.size(), here.history->redo.size());
+    EXPECT_FALSE(project_of(vexel()).clips.contains("c10"));
+    EXPECT_TRUE(project_of(vexel()).clips.contains("c20")) << "the Undo acted before the Delete pressed ahead of it";
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(history_of(vexel()).undo.size(), history_of(here).undo.size());
+    EXPECT_EQ(history_of(vexel()).redo.size(), history_of(here).redo.size());
 }
 
 // The Undo and Redo keys on a large project step beside the window, as its Delete is worked out: the
@@ -880,34 +886,34 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
     };
     act([&](app::Vexel& v) { app::edit_after_drag(v, delete_clip("c10")); });
     delete_clip("c10")(here);
-    const core::Project deleted = here.project;
-    ASSERT_EQ(vexel().project, deleted);
+    const core::Project deleted = project_of(here);
+    ASSERT_EQ(project_of(vexel()), deleted);
 
     act(
         [&](app::Vexel& v) {
             app::edit_after_drag(v, app::undo_key_pressed);
-            EXPECT_EQ(v.project, deleted) << "the Undo was stepped in the call, on the window's thread";
+            EXPECT_EQ(project_of(v), deleted) << "the Undo was stepped in the call, on the window's thread";
         },
         false);
     test_app.run_until_parked();
-    EXPECT_EQ(vexel().project, project);
-    EXPECT_TRUE(vexel().history->undo.empty());
-    EXPECT_EQ(vexel().history->redo.size(), 1u);
-    const std::uint64_t built = vexel().stage->clip_indexes_built;
+    EXPECT_EQ(project_of(vexel()), project);
+    EXPECT_TRUE(history_of(vexel()).undo.empty());
+    EXPECT_EQ(history_of(vexel()).redo.size(), 1u);
+    const std::uint64_t built = stage_of(vexel()).clip_indexes_built;
     const auto index = app::clip_index(vexel());
-    EXPECT_EQ(vexel().stage->clip_indexes_built, built) << "the step's index was made on the UI thread";
+    EXPECT_EQ(stage_of(vexel()).clip_indexes_built, built) << "the step's index was made on the UI thread";
     EXPECT_EQ(index->clip_count(), project.clips.size());
 
     act(
         [&](app::Vexel& v) {
             app::edit_after_drag(v, app::redo_key_pressed);
-            EXPECT_EQ(v.project, project) << "the Redo was stepped in the call, on the window's thread";
+            EXPECT_EQ(project_of(v), project) << "the Redo was stepped in the call, on the window's thread";
         },
         false);
     test_app.run_until_parked();
-    EXPECT_EQ(vexel().project, deleted);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
-    EXPECT_TRUE(vexel().history->redo.empty());
+    EXPECT_EQ(project_of(vexel()), deleted);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
+    EXPECT_TRUE(history_of(vexel()).redo.empty());
 
     // Keys typed in a row while the first is out: each acts on what the one before left.
     act(
@@ -918,7 +924,7 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
             app::edit_after_drag(v, app::undo_key_pressed);
             app::edit_after_drag(v, app::undo_key_pressed);
             app::edit_after_drag(v, app::redo_key_pressed);
-            EXPECT_EQ(v.project, deleted);
+            EXPECT_EQ(project_of(v), deleted);
         },
         false);
     test_app.run_until_parked();
@@ -928,31 +934,31 @@ TEST_F(StepsBeside, UndoAndRedoAreSteppedBesideTheWindowAndTheKeysPressedMeanwhi
     app::undo(here);
     app::undo(here);
     app::redo(here);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().project, deleted);
-    EXPECT_EQ(vexel().history->undo.size(), here.history->undo.size());
-    EXPECT_EQ(vexel().history->redo.size(), here.history->redo.size());
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(project_of(vexel()), deleted);
+    EXPECT_EQ(history_of(vexel()).undo.size(), history_of(here).undo.size());
+    EXPECT_EQ(history_of(vexel()).redo.size(), history_of(here).redo.size());
 
     // The window's hook makes the step out here before an edit that comes another way.
     const auto marker = [](core::Project& p) { p.markers.push_back(core::Marker{"m", 1.0, "", "#ffffff", {}}); };
     act(
         [&](app::Vexel& v) {
-            v.edit->commit_pending_drags = app::end_what_is_under_way;
+            edit_of(v).commit_pending_drags = app::end_what_is_under_way;
             app::undo_key_pressed(v);
             app::edit_with_undo(v, marker);
             core::Project expected = project;
             marker(expected);
-            EXPECT_EQ(v.project.clips, project.clips);
-            EXPECT_EQ(v.project.markers, expected.markers);
-            EXPECT_EQ(v.history->undo.size(), 1u);
-            EXPECT_TRUE(v.history->redo.empty());
+            EXPECT_EQ(project_of(v).clips, project.clips);
+            EXPECT_EQ(project_of(v).markers, expected.markers);
+            EXPECT_EQ(history_of(v).undo.size(), 1u);
+            EXPECT_TRUE(history_of(v).redo.empty());
         },
         false);
     test_app.run_until_parked();
     app::undo(here);
     app::edit_with_undo(here, marker);
-    EXPECT_EQ(vexel().project, here.project);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_EQ(project_of(vexel()), project_of(here));
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
 }
 
 // An assistant request's Delete on the same project is made in the call: the request's later steps act
@@ -963,16 +969,16 @@ TEST_F(StepsBeside, AnAssistantRequestsDeleteIsMadeInTheCallAndRecordedWithTheRe
             app::begin_assistant_group(v);
             app::select_only(v, "c10");
             app::delete_selected_clips(v, true);
-            EXPECT_FALSE(v.project.clips.contains("c10"));
+            EXPECT_FALSE(project_of(v).clips.contains("c10"));
             app::select_only(v, "c20");
             app::delete_selected_clips(v, true);
             app::end_assistant_group(v);
         },
         false);
     test_app.run_until_parked();
-    EXPECT_FALSE(vexel().project.clips.contains("c10"));
-    EXPECT_FALSE(vexel().project.clips.contains("c20"));
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_FALSE(project_of(vexel()).clips.contains("c10"));
+    EXPECT_FALSE(project_of(vexel()).clips.contains("c20"));
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
 }
 
 }  // namespace

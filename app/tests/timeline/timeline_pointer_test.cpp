@@ -17,6 +17,9 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/thumbnails.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_pointer_test {
 namespace {
@@ -43,12 +46,12 @@ TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
     };
     for (const Case c : {Case{23.9f, true}, Case{24.0f, false}}) {
         app::Vexel v = laid_out_view(two_clips());
-        v.selection.selected_clip = "c1";
+        selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0), 500.0f + c.dy));
-        EXPECT_EQ(v.timeline->scrubbing, c.scrub) << c.dy;
-        EXPECT_NEAR(v.playback.playhead, 4.0, 1e-6);
-        EXPECT_EQ(v.selection.band.phase, c.scrub ? app::BandPhase::Idle : app::BandPhase::Pressed);
-        EXPECT_EQ(v.selection.selected_clip.has_value(), c.scrub);  // a lane press clears the selection
+        EXPECT_EQ(timeline_of(v).scrubbing, c.scrub) << c.dy;
+        EXPECT_NEAR(playback_of(v).playhead, 4.0, 1e-6);
+        EXPECT_EQ(selection_of(v).band.phase, c.scrub ? app::BandPhase::Idle : app::BandPhase::Pressed);
+        EXPECT_EQ(selection_of(v).selected_clip.has_value(), c.scrub);  // a lane press clears the selection
     }
 }
 
@@ -65,17 +68,18 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
                           {0.0f, {.shift = true}, false}};
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(two_clips());
-        v.playback.playhead = 4.0;
-        v.selection.selected_clip = "c1";
+        playback_of(v).playhead = 4.0;
+        selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0) + c.dx, lane_y, c.mods));
-        EXPECT_EQ(v.timeline->playhead_grab.has_value(), c.grab) << c.dx;
+        EXPECT_EQ(timeline_of(v).playhead_grab.has_value(), c.grab) << c.dx;
         if (c.grab) {
-            EXPECT_EQ(v.playback.playhead, 4.0);
-            EXPECT_EQ(v.selection.selected_clip, "c1");
+            EXPECT_EQ(playback_of(v).playhead, 4.0);
+            EXPECT_EQ(selection_of(v).selected_clip, "c1");
         } else {
-            EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);
+            EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Pressed);
             // With Ctrl or Shift the box adds to what was selected.
-            EXPECT_EQ((std::ranges::find(v.selection.band.base, "c1") != v.selection.band.base.end()), c.mods.any());
+            EXPECT_EQ((std::ranges::find(selection_of(v).band.base, "c1") != selection_of(v).band.base.end()),
+                      c.mods.any());
         }
     }
 }
@@ -95,45 +99,45 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(two_clips());
-        v.playback.playhead = c.playhead;
+        playback_of(v).playhead = c.playhead;
         const float px = x_at(c.playhead);
         app::timeline_press(v, down(px, lane_y));
-        ASSERT_TRUE(v.timeline->playhead_grab);
+        ASSERT_TRUE(timeline_of(v).playhead_grab);
         app::timeline_move(v, held(px + c.release_dx, lane_y + 20.0f));
-        EXPECT_EQ(v.timeline->scrubbing, c.scrubbed);
+        EXPECT_EQ(timeline_of(v).scrubbing, c.scrubbed);
         app::timeline_release(v, true);
-        EXPECT_EQ(v.selection.selected_clip, c.selected) << c.playhead << " " << c.release_dx;
+        EXPECT_EQ(selection_of(v).selected_clip, c.selected) << c.playhead << " " << c.release_dx;
         if (c.playhead == 3.0) {
-            ASSERT_TRUE(v.edit->selected_gap);
-            EXPECT_EQ(v.edit->selected_gap->start, 3.0);
-            EXPECT_EQ(v.edit->selected_gap->end, 5.0);
+            ASSERT_TRUE(edit_of(v).selected_gap);
+            EXPECT_EQ(edit_of(v).selected_gap->start, 3.0);
+            EXPECT_EQ(edit_of(v).selected_gap->end, 5.0);
         }
     }
     // After a track's last clip there is no gap, and a gap of a thousandth is none either.
     app::Vexel v = laid_out_view(two_clips());
-    put(v.project, media("c3", "v1", 7.0005, 1.0));
+    put(project_of(v), media("c3", "v1", 7.0005, 1.0));
     app::click_under_playhead(v, x_at(9.0), lane_y, x_at(9.0));
-    EXPECT_FALSE(v.edit->selected_gap);
-    v.project.clips.erase("c3");
-    put(v.project, media("c3", "v1", 7.0009, 1.0));
+    EXPECT_FALSE(edit_of(v).selected_gap);
+    project_of(v).clips.erase("c3");
+    put(project_of(v), media("c3", "v1", 7.0009, 1.0));
     app::click_under_playhead(v, x_at(7.00045), lane_y, x_at(7.00045));
-    EXPECT_FALSE(v.edit->selected_gap);
+    EXPECT_FALSE(edit_of(v).selected_gap);
 }
 
 TEST(TimelinePointer, ShiftScrubsAtAFifthFromWherePressed) {
     app::Vexel v = laid_out_view(two_clips());
-    v.timeline->timeline_zoom = 50.0f;
+    timeline_of(v).timeline_zoom = 50.0f;
     const auto x50 = [](double t) { return lanes_x + static_cast<float>(t * 50.0); };
     app::timeline_press(v, down(x50(2.0), 510.0f));
     app::timeline_move(v, held(x50(3.0), 510.0f));
-    EXPECT_NEAR(v.playback.playhead, 3.0, 1e-6);
+    EXPECT_NEAR(playback_of(v).playhead, 3.0, 1e-6);
     app::timeline_move(v, held(x50(3.0), 510.0f, {.shift = true}));  // anchors here
     app::timeline_move(v, held(x50(3.0) + 100.0f, 510.0f, {.shift = true}));
-    EXPECT_NEAR(v.playback.playhead, 3.4, 1e-6);
+    EXPECT_NEAR(playback_of(v).playhead, 3.4, 1e-6);
     app::timeline_move(v, held(x50(3.0) + 100.0f, 510.0f));  // Shift up: back under the pointer
-    EXPECT_NEAR(v.playback.playhead, 5.0, 1e-6);
+    EXPECT_NEAR(playback_of(v).playhead, 5.0, 1e-6);
     app::timeline_release(v, true);
-    EXPECT_FALSE(v.timeline->scrubbing);
+    EXPECT_FALSE(timeline_of(v).scrubbing);
 }
 
 TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
@@ -143,22 +147,22 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
     put(p, media("s2", "a2", 1.0, 2.0));
     for (bool ctrl : {false, true}) {
         app::Vexel v = laid_out_view(p);
-        v.selection.selected_clip = "c2";
+        selection_of(v).selected_clip = "c2";
         app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = ctrl}));
         app::timeline_move(v, held(x_at(0.5) + 3.0f, rows_y + 12.0f, {.ctrl = ctrl}));
-        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Pressed);               // under 4 px
+        EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Pressed);           // under 4 px
         app::timeline_move(v, held(x_at(1.5), rows_y + 200.0f, {.ctrl = ctrl}));  // over all three rows
-        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
+        EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Dragging);
         std::vector<std::string> all;
-        if (v.selection.selected_clip) all.push_back(*v.selection.selected_clip);
-        all.insert(all.end(), v.selection.also_selected.begin(), v.selection.also_selected.end());
+        if (selection_of(v).selected_clip) all.push_back(*selection_of(v).selected_clip);
+        all.insert(all.end(), selection_of(v).also_selected.begin(), selection_of(v).also_selected.end());
         std::sort(all.begin(), all.end());
         const std::vector<std::string> expected =
             ctrl ? std::vector<std::string>{"c1", "c2", "s1"} : std::vector<std::string>{"c1", "s1"};
         EXPECT_EQ(all, expected);
         app::timeline_release(v, false);
-        EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);
-        EXPECT_FALSE(v.selection.also_selected.empty());  // what the box chose stays
+        EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Idle);
+        EXPECT_FALSE(selection_of(v).also_selected.empty());  // what the box chose stays
     }
 }
 
@@ -204,11 +208,11 @@ TEST(TimelinePointer, ReleaseOutsideTheWindowFinishesOnTheNextMove) {
     app::Vexel v = laid_out_view(two_clips());
     app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
     app::timeline_move(v, held(x_at(6.5), lane_y));
-    ASSERT_TRUE(v.timeline->clip_drag);
+    ASSERT_TRUE(timeline_of(v).clip_drag);
     app::timeline_move(v, free_move(x_at(9.0), lane_y));  // the button came up unseen
-    EXPECT_FALSE(v.timeline->clip_drag);
-    EXPECT_NEAR(start_of(v.project, "c1"), 5.5, 1e-9);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_FALSE(timeline_of(v).clip_drag);
+    EXPECT_NEAR(start_of(project_of(v), "c1"), 5.5, 1e-9);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(TimelinePointer, MagnetSwitchedOffByADragSaysSo) {
@@ -219,9 +223,9 @@ TEST(TimelinePointer, MagnetSwitchedOffByADragSaysSo) {
     app::press_clip_body(v, "c2", 3.0, down(x_at(4.0), lane_y));
     app::timeline_move(v, held(x_at(6.0), lane_y));
     app::timeline_release(v, true);
-    EXPECT_FALSE(core::magnet_on(v.project));  // the move left space on the main track
-    EXPECT_EQ(v.status.text, app::space_made_text);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_FALSE(core::magnet_on(project_of(v)));  // the move left space on the main track
+    EXPECT_EQ(status_of(v).text, app::space_made_text);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 struct AutoScroll : ::testing::Test {
@@ -246,19 +250,20 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
         // Far past the right edge, twice: still one task.
         app::timeline_move(v, held(1400.0f, 510.0f));
         app::timeline_move(v, held(1400.0f, 510.0f));
-        EXPECT_TRUE(v.timeline->auto_scroll);
+        EXPECT_TRUE(timeline_of(v).auto_scroll);
     });
-    float last = vexel().timeline->timeline_scroll_x;
+    float last = timeline_of(vexel()).timeline_scroll_x;
     for (int tick = 0; tick < 5; ++tick) {
         test_app.advance_clock(16ms);
         test_app.run_until_parked();
-        const float now = vexel().timeline->timeline_scroll_x;
+        const float now = timeline_of(vexel()).timeline_scroll_x;
         EXPECT_NEAR(now - last, 35.0f, 1e-3) << tick;
         last = now;
     }
     // The scrub follows the scrolled content under the pointer, to the nearest frame.
     const app::TimelineGeometry g = app::timeline_geometry(vexel());
-    EXPECT_NEAR(vexel().playback.playhead, g.time_at(1400.0f), 0.5 / core::effective_fps(vexel().project) + 1e-6);
+    EXPECT_NEAR(playback_of(vexel()).playhead, g.time_at(1400.0f),
+                0.5 / core::effective_fps(project_of(vexel())) + 1e-6);
     act([](app::Vexel& v) { app::timeline_move(v, held(lanes_x + 500.0f, 510.0f)); });  // back in the middle
     // Ticks that scroll nothing ask for no frame: each would draw the whole window again.
     int notified = 0;
@@ -268,34 +273,39 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
         test_app.run_until_parked();
     }
     EXPECT_EQ(notified, 0) << "a tick that scrolled nothing asked for a frame";
-    EXPECT_TRUE(vexel().timeline->auto_scroll);  // still there for when the pointer goes back to an edge
-    EXPECT_EQ(vexel().timeline->timeline_scroll_x, last);
+    EXPECT_TRUE(timeline_of(vexel()).auto_scroll);  // still there for when the pointer goes back to an edge
+    EXPECT_EQ(timeline_of(vexel()).timeline_scroll_x, last);
     act([](app::Vexel& v) { app::timeline_release(v, true); });
     test_app.advance_clock(16ms);
     test_app.run_until_parked();
-    EXPECT_FALSE(vexel().timeline->auto_scroll);  // the task ended by itself
-    EXPECT_EQ(vexel().timeline->auto_scroll_extent, 0.0f);
+    EXPECT_FALSE(timeline_of(vexel()).auto_scroll);  // the task ended by itself
+    EXPECT_EQ(timeline_of(vexel()).auto_scroll_extent, 0.0f);
 }
 
 TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
     act([](app::Vexel& v) {
         lay_out(v);
-        v.timeline->timeline_zoom = 10.0f;  // 120 s fit in 1200 px: no room to scroll yet
+        timeline_of(v).timeline_zoom = 10.0f;  // 120 s fit in 1200 px: no room to scroll yet
         app::clamp_timeline_scroll(v);
         app::press_clip_body(v, "c1", 1.0, down(lanes_x + 15.0f, lane_y));
         app::timeline_move(v, held(lanes_x + 990.0f, lane_y));
     });
     for (int tick = 0; tick < 10; ++tick) test_app.advance_clock(16ms);
     test_app.run_until_parked();
-    EXPECT_GT(vexel().timeline->timeline_scroll_x, 0.0f);
+    EXPECT_GT(timeline_of(vexel()).timeline_scroll_x, 0.0f);
     // The dragged clip went along with the scroll.
-    EXPECT_GT(start_of(vexel().project, "c1"), 100.0);
+    EXPECT_GT(start_of(project_of(vexel()), "c1"), 100.0);
 }
 
 }  // namespace
 }  // namespace timeline_pointer_test
 
 #include "app/ui/root_view.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_pointer_test {
 namespace {
@@ -305,18 +315,18 @@ TEST(TimelineEscape, CancelsTheDragThenTheBoxThenTheSelection) {
     app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
     app::timeline_move(v, held(x_at(6.0), lane_y));
     EXPECT_TRUE(app::dismiss_timeline_pointer(v));
-    EXPECT_EQ(v.project, two_clips());
-    EXPECT_TRUE(v.history->undo.empty());
-    EXPECT_EQ(v.selection.selected_clip, "c1");
+    EXPECT_EQ(project_of(v), two_clips());
+    EXPECT_TRUE(history_of(v).undo.empty());
+    EXPECT_EQ(selection_of(v).selected_clip, "c1");
 
     app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = true}));
     app::timeline_move(v, held(x_at(1.5), rows_y + 40.0f, {.ctrl = true}));
-    ASSERT_EQ(v.selection.band.phase, app::BandPhase::Dragging);
+    ASSERT_EQ(selection_of(v).band.phase, app::BandPhase::Dragging);
     app::dismiss_in_editor(v);  // the box goes, what it chose stays
-    EXPECT_EQ(v.selection.band.phase, app::BandPhase::Idle);
-    EXPECT_TRUE(v.selection.selected_clip);
+    EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Idle);
+    EXPECT_TRUE(selection_of(v).selected_clip);
     app::dismiss_in_editor(v);
-    EXPECT_FALSE(v.selection.selected_clip);
+    EXPECT_FALSE(selection_of(v).selected_clip);
 }
 
 }  // namespace

@@ -24,13 +24,15 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace timeline_render_test {
 namespace {
@@ -50,8 +52,8 @@ public:
         w->note_rendered_entity(entity_.id());
         app::qa_frame_begin();
         return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.timeline->window_width = 1206.0f;
-            v.timeline->window_height = 1000.0f;
+            timeline_of(v).window_width = 1206.0f;
+            timeline_of(v).window_height = 1000.0f;
             auto root = gui::div().relative().size_full().flex_col().justify_end().child(app::render_timeline(v, *w));
             if (auto menu = app::render_context_menu(v)) root = std::move(root).child(std::move(*menu));
             return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
@@ -74,10 +76,10 @@ struct TimelineWindow : ::testing::Test {
         fakes.store_dir = dir.path / "Projects";
         entity = app::new_test_vexel(kit.t.app(), p, std::move(fakes));
         act([](app::Vexel& v) {
-            v.panels.mode = app::EditorMode::Advanced;
-            v.timeline->pending_fit = false;
-            v.timeline->timeline_zoom = 100.0f;
-            v.playback.playhead = 4.0;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            timeline_of(v).pending_fit = false;
+            timeline_of(v).timeline_zoom = 100.0f;
+            playback_of(v).playhead = 4.0;
         });
         kit.t.open_window({.size = {1206, 1000}},
                           [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
@@ -110,9 +112,9 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     fakes.store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), two_clips(), std::move(fakes));
     entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.panels.mode = app::EditorMode::Advanced;
-        v.timeline->timeline_zoom = 10.0f;
-        v.timeline->pending_fit = true;
+        panels_of(v).mode = app::EditorMode::Advanced;
+        timeline_of(v).timeline_zoom = 10.0f;
+        timeline_of(v).pending_fit = true;
     });
     // Where each finished frame put the bar (the first render has no finished frame before it).
     auto seen = std::make_shared<std::vector<std::optional<float>>>();
@@ -131,8 +133,8 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     // One more frame, so the last one is recorded too.
     entity.update(kit.t.app(), [](app::Vexel&, gui::Context<app::Vexel>& cx) { cx.notify(); });
     kit.t.run_until_parked();
-    EXPECT_FALSE(entity.read(kit.t.app()).timeline->pending_fit);
-    EXPECT_NE(entity.read(kit.t.app()).timeline->timeline_zoom, 10.0f) << "the project was fitted";
+    EXPECT_FALSE(timeline_of(entity.read(kit.t.app())).pending_fit);
+    EXPECT_NE(timeline_of(entity.read(kit.t.app())).timeline_zoom, 10.0f) << "the project was fitted";
     ASSERT_FALSE(seen->empty());
     ASSERT_TRUE(seen->back()) << "the fitted frame shows the bar";
     for (const auto& x : *seen) {
@@ -143,12 +145,12 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
 
 TEST_F(TimelineWindow, TheMainBadgeKeepsItsSizeBesideALongTrackName) {
     // The badge used to give way to the name and read "MAI"; now the name is cut instead.
-    act([](app::Vexel& v) { v.project.settings.magnetic = true; });
+    act([](app::Vexel& v) { project_of(v).settings.magnetic = true; });
     const auto short_name = probe("main-badge");
     ASSERT_TRUE(short_name);
     act([](app::Vexel& v) {
-        const auto main = core::main_track_id(v.project);
-        for (core::Track& t : v.project.tracks)
+        const auto main = core::main_track_id(project_of(v));
+        for (core::Track& t : project_of(v).tracks)
             if (main && t.id == *main) t.name = "A very long name for the main video track of this project";
     });
     const auto long_name = probe("main-badge");
@@ -160,7 +162,7 @@ TEST_F(TimelineWindow, TheMainBadgeKeepsItsSizeBesideALongTrackName) {
 
 TEST_F(TimelineWindow, FadeHandlesOfASelectedClipStayClearOfItsName) {
     act([](app::Vexel& v) {
-        std::get<core::MediaClip>(v.project.clips.at("c1").variant()).fade_in = 0.1;
+        std::get<core::MediaClip>(project_of(v).clips.at("c1").variant()).fade_in = 0.1;
         app::select_only(v, "c1");
     });
     const auto handle = probe("fade-in-c1");
@@ -174,8 +176,8 @@ TEST_F(TimelineWindow, FadeHandlesOfASelectedClipStayClearOfItsName) {
 
 TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     // Advanced mode at a 1000 px window: a 290 px panel at the bottom.
-    EXPECT_EQ(vexel().timeline->height, 290.0f);
-    const gui::Bounds body = vexel().timeline->bounds;
+    EXPECT_EQ(timeline_of(vexel()).height, 290.0f);
+    const gui::Bounds body = timeline_of(vexel()).bounds;
     EXPECT_EQ(body.origin.y, 750.0f);  // under the 40 px toolbar
     EXPECT_EQ(body.size.width, 1206.0f);
     // The probe sits inside the bar's 1 px border; the element's own box is the bar.
@@ -196,7 +198,7 @@ TEST_F(TimelineWindow, BarsSitWhereTheGeometrySaysAndFarOnesAreCulled) {
     ASSERT_TRUE(playhead);
     EXPECT_FLOAT_EQ(playhead->full.origin.x, g.window_x(4.0) - 1.0f);
     // Scrolled far enough, the far clip shows and c1 is culled.
-    act([](app::Vexel& v) { v.timeline->timeline_scroll_x = 9800.0f; });
+    act([](app::Vexel& v) { timeline_of(v).timeline_scroll_x = 9800.0f; });
     EXPECT_TRUE(probe("clip-far"));
     EXPECT_FALSE(probe("clip-c1"));
     EXPECT_FALSE(probe("playhead"));  // left of the lanes
@@ -223,11 +225,11 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
         kit.t.run_until_parked();
     };
     act([](app::Vexel& v) {
-        v.panels.mode = app::EditorMode::Advanced;
-        v.timeline->pending_fit = false;
-        v.timeline->timeline_zoom = 100.0f;
-        v.timeline->timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
-        v.playback.playhead = 3001.0;
+        panels_of(v).mode = app::EditorMode::Advanced;
+        timeline_of(v).pending_fit = false;
+        timeline_of(v).timeline_zoom = 100.0f;
+        timeline_of(v).timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
+        playback_of(v).playhead = 3001.0;
     });
     kit.t.open_window({.size = {1206, 1000}},
                       [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
@@ -241,15 +243,15 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     EXPECT_FALSE(probe("clip-k2760"));
     EXPECT_TRUE(probe("gap-0-272") || probe("gap-0-273"));
     EXPECT_FALSE(probe("gap-0-10"));
-    const std::uint64_t made = entity.read(kit.t.app()).stage->clip_indexes_built;
-    for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { v.playback.playhead = 3000.0 + i * 0.3; });
-    EXPECT_EQ(entity.read(kit.t.app()).stage->clip_indexes_built, made) << "a frame walked the project again";
+    const std::uint64_t made = stage_of(entity.read(kit.t.app())).clip_indexes_built;
+    for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { playback_of(v).playhead = 3000.0 + i * 0.3; });
+    EXPECT_EQ(stage_of(entity.read(kit.t.app())).clip_indexes_built, made) << "a frame walked the project again";
     // An edit is a new state: its frame shows the moved clip where it went.
     act([](app::Vexel& v) {
-        v.project.clips.at("k10").get_if<core::MediaClip>()->start = 3002.5;
-        ++v.project_revision;
+        project_of(v).clips.at("k10").get_if<core::MediaClip>()->start = 3002.5;
+        ++project_revision_of(v);
     });
-    EXPECT_EQ(entity.read(kit.t.app()).stage->clip_indexes_built, made + 1);
+    EXPECT_EQ(stage_of(entity.read(kit.t.app())).clip_indexes_built, made + 1);
     EXPECT_TRUE(probe("clip-k10"));
 }
 
@@ -258,25 +260,25 @@ TEST_F(TimelineWindow, DraggingABarMovesItOnTheFrameGridWithOneUndoEntry) {
     ASSERT_TRUE(c1);
     const gui::Point from{c1->full.origin.x + 60.0f, c1->full.origin.y + 30.0f};
     kit.t.drag(from, {from.x + 100.0f, from.y}, 8);
-    EXPECT_FALSE(vexel().timeline->clip_drag);
-    const double start = start_of(vexel().project, "c1");
+    EXPECT_FALSE(timeline_of(vexel()).clip_drag);
+    const double start = start_of(project_of(vexel()), "c1");
     EXPECT_NEAR(start, 2.0, 1e-9);
     EXPECT_NEAR(start * 30.0, std::round(start * 30.0), 1e-9);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
-    EXPECT_EQ(vexel().selection.selected_clip, "c1");
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
+    EXPECT_EQ(selection_of(vexel()).selected_clip, "c1");
     EXPECT_FLOAT_EQ(bar_box("clip-c1").origin.x, 406.0f);
 }
 
 TEST_F(TimelineWindow, PressOnEmptyLaneMovesThePlayheadAndClearsTheSelection) {
-    act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
-    const gui::Bounds body = vexel().timeline->bounds;
+    act([](app::Vexel& v) { selection_of(v).selected_clip = "c2"; });
+    const gui::Bounds body = timeline_of(vexel()).bounds;
     kit.t.click({app::timeline_geometry(vexel()).window_x(8.0), body.origin.y + 40.0f});
-    EXPECT_NEAR(vexel().playback.playhead, 8.0, 1e-5);
-    EXPECT_FALSE(vexel().selection.selected_clip);
+    EXPECT_NEAR(playback_of(vexel()).playhead, 8.0, 1e-5);
+    EXPECT_FALSE(selection_of(vexel()).selected_clip);
     // A ruler press scrubs: the playhead follows the pointer while the button is held.
     kit.t.drag({app::timeline_geometry(vexel()).window_x(2.0), body.origin.y + 10.0f},
                {app::timeline_geometry(vexel()).window_x(3.0), body.origin.y + 10.0f}, 4);
-    EXPECT_NEAR(vexel().playback.playhead, 3.0, 1e-5);
+    EXPECT_NEAR(playback_of(vexel()).playhead, 3.0, 1e-5);
 }
 
 std::string read_text(const std::filesystem::path& p) {
@@ -295,7 +297,7 @@ TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
         app::divider_move(v, y - 60.0f, true);
         app::divider_move(v, y - 60.0f, false);  // released outside: ends at the next move and saves
     });
-    EXPECT_EQ(vexel().timeline->height, 350.0f);
+    EXPECT_EQ(timeline_of(vexel()).height, 350.0f);
     EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": 350.0\n}");
     act([&](app::Vexel& v) {
         app::divider_press(v, y);
@@ -311,7 +313,7 @@ TEST_F(TimelineWindow, DividerDragAndDoubleClickWriteUiJson) {
     kit.t.mouse_down(at, gui::MouseButton::Left, {}, 2);
     kit.t.mouse_up(at);
     EXPECT_EQ(read_text(file), "{\n  \"timelineHeight\": null\n}");
-    EXPECT_EQ(vexel().timeline->height, 290.0f);
+    EXPECT_EQ(timeline_of(vexel()).height, 290.0f);
     EXPECT_EQ(app::read_timeline_height(file), std::nullopt);
 }
 
@@ -322,7 +324,7 @@ namespace timeline_render_test {
 namespace {
 
 TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
-    act([](app::Vexel& v) { v.project.tracks.push_back(track("t1", TrackKind::Text)); });
+    act([](app::Vexel& v) { project_of(v).tracks.push_back(track("t1", TrackKind::Text)); });
     struct Case {
         app::EditorMode mode;
         std::vector<std::string> present;
@@ -338,18 +340,18 @@ TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
          {"track-hide-0", "track-lock-0", "track-delete-0", "track-mute-2"}},
     };
     for (const Case& c : cases) {
-        act([&](app::Vexel& v) { v.panels.mode = c.mode; });
+        act([&](app::Vexel& v) { panels_of(v).mode = c.mode; });
         for (const std::string& id : c.present) EXPECT_TRUE(probe(id)) << id;
         for (const std::string& id : c.absent) EXPECT_FALSE(probe(id)) << id;
     }
     // A click sends the row's message; the press does not reach the timeline.
     const auto mute = probe("track-mute-1");
     ASSERT_TRUE(mute);
-    const double playhead = vexel().playback.playhead;
+    const double playhead = playback_of(vexel()).playhead;
     kit.t.click({mute->full.origin.x + 11.0f, mute->full.origin.y + 11.0f});
-    EXPECT_TRUE(vexel().project.track_by_id("a1")->muted);
-    EXPECT_EQ(vexel().playback.playhead, playhead);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_TRUE(project_of(vexel()).track_by_id("a1")->muted);
+    EXPECT_EQ(playback_of(vexel()).playhead, playhead);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
 }
 
 TEST_F(TimelineWindow, GapSelectsAndCloses) {
@@ -361,17 +363,17 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
     EXPECT_FLOAT_EQ(gap.origin.x, app::timeline_geometry(vexel()).window_x(3.0));
     EXPECT_FLOAT_EQ(gap.size.width, 200.0f);
     kit.t.click({gap.origin.x + 50.0f, gap.origin.y + 20.0f});
-    ASSERT_TRUE(vexel().edit->selected_gap);
-    EXPECT_EQ(vexel().edit->selected_gap->start, 3.0);
-    EXPECT_NEAR(vexel().playback.playhead, 3.5, 1e-5);
+    ASSERT_TRUE(edit_of(vexel()).selected_gap);
+    EXPECT_EQ(edit_of(vexel()).selected_gap->start, 3.0);
+    EXPECT_NEAR(playback_of(vexel()).playhead, 3.5, 1e-5);
     const auto button = probe("close-gap");
     ASSERT_TRUE(button);
     kit.t.click({button->full.origin.x + 5.0f, button->full.origin.y + 5.0f});
-    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
-    EXPECT_FALSE(vexel().edit->selected_gap);
+    EXPECT_NEAR(start_of(project_of(vexel()), "c2"), 3.0, 1e-9);
+    EXPECT_FALSE(edit_of(vexel()).selected_gap);
     EXPECT_FLOAT_EQ(bar_box("gap-0-1").origin.x, app::timeline_geometry(vexel()).window_x(5.0));  // the next one
     // A locked track shows no gaps.
-    act([](app::Vexel& v) { v.project.tracks[0].locked = true; });
+    act([](app::Vexel& v) { project_of(v).tracks[0].locked = true; });
     EXPECT_FALSE(probe("gap-0-0"));
 }
 
@@ -379,6 +381,22 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
 }  // namespace timeline_render_test
 
 #include "core/forms/transition.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace timeline_render_test {
 namespace {
@@ -390,20 +408,21 @@ TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
     EXPECT_FLOAT_EQ(hbar.size.width, 1000.0f);
     EXPECT_NEAR(bar_box("tl-hscroll-thumb").size.width, 1000.0f * 1000.0f / 10700.0f, 0.01f);
     EXPECT_FALSE(probe("tl-track-scroll"));  // two rows fit
-    const double playhead = vexel().playback.playhead;
+    const double playhead = playback_of(vexel()).playhead;
     kit.t.click({100.0f, 995.0f});  // the strip under the bar, left of it
-    EXPECT_EQ(vexel().playback.playhead, playhead);
-    EXPECT_EQ(vexel().selection.band.phase, app::BandPhase::Idle);
+    EXPECT_EQ(playback_of(vexel()).playhead, playhead);
+    EXPECT_EQ(selection_of(vexel()).band.phase, app::BandPhase::Idle);
     // A press on the track far right of the thumb puts its centre there.
     kit.t.click({hbar.origin.x + 800.0f, hbar.origin.y + 5.0f});
     const gui::Bounds thumb = bar_box("tl-hscroll-thumb");
     EXPECT_NEAR(thumb.origin.x + thumb.size.width / 2.0f, hbar.origin.x + 800.0f, 0.5f);
 
     // Rows that overflow even with every lane at its least height.
-    for (int i = 0; i < 8; ++i) act([i](app::Vexel& v) { v.project.tracks.push_back(track("x" + std::to_string(i))); });
+    for (int i = 0; i < 8; ++i)
+        act([i](app::Vexel& v) { project_of(v).tracks.push_back(track("x" + std::to_string(i))); });
     EXPECT_TRUE(probe("tl-track-scroll"));
     EXPECT_FALSE(probe("timeline-empty"));
-    act([](app::Vexel& v) { v.project.clips.clear(); });
+    act([](app::Vexel& v) { project_of(v).clips.clear(); });
     EXPECT_TRUE(probe("timeline-empty"));
     EXPECT_FALSE(probe("tl-hscroll"));
 }
@@ -413,23 +432,23 @@ TEST_F(TimelineWindow, TransitionMarkerRemovesAndDragsItsLength) {
         core::TransitionIn tr;
         tr.kind = core::TransitionKind::Dissolve;
         tr.duration = 0.5;
-        v.project.clips.at("c2").get_if<core::MediaClip>()->transition_in = tr.to_value();
+        project_of(v).clips.at("c2").get_if<core::MediaClip>()->transition_in = tr.to_value();
     });
     EXPECT_TRUE(probe("transition-marker"));
     EXPECT_TRUE(probe("transition-x-c2"));
     const gui::Bounds handle = bar_box("transition-end-c2");
     kit.t.drag({handle.origin.x + 4.0f, handle.origin.y + 9.0f}, {handle.origin.x + 29.0f, handle.origin.y + 9.0f}, 5);
-    EXPECT_NEAR(core::media_clip_transition(media_of(vexel().project, "c2")).duration, 0.75, 1e-9);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_NEAR(core::media_clip_transition(media_of(project_of(vexel()), "c2")).duration, 0.75, 1e-9);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
     // At 30 px per second a 0.75 s marker is too narrow for the remove button.
-    act([](app::Vexel& v) { v.timeline->timeline_zoom = 30.0f; });
+    act([](app::Vexel& v) { timeline_of(v).timeline_zoom = 30.0f; });
     EXPECT_TRUE(probe("transition-marker"));
     EXPECT_FALSE(probe("transition-x-c2"));
-    act([](app::Vexel& v) { v.timeline->timeline_zoom = 100.0f; });
+    act([](app::Vexel& v) { timeline_of(v).timeline_zoom = 100.0f; });
     const auto x = probe("transition-x-c2");
     ASSERT_TRUE(x);
     kit.t.click({x->full.origin.x + 5.0f, x->full.origin.y + 5.0f});
-    EXPECT_FALSE(media_of(vexel().project, "c2").transition_in);
+    EXPECT_FALSE(media_of(project_of(vexel()), "c2").transition_in);
     EXPECT_FALSE(probe("transition-marker"));
 }
 
@@ -466,13 +485,13 @@ TEST_F(TimelineWindow, ABarIsNeverWiderThanItsClipsTime) {
                 SCOPED_TRACE(std::string(kind) + " of " + std::to_string(length) + " s at " + std::to_string(zoom));
                 act([&](app::Vexel& v) {
                     const std::string track = std::string(kind) == "bleep" ? "a1" : "v1";
-                    v.project.clips.erase("c2");
-                    put(v.project, with_kind(kind, "short", track, 10.0, length));
-                    put(v.project, with_kind(kind, "next", track, 10.0 + 2.0 * length, 1.0));
-                    v.timeline->timeline_zoom = zoom;
-                    v.timeline->timeline_scroll_x = 0.0f;
-                    v.selection.selected_clip = "short";
-                    ++v.project_revision;
+                    project_of(v).clips.erase("c2");
+                    put(project_of(v), with_kind(kind, "short", track, 10.0, length));
+                    put(project_of(v), with_kind(kind, "next", track, 10.0 + 2.0 * length, 1.0));
+                    timeline_of(v).timeline_zoom = zoom;
+                    timeline_of(v).timeline_scroll_x = 0.0f;
+                    selection_of(v).selected_clip = "short";
+                    ++project_revision_of(v);
                 });
                 const app::TimelineGeometry g = app::timeline_geometry(vexel());
                 const gui::Bounds bar = bar_box("clip-short");
@@ -481,9 +500,9 @@ TEST_F(TimelineWindow, ABarIsNeverWiderThanItsClipsTime) {
                 EXPECT_LE(bar.origin.x + bar.size.width, g.window_x(10.0 + length) + 0.01f)
                     << "the bar runs past its clip's end over the gap";
                 act([](app::Vexel& v) {
-                    v.project.clips.erase("short");
-                    v.project.clips.erase("next");
-                    ++v.project_revision;
+                    project_of(v).clips.erase("short");
+                    project_of(v).clips.erase("next");
+                    ++project_revision_of(v);
                 });
             }
         }
@@ -498,23 +517,23 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
             for (const float dx : {-18.0f, 18.0f}) {
                 SCOPED_TRACE(std::string(handle) + " by " + std::to_string(dx) + " px at " + std::to_string(zoom));
                 act([&](app::Vexel& v) {
-                    v.project.clips.at("c2").get_if<core::MediaClip>()->source_in = 4.0;
-                    v.timeline->timeline_zoom = zoom;
-                    v.timeline->timeline_scroll_x = 0.0f;
-                    v.playback.playhead = 15.0;
-                    v.selection.selected_clip = "c2";
-                    ++v.project_revision;
+                    project_of(v).clips.at("c2").get_if<core::MediaClip>()->source_in = 4.0;
+                    timeline_of(v).timeline_zoom = zoom;
+                    timeline_of(v).timeline_scroll_x = 0.0f;
+                    playback_of(v).playhead = 15.0;
+                    selection_of(v).selected_clip = "c2";
+                    ++project_revision_of(v);
                 });
-                const double start = start_of(vexel().project, "c2");
-                const double end = start + duration_of(vexel().project, "c2");
+                const double start = start_of(project_of(vexel()), "c2");
+                const double end = start + duration_of(project_of(vexel()), "c2");
                 const gui::Bounds h = bar_box(handle);
                 ASSERT_GT(h.size.width, 0.0f);
                 const gui::Point from{h.origin.x + h.size.width / 2.0f, h.origin.y + h.size.height / 2.0f};
                 kit.t.drag(from, {from.x + dx, from.y}, 6);
                 const bool start_edge = std::string_view(handle).starts_with("trim-start");
-                const double moved = start_edge
-                                         ? start_of(vexel().project, "c2") - start
-                                         : start_of(vexel().project, "c2") + duration_of(vexel().project, "c2") - end;
+                const double moved =
+                    start_edge ? start_of(project_of(vexel()), "c2") - start
+                               : start_of(project_of(vexel()), "c2") + duration_of(project_of(vexel()), "c2") - end;
                 EXPECT_NEAR(moved, dx / zoom, 0.5 / 30.0 + 1e-9) << "the ruler's scale is " << zoom << " px a second";
                 act([](app::Vexel& v) { app::undo(v); });
             }
@@ -524,14 +543,14 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
     for (const float dx : {-18.0f, 18.0f}) {
         SCOPED_TRACE("a roll by " + std::to_string(dx) + " px");
         act([](app::Vexel& v) {
-            auto* c2 = v.project.clips.at("c2").get_if<core::MediaClip>();
+            auto* c2 = project_of(v).clips.at("c2").get_if<core::MediaClip>();
             c2->start = 3.0;
             c2->source_in = 4.0;
-            v.timeline->timeline_zoom = 18.0f;
-            v.timeline->timeline_scroll_x = 0.0f;
-            v.playback.playhead = 15.0;
-            v.selection.selected_clip = "c1";
-            ++v.project_revision;
+            timeline_of(v).timeline_zoom = 18.0f;
+            timeline_of(v).timeline_scroll_x = 0.0f;
+            playback_of(v).playhead = 15.0;
+            selection_of(v).selected_clip = "c1";
+            ++project_revision_of(v);
         });
         const gui::Bounds h = bar_box("trim-end-c1");
         ASSERT_GT(h.size.width, 0.0f);
@@ -539,8 +558,8 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
         gui::Modifiers alt;
         alt.alt = true;
         kit.t.drag(from, {from.x + dx, from.y}, 6, alt);
-        EXPECT_NEAR(start_of(vexel().project, "c2") - 3.0, dx / 18.0, 0.5 / 30.0 + 1e-9);
-        EXPECT_NEAR(start_of(vexel().project, "c1") + duration_of(vexel().project, "c1") - 3.0, dx / 18.0,
+        EXPECT_NEAR(start_of(project_of(vexel()), "c2") - 3.0, dx / 18.0, 0.5 / 30.0 + 1e-9);
+        EXPECT_NEAR(start_of(project_of(vexel()), "c1") + duration_of(project_of(vexel()), "c1") - 3.0, dx / 18.0,
                     0.5 / 30.0 + 1e-9);
         act([](app::Vexel& v) { app::undo(v); });
     }
@@ -578,14 +597,14 @@ TEST_F(TimelineWindow, RightPressOpensTheMenuItsRowRunsAndTheCatcherCloses) {
     // A press outside closes it without doing anything else.
     kit.t.click({50.0f, 50.0f});
     EXPECT_FALSE(probe("context-menu"));
-    EXPECT_TRUE(vexel().history->undo.empty());
+    EXPECT_TRUE(history_of(vexel()).undo.empty());
     kit.t.mouse_down(over_gap, gui::MouseButton::Right);
     kit.t.mouse_up(over_gap, gui::MouseButton::Right);
     const gui::Bounds box = bar_box("context-menu");
     kit.t.click({box.origin.x + 40.0f, box.origin.y + 5.0f + 15.0f});  // the first line: Close gap (2.0 s)
     EXPECT_FALSE(probe("context-menu"));
-    EXPECT_NEAR(start_of(vexel().project, "c2"), 3.0, 1e-9);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_NEAR(start_of(project_of(vexel()), "c2"), 3.0, 1e-9);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
 }
 
 }  // namespace
@@ -598,20 +617,21 @@ namespace {
 // preview laid over it, and the playhead over both.
 TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBoth) {
     act([](app::Vexel& v) {
-        v.clip_commands.drop_ghost = app::DropGhost{.placement = 0, .track_index = 0, .start = 7.5, .duration = 2.5};
-        v.timeline->snap_line = 8.0;
-        v.playback.playhead = 9.0;
+        clip_commands_of(v).drop_ghost =
+            app::DropGhost{.placement = 0, .track_index = 0, .start = 7.5, .duration = 2.5};
+        timeline_of(v).snap_line = 8.0;
+        playback_of(v).playhead = 9.0;
     });
     // Whole pixels for the 1 px line and the 2 px playhead, so each covers its own columns fully.
     const auto align = [&](const char* name, auto set) {
         const auto at = probe(name);
         ASSERT_TRUE(at) << name;
         const float left = at->full.origin.x;
-        const double step = (std::ceil(left) - left) / vexel().timeline->timeline_zoom;
+        const double step = (std::ceil(left) - left) / timeline_of(vexel()).timeline_zoom;
         act([&](app::Vexel& v) { set(v, step); });
     };
-    align("snap-line", [](app::Vexel& v, double step) { *v.timeline->snap_line += step; });
-    align("playhead", [](app::Vexel& v, double step) { v.playback.playhead += step; });
+    align("snap-line", [](app::Vexel& v, double step) { *timeline_of(v).snap_line += step; });
+    align("playhead", [](app::Vexel& v, double step) { playback_of(v).playhead += step; });
     const auto ghost = probe("drop-ghost");
     const auto line = probe("snap-line");
     const auto head = probe("playhead");
@@ -632,7 +652,7 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     };
     const uint32_t plain = shot_of_c1();
     act([&](app::Vexel& v) {
-        core::Asset& a = v.project.assets.at("v");
+        core::Asset& a = project_of(v).assets.at("v");
         a.src = src;
         a.duration = 3.0;
         a.width = 320;
@@ -641,16 +661,16 @@ TEST_F(TimelineWindow, FilmstripTilesFillFromTheThumbnailThreads) {
     const std::vector<std::string> keys = {"v", "strip:v:0", "strip:v:1", "strip:v:2"};
     ASSERT_TRUE(pump_until([&] {
         for (const std::string& k : keys)
-            if (!vexel().timeline->thumbnails.contains(k)) return false;
+            if (!timeline_of(vexel()).thumbnails.contains(k)) return false;
         return true;
     })) << "the pictures never arrived";
-    EXPECT_FALSE(vexel().timeline->thumbnails.contains("strip:v:3"));
-    EXPECT_LE(vexel().timeline->thumbnails.at("strip:v:0").width(), 160u);
+    EXPECT_FALSE(timeline_of(vexel()).thumbnails.contains("strip:v:3"));
+    EXPECT_LE(timeline_of(vexel()).thumbnails.at("strip:v:0").width(), 160u);
     // Asked once for the real file (the missing stand-in path leaves nothing to remember): later renders
     // ask nothing.
-    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 1u);
+    EXPECT_EQ(timeline_of(vexel()).pictures_asked.size(), 1u);
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline->pictures_asked.size(), 1u);
+    EXPECT_EQ(timeline_of(vexel()).pictures_asked.size(), 1u);
     EXPECT_NE(shot_of_c1(), plain);
 }
 
@@ -660,7 +680,7 @@ TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
     const std::string src = testsupport::video_file({.seconds = 3.0}).string();
     // Whether the pictures of asset `id` at `file` were asked for, whatever state of the file.
     const auto asked = [&](const std::string& id, const std::string& file) {
-        return std::ranges::any_of(vexel().timeline->pictures_asked,
+        return std::ranges::any_of(timeline_of(vexel()).pictures_asked,
                                    [&](const std::string& k) { return k.starts_with(id + "|" + file + "|"); });
     };
     // The asset `id` put in the project with `file`, held, then one more render: whether it was asked.
@@ -669,7 +689,7 @@ TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
             app::hold_timeline_pictures(v);
             core::Asset a = asset(id, AssetKind::Video, 3.0, false, "clip.mp4");
             a.src = file;
-            v.project.assets.insert_or_assign(id, a);
+            project_of(v).assets.insert_or_assign(id, a);
         });
         act([](app::Vexel&) {});
         return asked(id, file);
@@ -677,15 +697,15 @@ TEST_F(TimelineWindow, HeldPicturesAreAskedAtTheReleaseOrWhenTheHoldLapses) {
     EXPECT_FALSE(put_held("w", src)) << "asked while held";
     act([](app::Vexel& v) { app::release_timeline_pictures(v); });
     EXPECT_TRUE(asked("w", src));
-    EXPECT_FALSE(vexel().timeline->pictures_held_since);
-    ASSERT_TRUE(pump_until([&] { return vexel().timeline->thumbnails.contains("w"); })) << "no picture arrived";
+    EXPECT_FALSE(timeline_of(vexel()).pictures_held_since);
+    ASSERT_TRUE(pump_until([&] { return timeline_of(vexel()).thumbnails.contains("w"); })) << "no picture arrived";
 
     EXPECT_FALSE(put_held("x", src));
     act([](app::Vexel& v) {
-        *v.timeline->pictures_held_since -= app::timeline_pictures_most_held + std::chrono::milliseconds(1);
+        *timeline_of(v).pictures_held_since -= app::timeline_pictures_most_held + std::chrono::milliseconds(1);
     });
     EXPECT_TRUE(asked("x", src));
-    EXPECT_FALSE(vexel().timeline->pictures_held_since);
+    EXPECT_FALSE(timeline_of(vexel()).pictures_held_since);
 }
 
 // A sine tone on the audio track: the "waveforms" thread delivers its peaks, asked once, and the bar
@@ -695,20 +715,20 @@ TEST_F(TimelineWindow, WaveformPeaksArriveFromTheWaveformThread) {
     act([&](app::Vexel& v) {
         core::Asset a = asset("t", AssetKind::Audio, 2.0, true, "tone.wav");
         a.src = tone;
-        v.project.assets.emplace("t", a);
-        put(v.project, media("m", "a1", 0.5, 2.0, "t"));
+        project_of(v).assets.emplace("t", a);
+        put(project_of(v), media("m", "a1", 0.5, 2.0, "t"));
     });
     EXPECT_FALSE(probe("waveform-m"));
-    ASSERT_TRUE(pump_until([&] { return vexel().timeline->waveforms.contains("t"); })) << "no peaks arrived";
-    const auto& peaks = *vexel().timeline->waveforms.at("t");
+    ASSERT_TRUE(pump_until([&] { return timeline_of(vexel()).waveforms.contains("t"); })) << "no peaks arrived";
+    const auto& peaks = *timeline_of(vexel()).waveforms.at("t");
     EXPECT_NEAR(static_cast<double>(peaks.size()), 40.0, 1.0);  // 20 a second
     // The fixture's mono tone peaks at 1/8, spread at -3 dB over the two channels it is read in.
     EXPECT_NEAR(*std::ranges::max_element(peaks), 0.125f * 0.7071f, 0.01f);
     EXPECT_GT(*std::ranges::min_element(peaks), 0.05f);  // a steady tone: no silent stretch
-    const auto asked = vexel().timeline->waveforms_asked;
+    const auto asked = timeline_of(vexel()).waveforms_asked;
     EXPECT_TRUE(asked.contains("t|" + tone));
     act([](app::Vexel&) {});
-    EXPECT_EQ(vexel().timeline->waveforms_asked, asked);
+    EXPECT_EQ(timeline_of(vexel()).waveforms_asked, asked);
     const auto wave = probe("waveform-m");
     ASSERT_TRUE(wave);
     EXPECT_GT(wave->full.size.width, 150.0f);

@@ -30,6 +30,21 @@
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_toolbar_ops_test {
 namespace {
@@ -38,35 +53,37 @@ using namespace tltest;
 using tltest::media;
 namespace fs = std::filesystem;
 
-core::MediaClip& mc(app::Vexel& v, const std::string& id) { return *v.project.clips.at(id).get_if<core::MediaClip>(); }
+core::MediaClip& mc(app::Vexel& v, const std::string& id) {
+    return *project_of(v).clips.at(id).get_if<core::MediaClip>();
+}
 
 TEST(TimelineToolbar, MagnetIsOneUndoStepThatPacksTheMainTrack) {
     core::Project p = two_clips();
     p.settings.magnetic.reset();
     app::Vexel v = laid_out_view(p);
     app::toggle_magnet(v);
-    EXPECT_EQ(v.project.settings.magnetic, std::optional(true));
-    EXPECT_DOUBLE_EQ(start_of(v.project, "c1"), 0.0);
-    EXPECT_DOUBLE_EQ(start_of(v.project, "c2"), 2.0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(v.status.text, app::magnet_on_text);
+    EXPECT_EQ(project_of(v).settings.magnetic, std::optional(true));
+    EXPECT_DOUBLE_EQ(start_of(project_of(v), "c1"), 0.0);
+    EXPECT_DOUBLE_EQ(start_of(project_of(v), "c2"), 2.0);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(status_of(v).text, app::magnet_on_text);
     app::undo(v);
-    EXPECT_FALSE(v.project.settings.magnetic);  // missing again, and the gaps are back
-    EXPECT_DOUBLE_EQ(start_of(v.project, "c2"), 5.0);
+    EXPECT_FALSE(project_of(v).settings.magnetic);  // missing again, and the gaps are back
+    EXPECT_DOUBLE_EQ(start_of(project_of(v), "c2"), 5.0);
     app::redo(v);
     app::toggle_magnet(v);
-    EXPECT_EQ(v.project.settings.magnetic, std::optional(false));
-    EXPECT_EQ(v.status.text, app::magnet_off_text);
-    EXPECT_EQ(v.history->undo.size(), 2u);  // the setting alone changed: still a step
+    EXPECT_EQ(project_of(v).settings.magnetic, std::optional(false));
+    EXPECT_EQ(status_of(v).text, app::magnet_off_text);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);  // the setting alone changed: still a step
 }
 
 TEST(TimelineToolbar, MarkerTwiceAtOnePlaceIsOneMarker) {
     app::Vexel v = laid_out_view(two_clips());
-    v.playback.playhead = 1.5;
+    playback_of(v).playhead = 1.5;
     app::edit_with_undo_add_marker(v);
     app::edit_with_undo_add_marker(v);
-    EXPECT_EQ(v.project.markers.size(), 1u);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(project_of(v).markers.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
@@ -78,7 +95,7 @@ TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
     core::Project p = two_clips();
     put(p, media("long", "v1", 190.0, 10.5));  // 3 min 20.5 s long
     app::Vexel v = laid_out_view(p);
-    v.playback.playhead = 0.49;
+    playback_of(v).playhead = 0.49;
     EXPECT_EQ(app::timecode_text(v), "00:00 / 03:21");
     app::zoom_timeline_to_fit(v);
     EXPECT_EQ(app::zoom_readout_text(v), "100%");
@@ -90,38 +107,38 @@ TEST(TimelineToolbar, FitThenFitAgainGoesBack) {
     core::Project p = two_clips();
     put(p, media("far", "v1", 60.0, 2.0));
     app::Vexel v = laid_out_view(p);
-    v.timeline->timeline_scroll_x = 300.0f;  // 100 px a second, scrolled
+    timeline_of(v).timeline_scroll_x = 300.0f;  // 100 px a second, scrolled
     app::fit_timeline_or_restore(v);
     EXPECT_TRUE(app::timeline_fitted(v));
-    EXPECT_EQ(v.timeline->timeline_scroll_x, 0.0f);
+    EXPECT_EQ(timeline_of(v).timeline_scroll_x, 0.0f);
     app::fit_timeline_or_restore(v);
-    EXPECT_EQ(v.timeline->timeline_zoom, 100.0f);
-    EXPECT_EQ(v.timeline->timeline_scroll_x, 300.0f);
-    EXPECT_FALSE(v.timeline->zoom_before_fit);
+    EXPECT_EQ(timeline_of(v).timeline_zoom, 100.0f);
+    EXPECT_EQ(timeline_of(v).timeline_scroll_x, 300.0f);
+    EXPECT_FALSE(timeline_of(v).zoom_before_fit);
     // Fit, scroll, fit: fitted once more and the earlier view is gone.
     app::fit_timeline_or_restore(v);
-    v.timeline->timeline_scroll_x = 5.0f;
-    v.timeline->timeline_zoom *= 3.0f;  // zoomed in by other means: not fitted any more
+    timeline_of(v).timeline_scroll_x = 5.0f;
+    timeline_of(v).timeline_zoom *= 3.0f;  // zoomed in by other means: not fitted any more
     app::fit_timeline_or_restore(v);
     EXPECT_TRUE(app::timeline_fitted(v));
     app::fit_timeline_or_restore(v);
-    EXPECT_EQ(v.timeline->timeline_scroll_x, 5.0f);
+    EXPECT_EQ(timeline_of(v).timeline_scroll_x, 5.0f);
     // A new project forgets the view put aside.
     app::fit_timeline_or_restore(v);
-    EXPECT_TRUE(v.timeline->zoom_before_fit);
+    EXPECT_TRUE(timeline_of(v).zoom_before_fit);
 }
 
 TEST(TimelineToolbar, AddTrackMenuAndSnappingSwitch) {
     app::Vexel v = laid_out_view(two_clips());
     app::open_add_track_menu(v, {40.0f, 50.0f});
-    ASSERT_TRUE(v.timeline->context_menu);
+    ASSERT_TRUE(timeline_of(v).context_menu);
     std::vector<std::string> labels;
-    for (const app::MenuEntry& e : v.timeline->context_menu->entries) labels.push_back(e.label.value_or("-"));
+    for (const app::MenuEntry& e : timeline_of(v).context_menu->entries) labels.push_back(e.label.value_or("-"));
     EXPECT_EQ(labels, (std::vector<std::string>{"Video track (videos, photos, stickers)", "Text track (titles)",
                                                 "Audio track (music, voice, sound effects)", "-",
                                                 "Adjustment layer (colour for everything under it)"}));
     app::toggle_snapping(v);
-    EXPECT_FALSE(v.timeline->snapping);
+    EXPECT_FALSE(timeline_of(v).snapping);
 }
 
 TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
@@ -137,12 +154,12 @@ TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
     };
     const Case cases[] = {{700, 236, 5000, 384}, {700, 236, -5000, 140}, {700, 236, 50, 286}, {400, 140, 300, 140}};
     for (const Case& c : cases) {
-        v.timeline->window_height = c.window;
-        v.timeline->height = c.from;
+        timeline_of(v).window_height = c.window;
+        timeline_of(v).height = c.from;
         app::divider_press(v, 500.0f);
         app::divider_move(v, 500.0f - c.moved_up, true);
         app::divider_release(v);
-        EXPECT_EQ(v.timeline->custom_height, std::optional(c.want)) << c.window << " " << c.moved_up;
+        EXPECT_EQ(timeline_of(v).custom_height, std::optional(c.want)) << c.window << " " << c.moved_up;
     }
 }
 
@@ -162,9 +179,9 @@ TEST(KeyframeNavigation, TolerancesOfBothForms) {
     (*c1.keyframes)["x"] = keys({0.0, 0.5, 1.5});
     (*c1.keyframes)["scale"] = keys({0.51, 1.51});  // 1/100 s after an x key: merged for the all-settings form
     const auto run = [&](double playhead, auto f) {
-        v.playback.playhead = playhead;
+        playback_of(v).playhead = playhead;
         f();
-        return v.playback.playhead;
+        return playback_of(v).playhead;
     };
     const auto next = [&] { app::jump_to_keyframe(v, true); };
     const auto prev = [&] { app::jump_to_keyframe(v, false); };
@@ -182,9 +199,9 @@ TEST(KeyframeNavigation, TolerancesOfBothForms) {
     EXPECT_NEAR(run(1.5, [&] { app::jump_to_setting_keyframe(v, "scale", true); }), 2.5,
                 1e-9);  // 1 + 1.51 on the frame grid
     EXPECT_NEAR(run(1.5, next), 2.5, 1e-9);
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     EXPECT_NEAR(run(1.5, [&] { app::jump_to_setting_keyframe(v, "x", true); }), 2.5, 1e-9);
-    EXPECT_FALSE(v.playback.playing);
+    EXPECT_FALSE(playback_of(v).playing);
     EXPECT_EQ(app::selected_clip_time(v)->first, "c1");
 }
 
@@ -215,18 +232,18 @@ TEST(FocusZooms, AutoZoomOnClicksTwiceKeepsHandMadeZooms) {
     CursorFile file("[1.0,0.2,0.2],[1.5,0.22,0.2],[6.0,0.8,0.8]");
     app::Vexel v = recording_view(file.path);
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 2u);
-    EXPECT_EQ(v.status.text, "Made 2 zooms. Click one on the clip to change it, or press Delete to remove it.");
+    EXPECT_EQ(status_of(v).text, "Made 2 zooms. Click one on the clip to change it, or press Delete to remove it.");
     app::undo(v);
     // A zoom by hand at 6.5 s of the clip; Auto then leaves out the group at 6 s that would overlap it.
-    v.playback.playhead = 10.0 + 6.5;
+    playback_of(v).playhead = 10.0 + 6.5;
     const auto hand = app::edit_with_undo_add_focus_zoom(v, {0.1, 0.1, 0.5, 0.5});
     ASSERT_TRUE(hand);
-    EXPECT_EQ(v.selection.selected_zoom->zoom_id, *hand);
+    EXPECT_EQ(selection_of(v).selected_zoom->zoom_id, *hand);
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 1u);
     const auto first_run = *mc(v, "r").focus_zooms;
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 1u);
-    EXPECT_EQ(v.status.text, "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
-    EXPECT_FALSE(v.selection.selected_zoom);
+    EXPECT_EQ(status_of(v).text, "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
+    EXPECT_FALSE(selection_of(v).selected_zoom);
     const auto& zooms = *mc(v, "r").focus_zooms;
     ASSERT_EQ(zooms.size(), 2u);
     EXPECT_TRUE(zooms[0].automatic);
@@ -235,22 +252,22 @@ TEST(FocusZooms, AutoZoomOnClicksTwiceKeepsHandMadeZooms) {
     EXPECT_FALSE(zooms[1].automatic);
     EXPECT_EQ(zooms[1].id, *hand);
     // The track is read once and kept.
-    EXPECT_EQ(v.timeline->focus.cursor_tracks.size(), 1u);
+    EXPECT_EQ(timeline_of(v).focus.cursor_tracks.size(), 1u);
     // On a locked track nothing changes and the no-clicks text shows.
-    v.project.tracks[0].locked = true;
+    project_of(v).tracks[0].locked = true;
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
-    EXPECT_EQ(v.status.text, app::no_clicks_to_zoom_text);
+    EXPECT_EQ(status_of(v).text, app::no_clicks_to_zoom_text);
 }
 
 TEST(FocusZooms, NoCursorFileMeansNothingAndIsTriedAgain) {
     shell_test::TempDir dir;
     app::Vexel v = recording_view(dir.path / "later.json");
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
-    EXPECT_EQ(v.status.text, "");
-    EXPECT_TRUE(v.timeline->focus.cursor_tracks.empty());
+    EXPECT_EQ(status_of(v).text, "");
+    EXPECT_TRUE(timeline_of(v).focus.cursor_tracks.empty());
     std::ofstream(dir.path / "later.json")
         << R"({"version":1,"samples":[],"clicks":[[2,0.5,0.5]],"clicksCaptured":true})";
-    EXPECT_TRUE(app::clip_has_cursor_clicks(v, v.project.clips.at("r")));
+    EXPECT_TRUE(app::clip_has_cursor_clicks(v, project_of(v).clips.at("r")));
 }
 
 TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
@@ -276,11 +293,11 @@ TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
             z.w = z.h = 0.5;
             mc(v, "r").focus_zooms = std::vector{z};
         }
-        v.playback.playhead = 10.0 + c.playhead_local;
+        playback_of(v).playhead = 10.0 + c.playhead_local;
         const auto id = app::edit_with_undo_add_focus_zoom(v, {0.25, 0.25, 0.5, 0.5});
         ASSERT_EQ(id.has_value(), c.want.has_value()) << c.name;
         if (!id) {
-            EXPECT_TRUE(v.history->undo.empty()) << c.name;
+            EXPECT_TRUE(history_of(v).undo.empty()) << c.name;
             continue;
         }
         const auto& zs = *mc(v, "r").focus_zooms;
@@ -294,7 +311,7 @@ TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
 TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     CursorFile file("[2.0,0.5,0.5]");
     app::Vexel v = recording_view(file.path);
-    v.playback.playhead = 11.0;
+    playback_of(v).playhead = 11.0;
     const double w = 1.0 / 2.7;  // a zoom drawn at factor 2.7
     const auto id = app::edit_with_undo_add_focus_zoom(v, {0.3, 0.3, w, w});
     ASSERT_TRUE(id);
@@ -309,37 +326,37 @@ TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     // Down to 1×, then one more step out changes nothing and records nothing.
     for (int i = 0; i < 8; ++i) app::edit_with_undo_focus_zoom_step(v, -0.25);
     EXPECT_NEAR(core::zoom_factor(app::selected_focus_zoom(v)->second), 1.0, 1e-9);
-    const std::size_t steps = v.history->undo.size();
+    const std::size_t steps = history_of(v).undo.size();
     app::edit_with_undo_focus_zoom_step(v, -0.25);
-    EXPECT_EQ(v.history->undo.size(), steps);
+    EXPECT_EQ(history_of(v).undo.size(), steps);
 
     // Arming while playing stops playback; a redraw replaces a new box; Zoom here again cancels.
-    v.playback.playing = true;
+    playback_of(v).playing = true;
     app::toggle_zoom_box(v);
-    EXPECT_FALSE(v.playback.playing);
-    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::New);
+    EXPECT_FALSE(playback_of(v).playing);
+    EXPECT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::New);
     app::start_zoom_box_redraw(v);
-    EXPECT_EQ(v.timeline->focus.zoom_box, (app::ZoomBoxState{app::ZoomBoxState::Mode::Redraw, *id}));
+    EXPECT_EQ(timeline_of(v).focus.zoom_box, (app::ZoomBoxState{app::ZoomBoxState::Mode::Redraw, *id}));
     app::toggle_zoom_box(v);
-    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
 
     // Another primary clip: the zoom is not the selected one any more and Delete takes the clips.
-    v.selection.selected_clip = "c1";  // the pair is left over from the other clip
+    selection_of(v).selected_clip = "c1";  // the pair is left over from the other clip
     EXPECT_FALSE(app::selected_focus_zoom(v));
     app::delete_selected_clips(v, true);
-    EXPECT_FALSE(v.project.clips.contains("c1"));
+    EXPECT_FALSE(project_of(v).clips.contains("c1"));
     EXPECT_TRUE(mc(v, "r").focus_zooms);
     // On a locked track Delete removes nothing, clears the zoom selection and deletes no clip.
     app::select_focus_zoom(v, "r", *id);
-    v.project.tracks[0].locked = true;
+    project_of(v).tracks[0].locked = true;
     app::delete_selected_clips(v, true);
-    EXPECT_TRUE(v.project.clips.contains("r"));
+    EXPECT_TRUE(project_of(v).clips.contains("r"));
     EXPECT_TRUE(mc(v, "r").focus_zooms);
-    EXPECT_FALSE(v.selection.selected_zoom);
+    EXPECT_FALSE(selection_of(v).selected_zoom);
     // Without a media clip nothing can be armed.
     app::clear_selection(v);
     app::toggle_zoom_box(v);
-    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
 }
 
 TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
@@ -353,23 +370,23 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     put(p, media("locked", "v2", 0.0, 2.0));
     put(p, text("title", "v1", 14.0, 1.0));
     app::Vexel v = laid_out_view(p);
-    EXPECT_DOUBLE_EQ(v.timeline->focus.slow_zoom_amount, 1.2);
+    EXPECT_DOUBLE_EQ(timeline_of(v).focus.slow_zoom_amount, 1.2);
     app::set_slow_zoom_amount(v, 1.4);  // nothing selected: only the amount changes
-    EXPECT_TRUE(v.history->undo.empty());
+    EXPECT_TRUE(history_of(v).undo.empty());
     app::select_only(v, "c1");
-    v.selection.also_selected = {"gone", "music", "photo", "title"};
+    selection_of(v).also_selected = {"gone", "music", "photo", "title"};
     app::apply_slow_zoom(v, true);
     EXPECT_EQ(core::motion_in_preset(mc(v, "c1")), 1);
     EXPECT_EQ(core::motion_in_preset(mc(v, "photo")), 1);
     EXPECT_EQ(core::motion_in_preset(mc(v, "music")), 0);
     EXPECT_EQ(core::motion_in_preset(mc(v, "gone")), 0);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_FALSE(v.edit->pending_notice);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_FALSE(edit_of(v).pending_notice);
 
     // Gentle for zoom-in, zoom-out and pop-in clips: the first two take 1.1, the third is left alone.
     core::set_zoom_motion(mc(v, "photo"), false, 1.4);
     core::set_motion_in_preset(mc(v, "c2"), core::MotionInPreset::from_name("pop-in"));
-    v.selection.also_selected = {"c2", "photo"};
+    selection_of(v).also_selected = {"c2", "photo"};
     const core::MediaClip pop = mc(v, "c2");
     app::set_slow_zoom_amount(v, 1.1);
     EXPECT_EQ(mc(v, "c1").extra.find("motionZoom")->as_double(), 1.1);
@@ -388,23 +405,23 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     b.start = 1.0;
     b.end = 1.5;
     mc(v, "c1").focus_zooms = std::vector{a, b};
-    v.selection.also_selected.clear();
-    v.timeline->focus.zoom_box.mode = app::ZoomBoxState::Mode::New;
-    const std::size_t steps = v.history->undo.size();
+    selection_of(v).also_selected.clear();
+    timeline_of(v).focus.zoom_box.mode = app::ZoomBoxState::Mode::New;
+    const std::size_t steps = history_of(v).undo.size();
     app::remove_zoom(v);
     EXPECT_FALSE(mc(v, "c1").focus_zooms);
     EXPECT_FALSE(mc(v, "c1").extra.find("motionPreset"));
-    EXPECT_EQ(v.history->undo.size(), steps + 1);
-    EXPECT_EQ(v.timeline->focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
+    EXPECT_EQ(history_of(v).undo.size(), steps + 1);
+    EXPECT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::Idle);
     app::remove_zoom(v);  // nothing left: no step
-    EXPECT_EQ(v.history->undo.size(), steps + 1);
+    EXPECT_EQ(history_of(v).undo.size(), steps + 1);
 
     // A locked clip in the selection: the other one changes, and the notice says why not all.
-    v.selection.also_selected = {"locked"};
+    selection_of(v).also_selected = {"locked"};
     app::apply_slow_zoom(v, false);
     EXPECT_EQ(core::motion_in_preset(mc(v, "c1")), 2);
     EXPECT_EQ(core::motion_in_preset(mc(v, "locked")), 0);
-    EXPECT_EQ(v.edit->pending_notice, std::string(app::locked_track_notice));
+    EXPECT_EQ(edit_of(v).pending_notice, std::string(app::locked_track_notice));
 }
 
 // ----- compounds -----
@@ -417,9 +434,9 @@ TEST(CompoundCrumb, PathOfNestedCompounds) {
     compounds.set("k2", core::JsonValue(core::JsonObject{{"name", core::JsonValue("Logo")}}));
     compounds.set("k3", core::JsonValue(core::JsonObject{{"name", core::JsonValue(3.0)}}));
     compounds.set("k4", core::JsonValue(core::JsonObject{{"name", core::JsonValue("")}}));
-    v.project.extra.set("compounds", core::JsonValue(std::move(compounds)));
+    project_of(v).extra.set("compounds", core::JsonValue(std::move(compounds)));
     for (const char* id : {"k1", "k2", "k3", "k4"})
-        v.edit->open_compounds.push_back(app::OpenCompound{v.project, id, {}, 0.0});
+        edit_of(v).open_compounds.push_back(app::OpenCompound{project_of(v), id, {}, 0.0});
     EXPECT_EQ(app::compound_path_text(v), "Inside Intro  ›  Logo  ›  Compound clip  ›  ");
 }
 
@@ -446,7 +463,7 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     const fs::path tone = testsupport::tone_file(1.0);
     double length = 1.0;
     fs::path asked;
-    v.voiceover->open_microphone =
+    voiceover_of(v).open_microphone =
         [&](const fs::path& file) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
         asked = file;
         fs::copy_file(tone, file, fs::copy_options::overwrite_existing);
@@ -455,37 +472,37 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
         mic->seconds = length;
         return mic;
     };
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     app::toggle_voiceover(v);
-    ASSERT_TRUE(v.voiceover->recorder);
+    ASSERT_TRUE(voiceover_of(v).recorder);
     EXPECT_EQ(asked.filename(), "Voiceover 2026-12-17 12.30.05.wav");
     EXPECT_EQ(asked.parent_path(), app::recordings_dir(dir.path / "Projects"));
-    EXPECT_DOUBLE_EQ(v.voiceover->start, 2.0);
+    EXPECT_DOUBLE_EQ(voiceover_of(v).start, 2.0);
     app::toggle_voiceover(v);
-    EXPECT_FALSE(v.voiceover->recorder);
-    EXPECT_FALSE(v.playback.playing);
-    ASSERT_TRUE(v.selection.selected_clip);
-    const core::Clip& clip = v.project.clips.at(*v.selection.selected_clip);
+    EXPECT_FALSE(voiceover_of(v).recorder);
+    EXPECT_FALSE(playback_of(v).playing);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const core::Clip& clip = project_of(v).clips.at(*selection_of(v).selected_clip);
     EXPECT_DOUBLE_EQ(clip.start(), 2.0);
-    const core::Track* track = v.project.track_by_id(clip.track_id());
+    const core::Track* track = project_of(v).track_by_id(clip.track_id());
     ASSERT_NE(track, nullptr);
     EXPECT_EQ(track->name, "Voiceover");
-    EXPECT_EQ(v.project.assets.at(clip.get_if<core::MediaClip>()->asset_id).name, "Voiceover 1");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(project_of(v).assets.at(clip.get_if<core::MediaClip>()->asset_id).name, "Voiceover 1");
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     // A take of 0.2 s is too short; the file stays.
     length = 0.2;
     app::toggle_voiceover(v);
     app::toggle_voiceover(v);
-    EXPECT_EQ(v.status.text, app::voiceover_too_short_text);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(status_of(v).text, app::voiceover_too_short_text);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
     // No microphone: the capture's sentence with the way to pick one.
-    v.voiceover->open_microphone =
+    voiceover_of(v).open_microphone =
         [](const fs::path&) -> std::expected<std::unique_ptr<app::AudioRecorder>, media::RecordError> {
         return std::unexpected(media::record_sentence(0, "No microphone was found."));
     };
     app::toggle_voiceover(v);
-    EXPECT_FALSE(v.voiceover->recorder);
-    EXPECT_EQ(v.status.text,
+    EXPECT_FALSE(voiceover_of(v).recorder);
+    EXPECT_EQ(status_of(v).text,
               "No microphone was found. Plug one in, or pick it in the system's Sound settings, "
               "under Input, then press the microphone again.");
 }

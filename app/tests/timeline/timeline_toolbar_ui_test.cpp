@@ -24,7 +24,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
@@ -32,6 +32,22 @@
 #include "gui/test_app.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_toolbar_ui_test {
 namespace {
@@ -91,11 +107,11 @@ struct ToolbarWindow : ::testing::Test {
         fakes.store_dir = dir.path / "Projects";
         entity = app::new_test_vexel(kit.t.app(), std::move(p), std::move(fakes));
         act([&](app::Vexel& v) {
-            v.panels.mode = app::EditorMode::Advanced;
-            v.timeline->pending_fit = false;
-            v.timeline->timeline_zoom = 100.0f;
-            v.timeline->window_width = size.width;
-            v.timeline->window_height = size.height;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            timeline_of(v).pending_fit = false;
+            timeline_of(v).timeline_zoom = 100.0f;
+            timeline_of(v).window_width = size.width;
+            timeline_of(v).window_height = size.height;
         });
         host = std::make_shared<Host>(entity);
         kit.t.open_window({.size = size}, [h = host](gui::Window&, gui::App&) { return gui::AnyView(h); });
@@ -166,32 +182,32 @@ TEST_F(ToolbarWindow, ChildrenInOrderAndTheirWindowSizeConditions) {
     };
     for (const Case& c : cases) {
         act([&](app::Vexel& v) {
-            v.panels.mode = c.mode;
-            v.timeline->window_width = c.width;
-            v.timeline->window_height = c.height;
+            panels_of(v).mode = c.mode;
+            timeline_of(v).window_width = c.width;
+            timeline_of(v).window_height = c.height;
         });
         EXPECT_EQ(probe("tl-toggle-words").has_value(), c.words) << c.width;
         EXPECT_EQ(probe("tl-play").has_value(), c.play) << c.height;
         EXPECT_EQ(probe("level-meter").has_value(), c.play) << c.height;
     }
     act([](app::Vexel& v) {
-        v.panels.mode = app::EditorMode::Simple;
-        v.project.settings.magnetic = true;
+        panels_of(v).mode = app::EditorMode::Simple;
+        project_of(v).settings.magnetic = true;
     });
     EXPECT_TRUE(shows("Magnet on · Snap on"));
-    act([](app::Vexel& v) { v.project.settings.magnetic.reset(); });
+    act([](app::Vexel& v) { project_of(v).settings.magnetic.reset(); });
     EXPECT_TRUE(shows("Magnet off · Snap on"));
     EXPECT_TRUE(shows("00:00 / 00:07"));
     // A real click on the magnet packs the main track as one step; the fit button fits.
     click_probe("tl-magnet");
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
-    EXPECT_DOUBLE_EQ(start_of(vexel().project, "c2"), 2.0);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
+    EXPECT_DOUBLE_EQ(start_of(project_of(vexel()), "c2"), 2.0);
     click_probe("tl-fit");
     EXPECT_TRUE(shows("100%"));
     click_probe("tl-zoom-in");
     EXPECT_TRUE(shows("150%"));
     click_probe("tl-snap");
-    EXPECT_FALSE(vexel().timeline->snapping);
+    EXPECT_FALSE(timeline_of(vexel()).snapping);
 }
 
 TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
@@ -202,7 +218,7 @@ TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
     // Coming in is news (the timeline notes that the pointer is over it); passing on is not.
     kit.t.mouse_move({tl->full.origin.x + tl->full.size.width - 220, y});
     kit.t.run_until_parked();
-    ASSERT_TRUE(vexel().timeline->pointer_over);
+    ASSERT_TRUE(timeline_of(vexel()).pointer_over);
     int notified = 0;
     const gui::Subscription watch = kit.t.app().observe(entity.id(), [&](gui::App&) { ++notified; });
     // Each frame draws the whole window again: a pointer that only passes over asks for none.
@@ -212,7 +228,7 @@ TEST_F(ToolbarWindow, PassingOverTheLanesAsksForNoFrame) {
     }
     EXPECT_EQ(notified, 0) << "a move that changed nothing asked for a frame";
     // A held scrub still does.
-    act([](app::Vexel& v) { v.timeline->scrubbing = true; });
+    act([](app::Vexel& v) { timeline_of(v).scrubbing = true; });
     notified = 0;
     kit.t.mouse_move({tl->full.origin.x + 300, y}, gui::MouseButton::Left);
     kit.t.run_until_parked();
@@ -227,7 +243,7 @@ TEST_F(ToolbarWindow, AScrubKeepsTheLanesAsTheyAreAndShowsWhatChanges) {
     const auto playhead_x = [&] { return probe("playhead")->full.origin.x; };
     const float ruler_y = tl->full.origin.y + 12;
     kit.t.mouse_down({x_at(2.0), ruler_y});
-    ASSERT_TRUE(vexel().timeline->scrubbing);
+    ASSERT_TRUE(timeline_of(vexel()).scrubbing);
     kit.t.mouse_move({x_at(3.0), ruler_y}, gui::MouseButton::Left);
     const gui::ElementNode* kept = bar("clip-c1");
     ASSERT_NE(kept, nullptr);
@@ -237,21 +253,21 @@ TEST_F(ToolbarWindow, AScrubKeepsTheLanesAsTheyAreAndShowsWhatChanges) {
     EXPECT_EQ(bar("clip-c1"), kept) << "the lanes were built again for a scrub step";
     EXPECT_NEAR(playhead_x() - before, 100.0f, 1.0f);
     // What the lanes show still comes: a clip selected during the scrub is drawn selected.
-    act([](app::Vexel& v) { v.selection.selected_clip = "c2"; });
+    act([](app::Vexel& v) { selection_of(v).selected_clip = "c2"; });
     EXPECT_EQ(bar("clip-c2")->style.border_widths.left, 2.0f);
     kit.t.mouse_up({x_at(4.0), ruler_y});
-    EXPECT_FALSE(vexel().timeline->scrubbing);
+    EXPECT_FALSE(timeline_of(vexel()).scrubbing);
 }
 
 TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
     open(two_clips());
-    act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
+    act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Simple; });
     EXPECT_TRUE(probe("tl-split"));
     EXPECT_TRUE(probe("tl-delete"));
     EXPECT_FALSE(probe("tl-split-audio"));
     EXPECT_FALSE(probe("tl-crop"));
     EXPECT_LT(probe("tl-split")->full.origin.x, probe("tl-delete")->full.origin.x);
-    act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; });
     for (const char* id : {"tl-split-audio", "tl-sync-audio", "tl-freeze", "tl-reverse", "tl-mirror", "tl-rotate"})
         EXPECT_TRUE(probe(id)) << id;
     // Nothing selected: Delete is dimmed and says why; a click does nothing.
@@ -259,7 +275,7 @@ TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
     ASSERT_TRUE(reason);
     EXPECT_TRUE(tip_reads("tl-delete", "Delete the selected clips (Backspace) (not now: " + *reason + ")"));
     click_probe("tl-delete");
-    EXPECT_EQ(vexel().project.clips.size(), 2u);
+    EXPECT_EQ(project_of(vexel()).clips.size(), 2u);
     // The crop button is lit only while the crop tool is open, with or without a selection.
     const auto crop_fill = [&] {
         const gui::Bounds b = kit.t.main_window().bounds_of("tl-crop").value();
@@ -267,13 +283,13 @@ TEST_F(ToolbarWindow, ClipToolsByModeWithTheirReasons) {
         return shot.pixel(static_cast<std::uint32_t>(b.origin.x + 2), static_cast<std::uint32_t>(b.origin.y + 2));
     };
     const auto plain = crop_fill();
-    act([](app::Vexel& v) { v.frame.active_tool = 13; });
+    act([](app::Vexel& v) { frame_of(v).active_tool = 13; });
     EXPECT_NE(crop_fill(), plain);
-    act([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
+    act([](app::Vexel& v) { selection_of(v).selected_clip = "c1"; });
     EXPECT_NE(crop_fill(), plain);
     EXPECT_TRUE(tip_reads("tl-delete", "Delete the selected clips (Backspace)"));
     click_probe("tl-delete");
-    EXPECT_FALSE(vexel().project.clips.contains("c1"));
+    EXPECT_FALSE(project_of(vexel()).clips.contains("c1"));
 }
 
 struct FakeRecorder final : app::AudioRecorder {
@@ -301,10 +317,10 @@ TEST_F(ToolbarWindow, VoiceOverButtonFaces) {
     for (const Case& c : {Case{0.0f, 0.4, 8.0f, "00:00"}, Case{1.0f, 59.5, 14.0f, "01:00"},
                           Case{3.0f, 61.0, 14.0f, "01:01"}, Case{0.5f, 1.0, 11.0f, "00:01"}}) {
         act([&](app::Vexel& v) {
-            if (!v.voiceover->recorder) {
+            if (!voiceover_of(v).recorder) {
                 auto r = std::make_unique<FakeRecorder>();
                 rec = r.get();
-                v.voiceover->recorder = std::move(r);
+                voiceover_of(v).recorder = std::move(r);
             }
             rec->level = c.level;
             rec->seconds = c.seconds;
@@ -318,8 +334,8 @@ TEST_F(ToolbarWindow, VoiceOverButtonFaces) {
     EXPECT_GT(probe("tl-mic")->full.size.width, 34.0f);
     // A click on the pill stops the take through the same call that starts one.
     click_probe("tl-mic");
-    EXPECT_FALSE(vexel().voiceover->recorder);
-    EXPECT_EQ(vexel().status.text, "stopped");
+    EXPECT_FALSE(voiceover_of(vexel()).recorder);
+    EXPECT_EQ(status_of(vexel()).text, "stopped");
     EXPECT_FALSE(probe("tl-mic-level"));
 }
 
@@ -330,14 +346,14 @@ TEST_F(ToolbarWindow, CompoundBarNamesTheOpenLevelsAndLeadsBack) {
     act([](app::Vexel& v) {
         core::JsonObject compounds;
         compounds.set("k1", core::JsonValue(core::JsonObject{{"name", core::JsonValue("Intro")}}));
-        v.project.extra.set("compounds", core::JsonValue(std::move(compounds)));
-        v.edit->open_compounds.push_back(app::OpenCompound{v.project, "k1", {}, 0.0});
+        project_of(v).extra.set("compounds", core::JsonValue(std::move(compounds)));
+        edit_of(v).open_compounds.push_back(app::OpenCompound{project_of(v), "k1", {}, 0.0});
     });
     ASSERT_TRUE(probe("compound-bar"));
     EXPECT_TRUE(shows("Inside Intro"));
     EXPECT_GT(probe("tl-magnet")->full.origin.y, toolbar_top - 1.0f);
     click_probe("compound-back");
-    EXPECT_TRUE(vexel().edit->open_compounds.empty());
+    EXPECT_TRUE(edit_of(vexel()).open_compounds.empty());
     EXPECT_FALSE(probe("compound-bar"));
 }
 
@@ -372,11 +388,11 @@ TEST_F(ToolbarWindow, WaveformsMatchTheirGoldenPicture) {
     open(sound_project(), {700, 1000});
     act([&](app::Vexel& v) {
         auto shared = std::make_shared<const std::vector<float>>(*peaks);
-        v.timeline->waveforms["v"] = shared;
-        v.timeline->waveforms["s"] = shared;
+        timeline_of(v).waveforms["v"] = shared;
+        timeline_of(v).waveforms["s"] = shared;
     });
     act([](app::Vexel&) {});  // the body's bounds settle after the first paint
-    const auto body = vexel().timeline->bounds;
+    const auto body = timeline_of(vexel()).bounds;
     const gui::BgraImage shot = kit.t.snapshot();
     const gui::BgraImage lanes = crop(shot, static_cast<std::uint32_t>(body.origin.x + 206),
                                       static_cast<std::uint32_t>(body.origin.y + 24), 440, 110);
@@ -500,13 +516,13 @@ TEST_F(ToolbarWindow, VolumeBandPositionsAndGripDrag) {
     EXPECT_TRUE(tip_reads("volume-line-c1", "Volume 100%: drag up or down"));
     const gui::Point from{grip->full.origin.x + 8, grip->full.origin.y + 4};
     kit.t.drag(from, {from.x, from.y - 3.0f}, 3);
-    EXPECT_NEAR(tltest::media_of(vexel().project, "c1").volume, 1.1, 1e-9);
-    EXPECT_EQ(vexel().history->undo.size(), 1u);
+    EXPECT_NEAR(tltest::media_of(project_of(vexel()), "c1").volume, 1.1, 1e-9);
+    EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
     // A drag that lands within 4 points of 100 % is 100 % exactly.
     const auto again = probe("volume-line-c1").value();
     const gui::Point at{again.full.origin.x + 8, again.full.origin.y + 4};
     kit.t.drag(at, {at.x, at.y + 3.6f}, 3);  // 98 %
-    EXPECT_DOUBLE_EQ(tltest::media_of(vexel().project, "c1").volume, 1.0);
+    EXPECT_DOUBLE_EQ(tltest::media_of(project_of(vexel()), "c1").volume, 1.0);
 }
 
 TEST_F(ToolbarWindow, FadeHandlesAndFocusZoomStrip) {
@@ -540,14 +556,14 @@ TEST_F(ToolbarWindow, FadeHandlesAndFocusZoomStrip) {
     const auto zb = probe("focus-zoom-zb").value();
     const gui::Point from{zb.full.origin.x + 50, zb.full.origin.y + 5};
     kit.t.drag(from, {from.x + 50, from.y}, 4);
-    EXPECT_EQ(vexel().selection.selected_clip, "r");
-    ASSERT_TRUE(vexel().selection.selected_zoom);
-    EXPECT_EQ(vexel().selection.selected_zoom->zoom_id, "zb");
-    EXPECT_NEAR(tltest::media_of(vexel().project, "r").focus_zooms->at(1).start, 2.5, 0.05);
+    EXPECT_EQ(selection_of(vexel()).selected_clip, "r");
+    ASSERT_TRUE(selection_of(vexel()).selected_zoom);
+    EXPECT_EQ(selection_of(vexel()).selected_zoom->zoom_id, "zb");
+    EXPECT_NEAR(tltest::media_of(project_of(vexel()), "r").focus_zooms->at(1).start, 2.5, 0.05);
     // Fade handles: none at 42 px, both at 43 px, at 10 px and w - 22 with no fades.
     act([](app::Vexel& v) { app::select_only(v, "short"); });
     EXPECT_FALSE(probe("fade-in-short"));
-    act([](app::Vexel& v) { std::get<core::MediaClip>(v.project.clips.at("short").variant()).duration = 0.43; });
+    act([](app::Vexel& v) { std::get<core::MediaClip>(project_of(v).clips.at("short").variant()).duration = 0.43; });
     const auto in = probe("fade-in-short");
     const auto out = probe("fade-out-short");
     ASSERT_TRUE(in && out);
@@ -564,8 +580,8 @@ TEST_F(ToolbarWindow, ZoomToolAndSelectedZoomControls) {
     std::get<core::MediaClip>(p.clips.at("c1").variant()).focus_zooms = std::vector{z};
     open(p);
     host->extra_ = [](app::Vexel& v) {
-        if (!v.selection.selected_clip) return std::vector<gui::AnyElement>{};
-        const core::Clip clip = v.project.clips.at(*v.selection.selected_clip);
+        if (!selection_of(v).selected_clip) return std::vector<gui::AnyElement>{};
+        const core::Clip clip = project_of(v).clips.at(*selection_of(v).selected_clip);
         return app::render_zoom_tool(v, clip);
     };
     act([](app::Vexel& v) { app::select_only(v, "c1"); });
@@ -576,19 +592,19 @@ TEST_F(ToolbarWindow, ZoomToolAndSelectedZoomControls) {
     EXPECT_TRUE(shows("Drag a box on the preview…"));
     click_probe("zoom-remove");
     EXPECT_TRUE(shows("Zoom on a spot"));
-    EXPECT_FALSE(tltest::media_of(vexel().project, "c1").focus_zooms);
+    EXPECT_FALSE(tltest::media_of(project_of(vexel()), "c1").focus_zooms);
     act([&](app::Vexel& v) {
-        std::get<core::MediaClip>(v.project.clips.at("c1").variant()).focus_zooms = std::vector{z};
-        v.selection.selected_zoom = app::SelectedZoom{"c1", "z1"};
+        std::get<core::MediaClip>(project_of(v).clips.at("c1").variant()).focus_zooms = std::vector{z};
+        selection_of(v).selected_zoom = app::SelectedZoom{"c1", "z1"};
     });
     EXPECT_TRUE(shows("2.50×"));
     EXPECT_FALSE(probe("zoom-follow"));  // no cursor track
     click_probe("zoom-more");
     EXPECT_TRUE(shows("2.75×"));
     click_probe("zoom-strength-strong");
-    EXPECT_DOUBLE_EQ(vexel().timeline->focus.slow_zoom_amount, 1.4);
+    EXPECT_DOUBLE_EQ(timeline_of(vexel()).focus.slow_zoom_amount, 1.4);
     click_probe("zoom-delete");
-    EXPECT_FALSE(vexel().selection.selected_zoom);
+    EXPECT_FALSE(selection_of(vexel()).selected_zoom);
     EXPECT_FALSE(probe("zoom-amount"));
     EXPECT_EQ(app::zoom_amount_text(3.0), "3×");
     EXPECT_EQ(app::zoom_amount_text(1.25), "1.25×");

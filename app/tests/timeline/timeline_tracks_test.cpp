@@ -17,6 +17,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ids.hpp"
 #include "core/ops/clip_props.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace timeline_tracks_test {
 namespace {
@@ -28,8 +29,8 @@ using tltest::media;
 // disabled ones.
 std::vector<std::string> lines(const app::Vexel& v) {
     std::vector<std::string> out;
-    if (!v.timeline->context_menu) return out;
-    for (const app::MenuEntry& e : v.timeline->context_menu->entries) {
+    if (!timeline_of(v).context_menu) return out;
+    for (const app::MenuEntry& e : timeline_of(v).context_menu->entries) {
         if (!e.label) out.push_back("-");
         else out.push_back(std::string(e.danger ? "!" : "") + (e.enabled ? "" : "~") + *e.label);
     }
@@ -73,7 +74,7 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
     for (const Case& c : cases) {
         app::open_track_menu(v, c.x, c.y);
         EXPECT_EQ(lines(v), c.expected) << c.x << "," << c.y;
-        EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{c.x, c.y}));
+        EXPECT_EQ(timeline_of(v).context_menu->origin, (gui::Point{c.x, c.y}));
     }
     // Without clips, bleeping and selecting all are offered but disabled.
     app::Vexel empty = laid_out_view(empty_project());
@@ -98,7 +99,7 @@ TEST(TrackMenu, ALargeProjectsGapIsTheOneAWalkOfItsTrackFinds) {
     ASSERT_TRUE(app::clip_index(v));
     ASSERT_TRUE(app::current_clip_index(v)) << "the project is too small to be read through its index";
     const auto expected_first = [&](const std::string& track, double t) -> std::string {
-        for (const auto& [s, e] : core::track_gaps(v.project, track)) {
+        for (const auto& [s, e] : core::track_gaps(project_of(v), track)) {
             if (s <= t && t < e) {
                 char label[64];
                 std::snprintf(label, sizeof label, "Close gap (%.1f s)", e - s);
@@ -122,30 +123,30 @@ TEST(TrackMenu, ALargeProjectsGapIsTheOneAWalkOfItsTrackFinds) {
 TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
     app::Vexel v = laid_out_view(two_clips());
     app::open_track_menu(v, x_at(4.0), rows_y + 10.0f);
-    ASSERT_TRUE(v.timeline->context_menu);
-    const app::MenuAction close = *v.timeline->context_menu->entries.front().action;
+    ASSERT_TRUE(timeline_of(v).context_menu);
+    const app::MenuAction close = *timeline_of(v).context_menu->entries.front().action;
     app::run_menu_action(v, close);
-    EXPECT_FALSE(v.timeline->context_menu);
-    EXPECT_NEAR(start_of(v.project, "c2"), 3.0, 1e-9);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_FALSE(timeline_of(v).context_menu);
+    EXPECT_NEAR(start_of(project_of(v), "c2"), 3.0, 1e-9);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     app::run_menu_action(v, app::menu_action::ToggleTrackMute{"a1"});
-    EXPECT_TRUE(v.project.track_by_id("a1")->muted);
+    EXPECT_TRUE(project_of(v).track_by_id("a1")->muted);
     app::run_menu_action(v, app::menu_action::ToggleTrackMute{"a1"});
-    EXPECT_FALSE(v.project.track_by_id("a1")->muted);
+    EXPECT_FALSE(project_of(v).track_by_id("a1")->muted);
     app::run_menu_action(v, app::menu_action::SelectAll{});
-    EXPECT_EQ(v.selection.also_selected.size() + 1, v.project.clips.size());
+    EXPECT_EQ(selection_of(v).also_selected.size() + 1, project_of(v).clips.size());
 }
 
 TEST(TrackMenu, AddVideoTrackLandsAboveTheTopVideoTrack) {
     core::ScopedIdSeed seed(1);
     app::Vexel v = laid_out_view(core::new_project("P"));
     app::run_menu_action(v, app::menu_action::AddTrack{core::TrackKind::Video});
-    ASSERT_EQ(v.project.tracks.size(), 4u);
-    EXPECT_EQ(v.project.tracks[0].kind, core::TrackKind::Text);
-    EXPECT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
-    EXPECT_EQ(v.project.tracks[2].name, "Video 1");
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    ASSERT_EQ(project_of(v).tracks.size(), 4u);
+    EXPECT_EQ(project_of(v).tracks[0].kind, core::TrackKind::Text);
+    EXPECT_EQ(project_of(v).tracks[1].kind, core::TrackKind::Video);
+    EXPECT_EQ(project_of(v).tracks[2].name, "Video 1");
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
@@ -153,23 +154,27 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
     put(p, media("s1", "a1", 0.0, 2.0));
     app::Vexel v = laid_out_view(p);
     app::run_menu_action(v, app::menu_action::DeleteTrack{"v1"});
-    ASSERT_TRUE(v.project.track_by_id("v1"));
-    EXPECT_EQ(v.project.clips.size(), 1u);
-    EXPECT_EQ(v.edit->pending_notice, std::string(app::main_track_emptied_text));
+    ASSERT_TRUE(project_of(v).track_by_id("v1"));
+    EXPECT_EQ(project_of(v).clips.size(), 1u);
+    EXPECT_EQ(edit_of(v).pending_notice, std::string(app::main_track_emptied_text));
     app::run_menu_action(v, app::menu_action::DeleteTrack{"a1"});
-    EXPECT_FALSE(v.project.track_by_id("a1"));
-    EXPECT_TRUE(v.project.clips.empty());
-    EXPECT_EQ(v.edit->pending_notice, std::string(app::track_deleted_text));
-    ASSERT_EQ(v.history->undo.size(), 2u);
+    EXPECT_FALSE(project_of(v).track_by_id("a1"));
+    EXPECT_TRUE(project_of(v).clips.empty());
+    EXPECT_EQ(edit_of(v).pending_notice, std::string(app::track_deleted_text));
+    ASSERT_EQ(history_of(v).undo.size(), 2u);
     app::undo(v);
     app::undo(v);
-    EXPECT_EQ(v.project, p);
+    EXPECT_EQ(project_of(v), p);
 }
 
 }  // namespace
 }  // namespace timeline_tracks_test
 
 #include "app/vexel/timeline/go_to_time.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace timeline_tracks_test {
 namespace {
@@ -188,10 +193,10 @@ TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
     };
     for (const Case& c : cases) {
         app::Vexel v = laid_out_view(p);
-        v.playback.playhead = 7.0;
+        playback_of(v).playhead = 7.0;
         EXPECT_EQ(app::submit_go_to_time(v, c.text), c.to.has_value()) << c.text;
-        EXPECT_NEAR(v.playback.playhead, c.to.value_or(7.0), 1e-9) << c.text;
-        EXPECT_EQ(v.status.text, c.to ? "" : std::string(app::go_to_time_help_text)) << c.text;
+        EXPECT_NEAR(playback_of(v).playhead, c.to.value_or(7.0), 1e-9) << c.text;
+        EXPECT_EQ(status_of(v).text, c.to ? "" : std::string(app::go_to_time_help_text)) << c.text;
     }
 }
 

@@ -8,6 +8,9 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace timeline_view_ops_test {
 namespace {
@@ -52,7 +55,7 @@ TEST(TimelineGeometry, TickStepsAndLabels) {
     EXPECT_EQ(app::marker_pin_tip("Early", -3.0), "Early at 00:00" + rest);
 
     app::Vexel v = laid_out_view(two_clips());
-    v.timeline->timeline_scroll_x = 250.0f;  // 2.5 s scrolled away at 1 s ticks
+    timeline_of(v).timeline_scroll_x = 250.0f;  // 2.5 s scrolled away at 1 s ticks
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const app::TickRange r = app::timeline_tick_range(g, 1.0);
     EXPECT_EQ(r.first, 2);
@@ -63,19 +66,19 @@ TEST(TimelineGeometry, TrackHitTestFollowsRowsAndCompactHeights) {
     core::Project p = empty_project();
     p.tracks = {track("v1", TrackKind::Video)};
     app::Vexel v = laid_out_view(p);
-    v.timeline->window_height = 759.0f;  // compact: the row is 44 + 6 px
+    timeline_of(v).window_height = 759.0f;  // compact: the row is 44 + 6 px
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 44.0f), "v1");
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 49.9f), "v1");
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 50.0f), std::nullopt);
     EXPECT_EQ(app::track_id_at_y(v, rows_y - 0.1f), std::nullopt);
 
     app::Vexel w = laid_out_view(two_clips());
-    w.timeline->window_height = 0.0f;  // before the first layout: the normal heights
+    timeline_of(w).window_height = 0.0f;  // before the first layout: the normal heights
     EXPECT_EQ(app::track_id_at_y(w, rows_y + 65.9f), "v1");
     EXPECT_EQ(app::track_id_at_y(w, rows_y + 66.0f), "a1");
     EXPECT_EQ(app::track_id_at_y(w, rows_y + 66.0f + 42.0f), std::nullopt);
     // The hit test and the geometry the render draws agree, also scrolled.
-    w.timeline->timeline_scroll_y = 30.0f;
+    timeline_of(w).timeline_scroll_y = 30.0f;
     const app::TimelineGeometry g = app::timeline_geometry(w);
     for (float y = 480.0f; y < 700.0f; y += 0.5f) {
         const auto row = g.row_at_y(y);
@@ -98,19 +101,19 @@ core::Project long_project() {
 
 TEST(TimelineZoom, StepsAreHeldAndKeepThePlayheadInPlace) {
     app::Vexel v = laid_out_view(long_project());
-    v.timeline->timeline_zoom = 300.0f;
+    timeline_of(v).timeline_zoom = 300.0f;
     app::zoom_timeline_step(v, app::zoom_in_factor);
-    EXPECT_EQ(v.timeline->timeline_zoom, 400.0f);
-    v.timeline->timeline_zoom = 1.2f;
+    EXPECT_EQ(timeline_of(v).timeline_zoom, 400.0f);
+    timeline_of(v).timeline_zoom = 1.2f;
     app::zoom_timeline_step(v, app::zoom_out_factor);
-    EXPECT_EQ(v.timeline->timeline_zoom, 1.0f);
+    EXPECT_EQ(timeline_of(v).timeline_zoom, 1.0f);
 
-    v.timeline->timeline_zoom = 100.0f;
-    v.playback.playhead = 10.0;
-    v.timeline->timeline_scroll_x = 500.0f;
+    timeline_of(v).timeline_zoom = 100.0f;
+    playback_of(v).playhead = 10.0;
+    timeline_of(v).timeline_scroll_x = 500.0f;
     app::zoom_timeline_step(v, app::zoom_in_factor);
-    EXPECT_EQ(v.timeline->timeline_zoom, 150.0f);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 1000.0f);
+    EXPECT_EQ(timeline_of(v).timeline_zoom, 150.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 1000.0f);
 }
 
 gui::ScrollWheelEvent wheel(float x, float dx, float dy, gui::Modifiers m = {}) {
@@ -123,37 +126,37 @@ gui::ScrollWheelEvent wheel(float x, float dx, float dy, gui::Modifiers m = {}) 
 
 TEST(TimelineZoom, CtrlWheelKeepsTheTimeUnderThePointer) {
     app::Vexel v = laid_out_view(long_project());
-    v.timeline->timeline_scroll_x = 300.0f;
+    timeline_of(v).timeline_scroll_x = 300.0f;
     const float pointer = 700.0f;
     const double before = app::timeline_geometry(v).time_at(pointer);
     app::scroll_timeline_by_wheel(v, wheel(pointer, 0, 100, {.ctrl = true}));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_zoom, 150.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_zoom, 150.0f);
     EXPECT_NEAR(app::timeline_geometry(v).time_at(pointer), before, 1e-4);
     // A large step changes the zoom at most by 2 in and 0.5 out.
     app::scroll_timeline_by_wheel(v, wheel(pointer, 0, 5000, {.ctrl = true}));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_zoom, 300.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_zoom, 300.0f);
     app::scroll_timeline_by_wheel(v, wheel(pointer, 0, -5000, {.ctrl = true}));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_zoom, 150.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_zoom, 150.0f);
 }
 
 TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
     app::Vexel v = laid_out_view(long_project());
-    v.timeline->timeline_scroll_x = 300.0f;
+    timeline_of(v).timeline_scroll_x = 300.0f;
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));  // rows fit: a vertical wheel scrolls sideways
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 340.0f);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_y, 0.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 340.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_y, 0.0f);
 
     // Eight more video tracks: the lanes shrink to their least heights (28 px, the sound's 20 px) and
     // still overflow.
-    for (int i = 0; i < 8; ++i) v.project.tracks.push_back(track("x" + std::to_string(i), TrackKind::Video));
+    for (int i = 0; i < 8; ++i) project_of(v).tracks.push_back(track("x" + std::to_string(i), TrackKind::Video));
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 340.0f);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_y, 40.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 340.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_y, 40.0f);
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -40, {.shift = true}));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 380.0f);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_y, 40.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 380.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_y, 40.0f);
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -100000));
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_y, 9 * 34.0f + 26 + 6 + 14 - 226);  // held at the last row
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_y, 9 * 34.0f + 26 + 6 + 14 - 226);  // held at the last row
 }
 
 TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
@@ -167,60 +170,60 @@ TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
     const auto moved = app::timeline_geometry(v).hscrollbar();
     EXPECT_NEAR(moved->thumb_offset + moved->thumb_length / 2, 500.0f, 0.01f);
     // A press on the thumb itself changes nothing until the pointer moves.
-    const float before = v.timeline->timeline_scroll_x;
+    const float before = timeline_of(v).timeline_scroll_x;
     app::press_hscroll_thumb(v, lanes_x + moved->thumb_offset + 10.0f);
-    EXPECT_EQ(v.timeline->timeline_scroll_x, before);
-    EXPECT_FLOAT_EQ(v.timeline->hscroll_drag.grab, 10.0f);
+    EXPECT_EQ(timeline_of(v).timeline_scroll_x, before);
+    EXPECT_FLOAT_EQ(timeline_of(v).hscroll_drag.grab, 10.0f);
     app::drag_hscroll_thumb(v, -5000.0f, 10.0f);
-    EXPECT_EQ(v.timeline->timeline_scroll_x, 0.0f);
+    EXPECT_EQ(timeline_of(v).timeline_scroll_x, 0.0f);
     app::drag_hscroll_thumb(v, 50000.0f, 10.0f);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 12500.0f - 1000.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 12500.0f - 1000.0f);
 }
 
 TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
     app::Vexel v = laid_out_view(long_project());
-    v.timeline->last_track_count = v.project.tracks.size();
+    timeline_of(v).last_track_count = project_of(v).tracks.size();
     // Paused: a playhead off screen lands at a fifth of the view.
-    v.playback.playhead = 50.0;
+    playback_of(v).playhead = 50.0;
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 5000.0f - 200.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 5000.0f - 200.0f);
     // The same playhead again: the view stays where the person scrolled it.
-    v.timeline->timeline_scroll_x = 0.0f;
+    timeline_of(v).timeline_scroll_x = 0.0f;
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 0.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 0.0f);
 
     // Playing: held at 60 % of the view once past it.
-    v.playback.playing = true;
-    v.playback.playhead = 7.0;  // 700 px in, the view is 1000
+    playback_of(v).playing = true;
+    playback_of(v).playhead = 7.0;  // 700 px in, the view is 1000
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 100.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 100.0f);
     // Not while the pointer is over the timeline.
-    v.timeline->pointer_over = true;
-    v.playback.playhead = 8.0;
+    timeline_of(v).pointer_over = true;
+    playback_of(v).playhead = 8.0;
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 100.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 100.0f);
     // Off screen: a fifth of the way towards centring per render.
-    v.timeline->pointer_over = false;
-    v.playback.playhead = 30.0;
+    timeline_of(v).pointer_over = false;
+    playback_of(v).playhead = 30.0;
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 100.0f + (3000.0f - 500.0f - 100.0f) * 0.2f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 100.0f + (3000.0f - 500.0f - 100.0f) * 0.2f);
     // Held at 60 % by whole pixels, so the lanes move what they painted instead of painting it again.
-    v.timeline->timeline_scroll_x = 100.0f;
-    v.playback.playhead = 7.0537;
+    timeline_of(v).timeline_scroll_x = 100.0f;
+    playback_of(v).playhead = 7.0537;
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_x, 105.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 105.0f);
 }
 
 TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {
     app::Vexel v = laid_out_view(long_project());
     for (int i = 0; i < 4; ++i)
-        v.project.tracks.insert(v.project.tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
+        project_of(v).tracks.insert(project_of(v).tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
     for (int i = 0; i < 3; ++i)
-        v.project.tracks.insert(v.project.tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
+        project_of(v).tracks.insert(project_of(v).tracks.begin(), track("o" + std::to_string(i), TrackKind::Video));
     // The lanes shrink to their least heights and still overflow. Rows above v1: 3 x 34 + 4 x 24 = 198;
     // its bottom at 6 + 198 + 28 + 6 = 238 must fit 226 - 14 px.
     app::keep_timeline_in_view(v);
-    EXPECT_FLOAT_EQ(v.timeline->timeline_scroll_y, 238.0f - 212.0f);
+    EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_y, 238.0f - 212.0f);
 }
 
 }  // namespace

@@ -9,10 +9,13 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace audio_results_test {
 namespace {
@@ -30,7 +33,7 @@ core::Project three_clips() {
     return p;
 }
 
-double volume(const app::Vexel& v, const std::string& id) { return media_of(v.project, id).volume; }
+double volume(const app::Vexel& v, const std::string& id) { return media_of(project_of(v), id).volume; }
 
 TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     const std::string capped =
@@ -57,10 +60,10 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         app::Vexel v = app::Vexel::for_tests(three_clips(), {});
-        v.voice->loudness_running = true;
+        voice_of(v).loudness_running = true;
         app::finish_loudness(v, c.results, c.muted);
-        EXPECT_FALSE(v.voice->loudness_running);
-        EXPECT_EQ(v.status.text, c.status);
+        EXPECT_FALSE(voice_of(v).loudness_running);
+        EXPECT_EQ(status_of(v).text, c.status);
     }
 
     app::Vexel v = app::Vexel::for_tests(three_clips(), {});
@@ -69,33 +72,33 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     EXPECT_NEAR(volume(v, "c1"), 2.0, 0.01);  // +6 dB
     EXPECT_EQ(volume(v, "c2"), 4.0);          // needed 10×: held at 400 %
     EXPECT_EQ(volume(v, "c3"), 0.05);         // needed 1/50: held at 5 %
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
     app::Vexel v = app::Vexel::for_tests(three_clips(), {});
-    v.voice->noise_listen_job = 7;
+    voice_of(v).noise_listen_job = 7;
     const std::vector<app::NoiseResult> good = {{"c1", std::vector<float>{0.1f, 0.2f}, {}},
                                                 {"gone", std::vector<float>{0.3f}, {}}};
     app::on_noise_result(v, good, 0.5f);
     EXPECT_FALSE(app::noise_listening(v));
-    EXPECT_EQ(v.status.text, app::noise_reduced_text);
-    const core::JsonValue* d = media_of(v.project, "c1").extra.find("denoise");
+    EXPECT_EQ(status_of(v).text, app::noise_reduced_text);
+    const core::JsonValue* d = media_of(project_of(v), "c1").extra.find("denoise");
     ASSERT_TRUE(d && d->is_object());
     EXPECT_EQ(d->as_object().find("amount")->as_double(), 0.5);
     EXPECT_EQ(d->as_object().find("bands")->as_array().size(), 2u);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     // Every entry failed: the last failure is named and no clip changes.
-    const core::Project before = v.project;
-    v.voice->noise_listen_job = 8;
+    const core::Project before = project_of(v);
+    voice_of(v).noise_listen_job = 8;
     const std::vector<app::NoiseResult> bad = {{"c2", std::nullopt, "the first file is damaged"},
                                                {"c3", std::nullopt, "the second file is gone"}};
     app::on_noise_result(v, bad, 0.5f);
     EXPECT_FALSE(app::noise_listening(v));
-    EXPECT_EQ(v.status.text, "Couldn't read the sound: the second file is gone");
-    EXPECT_EQ(v.project, before);
-    EXPECT_EQ(v.history->undo.size(), 1u);
+    EXPECT_EQ(status_of(v).text, "Couldn't read the sound: the second file is gone");
+    EXPECT_EQ(project_of(v), before);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
 }
 
 }  // namespace

@@ -16,12 +16,26 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace loudness_view_test {
 namespace {
@@ -75,18 +89,18 @@ struct LoudView {
     }
     const app::Vexel& v() { return view.read(t.app()); }
     bool wait_idle() {
-        return testsupport::poll_until([&] { return !v().voice->loudness_running; }, [&] { t.run_ui_until_idle(); },
+        return testsupport::poll_until([&] { return !voice_of(v()).loudness_running; }, [&] { t.run_ui_until_idle(); },
                                        30s);
     }
     void select(std::string primary, std::vector<std::string> more) {
         act([&](app::Vexel& v) {
-            v.selection.selected_clip = primary;
-            v.selection.also_selected = more;
+            selection_of(v).selected_clip = primary;
+            selection_of(v).also_selected = more;
         });
     }
-    double volume(const std::string& id) { return v().project.clips.at(id).get_if<core::MediaClip>()->volume; }
+    double volume(const std::string& id) { return project_of(v()).clips.at(id).get_if<core::MediaClip>()->volume; }
     double lufs_of(const std::string& id) {
-        const auto m = media::measure_loudness(v().project.assets.at(id).src, 0.5, 2.5, std::nullopt);
+        const auto m = media::measure_loudness(project_of(v()).assets.at(id).src, 0.5, 2.5, std::nullopt);
         EXPECT_TRUE(m && *m);
         return m && *m ? **m : NAN;
     }
@@ -95,9 +109,9 @@ struct LoudView {
 TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     LoudView d;
     d.select("loud", {"faint", "muted", "soft"});
-    const std::size_t undo_before = d.v().history->undo.size();
+    const std::size_t undo_before = history_of(d.v()).undo.size();
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    ASSERT_TRUE(d.v().voice->loudness_running);
+    ASSERT_TRUE(voice_of(d.v()).loudness_running);
     // A second press while it measures starts nothing.
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
     ASSERT_TRUE(d.wait_idle());
@@ -110,10 +124,10 @@ TEST(Loudness, ClipsEndAtMinus14LufsTheQuietOneAtTheCapInOneUndoStep) {
     EXPECT_NEAR(d.volume("soft") / d.volume("loud"), std::pow(10.0, 10.0 / 20.0), 0.02);
     EXPECT_DOUBLE_EQ(d.volume("faint"), 4.0);
     EXPECT_DOUBLE_EQ(d.volume("muted"), 1.0);
-    EXPECT_EQ(d.v().status.text,
+    EXPECT_EQ(status_of(d.v()).text,
               "Levelled to \u221214 LUFS where possible; a very quiet clip is turned up as far as it goes (400%). "
               "(1 muted clip was left alone.)");
-    EXPECT_EQ(d.v().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(history_of(d.v()).undo.size(), undo_before + 1);
     d.act([](app::Vexel& v) { app::undo(v); });
     for (const char* id : {"loud", "soft", "faint"}) EXPECT_DOUBLE_EQ(d.volume(id), 1.0) << id;
 }
@@ -123,7 +137,7 @@ TEST(Loudness, TwoClipsAreSaidToBeEquallyLoud) {
     d.select("soft", {"loud"});
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
     ASSERT_TRUE(d.wait_idle());
-    EXPECT_EQ(d.v().status.text,
+    EXPECT_EQ(status_of(d.v()).text,
               "2 clips levelled to \u221214 LUFS: they're now equally loud, at the level YouTube, TikTok and "
               "Instagram play at.");
 }
@@ -133,35 +147,35 @@ TEST(Loudness, RefusalsBeforeAnythingIsMeasured) {
     // Only a muted clip: said, nothing measured.
     d.select("muted", {});
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_FALSE(d.v().voice->loudness_running);
-    EXPECT_EQ(d.v().status.text, app::muted_only_text);
+    EXPECT_FALSE(voice_of(d.v()).loudness_running);
+    EXPECT_EQ(status_of(d.v()).text, app::muted_only_text);
 
     // Another clip still waiting for its cleaned voice holds the levelling back.
     d.act([](app::Vexel& v) {
         core::JsonObject denoise;
         denoise.set("engine", core::JsonValue("vexel"));
-        v.project.clips.at("faint").common().extra.set("denoise", core::JsonValue(std::move(denoise)));
-        v.status.text.clear();
+        project_of(v).clips.at("faint").common().extra.set("denoise", core::JsonValue(std::move(denoise)));
+        status_of(v).text.clear();
     });
     d.select("loud", {});
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_FALSE(d.v().voice->loudness_running);
-    EXPECT_EQ(d.v().status.text, app::still_cleaning_text);
+    EXPECT_FALSE(voice_of(d.v()).loudness_running);
+    EXPECT_EQ(status_of(d.v()).text, app::still_cleaning_text);
     // Once that file's clean-up failed it no longer holds the levelling back.
-    d.act([](app::Vexel& v) { v.voice->clean_failed.insert(v.project.assets.at("faint").src); });
+    d.act([](app::Vexel& v) { voice_of(v).clean_failed.insert(project_of(v).assets.at("faint").src); });
     d.act([](app::Vexel& v) { app::even_out_loudness(v); });
-    EXPECT_TRUE(d.v().voice->loudness_running);
+    EXPECT_TRUE(voice_of(d.v()).loudness_running);
     ASSERT_TRUE(d.wait_idle());
 
     // Nothing selected: nothing, silently.
     d.select("", {});
     d.act([](app::Vexel& v) {
-        v.selection.selected_clip.reset();
-        v.status.text.clear();
+        selection_of(v).selected_clip.reset();
+        status_of(v).text.clear();
         app::even_out_loudness(v);
     });
-    EXPECT_FALSE(d.v().voice->loudness_running);
-    EXPECT_TRUE(d.v().status.text.empty());
+    EXPECT_FALSE(voice_of(d.v()).loudness_running);
+    EXPECT_TRUE(status_of(d.v()).text.empty());
 }
 
 }  // namespace

@@ -14,13 +14,25 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "core/tests/forms_support.hpp"
 #include "dfnet/cleaner.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace noise_chips_ui_test {
 namespace {
@@ -47,7 +59,7 @@ struct VolumeTool {
         app::VexelFakes f;
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
-        act([&](app::Vexel& v) { v.storage->voice_clean_folder = dir.path / "Voice clean-up"; });
+        act([&](app::Vexel& v) { storage_of(v).voice_clean_folder = dir.path / "Voice clean-up"; });
         kit.t.open_window({.size = {320, 250}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
                 gui::Window* w = gui::Window::current();
@@ -73,7 +85,7 @@ struct VolumeTool {
     void show(const std::string& clip, const char* denoise) {
         act([&](app::Vexel& v) {
             app::select_only(v, clip);
-            auto& extra = v.project.clips.at(clip).common().extra;
+            auto& extra = project_of(v).clips.at(clip).common().extra;
             if (denoise == nullptr) (void)extra.remove("denoise");
             else extra.set("denoise", forms_support::json(denoise));
         });
@@ -93,8 +105,8 @@ TEST(NoiseChips, ChosenStatesAndCleaningAsReferencePictures) {
     // Once the copy is there, the chip reads "Clean up voice" again, still chosen.
     fs::path source, folder;
     d.act([&](app::Vexel& v) {
-        source = v.project.assets.at("v").src;
-        folder = v.storage->voice_clean_folder;
+        source = project_of(v).assets.at("v").src;
+        folder = storage_of(v).voice_clean_folder;
     });
     fs::create_directories(folder);
     std::ofstream(dfnet::voice_clean_cache_path(folder, source)) << "cleaned";

@@ -11,7 +11,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/forms_support.hpp"
@@ -19,6 +19,21 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace noise_view_test {
 namespace {
@@ -56,25 +71,26 @@ struct NoiseView {
     const app::Vexel& v() { return view.read(t.app()); }
     void set_denoise(const std::string& clip, const char* json) {
         act([&](app::Vexel& v) {
-            auto& extra = v.project.clips.at(clip).common().extra;
+            auto& extra = project_of(v).clips.at(clip).common().extra;
             if (json == nullptr) (void)extra.remove("denoise");
             else extra.set("denoise", forms_support::json(json));
         });
     }
     std::string chosen(const std::string& clip) {
-        for (const app::NoiseChip& c : app::noise_chips(v(), v().project.clips.at(clip)))
+        for (const app::NoiseChip& c : app::noise_chips(v(), project_of(v()).clips.at(clip)))
             if (c.chosen) return c.id;
         return "none";
     }
     const core::JsonValue* denoise(const std::string& clip) {
-        return v().project.clips.at(clip).common().extra.find("denoise");
+        return project_of(v()).clips.at(clip).common().extra.find("denoise");
     }
     bool wait_listened() {
         return testsupport::poll_until([&] { return !app::noise_listening(v()); }, [&] { t.run_ui_until_idle(); });
     }
     // Until the view's job threads have ended and what they sent has been handled.
     bool wait_threads_ended() {
-        if (!testsupport::poll_until([&] { return v().job_threads->running() == 0; }, [&] { t.run_ui_until_idle(); }))
+        if (!testsupport::poll_until([&] { return job_threads_of(v())->running() == 0; },
+                                     [&] { t.run_ui_until_idle(); }))
             return false;
         t.run_ui_until_idle();
         return true;
@@ -101,22 +117,22 @@ TEST(NoiseChoice, TheChosenChipFollowsTheRecordAndTheClipsKind) {
         d.set_denoise(r.clip, r.record);
         EXPECT_EQ(d.chosen(r.clip), r.chosen) << r.clip << " " << (r.record ? r.record : "none");
     }
-    EXPECT_EQ(app::noise_chips(d.v(), d.v().project.clips.at("talk"))[1].label, "Clean up voice");
-    EXPECT_EQ(app::noise_chips(d.v(), d.v().project.clips.at("song"))[1].label, "Reduce noise");
+    EXPECT_EQ(app::noise_chips(d.v(), project_of(d.v()).clips.at("talk"))[1].label, "Clean up voice");
+    EXPECT_EQ(app::noise_chips(d.v(), project_of(d.v()).clips.at("song"))[1].label, "Reduce noise");
 }
 
 TEST(NoiseChoice, AVideoWithSplitOffSoundCleansItsLinkedAudioClip) {
     NoiseView d;
     d.act([](app::Vexel& v) {
-        auto& talk = *v.project.clips.at("talk").get_if<core::MediaClip>();
+        auto& talk = *project_of(v).clips.at("talk").get_if<core::MediaClip>();
         talk.link_id = "L";
         talk.audio_muted = true;
         core::MediaClip sound = talk;
         sound.id = "talk-sound";
-        sound.track_id = v.project.tracks[2].id;
+        sound.track_id = project_of(v).tracks[2].id;
         sound.audio_muted = false;
-        v.project.clips.erase("song");
-        opstest::put(v.project, sound);
+        project_of(v).clips.erase("song");
+        opstest::put(project_of(v), sound);
         app::select_only(v, "talk");
         app::set_noise_reduction(v, true, 0.5f, false);
     });
@@ -143,22 +159,22 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     // Both selected, Strong: speech cleaned at 0.97 first, then the music is listened to.
     d.act([](app::Vexel& v) {
         app::select_only(v, "talk");
-        v.selection.also_selected = {"song"};
+        selection_of(v).also_selected = {"song"};
         app::set_noise_reduction(v, true, 0.85f, false);
     });
     EXPECT_EQ(core::json_to_string(*d.denoise("talk"), core::JsonStyle::compact),
               R"({"amount":0.9700000286102295,"engine":"vexel"})");
     ASSERT_TRUE(app::noise_listening(d.v()));
     EXPECT_EQ(app::busy_label(d.v()), (std::optional<app::BusyJob>{{5, std::string(app::noise_listen_busy_text)}}));
-    EXPECT_EQ(app::noise_chips(d.v(), d.v().project.clips.at("song"))[1].label, "Cleaning\u2026");
+    EXPECT_EQ(app::noise_chips(d.v(), project_of(d.v()).clips.at("song"))[1].label, "Cleaning\u2026");
     // A second plain request while it listens is refused and queues nothing.
     d.act([](app::Vexel& v) {
         app::select_only(v, "song");
         app::set_noise_reduction(v, true, 0.5f, true);
     });
-    EXPECT_EQ(d.v().status.text, app::still_listening_text);
+    EXPECT_EQ(status_of(d.v()).text, app::still_listening_text);
     ASSERT_TRUE(d.wait_listened());
-    EXPECT_EQ(d.v().status.text, app::noise_reduced_text);
+    EXPECT_EQ(status_of(d.v()).text, app::noise_reduced_text);
     ASSERT_TRUE(d.denoise("song"));
     const core::JsonObject& plain = d.denoise("song")->as_object();
     EXPECT_NEAR(plain.find("amount")->as_double(), 0.85, 1e-6);
@@ -167,11 +183,11 @@ TEST(NoiseChoice, SpeechGetsVoiceCleanUpAndMusicIsListenedTo) {
     EXPECT_EQ(d.chosen("song"), "noise-strong");
 
     // With a profile there, another amount is set at once without listening again.
-    const std::size_t undo_before = d.v().history->undo.size();
+    const std::size_t undo_before = history_of(d.v()).undo.size();
     d.act([](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, false); });
     EXPECT_FALSE(app::noise_listening(d.v()));
     EXPECT_EQ(d.chosen("song"), "noise-light");
-    EXPECT_EQ(d.v().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(history_of(d.v()).undo.size(), undo_before + 1);
 }
 
 TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
@@ -182,18 +198,18 @@ TEST(NoiseChoice, AStoppedListeningNeverReachesItsAnswer) {
         ASSERT_TRUE(app::noise_listening(v));
         app::stop_noise_listen(v);  // the busy line's Stop
     });
-    const core::Project stopped = d.v().project;
-    const std::size_t undos = d.v().history->undo.size();
+    const core::Project stopped = project_of(d.v());
+    const std::size_t undos = history_of(d.v()).undo.size();
     // The thread finishes and answers; the answer is dropped.
     ASSERT_TRUE(d.wait_threads_ended());
-    EXPECT_EQ(d.v().project, stopped);
-    EXPECT_EQ(d.v().history->undo.size(), undos);
-    EXPECT_NE(d.v().status.text, app::noise_reduced_text);
+    EXPECT_EQ(project_of(d.v()), stopped);
+    EXPECT_EQ(history_of(d.v()).undo.size(), undos);
+    EXPECT_NE(status_of(d.v()).text, app::noise_reduced_text);
     // Listening can start again at once.
     d.act([](app::Vexel& v) { app::set_noise_reduction(v, true, 0.5f, true); });
     EXPECT_TRUE(app::noise_listening(d.v()));
     ASSERT_TRUE(d.wait_listened());
-    EXPECT_EQ(d.v().status.text, app::noise_reduced_text);
+    EXPECT_EQ(status_of(d.v()).text, app::noise_reduced_text);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -34,6 +34,23 @@
 #include "gui/tests/app_fixture.hpp"
 #include "tests/support/raw_http.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace text_to_voice_test {
 namespace {
@@ -65,11 +82,11 @@ struct VoiceApp {
         f.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(kit.t.app(), std::move(p), std::move(f));
         act([&](app::Vexel& v) {
-            v.voice->voices_folder = voices;
+            voice_of(v).voices_folder = voices;
             // No engine unless a test gives one: the build's own ONNX Runtime would otherwise be found.
-            v.voice->engine_library = dir.path / "no-voice-engine.so";
-            v.voice->worker_command = speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake"}};
-            v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(plenty); };
+            voice_of(v).engine_library = dir.path / "no-voice-engine.so";
+            voice_of(v).worker_command = speech::VoiceWorkerCommand{KORVANE_EXE, {"--voice-worker", "--fake"}};
+            voice_of(v).free_space = [](const fs::path&) { return std::optional<std::uint64_t>(plenty); };
             app::set_drawer_page(v, app::DrawerPage::Voice);
         });
         kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) {
@@ -105,7 +122,7 @@ struct VoiceApp {
     }
     // Until the view's job threads have ended and what they sent has been handled.
     void settle() {
-        EXPECT_TRUE(wait_for([&] { return v().job_threads->running() == 0; })) << "a job thread never ended";
+        EXPECT_TRUE(wait_for([&] { return job_threads_of(v())->running() == 0; })) << "a job thread never ended";
     }
     bool shows(const std::string& name) {
         app::qa_clear_probes();
@@ -144,17 +161,17 @@ std::uint32_t u32_at(const std::vector<char>& b, std::size_t at) {
 
 TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep) {
     VoiceApp d;
-    const core::Project before = d.v().project;
+    const core::Project before = project_of(d.v());
     d.act([](app::Vexel& v) {
-        v.playback.playhead = 1.5;
+        playback_of(v).playhead = 1.5;
         app::set_voice_script(v, "Hello there. This is the second sentence. And here is a third one.");
         app::make_voice(v);
     });
-    ASSERT_TRUE(d.v().voice->job) << d.v().voice->error.value_or("");
+    ASSERT_TRUE(voice_of(d.v()).job) << voice_of(d.v()).error.value_or("");
     EXPECT_FALSE(d.shows("voice-generate"));
     EXPECT_TRUE(d.shows("voice-cancel"));
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
-    ASSERT_FALSE(d.v().voice->error) << *d.v().voice->error;
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
+    ASSERT_FALSE(voice_of(d.v()).error) << *voice_of(d.v()).error;
 
     // One finished file, nothing half-written beside it.
     const std::vector<std::string> files = files_in(d.voices);
@@ -169,7 +186,7 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
     EXPECT_EQ(u32_at(head, 24), 48'000u);  // rate
     EXPECT_EQ(u16_at(head, 34), 16);       // bits
 
-    const core::Project& p = d.v().project;
+    const core::Project& p = project_of(d.v());
     ASSERT_EQ(p.assets.size(), before.assets.size() + 1);
     const core::Asset* asset = nullptr;
     for (const auto& [id, a] : p.assets)
@@ -188,8 +205,8 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
     const core::Track* voice_track = track_named(p, "Voice");
     ASSERT_NE(voice_track, nullptr);
     EXPECT_EQ(voice_track->kind, core::TrackKind::Audio);
-    ASSERT_TRUE(d.v().selection.selected_clip);
-    const core::Clip& clip = p.clips.at(*d.v().selection.selected_clip);
+    ASSERT_TRUE(selection_of(d.v()).selected_clip);
+    const core::Clip& clip = p.clips.at(*selection_of(d.v()).selected_clip);
     EXPECT_EQ(clip.track_id(), voice_track->id);
     EXPECT_DOUBLE_EQ(clip.start(), 1.5);
 
@@ -202,19 +219,19 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
     EXPECT_LE(words.back().end, asset->duration + 1e-6);
     EXPECT_EQ(core::transcript_made_with(p, asset->id),
               (std::optional<std::pair<std::string, std::string>>{{"en", "kokoro-1.0"}}));
-    EXPECT_EQ(d.v().status.text, app::voice_added_text);
+    EXPECT_EQ(status_of(d.v()).text, app::voice_added_text);
 
     // A second narration over the first one's range goes on a second Voice track.
     d.act([](app::Vexel& v) { app::make_voice(v); });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
-    EXPECT_NE(track_named(d.v().project, "Voice 2"), nullptr);
-    EXPECT_EQ(d.v().project.assets.size(), before.assets.size() + 2);
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
+    EXPECT_NE(track_named(project_of(d.v()), "Voice 2"), nullptr);
+    EXPECT_EQ(project_of(d.v()).assets.size(), before.assets.size() + 2);
 
     // Each was one step: two undos give the project back, asset, clip, track and words.
-    EXPECT_EQ(d.v().history->undo.size(), 2u);
+    EXPECT_EQ(history_of(d.v()).undo.size(), 2u);
     d.act([](app::Vexel& v) { app::undo(v); });
     d.act([](app::Vexel& v) { app::undo(v); });
-    EXPECT_TRUE(d.v().project == before);
+    EXPECT_TRUE(project_of(d.v()) == before);
 }
 
 TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
@@ -226,7 +243,7 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
     };
     const auto free_bytes = [](std::uint64_t n) {
         return [n](app::Vexel& v, const fs::path&) {
-            v.voice->free_space = [n](const fs::path&) { return std::optional<std::uint64_t>(n); };
+            voice_of(v).free_space = [n](const fs::path&) { return std::optional<std::uint64_t>(n); };
         };
     };
     const std::vector<Case> cases = {
@@ -238,20 +255,20 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
          "That script is too long (about 30,000 characters at most). Split it in two."},
         {"no engine", "Hello.",
          [](app::Vexel& v, const fs::path& dir) {
-             v.voice->worker_command.reset();
-             v.voice->engine_library = dir / "no-such-library.so";
+             voice_of(v).worker_command.reset();
+             voice_of(v).engine_library = dir / "no-such-library.so";
          },
          std::string(app::no_engine_text)},
         {"voices not checked", "Hello.",
          [](app::Vexel& v, const fs::path& dir) {
              // The engine is there, the voice files are present but not recorded as checked.
-             v.voice->worker_command.reset();
+             voice_of(v).worker_command.reset();
              std::ofstream(dir / "libonnxruntime.so") << "x";
-             v.voice->engine_library = dir / "libonnxruntime.so";
+             voice_of(v).engine_library = dir / "libonnxruntime.so";
              fs::create_directories(dir / "pack" / "voices");
              std::ofstream(dir / "pack" / "voices" / "af_heart.bin") << std::string(16, 'v');
-             v.voice->model_folder = dir / "pack";
-             v.voice->manifest =
+             voice_of(v).model_folder = dir / "pack";
+             voice_of(v).manifest =
                  std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
          },
          std::string(app::no_voices_text)},
@@ -262,60 +279,60 @@ TEST(Narration, RefusalsSayWhyAndLeaveNoFileNoJobAndTheProjectAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         VoiceApp d;
-        const core::Project before = d.v().project;
+        const core::Project before = project_of(d.v());
         d.act([&](app::Vexel& v) {
             if (c.setup) c.setup(v, d.dir.path);
             app::set_voice_script(v, c.script);
         });
         d.click("voice-generate");
-        EXPECT_FALSE(d.v().voice->job);
-        EXPECT_EQ(d.v().voice->error, c.sentence);
+        EXPECT_FALSE(voice_of(d.v()).job);
+        EXPECT_EQ(voice_of(d.v()).error, c.sentence);
         EXPECT_TRUE(d.shows("voice-error"));
         EXPECT_TRUE(files_in(d.voices).empty());
-        EXPECT_TRUE(d.v().project == before);
-        EXPECT_TRUE(d.v().history->undo.empty());
+        EXPECT_TRUE(project_of(d.v()) == before);
+        EXPECT_TRUE(history_of(d.v()).undo.empty());
     }
 }
 
 TEST(Narration, ExactlyFiveHundredMibFreeStarts) {
     VoiceApp d;
     d.act([](app::Vexel& v) {
-        v.voice->free_space = [](const fs::path&) { return std::optional<std::uint64_t>(524'288'000); };
+        voice_of(v).free_space = [](const fs::path&) { return std::optional<std::uint64_t>(524'288'000); };
         app::start_narration(v, "Enough room.");
     });
-    EXPECT_TRUE(d.v().voice->job);
-    EXPECT_FALSE(d.v().voice->error);
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
+    EXPECT_TRUE(voice_of(d.v()).job);
+    EXPECT_FALSE(voice_of(d.v()).error);
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
 }
 
 TEST(Narration, AFolderThatCannotBeMadeGivesASentenceAndNoClip) {
     VoiceApp d;
     std::ofstream(d.dir.path / "plain-file") << "x";
-    const core::Project before = d.v().project;
+    const core::Project before = project_of(d.v());
     d.act([&](app::Vexel& v) {
-        v.voice->voices_folder = d.dir.path / "plain-file" / "Voices";
+        voice_of(v).voices_folder = d.dir.path / "plain-file" / "Voices";
         app::start_narration(v, "Nowhere to go.");
     });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
-    ASSERT_TRUE(d.v().voice->error);
-    EXPECT_TRUE(d.v().voice->error->starts_with("The voice could not be saved (")) << *d.v().voice->error;
-    EXPECT_TRUE(d.v().project == before);
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
+    ASSERT_TRUE(voice_of(d.v()).error);
+    EXPECT_TRUE(voice_of(d.v()).error->starts_with("The voice could not be saved (")) << *voice_of(d.v()).error;
+    EXPECT_TRUE(project_of(d.v()) == before);
 }
 
 TEST(Narration, CancelEndsTheWorkerAtOnceAndLeavesNoFileAndNoClip) {
     VoiceApp d;
-    const core::Project before = d.v().project;
+    const core::Project before = project_of(d.v());
     d.act([](app::Vexel& v) {
-        v.voice->worker_command->args.push_back("--fake-delay-ms");
-        v.voice->worker_command->args.push_back("5000");
+        voice_of(v).worker_command->args.push_back("--fake-delay-ms");
+        voice_of(v).worker_command->args.push_back("5000");
         app::start_narration(v, "One sentence here. Another sentence there. A third for luck.");
     });
-    ASSERT_TRUE(d.v().voice->job);
+    ASSERT_TRUE(voice_of(d.v()).job);
     EXPECT_EQ(app::busy_label(d.v()), (std::optional<app::BusyJob>{{7, "Making the voice\u2026 1 of 3"}}));
     // Wait until the job has the worker's child, then cancel through the busy line's Stop.
     pid_t pid = 0;
     ASSERT_TRUE(d.wait_for([&] {
-        const auto& cells = d.v().voice->job->cells;
+        const auto& cells = voice_of(d.v()).job->cells;
         std::lock_guard lock(cells->mutex);
         if (cells->worker) {
             std::lock_guard child_lock(cells->worker->mutex);
@@ -325,28 +342,28 @@ TEST(Narration, CancelEndsTheWorkerAtOnceAndLeavesNoFileAndNoClip) {
     }));
     const auto pressed = std::chrono::steady_clock::now();
     d.act([](app::Vexel& v) { app::stop_busy_job(v, 7); });
-    EXPECT_FALSE(d.v().voice->job);
+    EXPECT_FALSE(voice_of(d.v()).job);
     EXPECT_FALSE(app::busy_label(d.v()));
     // The worker is gone well before its five-second chunk would have ended, and nothing is left.
     ASSERT_TRUE(d.wait_for([&] { return ::kill(pid, 0) != 0 && files_in(d.voices).empty(); }));
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 4s);
     d.settle();
     EXPECT_TRUE(files_in(d.voices).empty());
-    EXPECT_FALSE(d.v().voice->error);
-    EXPECT_TRUE(d.v().project == before);
+    EXPECT_FALSE(voice_of(d.v()).error);
+    EXPECT_TRUE(project_of(d.v()) == before);
 }
 
 TEST(Narration, AWorkerThatDiesMidwayGivesItsSentenceAndNoFile) {
     VoiceApp d;
     d.act([](app::Vexel& v) {
-        v.voice->worker_command->args.push_back("--fake-crash-after");
-        v.voice->worker_command->args.push_back("1");
+        voice_of(v).worker_command->args.push_back("--fake-crash-after");
+        voice_of(v).worker_command->args.push_back("1");
         app::start_narration(v, "One sentence here. Another sentence there. A third for luck.");
     });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
-    EXPECT_EQ(d.v().voice->error, std::string(speech::worker_stopped_sentence));
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
+    EXPECT_EQ(voice_of(d.v()).error, std::string(speech::worker_stopped_sentence));
     EXPECT_TRUE(files_in(d.voices).empty());
-    EXPECT_TRUE(d.v().project.assets.empty());
+    EXPECT_TRUE(project_of(d.v()).assets.empty());
 }
 
 TEST(Narration, AResultForAProjectNoLongerOpenIsDroppedWithItsFile) {
@@ -355,20 +372,20 @@ TEST(Narration, AResultForAProjectNoLongerOpenIsDroppedWithItsFile) {
     // deliver its result between two turns, to the project it was started for.
     d.act([](app::Vexel& v) {
         app::start_narration(v, "Short one.");
-        v.project.id = "another-project";
+        project_of(v).id = "another-project";
     });
-    ASSERT_TRUE(d.wait_for([&] { return !d.v().voice->job; }));
+    ASSERT_TRUE(d.wait_for([&] { return !voice_of(d.v()).job; }));
     d.settle();
     EXPECT_TRUE(files_in(d.voices).empty());
-    EXPECT_TRUE(d.v().project.assets.empty());
-    EXPECT_FALSE(d.v().voice->error);
+    EXPECT_TRUE(project_of(d.v()).assets.empty());
+    EXPECT_FALSE(voice_of(d.v()).error);
 }
 
 TEST(Narration, ProgressTextCountsPartsAndStaysAtTheLast) {
     auto v = app::Vexel::for_tests(core::new_project("P"), {});
     EXPECT_FALSE(app::narration_status(v));
-    v.voice->job = app::NarrationJob{v.project.id, "x.wav", std::make_shared<std::atomic<bool>>(false),
-                                     std::make_shared<app::NarrationCells>()};
+    voice_of(v).job = app::NarrationJob{project_of(v).id, "x.wav", std::make_shared<std::atomic<bool>>(false),
+                                        std::make_shared<app::NarrationCells>()};
     const struct {
         std::size_t done, total;
         const char* text;
@@ -378,8 +395,8 @@ TEST(Narration, ProgressTextCountsPartsAndStaysAtTheLast) {
                 {2, 3, "Making the voice\u2026 3 of 3"},
                 {3, 3, "Making the voice\u2026 3 of 3"}};
     for (const auto& r : rows) {
-        v.voice->job->cells->done = r.done;
-        v.voice->job->cells->total = r.total;
+        voice_of(v).job->cells->done = r.done;
+        voice_of(v).job->cells->total = r.total;
         EXPECT_EQ(app::narration_status(v), r.text) << r.done << "/" << r.total;
     }
 }
@@ -483,14 +500,15 @@ TEST(VoiceDrawer, ListsTheNarrationsAndAPickedOnePutsItsScriptInTheBox) {
 // What is typed after a failure is not what failed: the red line goes with the first change.
 TEST(VoiceDrawer, TypingInTheScriptClearsTheRedLine) {
     VoiceApp d;
-    d.act([](app::Vexel& v) { v.voice->error = "That didn't work."; });
+    d.act([](app::Vexel& v) { voice_of(v).error = "That didn't work."; });
     EXPECT_TRUE(d.shows("voice-error"));
     d.act([](app::Vexel& v) {
-        app::voice_script_input(v)->update(*v.services.app, [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
-            t.replace_text_in_range(std::nullopt, "H", cx);
-        });
+        app::voice_script_input(v)->update(*services_of(v).app,
+                                           [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
+                                               t.replace_text_in_range(std::nullopt, "H", cx);
+                                           });
     });
-    EXPECT_FALSE(d.v().voice->error);
+    EXPECT_FALSE(voice_of(d.v()).error);
     EXPECT_FALSE(d.shows("voice-error"));
 }
 
@@ -503,16 +521,16 @@ TEST(VoiceDrawer, ChipsFollowTheModeAndSetTheChoices) {
                   d.shown_with_prefix("voice-script") - d.shown_with_prefix("voice-generate") -
                   d.shown_with_prefix("voice-problem"),
               7u);
-    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    d.act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; });
     EXPECT_EQ(d.shown_with_prefix("voice-pause-"), 3u);
     d.click("voice-am_adam");
     d.click("voice-speed-Fast");
     d.click("voice-pause-Long");
-    EXPECT_EQ(d.v().voice->voice, "am_adam");
-    EXPECT_FLOAT_EQ(d.v().voice->speed, 1.15f);
-    EXPECT_EQ(d.v().voice->pause, app::PauseLength::Long);
+    EXPECT_EQ(voice_of(d.v()).voice, "am_adam");
+    EXPECT_FLOAT_EQ(voice_of(d.v()).speed, 1.15f);
+    EXPECT_EQ(voice_of(d.v()).pause, app::PauseLength::Long);
     // Back in the simple mode the chosen voice stays shown beside the featured ones.
-    d.act([](app::Vexel& v) { v.panels.mode = app::EditorMode::Simple; });
+    d.act([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Simple; });
     EXPECT_TRUE(d.shows("voice-am_adam"));
     EXPECT_FALSE(d.shows("voice-am_puck"));
     EXPECT_EQ(d.shown_with_prefix("voice-pause-"), 0u);
@@ -523,10 +541,10 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     VoiceApp d;
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     d.act([&](app::Vexel& v) {
-        v.voice->worker_command.reset();
-        v.voice->engine_library = d.dir.path / "libonnxruntime.so";
-        v.voice->model_folder = d.dir.path / "pack";
-        v.voice->manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
+        voice_of(v).worker_command.reset();
+        voice_of(v).engine_library = d.dir.path / "libonnxruntime.so";
+        voice_of(v).model_folder = d.dir.path / "pack";
+        voice_of(v).manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
     });
     EXPECT_TRUE(d.shows("voice-download"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_missing");
@@ -535,7 +553,7 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     auto progress = std::make_shared<captions::SharedProgress>();
     progress->set(0.42);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
-    d.act([&](app::Vexel& v) { v.voice->download = app::VoiceDownload{cancel, progress}; });
+    d.act([&](app::Vexel& v) { voice_of(v).download = app::VoiceDownload{cancel, progress}; });
     EXPECT_FALSE(d.shows("voice-download"));
     EXPECT_TRUE(d.shows("voice-download-bar"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_downloading");
@@ -545,13 +563,13 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     // A cancelled download leaves no error line; a failed one says why under the button.
     d.act(
         [](app::Vexel& v) { app::apply_voice_download_result(v, std::unexpected(std::string("Download stopped."))); });
-    EXPECT_FALSE(d.v().voice->download_error);
+    EXPECT_FALSE(voice_of(d.v()).download_error);
     d.act([&](app::Vexel& v) {
-        v.voice->download = app::VoiceDownload{std::make_shared<std::atomic<bool>>(false), progress};
+        voice_of(v).download = app::VoiceDownload{std::make_shared<std::atomic<bool>>(false), progress};
         app::apply_voice_download_result(
             v, std::unexpected(std::string("The voices were damaged on the way. Please try again.")));
     });
-    EXPECT_EQ(d.v().voice->download_error, "The voices were damaged on the way. Please try again.");
+    EXPECT_EQ(voice_of(d.v()).download_error, "The voices were damaged on the way. Please try again.");
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_failed");
 
     // Ready: the files recorded as checked, of their size.
@@ -561,7 +579,7 @@ TEST(VoiceDrawer, VoiceFileStatesAsReferencePictures) {
     EXPECT_FALSE(d.shows("voice-download"));
 
     // Without the engine there is nothing to download: its own red line instead.
-    d.act([&](app::Vexel& v) { v.voice->engine_library = d.dir.path / "gone.so"; });
+    d.act([&](app::Vexel& v) { voice_of(v).engine_library = d.dir.path / "gone.so"; });
     EXPECT_FALSE(d.shows("voice-download"));
     kittest::expect_reference_picture(d.kit.t, "voice_drawer_no_engine");
 }
@@ -594,7 +612,7 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     serving.thread = std::thread([&] { serving.server.listen_after_bind(); });
     // The download's watcher looks every 200 ms of the virtual clock.
     const auto downloaded = [&] {
-        if (!testsupport::poll_until([&] { return !d.v().voice->download; },
+        if (!testsupport::poll_until([&] { return !voice_of(d.v()).download; },
                                      [&] {
                                          d.kit.t.advance_clock(200ms);
                                          d.kit.t.run_ui_until_idle();
@@ -606,22 +624,22 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     const auto use_pack = [&](const std::string& folder, const std::string& digest) {
         d.act([&](app::Vexel& v) {
-            v.voice->worker_command.reset();
-            v.voice->engine_library = d.dir.path / "libonnxruntime.so";
-            v.voice->model_folder = d.dir.path / folder;
-            v.voice->pack_address = "http://127.0.0.1:" + std::to_string(port) + "/voice";
-            v.voice->manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", digest, body.size()}};
+            voice_of(v).worker_command.reset();
+            voice_of(v).engine_library = d.dir.path / "libonnxruntime.so";
+            voice_of(v).model_folder = d.dir.path / folder;
+            voice_of(v).pack_address = "http://127.0.0.1:" + std::to_string(port) + "/voice";
+            voice_of(v).manifest = std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", digest, body.size()}};
         });
     };
 
     use_pack("pack", *sha);
     ASSERT_TRUE(d.shows("voice-download"));
     d.click("voice-download");
-    EXPECT_TRUE(d.v().voice->download);
+    EXPECT_TRUE(voice_of(d.v()).download);
     EXPECT_TRUE(d.shows("voice-download-bar"));
     serving.hold = false;
     ASSERT_TRUE(downloaded());
-    EXPECT_FALSE(d.v().voice->download_error);
+    EXPECT_FALSE(voice_of(d.v()).download_error);
     EXPECT_FALSE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(d.shows("voice-download"));
 
@@ -629,7 +647,7 @@ TEST(VoiceDrawer, TheVoicePackComesFromALoopbackServerAndIsChecked) {
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     d.click("voice-download");
     ASSERT_TRUE(downloaded());
-    EXPECT_EQ(d.v().voice->download_error, "The voices were damaged on the way. Please try again.");
+    EXPECT_EQ(voice_of(d.v()).download_error, "The voices were damaged on the way. Please try again.");
     EXPECT_TRUE(app::voice_files_missing(d.v()));
     EXPECT_FALSE(fs::exists(d.dir.path / "damaged" / "voices" / "af_heart.bin"));
     EXPECT_TRUE(d.shows("voice-download"));
@@ -647,11 +665,11 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
     ASSERT_TRUE(server.ready());
     std::ofstream(d.dir.path / "libonnxruntime.so") << "x";
     d.act([&](app::Vexel& v) {
-        v.voice->worker_command.reset();
-        v.voice->engine_library = d.dir.path / "libonnxruntime.so";
-        v.voice->model_folder = d.dir.path / "pack";
-        v.voice->pack_address = server.url("/voice");
-        v.voice->manifest.reset();  // the built-in list
+        voice_of(v).worker_command.reset();
+        voice_of(v).engine_library = d.dir.path / "libonnxruntime.so";
+        voice_of(v).model_folder = d.dir.path / "pack";
+        voice_of(v).pack_address = server.url("/voice");
+        voice_of(v).manifest.reset();  // the built-in list
     });
     EXPECT_FALSE(d.shows("voice-download"));
     EXPECT_TRUE(d.shows("voice-pack-unchecked"));
@@ -659,13 +677,13 @@ TEST(VoiceDrawer, APackThatCannotBeCheckedIsNotOffered) {
 
     d.act([](app::Vexel& v) { app::set_voice_script(v, "Hello."); });
     d.click("voice-generate");
-    EXPECT_FALSE(d.v().voice->job);
-    EXPECT_EQ(d.v().voice->error, unchecked);
+    EXPECT_FALSE(voice_of(d.v()).job);
+    EXPECT_EQ(voice_of(d.v()).error, unchecked);
 
     // Asked to download all the same (by the assistant): refused at once.
     d.act([](app::Vexel& v) { app::start_voice_download(v); });
-    EXPECT_FALSE(d.v().voice->download);
-    EXPECT_EQ(d.v().voice->download_error,
+    EXPECT_FALSE(voice_of(d.v()).download);
+    EXPECT_EQ(voice_of(d.v()).download_error,
               "The voices can't be downloaded with this version: it has no way to check them, so nothing was fetched.");
     EXPECT_TRUE(server.heads().empty());
 }

@@ -20,7 +20,7 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"
@@ -36,6 +36,20 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace voice_clean_view_test {
 namespace {
@@ -109,7 +123,7 @@ struct CleanView {
     }
     // The finished copy of `source`, as the worker leaves it.
     void make_copy(const fs::path& source) {
-        std::ofstream(dfnet::voice_clean_cache_path(v().storage->voice_clean_folder, source)) << "RIFF";
+        std::ofstream(dfnet::voice_clean_cache_path(storage_of(v()).voice_clean_folder, source)) << "RIFF";
     }
     static app::VoiceCleanReply reply(const fs::path& source, dfnet::VoiceCleanOutcome::Kind kind,
                                       std::string message = {}) {
@@ -139,49 +153,50 @@ TEST(VoiceCleanView, EachFileIsSentOnceAndAFailureIsSaidOnceAndNotRetried) {
             return std::make_unique<UnreadableIo>();
         });
     });
-    ASSERT_TRUE(c.v().voice->clean_service);
-    ASSERT_TRUE(c.v().edit->queue_voice_cleanups);
+    ASSERT_TRUE(voice_of(c.v()).clean_service);
+    ASSERT_TRUE(edit_of(c.v()).queue_voice_cleanups);
     // The files in clip order, each once: two jobs, and while the worker holds the first the busy
     // line shows the batch.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits->total, 2u);
+    EXPECT_EQ(voice_waits_of(c.v()).total, 2u);
     const auto busy = app::busy_label(c.v());
     ASSERT_TRUE(busy);
     EXPECT_EQ(busy->kind, 6);
     EXPECT_TRUE(busy->text.starts_with("Cleaning the voice 1 of 2\u2026")) << busy->text;
     // Asking again while they wait sends nothing more.
     c.act([](app::Vexel& v) { app::queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits->total, 2u);
+    EXPECT_EQ(voice_waits_of(c.v()).total, 2u);
 
     gate.open();
-    ASSERT_TRUE(c.wait_for([&] { return c.v().voice_waits->pending == 0; }));
-    EXPECT_EQ(c.v().voice->clean_failed.size(), 2u);
-    EXPECT_TRUE(c.v().status.text.ends_with(". It plays as it was recorded.")) << c.v().status.text;
-    EXPECT_TRUE(c.v().status.text.starts_with("Couldn't clean the voice of ")) << c.v().status.text;
+    ASSERT_TRUE(c.wait_for([&] { return voice_waits_of(c.v()).pending == 0; }));
+    EXPECT_EQ(voice_of(c.v()).clean_failed.size(), 2u);
+    EXPECT_TRUE(status_of(c.v()).text.ends_with(". It plays as it was recorded.")) << status_of(c.v()).text;
+    EXPECT_TRUE(status_of(c.v()).text.starts_with("Couldn't clean the voice of ")) << status_of(c.v()).text;
     EXPECT_FALSE(app::busy_label(c.v()));
     // Playback keeps the original: no cleaned copy is named for the file.
-    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage->voice_clean_folder, c.talk));
+    EXPECT_FALSE(media::cleaned_audio_path(storage_of(c.v()).voice_clean_folder, c.talk));
     // A failed file is not sent again by the hooks (undo, play, adoption).
-    c.act([](app::Vexel& v) { v.edit->queue_voice_cleanups(v); });
-    EXPECT_EQ(c.v().voice_waits->pending, 0u);
+    c.act([](app::Vexel& v) { edit_of(v).queue_voice_cleanups(v); });
+    EXPECT_EQ(voice_waits_of(c.v()).pending, 0u);
 }
 
 TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOwn) {
     CleanView c;
     int started = 0;
     c.act([&](app::Vexel& v) {
-        v.voice_waits->awaited = {c.talk, c.other};
-        v.voice_waits->pending = v.voice_waits->total = 2;
-        v.voice_waits->waiting_jobs.push_back({{c.talk}, v.project.id, [&](app::Vexel&) { ++started; }, "export"});
-        v.voice_waits->waiting_jobs.push_back(
-            {{c.talk, c.other}, v.project.id, [&](app::Vexel&) { started += 10; }, "export"});
+        voice_waits_of(v).awaited = {c.talk, c.other};
+        voice_waits_of(v).pending = voice_waits_of(v).total = 2;
+        voice_waits_of(v).waiting_jobs.push_back(
+            {{c.talk}, project_of(v).id, [&](app::Vexel&) { ++started; }, "export"});
+        voice_waits_of(v).waiting_jobs.push_back(
+            {{c.talk, c.other}, project_of(v).id, [&](app::Vexel&) { started += 10; }, "export"});
     });
     c.make_copy(c.talk);
     c.act([&](app::Vexel& v) {
         app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
     });
     EXPECT_EQ(started, 1);  // the one needing only talk.wav; the other still waits for other.wav
-    ASSERT_EQ(c.v().voice_waits->waiting_jobs.size(), 1u);
+    ASSERT_EQ(voice_waits_of(c.v()).waiting_jobs.size(), 1u);
     EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
 
     c.act([&](app::Vexel& v) {
@@ -189,8 +204,8 @@ TEST(VoiceCleanView, AFinishedCopyStartsTheExportThatWaitedAndAFailureDropsItsOw
                                                       "The recording has no sound to clean."));
     });
     EXPECT_EQ(started, 1);
-    EXPECT_TRUE(c.v().voice_waits->waiting_jobs.empty());
-    EXPECT_EQ(c.v().status.text,
+    EXPECT_TRUE(voice_waits_of(c.v()).waiting_jobs.empty());
+    EXPECT_EQ(status_of(c.v()).text,
               "Couldn't clean the voice of other.wav (The recording has no sound to clean.), so the export didn't "
               "start. Turn Clean up voice off for it, or try again.");
     EXPECT_FALSE(app::voice_clean_busy_text(c.v()));
@@ -223,17 +238,17 @@ TEST(VoiceCleanView, ACopyPastTheFileSizeLimitIsToldAsAFullDrive) {
     dfnet::VoiceCleanOutcome outcome;
     {
         const testsupport::FileSizeLimit limit(4096);
-        outcome = dfnet::run_voice_clean_job(c.talk, c.v().storage->voice_clean_folder, cancel, io, {});
+        outcome = dfnet::run_voice_clean_job(c.talk, storage_of(c.v()).voice_clean_folder, cancel, io, {});
     }
     ASSERT_EQ(outcome.kind, dfnet::VoiceCleanOutcome::Kind::Failed) << outcome.message;
     EXPECT_EQ(outcome.code, AVERROR(EFBIG)) << outcome.message;
     c.act([&](app::Vexel& v) {
-        v.voice_waits->awaited = {c.talk};
-        v.voice_waits->pending = v.voice_waits->total = 1;
+        voice_waits_of(v).awaited = {c.talk};
+        voice_waits_of(v).pending = voice_waits_of(v).total = 1;
         app::on_voice_clean_reply(v, app::VoiceCleanReply{c.talk, outcome, std::nullopt});
     });
-    EXPECT_EQ(c.v().status.text, "Couldn't clean the voice of " + c.talk.filename().string() +
-                                     " (there isn't enough free space on the drive). It plays as it was recorded.");
+    EXPECT_EQ(status_of(c.v()).text, "Couldn't clean the voice of " + c.talk.filename().string() +
+                                         " (there isn't enough free space on the drive). It plays as it was recorded.");
 }
 
 // A failure with no export waiting: the clips keep their Clean up voice setting, so the file is tried
@@ -242,21 +257,21 @@ TEST(VoiceCleanView, ACopyPastTheFileSizeLimitIsToldAsAFullDrive) {
 TEST(VoiceCleanView, AFileThatCouldNotBeCleanedKeepsItsCleanUpSettingToBeTriedAgain) {
     CleanView c;
     c.act([&](app::Vexel& v) {
-        v.voice_waits->awaited = {c.talk};
-        v.voice_waits->pending = v.voice_waits->total = 1;
+        voice_waits_of(v).awaited = {c.talk};
+        voice_waits_of(v).pending = voice_waits_of(v).total = 1;
     });
-    const std::size_t undo_before = c.v().history->undo.size();
+    const std::size_t undo_before = history_of(c.v()).undo.size();
     c.act([&](app::Vexel& v) {
         app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Failed,
                                                       "The voice clean-up model is missing."));
     });
-    EXPECT_EQ(c.v().status.text, "Couldn't clean the voice of " + c.talk.filename().string() +
-                                     " (The voice clean-up model is missing.). It plays as it was recorded.");
-    const auto& clips = c.v().project.clips;
+    EXPECT_EQ(status_of(c.v()).text, "Couldn't clean the voice of " + c.talk.filename().string() +
+                                         " (The voice clean-up model is missing.). It plays as it was recorded.");
+    const auto& clips = project_of(c.v()).clips;
     for (const char* id : {"a", "b", "c"}) EXPECT_TRUE(clips.at(id).common().extra.find("denoise")) << id;
-    EXPECT_EQ(c.v().history->undo.size(), undo_before);
-    EXPECT_TRUE(c.v().voice->clean_failed.contains(c.talk));
-    EXPECT_FALSE(media::cleaned_audio_path(c.v().storage->voice_clean_folder, c.talk));
+    EXPECT_EQ(history_of(c.v()).undo.size(), undo_before);
+    EXPECT_TRUE(voice_of(c.v()).clean_failed.contains(c.talk));
+    EXPECT_FALSE(media::cleaned_audio_path(storage_of(c.v()).voice_clean_folder, c.talk));
     // An export still waits for the file, and so tries it again.
     const std::vector<fs::path> still = app::voice_clean_assets(c.v());
     EXPECT_NE(std::ranges::find(still, c.talk), still.end());
@@ -269,31 +284,32 @@ TEST(VoiceCleanView, StopDropsTheJobsAndTurnsCleanUpOffWhereItWasStillToCome) {
         c.make_copy(c.other);  // other.wav is cleaned already: "c" keeps its clean-up
         c.act([&](app::Vexel& v) {
             app::start_voice_cleaning(v, [] { return std::make_unique<UnreadableIo>(); });
-            v.voice_waits->pending = v.voice_waits->total = 1;
-            v.voice_waits->awaited = {c.talk};
+            voice_waits_of(v).pending = voice_waits_of(v).total = 1;
+            voice_waits_of(v).awaited = {c.talk};
             if (with_export)
-                v.voice_waits->waiting_jobs.push_back({{c.talk}, v.project.id, [](app::Vexel&) { FAIL(); }, "export"});
+                voice_waits_of(v).waiting_jobs.push_back(
+                    {{c.talk}, project_of(v).id, [](app::Vexel&) { FAIL(); }, "export"});
         });
-        const std::size_t undo_before = c.v().history->undo.size();
+        const std::size_t undo_before = history_of(c.v()).undo.size();
         c.act([](app::Vexel& v) {
-            v.voice_waits->progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
+            voice_waits_of(v).progress.insert_or_assign(fs::path("/somewhere/talk.wav"), 0.5);
             app::stop_busy_job(v, 6);
         });
-        EXPECT_EQ(c.v().status.text, with_export ? "Cancelled. Nothing was exported."
-                                                 : "Cancelled. Clean up voice is off for those clips.");
-        EXPECT_TRUE(c.v().voice_waits->progress.empty());
+        EXPECT_EQ(status_of(c.v()).text, with_export ? "Cancelled. Nothing was exported."
+                                                     : "Cancelled. Clean up voice is off for those clips.");
+        EXPECT_TRUE(voice_waits_of(c.v()).progress.empty());
         // The job is counted out by its Cancelled reply, not by the Stop.
         EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice\u2026 0%");
         c.act([&](app::Vexel& v) {
             app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Cancelled));
         });
         EXPECT_FALSE(app::busy_label(c.v()));
-        EXPECT_TRUE(c.v().voice_waits->waiting_jobs.empty());
-        const auto& clips = c.v().project.clips;
+        EXPECT_TRUE(voice_waits_of(c.v()).waiting_jobs.empty());
+        const auto& clips = project_of(c.v()).clips;
         EXPECT_FALSE(clips.at("a").common().extra.find("denoise"));
         EXPECT_FALSE(clips.at("b").common().extra.find("denoise"));
         EXPECT_TRUE(clips.at("c").common().extra.find("denoise"));
-        EXPECT_EQ(c.v().history->undo.size(), undo_before + 1);
+        EXPECT_EQ(history_of(c.v()).undo.size(), undo_before + 1);
     }
 }
 
@@ -304,14 +320,14 @@ TEST(VoiceCleanView, OnlyClipsWithSoundToCleanSendAJob) {
     c.act([&](app::Vexel& v) {
         core::Asset silent = opstest::asset("si", core::AssetKind::Video, 1.0, false, "silent.mp4");
         silent.src = c.other.string();
-        v.project.assets.emplace("si", silent);
+        project_of(v).assets.emplace("si", silent);
         core::Asset gone = opstest::asset("go", core::AssetKind::Audio, 1.0, true, "gone.wav");
         gone.src = missing.string();
-        v.project.assets.emplace("go", gone);
+        project_of(v).assets.emplace("go", gone);
         core::Track quiet = opstest::track("quiet", core::TrackKind::Audio);
         quiet.muted = true;
-        v.project.tracks.push_back(quiet);
-        const std::string track = v.project.tracks[1].id;
+        project_of(v).tracks.push_back(quiet);
+        const std::string track = project_of(v).tracks[1].id;
         core::MediaClip on_quiet = opstest::media("e", "quiet", 5.0, 1.0, "ot");
         core::MediaClip muted = opstest::media("f", track, 6.0, 1.0, "ot");
         muted.audio_muted = true;
@@ -319,12 +335,12 @@ TEST(VoiceCleanView, OnlyClipsWithSoundToCleanSendAJob) {
         core::MediaClip no_file = opstest::media("h", track, 8.0, 1.0, "go");
         for (core::MediaClip* m : {&on_quiet, &muted, &no_sound, &no_file}) {
             m->extra.set("denoise", clean_up_on());
-            opstest::put(v.project, *m);
+            opstest::put(project_of(v), *m);
         }
         // "c" (other.wav) is muted itself, so other.wav is wanted by no clip at all.
-        v.project.clips.at("c").get_if<core::MediaClip>()->audio_muted = true;
+        project_of(v).clips.at("c").get_if<core::MediaClip>()->audio_muted = true;
     });
-    const core::Project& p = c.v().project;
+    const core::Project& p = project_of(c.v());
     EXPECT_EQ(app::clip_clean_source(p, p.clips.at("a")), c.talk);
     for (const char* id : {"c", "d", "e", "f", "g", "h"}) EXPECT_FALSE(app::clip_clean_source(p, p.clips.at(id))) << id;
     EXPECT_EQ(app::voice_clean_sources(c.v()), std::vector<fs::path>{c.talk});
@@ -338,10 +354,10 @@ TEST(VoiceCleanView, ProgressPerFileAndTheSoundRestartsOnlyAtNormalSpeed) {
     CleanView c;
     int restarts = 0;
     c.act([&](app::Vexel& v) {
-        v.voice_waits->awaited = {c.talk, c.other};
-        v.voice_waits->pending = v.voice_waits->total = 2;
-        v.edit->restart_sound = [&](app::Vexel&) { ++restarts; };
-        v.playback.playing = true;
+        voice_waits_of(v).awaited = {c.talk, c.other};
+        voice_waits_of(v).pending = voice_waits_of(v).total = 2;
+        edit_of(v).restart_sound = [&](app::Vexel&) { ++restarts; };
+        playback_of(v).playing = true;
         const auto progress = [&](const fs::path& s, double f) { return app::VoiceCleanReply{s, {}, f}; };
         app::on_voice_clean_reply(v, progress(c.talk, 0.42));
         app::on_voice_clean_reply(v, progress(c.other, 0.1));
@@ -357,14 +373,14 @@ TEST(VoiceCleanView, ProgressPerFileAndTheSoundRestartsOnlyAtNormalSpeed) {
         c.make_copy(c.talk);
         restarts = 0;
         c.act([&](app::Vexel& v) {
-            v.voice_waits->awaited.insert(c.talk);
-            v.voice_waits->pending = 2;
-            v.playback.playback_rate = r.rate;
-            v.playback.silent_playback = r.silent;
+            voice_waits_of(v).awaited.insert(c.talk);
+            voice_waits_of(v).pending = 2;
+            playback_of(v).playback_rate = r.rate;
+            playback_of(v).silent_playback = r.silent;
             app::on_voice_clean_reply(v, CleanView::reply(c.talk, dfnet::VoiceCleanOutcome::Kind::Success));
         });
         EXPECT_EQ(restarts, r.restarts) << r.rate << " " << r.silent;
-        EXPECT_FALSE(c.v().voice_waits->progress.contains(c.talk));
+        EXPECT_FALSE(voice_waits_of(c.v()).progress.contains(c.talk));
     }
     EXPECT_EQ(app::voice_clean_busy_text(c.v()), "Cleaning the voice 2 of 2\u2026 0%");
 }

@@ -10,11 +10,22 @@
 #include <thread>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace voice_download_test {
 namespace {
@@ -46,22 +57,22 @@ TEST(VoiceDownloadDone, ErrorCancelAndAJobThatVanishes) {
         auto [tx, rx] = base::Channel<Answer>::unbounded();
         auto cancel = std::make_shared<std::atomic<bool>>(false);
         view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.voice->download_error = "an older failure";
+            voice_of(v).download_error = "an older failure";
             app::watch_voice_download(v, std::move(rx),
                                       app::VoiceDownload{cancel, std::make_shared<captions::SharedProgress>()});
             if (c.cancel) app::cancel_voice_download(v);
         });
-        EXPECT_TRUE(view.read(t.app()).voice->download);
+        EXPECT_TRUE(voice_of(view.read(t.app())).download);
         auto job = base::spawn_named("voice-download", [tx = std::move(tx), answer = c.answer]() mutable {
             std::this_thread::sleep_for(20ms);
             if (answer) (void)tx.send(std::move(*answer));
         });
         ASSERT_TRUE(job);
         job->join();
-        for (int i = 0; i < 10 && view.read(t.app()).voice->download; ++i) t.advance_clock(200ms);
+        for (int i = 0; i < 10 && voice_of(view.read(t.app())).download; ++i) t.advance_clock(200ms);
         const app::Vexel& v = view.read(t.app());
-        EXPECT_FALSE(v.voice->download);  // free to start again
-        EXPECT_EQ(v.voice->download_error, c.error);
+        EXPECT_FALSE(voice_of(v).download);  // free to start again
+        EXPECT_EQ(voice_of(v).download_error, c.error);
     }
 }
 

@@ -32,7 +32,7 @@ extern "C" {
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -46,6 +46,12 @@ extern "C" {
 #include "core/ops/transcript.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace callback_audit_test {
 namespace {
@@ -53,7 +59,7 @@ namespace {
 using frame_test::MainFrame;
 using workspace_test::every_kind_project;
 
-const core::Clip& video(const app::Vexel& v) { return v.project.clips.at("video"); }
+const core::Clip& video(const app::Vexel& v) { return project_of(v).clips.at("video"); }
 core::ClipLook look(const app::Vexel& v) { return media::read_clip_look(video(v)); }
 
 struct Row {
@@ -72,15 +78,15 @@ void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, cons
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
         f.update([&](app::Vexel& v) {
-            v.project = start;
-            ++v.project_revision;
-            v.home.editor_open = true;
+            project_of(v) = start;
+            ++project_revision_of(v);
+            home_of(v).editor_open = true;
             app::select_only(v, "video");
             open(v);
             row.before(v);
-            v.history->undo.clear();
-            v.history->redo.clear();
-            v.status.text.clear();
+            history_of(v).undo.clear();
+            history_of(v).redo.clear();
+            status_of(v).text.clear();
         });
         const auto b = f.bounds(row.element);
         ASSERT_TRUE(b) << "no element " << row.element;
@@ -91,24 +97,24 @@ void run_rows(gui::Size size, const std::function<void(app::Vexel&)>& open, cons
             f.click(row.element);
         }
         row.check(f.vexel());
-        EXPECT_EQ(f.vexel().history->undo.size(), row.undo_steps);
+        EXPECT_EQ(history_of(f.vexel()).undo.size(), row.undo_steps);
     }
 }
 
 std::function<void(app::Vexel&)> inspector(app::InspectorTab tab, const char* section) {
     return [tab, section](app::Vexel& v) {
-        v.panels.mode = app::EditorMode::Advanced;
-        v.inspector->tab = tab;
-        v.inspector->all_sections_open = false;
-        v.inspector->open_section = section;
+        panels_of(v).mode = app::EditorMode::Advanced;
+        inspector_of(v).tab = tab;
+        inspector_of(v).all_sections_open = false;
+        inspector_of(v).open_section = section;
     };
 }
 
 void warm_filter(app::Vexel& v) {
-    core::ClipLook l = media::read_clip_look(v.project.clips.at("video"));
+    core::ClipLook l = media::read_clip_look(project_of(v).clips.at("video"));
     l.filter = "warm";
     l.adjust.exposure = 0.3f;
-    media::write_clip_look(v.project.clips.at("video"), l);
+    media::write_clip_look(project_of(v).clips.at("video"), l);
 }
 
 TEST(CallbackAudit, InspectorLookAndFilmRows) {
@@ -146,9 +152,9 @@ TEST(CallbackAudit, InspectorSectionTitlesOpenTheirSection) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
              {
                  {"sec-blend", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector->open_section, "Blend"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(inspector_of(v).open_section, "Blend"); }},
                  {"sec-fit--position---size", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_EQ(v.inspector->open_section, "Fit, position & size"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(inspector_of(v).open_section, "Fit, position & size"); }},
              });
 }
 
@@ -159,16 +165,16 @@ TEST(CallbackAudit, ScopeAndGraphChips) {
     run_rows({1600, 1600}, inspector(app::InspectorTab::Colour, "Curves & scopes"),
              {
                  {"scope-wave", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_waveform); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(clip_tools_of(v).scope_mode, app::scope_waveform); }},
                  {"scope-vector", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_vectorscope); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(clip_tools_of(v).scope_mode, app::scope_vectorscope); }},
                  {"scope-hist", nothing,
-                  [](const app::Vexel& v) { EXPECT_EQ(v.clip_tools->scope_mode, app::scope_histogram); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(clip_tools_of(v).scope_mode, app::scope_histogram); }},
              });
     run_rows(
         {1600, 1600}, inspector(app::InspectorTab::Video, "Fit, position & size"),
         {
-            {"graph-opacity", nothing, [](const app::Vexel& v) { EXPECT_NE(v.inspector->graphs.key_property, 0); }},
+            {"graph-opacity", nothing, [](const app::Vexel& v) { EXPECT_NE(inspector_of(v).graphs.key_property, 0); }},
         });
 }
 
@@ -193,16 +199,16 @@ TEST(CallbackAudit, RampResetAndVolumeKey) {
 // for a film look and nothing changes. With a film look the pill sets the strength in one step.
 TEST(CallbackAudit, CinematicStrengthNeedsAFilmLook) {
     const auto tool = [](app::Vexel& v) {
-        v.panels.mode = app::EditorMode::Simple;
-        v.frame.active_tool.reset();
+        panels_of(v).mode = app::EditorMode::Simple;
+        frame_of(v).active_tool.reset();
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
-        v.inspector->show_all_filters = true;
+        inspector_of(v).show_all_filters = true;
     };
     run_rows({1400, 1600}, tool,
              {
                  {"cinematic-strength-100", [](app::Vexel&) {},
                   [](const app::Vexel& v) {
-                      EXPECT_EQ(v.status.text, "Pick a film look first, then choose how strong it is.");
+                      EXPECT_EQ(status_of(v).text, "Pick a film look first, then choose how strong it is.");
                       EXPECT_FALSE(video(v).get_if<core::MediaClip>()->extra.find("look"));
                   }},
                  {"cinematic-strength-100",
@@ -242,10 +248,10 @@ TEST(CallbackAudit, AskTabRows) {
                   [](app::Vexel& v) {
                       app::ChatEntry applied = waiting_plan();
                       applied.plan_state = app::PlanState::Applied;
-                      v.assistant->chat.entries = {waiting_plan(), applied, waiting_plan()};
+                      assistant_of(v).chat.entries = {waiting_plan(), applied, waiting_plan()};
                   },
                   [](const app::Vexel& v) {
-                      const auto& e = v.assistant->chat.entries;
+                      const auto& e = assistant_of(v).chat.entries;
                       ASSERT_EQ(e.size(), 3u);
                       EXPECT_EQ(e[0].plan_state, app::PlanState::Cancelled);
                       EXPECT_EQ(e[1].plan_state, app::PlanState::Applied);
@@ -253,39 +259,39 @@ TEST(CallbackAudit, AskTabRows) {
                   }},
                  {"ask-download-no",
                   [](app::Vexel& v) {
-                      v.assistant->chat.download.stage = app::ModelDownload::Stage::OfferMade;
-                      v.assistant->chat.download.request = "add captions";
+                      assistant_of(v).chat.download.stage = app::ModelDownload::Stage::OfferMade;
+                      assistant_of(v).chat.download.request = "add captions";
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_EQ(v.assistant->chat.download.stage, app::ModelDownload::Stage::None);
-                      EXPECT_TRUE(v.assistant->chat.download.request.empty());
+                      EXPECT_EQ(assistant_of(v).chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_TRUE(assistant_of(v).chat.download.request.empty());
                   }},
                  // Cancel tells the running download to stop; what it fetched stays for the next one.
                  {"ask-download-cancel",
                   [](app::Vexel& v) {
-                      v.assistant->chat.download = {app::ModelDownload::Stage::Downloading, "add captions", 0.425,
-                                                    download_stop()};
+                      assistant_of(v).chat.download = {app::ModelDownload::Stage::Downloading, "add captions", 0.425,
+                                                       download_stop()};
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_EQ(v.assistant->chat.download.stage, app::ModelDownload::Stage::None);
+                      EXPECT_EQ(assistant_of(v).chat.download.stage, app::ModelDownload::Stage::None);
                       EXPECT_TRUE(download_stop()->load());
-                      ASSERT_FALSE(v.assistant->chat.entries.empty());
-                      EXPECT_EQ(v.assistant->chat.entries.back().text, app::ask_texts::download_stopped);
+                      ASSERT_FALSE(assistant_of(v).chat.entries.empty());
+                      EXPECT_EQ(assistant_of(v).chat.entries.back().text, app::ask_texts::download_stopped);
                   }},
                  // The assistants section flips and its error line empties either way.
-                 {"ask-agents", [](app::Vexel& v) { v.assistant->agent.status_message = "Port in use"; },
+                 {"ask-agents", [](app::Vexel& v) { assistant_of(v).agent.status_message = "Port in use"; },
                   [](const app::Vexel& v) {
-                      EXPECT_TRUE(v.assistant->agent.section_open);
-                      EXPECT_FALSE(v.assistant->agent.status_message);
+                      EXPECT_TRUE(assistant_of(v).agent.section_open);
+                      EXPECT_FALSE(assistant_of(v).agent.status_message);
                   }},
                  {"ask-agents",
                   [](app::Vexel& v) {
-                      v.assistant->agent.section_open = true;
-                      v.assistant->agent.status_message = "Port in use";
+                      assistant_of(v).agent.section_open = true;
+                      assistant_of(v).agent.status_message = "Port in use";
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.assistant->agent.section_open);
-                      EXPECT_FALSE(v.assistant->agent.status_message);
+                      EXPECT_FALSE(assistant_of(v).agent.section_open);
+                      EXPECT_FALSE(assistant_of(v).agent.status_message);
                   }},
              });
 }
@@ -298,20 +304,20 @@ TEST(CallbackAudit, FeedbackBackReturnsToTheForm) {
                  {"rate-back",
                   [&](app::Vexel& v) {
                       app::open_rating_dialog(v);
-                      v.help->rating->state = failed;
+                      help_of(v).rating->state = failed;
                   },
                   [](const app::Vexel& v) {
-                      ASSERT_TRUE(v.help->rating);
-                      EXPECT_EQ(v.help->rating->state, app::FeedbackState{});
+                      ASSERT_TRUE(help_of(v).rating);
+                      EXPECT_EQ(help_of(v).rating->state, app::FeedbackState{});
                   }},
                  {"report-back",
                   [&](app::Vexel& v) {
                       app::open_problem_report(v, "");
-                      v.help->report->state = failed;
+                      help_of(v).report->state = failed;
                   },
                   [](const app::Vexel& v) {
-                      ASSERT_TRUE(v.help->report);
-                      EXPECT_EQ(v.help->report->state, app::FeedbackState{});
+                      ASSERT_TRUE(help_of(v).report);
+                      EXPECT_EQ(help_of(v).report->state, app::FeedbackState{});
                   }},
              });
 }
@@ -320,56 +326,56 @@ TEST(CallbackAudit, FeedbackBackReturnsToTheForm) {
 TEST(CallbackAudit, BackdropsCardsAndDrawerButtons) {
     const auto drawer = [](const char* panel) {
         return [panel](app::Vexel& v) {
-            v.panels.panel = panel;
-            v.workspace->drawer_open = true;
+            panels_of(v).panel = panel;
+            workspace_of(v).drawer_open = true;
         };
     };
     run_rows({1440, 1000}, [](app::Vexel&) {},
              {
                  {"settings-scrim", [](app::Vexel& v) { app::open_storage_settings(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.storage->page.settings.shown); }, 0, true},
+                  [](const app::Vexel& v) { EXPECT_FALSE(storage_of(v).page.settings.shown); }, 0, true},
                  {"format-chooser-scrim",
                   [](app::Vexel& v) {
-                      v.home.editor_open = false;
-                      v.frame.format_chooser_open = true;
+                      home_of(v).editor_open = false;
+                      frame_of(v).format_chooser_open = true;
                   },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_chooser_open); }, 0, true},
+                  [](const app::Vexel& v) { EXPECT_FALSE(frame_of(v).format_chooser_open); }, 0, true},
                  {"brand-scrim", [](app::Vexel& v) { app::open_brand_panel(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }, 0, true},
+                  [](const app::Vexel& v) { EXPECT_FALSE(frame_of(v).brand_kit_open); }, 0, true},
                  {"posts-scrim", [](app::Vexel& v) { app::open_posts_panel(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.posts->panel_open); }, 0, true},
-                 {"review-no", [](app::Vexel& v) { v.help->review_card_shown = true; },
+                  [](const app::Vexel& v) { EXPECT_FALSE(posts_of(v).panel_open); }, 0, true},
+                 {"review-no", [](app::Vexel& v) { help_of(v).review_card_shown = true; },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.help->review_card_shown);
-                      EXPECT_FALSE(v.help->rating);
+                      EXPECT_FALSE(help_of(v).review_card_shown);
+                      EXPECT_FALSE(help_of(v).rating);
                   }},
-                 {"review-x", [](app::Vexel& v) { v.help->review_card_shown = true; },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->review_card_shown); }},
+                 {"review-x", [](app::Vexel& v) { help_of(v).review_card_shown = true; },
+                  [](const app::Vexel& v) { EXPECT_FALSE(help_of(v).review_card_shown); }},
                  {"rate-notnow", [](app::Vexel& v) { app::open_rating_dialog(v); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->rating); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(help_of(v).rating); }},
                  {"report-cancel", [](app::Vexel& v) { app::open_problem_report(v, ""); },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.help->report); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(help_of(v).report); }},
                  {"template-insert", drawer("media"),
                   [](const app::Vexel& v) {
-                      EXPECT_TRUE(v.templates->gallery_open);
-                      EXPECT_EQ(v.templates->place, app::TemplatePlace::NearPlayhead);
+                      EXPECT_TRUE(templates_of(v).gallery_open);
+                      EXPECT_EQ(templates_of(v).place, app::TemplatePlace::NearPlayhead);
                   }},
                  // The gallery the row before opened stands over the drawer: it is closed first.
                  {"text-to-infographic",
                   [drawer](app::Vexel& v) {
-                      v.templates->gallery_open = false;
+                      templates_of(v).gallery_open = false;
                       drawer("text")(v);
                   },
-                  [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic"); }},
+                  [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "infographic"); }},
                  // Last: the kit stays open over the workspace.
                  {"brand-reset-cancel",
                   [](app::Vexel& v) {
                       app::open_brand_panel(v);
-                      v.brand->reset_asked = true;
+                      brand_of(v).reset_asked = true;
                   },
                   [](const app::Vexel& v) {
-                      EXPECT_FALSE(v.brand->reset_asked);
-                      EXPECT_TRUE(v.frame.brand_kit_open);
+                      EXPECT_FALSE(brand_of(v).reset_asked);
+                      EXPECT_TRUE(frame_of(v).brand_kit_open);
                   }},
              });
 }
@@ -379,7 +385,7 @@ TEST(CallbackAudit, SidePanelDelete) {
     run_rows({1440, 1000}, [](app::Vexel&) {},
              {
                  {"ctx-delete", [](app::Vexel&) {},
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.project.clips.contains("video")); }, 1},
+                  [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).clips.contains("video")); }, 1},
              });
 }
 
@@ -390,7 +396,7 @@ TEST(CallbackAudit, EffectControls) {
     const auto effect = [](K kind) {
         return [kind](app::Vexel& v) {
             app::set_effect_scope(v, false);
-            v.inspector->effect_more_controls = true;
+            inspector_of(v).effect_more_controls = true;
             app::edit_with_undo_effect(v, media::clip_effect_new(kind, 1.0f));
         };
     };
@@ -424,7 +430,7 @@ TEST(CallbackAudit, EffectControls) {
     run_rows({1600, 2600}, inspector(app::InspectorTab::Video, "Effects"),
              {
                  {"insp-effect-lane-new", [](app::Vexel& v) { app::set_effect_scope(v, true); },
-                  [](const app::Vexel& v) { EXPECT_TRUE(v.edit->effect_on_new_track); }},
+                  [](const app::Vexel& v) { EXPECT_TRUE(edit_of(v).effect_on_new_track); }},
              });
 }
 
@@ -433,7 +439,7 @@ TEST(CallbackAudit, EffectControls) {
 TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
     const auto select = [](const char* id) { return [id](app::Vexel& v) { app::select_only(v, id); }; };
     const auto changed = [](const char* id) {
-        return [id](const app::Vexel& v) { EXPECT_NE(v.project.clips.at(id), every_kind_project().clips.at(id)); };
+        return [id](const app::Vexel& v) { EXPECT_NE(project_of(v).clips.at(id), every_kind_project().clips.at(id)); };
     };
     const auto diagram = [](app::Vexel& v) {
         app::select_only(v, "info");
@@ -444,7 +450,7 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                  {"text-outline",
                   [](app::Vexel& v) {
                       app::select_only(v, "title");
-                      v.workspace->title_more_open = true;
+                      workspace_of(v).title_more_open = true;
                   },
                   changed("title"), 1},
                  {"gfx-font", select("shape"), changed("shape"), 1},
@@ -458,9 +464,9 @@ TEST(CallbackAudit, SidePanelTextGraphicAndExportRows) {
                  {"export-close",
                   [](app::Vexel& v) {
                       app::open_export_panel(v);
-                      v.exporting->panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
+                      exporting_of(v).panel->screen = app::ExportFailed{"Encoder not found", AVERROR_ENCODER_NOT_FOUND};
                   },
-                  [](const app::Vexel& v) { EXPECT_FALSE(v.exporting->panel); }},
+                  [](const app::Vexel& v) { EXPECT_FALSE(exporting_of(v).panel); }},
              });
 }
 
@@ -470,27 +476,28 @@ TEST(CallbackAudit, WordsDrawerRows) {
     const auto words = [](app::Vexel& v) {
         const std::vector<core::TranscriptWord> w{
             {"one", 0.2, 0.95}, {"um", 1.2, 1.5}, {"two", 1.65, 2.2}, {"three", 2.3, 2.9}};
-        core::words_to_json(v.project, "v", w, "en");
-        ++v.project_revision;
-        v.panels.panel = "words";
-        v.workspace->drawer_open = true;
+        core::words_to_json(project_of(v), "v", w, "en");
+        ++project_revision_of(v);
+        panels_of(v).panel = "words";
+        workspace_of(v).drawer_open = true;
     };
-    run_rows({1440, 1000}, [](app::Vexel&) {},
-             {
-                 {"bleep-words",
-                  [&](app::Vexel& v) {
-                      words(v);
-                      v.edit->word_selection = app::WordSelection{0, 1, v.project_revision};
-                  },
-                  [](const app::Vexel& v) { EXPECT_EQ(v.status.text, "Bleeped. Ctrl+Z to undo."); }, 1},
-                 {"review-apply",
-                  [&](app::Vexel& v) {
-                      words(v);
-                      app::open_review(v, app::ReviewKind::Fillers);
-                  },
-                  [](const app::Vexel& v) { EXPECT_TRUE(v.status.text.starts_with("Cut ")) << v.status.text; }, 1},
-                 {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(v.moments->window_open); }},
-             });
+    run_rows(
+        {1440, 1000}, [](app::Vexel&) {},
+        {
+            {"bleep-words",
+             [&](app::Vexel& v) {
+                 words(v);
+                 edit_of(v).word_selection = app::WordSelection{0, 1, project_revision_of(v)};
+             },
+             [](const app::Vexel& v) { EXPECT_EQ(status_of(v).text, "Bleeped. Ctrl+Z to undo."); }, 1},
+            {"review-apply",
+             [&](app::Vexel& v) {
+                 words(v);
+                 app::open_review(v, app::ReviewKind::Fillers);
+             },
+             [](const app::Vexel& v) { EXPECT_TRUE(status_of(v).text.starts_with("Cut ")) << status_of(v).text; }, 1},
+            {"moments-open", words, [](const app::Vexel& v) { EXPECT_TRUE(moments_of(v).window_open); }},
+        });
 }
 
 // A transition bar on the timeline selects its clip alone and opens its Transition tool, on the
@@ -500,17 +507,17 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
         return [mode](app::Vexel& v) {
             app::edit_with_undo_transition_in(v, core::TransitionKind::Fade, 1.0, false);
             app::select_only(v, "photo");
-            v.frame.active_tool.reset();
-            v.panels.mode = mode;
-            v.inspector->tab = app::InspectorTab::Video;
-            v.playback.playhead = 3.0;  // the playhead's handle stays off the bar
+            frame_of(v).active_tool.reset();
+            panels_of(v).mode = mode;
+            inspector_of(v).tab = app::InspectorTab::Video;
+            playback_of(v).playhead = 3.0;  // the playhead's handle stays off the bar
         };
     };
     const auto check = [](bool tools_tab) {
         return [tools_tab](const app::Vexel& v) {
             EXPECT_EQ(app::selected_clip_ids(v), std::vector<std::string>{"video"});
-            EXPECT_EQ(v.frame.active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
-            EXPECT_EQ(v.inspector->tab == app::InspectorTab::Tools, tools_tab);
+            EXPECT_EQ(frame_of(v).active_tool, static_cast<std::uint8_t>(app::Tool::Transition));
+            EXPECT_EQ(inspector_of(v).tab == app::InspectorTab::Tools, tools_tab);
         };
     };
     // The bar's operation, on the bar's own clip, as its click handler calls it.
@@ -521,10 +528,10 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
             bar(advanced ? app::EditorMode::Advanced : app::EditorMode::Simple)(v);
         });
         ASSERT_TRUE(f.bounds("transition-bar-video"));
-        const std::size_t steps = f.vexel().history->undo.size();
+        const std::size_t steps = history_of(f.vexel()).undo.size();
         f.update([](app::Vexel& v) { app::open_clip_transition(v, "video"); });
         check(advanced)(f.vexel());
-        EXPECT_EQ(f.vexel().history->undo.size(), steps);
+        EXPECT_EQ(history_of(f.vexel()).undo.size(), steps);
     }
 }
 

@@ -17,6 +17,9 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/shell/settings_files.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace download_question_test {
 namespace {
@@ -40,7 +43,7 @@ struct Talking {
     Talking() : v(app::Vexel::for_tests(project(dir.path), {})) {
         std::filesystem::create_directories(dir.path / "models");
         ::setenv("VEXEL_MODEL_DIR", (dir.path / "models").c_str(), 1);
-        v.captions->settings.model = app::SpeechModel::Turbo;
+        captions_of(v).settings.model = app::SpeechModel::Turbo;
     }
     static core::Project project(const std::filesystem::path& folder) {
         core::Project p = core::new_project("Talk");
@@ -56,67 +59,67 @@ struct Talking {
 TEST(DownloadQuestion, ListeningAsksForTheSpeechModelAndDownloadNowGoesOn) {
     Talking t;
     app::make_captions(t.v);
-    ASSERT_TRUE(t.v.writing->pending_download);
-    EXPECT_EQ(t.v.writing->pending_download->kind, "speech model");
-    EXPECT_EQ(t.v.writing->pending_download->size_mb, 574u);
-    EXPECT_EQ(t.v.writing->pending_download->action, app::DownloadAction::StartTranscript);
+    ASSERT_TRUE(writing_of(t.v).pending_download);
+    EXPECT_EQ(writing_of(t.v).pending_download->kind, "speech model");
+    EXPECT_EQ(writing_of(t.v).pending_download->size_mb, 574u);
+    EXPECT_EQ(writing_of(t.v).pending_download->action, app::DownloadAction::StartTranscript);
     // The captions wait for the answer rather than giving up.
-    EXPECT_TRUE(t.v.captions->listening.captions_wanted);
-    EXPECT_FALSE(t.v.captions->caption_error);
+    EXPECT_TRUE(captions_of(t.v).listening.captions_wanted);
+    EXPECT_FALSE(captions_of(t.v).caption_error);
 
     app::confirm_pending_download(t.v);
-    EXPECT_FALSE(t.v.writing->pending_download);
-    EXPECT_TRUE(t.v.captions->listening.downloads_agreed);
-    EXPECT_FALSE(t.v.writing->download_confirmed);
+    EXPECT_FALSE(writing_of(t.v).pending_download);
+    EXPECT_TRUE(captions_of(t.v).listening.downloads_agreed);
+    EXPECT_FALSE(writing_of(t.v).download_confirmed);
     // Agreed once, speech models are not asked about again in this run.
     app::start_transcript(t.v);
-    EXPECT_FALSE(t.v.writing->pending_download);
+    EXPECT_FALSE(writing_of(t.v).pending_download);
 
     // A small model never asks.
     Talking fast;
-    fast.v.captions->settings.model = app::SpeechModel::Tiny;
+    captions_of(fast.v).settings.model = app::SpeechModel::Tiny;
     app::start_transcript(fast.v);
-    EXPECT_FALSE(fast.v.writing->pending_download);
+    EXPECT_FALSE(writing_of(fast.v).pending_download);
 }
 
 TEST(DownloadQuestion, NotNowEndsWhatWaitedWithASentence) {
     Talking t;
     app::make_captions(t.v);
-    ASSERT_TRUE(t.v.writing->pending_download);
+    ASSERT_TRUE(writing_of(t.v).pending_download);
     app::decline_pending_download(t.v);
-    EXPECT_FALSE(t.v.writing->pending_download);
-    EXPECT_FALSE(t.v.captions->listening.captions_wanted);
+    EXPECT_FALSE(writing_of(t.v).pending_download);
+    EXPECT_FALSE(captions_of(t.v).listening.captions_wanted);
     const std::string why = "Not started: it needs the speech model (574 MB) first.";
-    EXPECT_EQ(t.v.captions->caption_error, why);
-    EXPECT_EQ(t.v.captions->listening.message, why);
-    EXPECT_EQ(t.v.status.text, "No problem. Nothing was downloaded.");
+    EXPECT_EQ(captions_of(t.v).caption_error, why);
+    EXPECT_EQ(captions_of(t.v).listening.message, why);
+    EXPECT_EQ(status_of(t.v).text, "No problem. Nothing was downloaded.");
     // Nothing pending: "Not now" does nothing.
-    t.v.status.text.clear();
+    status_of(t.v).text.clear();
     app::decline_pending_download(t.v);
-    EXPECT_EQ(t.v.status.text, "");
+    EXPECT_EQ(status_of(t.v).text, "");
 }
 
 TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
     MainFrame f({1440, 900}, true);
     f.update([](app::Vexel& v) {
-        v.writing->pending_download =
+        writing_of(v).pending_download =
             app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
     });
     ASSERT_TRUE(f.probe("download-ask"));
     EXPECT_TRUE(f.shows("Download now?"));
-    EXPECT_TRUE(f.shows(app::download_question_text(*f.vexel().writing->pending_download)));
+    EXPECT_TRUE(f.shows(app::download_question_text(*writing_of(f.vexel()).pending_download)));
     const gui::Bounds card = *f.bounds("download-ask");
     EXPECT_FLOAT_EQ(card.size.width, 400.0f);
     kittest::expect_reference_picture(f.kit.t, "download_question");
 
     // A press on the dimmed part leaves it, and nothing under it acts.
-    const bool was_playing = f.vexel().playback.playing;
+    const bool was_playing = playback_of(f.vexel()).playing;
     f.kit.t.click({8, 890});
-    EXPECT_TRUE(f.vexel().writing->pending_download);
-    EXPECT_EQ(f.vexel().playback.playing, was_playing);
+    EXPECT_TRUE(writing_of(f.vexel()).pending_download);
+    EXPECT_EQ(playback_of(f.vexel()).playing, was_playing);
 
     f.click("download-no");
-    EXPECT_FALSE(f.vexel().writing->pending_download);
+    EXPECT_FALSE(writing_of(f.vexel()).pending_download);
     EXPECT_FALSE(f.probe("download-ask"));
     EXPECT_TRUE(f.shows("No problem. Nothing was downloaded."));
 }
@@ -126,15 +129,15 @@ TEST(DownloadQuestion, TheDialogStaysUntilOneOfItsButtonsAnswers) {
 TEST(DownloadQuestion, EscapeAnswersNotNowAndLeavesTheWindowBehindIt) {
     MainFrame f({1440, 900}, true);
     f.update([](app::Vexel& v) {
-        v.posts->panel_open = true;
-        v.writing->pending_download =
+        posts_of(v).panel_open = true;
+        writing_of(v).pending_download =
             app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
     });
     ASSERT_TRUE(f.probe("download-ask"));
     ASSERT_TRUE(f.probe("posts-window"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().writing->pending_download);
-    EXPECT_TRUE(f.vexel().posts->panel_open);
+    EXPECT_FALSE(writing_of(f.vexel()).pending_download);
+    EXPECT_TRUE(posts_of(f.vexel()).panel_open);
     EXPECT_TRUE(f.shows("No problem. Nothing was downloaded."));
 }
 

@@ -39,6 +39,11 @@
 #include "app/vexel/project/save_state.hpp"
 #include "core/project.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace escape_layers_test {
 namespace {
@@ -57,66 +62,66 @@ struct Layer {
 // Everything that can stand over the window at once.
 const std::vector<Layer>& layers() {
     static const std::vector<Layer> all{
-        {"menu", "menu-list", [](app::Vexel& x) { x.menus->open_menu = 0; },
-         [](const app::Vexel& x) { return x.menus->open_menu.has_value(); }},
-        {"welcome", "welcome", [](app::Vexel& x) { x.tour->welcome_step = 0; },
-         [](const app::Vexel& x) { return x.tour->welcome_step.has_value(); }},
-        {"format chooser", "format-chooser-card", [](app::Vexel& x) { x.frame.format_chooser_open = true; },
-         [](const app::Vexel& x) { return x.frame.format_chooser_open; }, true, false},
-        {"tour", "tour-card", [](app::Vexel& x) { x.tour->tour_step = 1; },
-         [](const app::Vexel& x) { return x.tour->tour_step.has_value(); }, false, true},
-        {"rating", "rate-window", [](app::Vexel& x) { x.help->rating = app::RatingDialog{}; },
-         [](const app::Vexel& x) { return x.help->rating.has_value(); }},
-        {"podcast", "podcast-window", [](app::Vexel& x) { x.podcast->setup = app::PodcastSetup{}; },
-         [](const app::Vexel& x) { return x.podcast->setup.has_value(); }},
-        {"settings", "settings-window", [](app::Vexel& x) { x.storage->page.settings.shown = true; },
-         [](const app::Vexel& x) { return x.storage->page.settings.shown; }},
-        {"recording", "screen-setup-box", [](app::Vexel& x) { x.screen_rec->pending = core::RecordWith{}; },
-         [](const app::Vexel& x) { return x.screen_rec->pending.has_value(); }},
-        {"content library", "content-window", [](app::Vexel& x) { x.templates->catalog_panel_open = true; },
-         [](const app::Vexel& x) { return x.templates->catalog_panel_open; }},
+        {"menu", "menu-list", [](app::Vexel& x) { menus_of(x).open_menu = 0; },
+         [](const app::Vexel& x) { return menus_of(x).open_menu.has_value(); }},
+        {"welcome", "welcome", [](app::Vexel& x) { tour_of(x).welcome_step = 0; },
+         [](const app::Vexel& x) { return tour_of(x).welcome_step.has_value(); }},
+        {"format chooser", "format-chooser-card", [](app::Vexel& x) { frame_of(x).format_chooser_open = true; },
+         [](const app::Vexel& x) { return frame_of(x).format_chooser_open; }, true, false},
+        {"tour", "tour-card", [](app::Vexel& x) { tour_of(x).tour_step = 1; },
+         [](const app::Vexel& x) { return tour_of(x).tour_step.has_value(); }, false, true},
+        {"rating", "rate-window", [](app::Vexel& x) { help_of(x).rating = app::RatingDialog{}; },
+         [](const app::Vexel& x) { return help_of(x).rating.has_value(); }},
+        {"podcast", "podcast-window", [](app::Vexel& x) { podcast_of(x).setup = app::PodcastSetup{}; },
+         [](const app::Vexel& x) { return podcast_of(x).setup.has_value(); }},
+        {"settings", "settings-window", [](app::Vexel& x) { storage_of(x).page.settings.shown = true; },
+         [](const app::Vexel& x) { return storage_of(x).page.settings.shown; }},
+        {"recording", "screen-setup-box", [](app::Vexel& x) { screen_rec_of(x).pending = core::RecordWith{}; },
+         [](const app::Vexel& x) { return screen_rec_of(x).pending.has_value(); }},
+        {"content library", "content-window", [](app::Vexel& x) { templates_of(x).catalog_panel_open = true; },
+         [](const app::Vexel& x) { return templates_of(x).catalog_panel_open; }},
         {"context menu", "context-menu",
-         [](app::Vexel& x) { x.timeline->context_menu = std::make_shared<const app::ContextMenu>(); },
-         [](const app::Vexel& x) { return x.timeline->context_menu != nullptr; }, false, true},
-        {"moments", "moments-window", [](app::Vexel& x) { x.moments->window_open = true; },
-         [](const app::Vexel& x) { return x.moments->window_open; }},
+         [](app::Vexel& x) { timeline_of(x).context_menu = std::make_shared<const app::ContextMenu>(); },
+         [](const app::Vexel& x) { return timeline_of(x).context_menu != nullptr; }, false, true},
+        {"moments", "moments-window", [](app::Vexel& x) { moments_of(x).window_open = true; },
+         [](const app::Vexel& x) { return moments_of(x).window_open; }},
         {"templates", "template-scrim",
          [](app::Vexel& x) {
-             x.templates->gallery_open = true;
-             x.templates->category = "Intro";
+             templates_of(x).gallery_open = true;
+             templates_of(x).category = "Intro";
          },
-         [](const app::Vexel& x) { return x.templates->gallery_open || x.templates->category; }, true, false},
-        {"brand kit", "brand-window", [](app::Vexel& x) { x.frame.brand_kit_open = true; },
-         [](const app::Vexel& x) { return x.frame.brand_kit_open; }},
+         [](const app::Vexel& x) { return templates_of(x).gallery_open || templates_of(x).category; }, true, false},
+        {"brand kit", "brand-window", [](app::Vexel& x) { frame_of(x).brand_kit_open = true; },
+         [](const app::Vexel& x) { return frame_of(x).brand_kit_open; }},
         {"export done", "export-scrim",
          [](app::Vexel& x) {
-             x.exporting->panel.emplace();
-             x.exporting->panel->screen = app::ExportDone{};
+             exporting_of(x).panel.emplace();
+             exporting_of(x).panel->screen = app::ExportDone{};
          },
-         [](const app::Vexel& x) { return x.exporting->panel.has_value(); }, false, true},
-        {"help", "shortcuts-window", [](app::Vexel& x) { x.shortcuts->help_open = true; },
-         [](const app::Vexel& x) { return x.shortcuts->help_open; }},
-        {"posts", "posts-window", [](app::Vexel& x) { x.posts->panel_open = true; },
-         [](const app::Vexel& x) { return x.posts->panel_open; }, false, true},
+         [](const app::Vexel& x) { return exporting_of(x).panel.has_value(); }, false, true},
+        {"help", "shortcuts-window", [](app::Vexel& x) { shortcuts_of(x).help_open = true; },
+         [](const app::Vexel& x) { return shortcuts_of(x).help_open; }},
+        {"posts", "posts-window", [](app::Vexel& x) { posts_of(x).panel_open = true; },
+         [](const app::Vexel& x) { return posts_of(x).panel_open; }, false, true},
         {"download question", "download-ask",
          [](app::Vexel& x) {
-             x.writing->pending_download =
+             writing_of(x).pending_download =
                  app::PendingDownload{"speech model", 574, std::nullopt, app::DownloadAction::StartTranscript};
          },
-         [](const app::Vexel& x) { return x.writing->pending_download.has_value(); }},
-        {"paste look", "paste-look-scrim", [](app::Vexel& x) { x.clip_commands.paste_look_open = true; },
-         [](const app::Vexel& x) { return x.clip_commands.paste_look_open; }, false, true},
-        {"format menu", "format-menu", [](app::Vexel& x) { x.frame.format_menu_open = true; },
-         [](const app::Vexel& x) { return x.frame.format_menu_open; }, false, true},
+         [](const app::Vexel& x) { return writing_of(x).pending_download.has_value(); }},
+        {"paste look", "paste-look-scrim", [](app::Vexel& x) { clip_commands_of(x).paste_look_open = true; },
+         [](const app::Vexel& x) { return clip_commands_of(x).paste_look_open; }, false, true},
+        {"format menu", "format-menu", [](app::Vexel& x) { frame_of(x).format_menu_open = true; },
+         [](const app::Vexel& x) { return frame_of(x).format_menu_open; }, false, true},
         {"project menu", "project-menu-scrim",
          [](app::Vexel& x) {
-             x.home.project_menu = app::ProjectMenu{"p", 200, 200};
+             home_of(x).project_menu = app::ProjectMenu{"p", 200, 200};
          },
-         [](const app::Vexel& x) { return x.home.project_menu.has_value(); }, true, false},
-        {"delete question", "delete-project-scrim", [](app::Vexel& x) { x.home.pending_delete = "p"; },
-         [](const app::Vexel& x) { return x.home.pending_delete.has_value(); }, true, false},
-        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { x.save->quit_prompt = true; },
-         [](const app::Vexel& x) { return x.save->quit_prompt; }},
+         [](const app::Vexel& x) { return home_of(x).project_menu.has_value(); }, true, false},
+        {"delete question", "delete-project-scrim", [](app::Vexel& x) { home_of(x).pending_delete = "p"; },
+         [](const app::Vexel& x) { return home_of(x).pending_delete.has_value(); }, true, false},
+        {"quit question", "quit-prompt-scrim", [](app::Vexel& x) { save_of(x).quit_prompt = true; },
+         [](const app::Vexel& x) { return save_of(x).quit_prompt; }},
     };
     return all;
 }
@@ -138,7 +143,7 @@ std::optional<std::uint32_t> painted_at(MainFrame& f, const Layer& l) {
 // The editor with the video clip selected.
 struct EditorFrame : MainFrame {
     EditorFrame() : MainFrame({1440, 900}, true, workspace_test::every_kind_project()) {
-        update([](app::Vexel& v) { v.selection.selected_clip = "video"; });
+        update([](app::Vexel& v) { selection_of(v).selected_clip = "video"; });
     }
 };
 
@@ -182,20 +187,20 @@ TEST(EscapeLayers, OnHomeEachEscapeClosesTheOneDrawnInFront) {
 TEST(EscapeLayers, InTheEditorEachEscapeClosesTheOneInFrontThenTheEditorsStatesThenTheSelection) {
     EditorFrame f;
     close_in_front_one_by_one(f, true);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video");
     // Nothing over the window: the editor's states, one Escape each, then the selection.
     f.update([](app::Vexel& v) {
-        v.frame.big_preview = true;
-        v.edit->selected_gap = app::SelectedGap{"t", 1, 2};
+        frame_of(v).big_preview = true;
+        edit_of(v).selected_gap = app::SelectedGap{"t", 1, 2};
     });
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().frame.big_preview);
-    EXPECT_TRUE(f.vexel().edit->selected_gap);
+    EXPECT_FALSE(frame_of(f.vexel()).big_preview);
+    EXPECT_TRUE(edit_of(f.vexel()).selected_gap);
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().edit->selected_gap);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    EXPECT_FALSE(edit_of(f.vexel()).selected_gap);
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video");
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().selection.selected_clip);
+    EXPECT_FALSE(selection_of(f.vexel()).selected_clip);
 }
 
 // A window whose job runs stays, and Escape closes nothing behind it in its place.
@@ -208,22 +213,22 @@ TEST(EscapeLayers, AWindowThatCannotCloseNowTakesTheKeyAndNothingBehindItCloses)
     const Busy busy[] = {
         {"a running export",
          [](app::Vexel& v) {
-             v.exporting->panel.emplace();
-             v.exporting->panel->screen = app::ExportRunning{};
+             exporting_of(v).panel.emplace();
+             exporting_of(v).panel->screen = app::ExportRunning{};
          },
-         [](const app::Vexel& v) { return v.exporting->panel.has_value(); }},
+         [](const app::Vexel& v) { return exporting_of(v).panel.has_value(); }},
         {"the podcast window lining its cameras up",
          [](app::Vexel& v) {
-             v.podcast->setup = app::PodcastSetup{};
-             v.podcast->pending = true;
+             podcast_of(v).setup = app::PodcastSetup{};
+             podcast_of(v).pending = true;
          },
-         [](const app::Vexel& v) { return v.podcast->setup.has_value(); }},
+         [](const app::Vexel& v) { return podcast_of(v).setup.has_value(); }},
     };
     for (const Busy& b : busy) {
         SCOPED_TRACE(b.what);
         EditorFrame f;
         f.update([&](app::Vexel& v) {
-            v.screen_rec->pending = core::RecordWith{};  // drawn under both
+            screen_rec_of(v).pending = core::RecordWith{};  // drawn under both
             b.open(v);
         });
         ASSERT_GT(painted_at(f, {"", "export-scrim", {}, {}}).value_or(0) +
@@ -231,8 +236,8 @@ TEST(EscapeLayers, AWindowThatCannotCloseNowTakesTheKeyAndNothingBehindItCloses)
                   painted_at(f, {"", "screen-setup-box", {}, {}}).value_or(0));
         f.dispatch(vexel::Dismiss{});
         EXPECT_TRUE(b.shown(f.vexel()));
-        EXPECT_TRUE(f.vexel().screen_rec->pending);
-        EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+        EXPECT_TRUE(screen_rec_of(f.vexel()).pending);
+        EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video");
     }
 }
 
@@ -243,18 +248,18 @@ TEST(EscapeLayers, TheEditorsOwnListsFoldAfterWhatStandsOverThemAndBeforeTheSele
     f.update([](app::Vexel& v) {
         app::select_only(v, "video");
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
-        v.inspector->show_all_filters = true;
-        v.timeline->context_menu = std::make_shared<const app::ContextMenu>();
+        inspector_of(v).show_all_filters = true;
+        timeline_of(v).context_menu = std::make_shared<const app::ContextMenu>();
     });
     ASSERT_TRUE(f.probe("tool-panel"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().timeline->context_menu);
-    EXPECT_TRUE(f.vexel().inspector->show_all_filters);
+    EXPECT_FALSE(timeline_of(f.vexel()).context_menu);
+    EXPECT_TRUE(inspector_of(f.vexel()).show_all_filters);
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    EXPECT_FALSE(inspector_of(f.vexel()).show_all_filters);
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video");
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().selection.selected_clip);
+    EXPECT_FALSE(selection_of(f.vexel()).selected_clip);
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace framing_choice_test {
 namespace {
@@ -39,21 +41,21 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     kittest::KitApp k;
     auto view = app::new_test_vexel(k.t.app(), wide_clips(false), {});
     view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.edit->framing_offer = app::FramingOffer{{"free"}, v.history->undo.size(), true};
+        edit_of(v).framing_offer = app::FramingOffer{{"free"}, history_of(v).undo.size(), true};
         app::apply_framing_choice(v, app::FramingChoice::FollowFace);
-        EXPECT_TRUE(v.clip_tools->reframe_job) << "the face following job runs";
-        EXPECT_FALSE(v.edit->framing_offer) << "the offer is answered";
+        EXPECT_TRUE(clip_tools_of(v).reframe_job) << "the face following job runs";
+        EXPECT_FALSE(edit_of(v).framing_offer) << "the offer is answered";
         app::cancel_reframe(v);
     });
     k.t.run_until_parked();
 
     for (const auto choice : {app::FramingChoice::FillFrame, app::FramingChoice::BlurredBackground}) {
         app::Vexel v = app::Vexel::for_tests(wide_clips(true), {});
-        const core::Clip before = v.project.clips.at("held");
-        v.edit->framing_offer = app::FramingOffer{{"free", "held"}, v.history->undo.size(), true};
+        const core::Clip before = project_of(v).clips.at("held");
+        edit_of(v).framing_offer = app::FramingOffer{{"free", "held"}, history_of(v).undo.size(), true};
         app::apply_framing_choice(v, choice);
-        EXPECT_EQ(v.project.clips.at("held"), before) << "a clip on a locked track is never reframed";
-        EXPECT_NE(v.project.clips.at("free"), wide_clips(true).clips.at("free"));
+        EXPECT_EQ(project_of(v).clips.at("held"), before) << "a clip on a locked track is never reframed";
+        EXPECT_NE(project_of(v).clips.at("free"), wide_clips(true).clips.at("free"));
     }
 }
 

@@ -8,17 +8,18 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace framingtest {
 
 inline void frame_imported_clips(app::Vexel& v, std::span<const std::string> new_clip_ids) {
     std::vector<std::string> pictures;
     for (const std::string& id : new_clip_ids) {
-        const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
-        if (core::clip_frame_aspect(v.project, it->second)) pictures.push_back(id);
+        const auto it = project_of(v).clips.find(id);
+        if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) continue;
+        if (core::clip_frame_aspect(project_of(v), it->second)) pictures.push_back(id);
     }
     if (pictures.empty()) return;
     app::edit_with_undo(v, [&](core::Project& p) {

@@ -7,10 +7,13 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/left_panel_segment.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace left_panel_segment_test {
 namespace {
@@ -20,7 +23,7 @@ struct SwitchWindow {
     gui::Entity<app::Vexel> view;
 
     explicit SwitchWindow(std::string panel) : view(app::new_test_vexel(k.t.app(), opstest::empty_project(), {})) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { v.panels.panel = panel; });
+        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { panels_of(v).panel = panel; });
         app::qa_clear_probes();
         k.open({320, 400}, [this] {
             gui::Window* w = gui::Window::current();
@@ -88,8 +91,8 @@ TEST(LeftPanelSegment, AClickSelectsTheTabAndAsksForTheProperties) {
         const gui::Bounds b = s.probe(c.click);
         s.k.t.click({b.left() + b.size.width / 2, b.top() + b.size.height / 2});
         s.k.t.run_until_parked();
-        EXPECT_EQ(s.v().panels.panel, c.after) << c.click;
-        EXPECT_TRUE(s.v().workspace->drawer_open) << c.click;
+        EXPECT_EQ(panels_of(s.v()).panel, c.after) << c.click;
+        EXPECT_TRUE(workspace_of(s.v()).drawer_open) << c.click;
         const std::string lit_probe = c.click;
         EXPECT_EQ(s.centre_pixel_left_edge(lit_probe), 0x252932u) << c.click;
     }

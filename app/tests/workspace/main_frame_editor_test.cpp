@@ -33,6 +33,13 @@
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace main_frame_editor_test {
 namespace {
@@ -61,7 +68,7 @@ TEST(MenuStrip, BreakpointIsByWindowHeight) {
             const std::string at = std::to_string(int(height)) + (editor ? " editor" : " home");
             EXPECT_EQ(f.probe("menu-bar"), strip) << at;
             EXPECT_EQ(f.probe("menu-burger"), !strip) << at;
-            EXPECT_FLOAT_EQ(f.vexel().frame.work_height, strip ? height - 30 : height) << at;
+            EXPECT_FLOAT_EQ(frame_of(f.vexel()).work_height, strip ? height - 30 : height) << at;
             if (editor) {
                 EXPECT_FLOAT_EQ(f.bounds("top-bar")->top(), strip ? 30 : 0) << at;
             } else if (!strip) {
@@ -107,27 +114,27 @@ TEST(TopBar, CompactsByWidthAndTakesTheFormatGroupInAShortWindow) {
 TEST(TopBar, AVeryLongProjectNameIsCutBeforeItIsShaped) {
     // A 100,000-character name took seconds to shape on every frame although the label shows a few words.
     MainFrame f({1440, 900}, /*editor=*/true);
-    f.update([](app::Vexel& v) { v.project.name = std::string(100000, 'n'); });
+    f.update([](app::Vexel& v) { project_of(v).name = std::string(100000, 'n'); });
     std::size_t longest = 0;
     for (const std::string& text : f.texts()) longest = std::max(longest, text.size());
     EXPECT_LE(longest, 1000u);
     EXPECT_TRUE(f.shows(std::string(200, 'n') + "\u2026"));
-    EXPECT_EQ(f.vexel().project.name.size(), 100000u);  // only what is drawn is cut
+    EXPECT_EQ(project_of(f.vexel()).name.size(), 100000u);  // only what is drawn is cut
 }
 
 TEST(TopBar, ModeSwitchAskDotAndFormatMenu) {
     MainFrame f({1600, 1000}, /*editor=*/true);
-    f.update([](app::Vexel& v) { v.frame.active_tool = 3; });
+    f.update([](app::Vexel& v) { frame_of(v).active_tool = 3; });
     f.click("mode-simple");  // already selected: the tool stays
-    EXPECT_EQ(f.vexel().frame.active_tool, std::optional<std::uint8_t>(3));
+    EXPECT_EQ(frame_of(f.vexel()).active_tool, std::optional<std::uint8_t>(3));
     f.click("mode-advanced");
-    EXPECT_EQ(f.vexel().panels.mode, app::EditorMode::Advanced);
-    EXPECT_FALSE(f.vexel().frame.active_tool);
+    EXPECT_EQ(panels_of(f.vexel()).mode, app::EditorMode::Advanced);
+    EXPECT_FALSE(frame_of(f.vexel()).active_tool);
 
     EXPECT_TRUE(f.probe("topbar-ask-new"));
     f.click("topbar-ask");
     EXPECT_FALSE(f.probe("topbar-ask-new"));
-    EXPECT_EQ(f.vexel().frame.right_panel_tab, 1);
+    EXPECT_EQ(frame_of(f.vexel()).right_panel_tab, 1);
     EXPECT_TRUE(fs::exists(f.dir.path / "ask-seen"));  // beside the projects folder: gone after a restart too
 
     // The format menu drops down from the top bar and a row sets the format as one edit.
@@ -137,9 +144,9 @@ TEST(TopBar, ModeSwitchAskDotAndFormatMenu) {
     EXPECT_NEAR(menu.top(), button.top() + 38, 0.5);
     EXPECT_NEAR(menu.left() + menu.size.width, button.left() + button.size.width, 0.5);
     f.click("format-16:9");
-    EXPECT_EQ(f.vexel().project.settings.aspect, core::FrameFormat::Landscape);
-    EXPECT_FALSE(f.vexel().frame.format_menu_open);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(project_of(f.vexel()).settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_FALSE(frame_of(f.vexel()).format_menu_open);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
     EXPECT_TRUE(f.shows("YouTube video"));
 }
 
@@ -153,42 +160,42 @@ TEST(RootActions, EditorKeysWaitWhileTheExportPanelOrATextFieldHoldsThem) {
     f.update([](app::Vexel& v) { app::open_export_panel(v); });
     EXPECT_FALSE(f.dispatch(vexel::Undo{}));
     EXPECT_FALSE(f.dispatch(vexel::ToggleBigPreview{}));
-    EXPECT_EQ(f.vexel().project.name, "edited");
-    EXPECT_FALSE(f.vexel().frame.big_preview);
+    EXPECT_EQ(project_of(f.vexel()).name, "edited");
+    EXPECT_FALSE(frame_of(f.vexel()).big_preview);
     EXPECT_TRUE(f.dispatch(vexel::ShowShortcuts{}));  // the application group still answers
-    EXPECT_TRUE(f.vexel().shortcuts->help_open);
+    EXPECT_TRUE(shortcuts_of(f.vexel()).help_open);
     // Escape closes the help drawn over the export window first, then the export window (no export runs).
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-    EXPECT_FALSE(f.vexel().shortcuts->help_open);
-    EXPECT_TRUE(f.vexel().exporting->panel);
+    EXPECT_FALSE(shortcuts_of(f.vexel()).help_open);
+    EXPECT_TRUE(exporting_of(f.vexel()).panel);
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));
-    EXPECT_FALSE(f.vexel().exporting->panel);
+    EXPECT_FALSE(exporting_of(f.vexel()).panel);
 
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));
-    EXPECT_NE(f.vexel().project.name, "edited");
+    EXPECT_NE(project_of(f.vexel()).name, "edited");
     EXPECT_TRUE(f.dispatch(vexel::Undo{}));  // an empty undo list: handled, nothing changes
-    EXPECT_TRUE(f.vexel().history->undo.empty());
+    EXPECT_TRUE(history_of(f.vexel()).undo.empty());
 
     // Delete is the text field's while one has the focus: the Ask tab's box here.
     f.click("tab-ask");
     f.update([](app::Vexel& v) {
-        v.assistant->chat.model_use = app::ChatModelUse::Off;
-        v.frame.ask_focus_pending = true;
-        v.edit->selected_gap = app::SelectedGap{"no-track", 1.0, 2.0};
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
+        frame_of(v).ask_focus_pending = true;
+        edit_of(v).selected_gap = app::SelectedGap{"no-track", 1.0, 2.0};
     });
     ASSERT_TRUE(gui::focus_shown(f.window())) << "the Ask box has the focus";
     f.dispatch(vexel::DeleteSelection{});
-    EXPECT_TRUE(f.vexel().edit->selected_gap);
+    EXPECT_TRUE(edit_of(f.vexel()).selected_gap);
     gui::blur(f.window());
     f.dispatch(vexel::DeleteSelection{});
-    EXPECT_FALSE(f.vexel().edit->selected_gap);
+    EXPECT_FALSE(edit_of(f.vexel()).selected_gap);
 }
 
 // The rename boxes, drawn on a text field: Enter renames, Escape keeps the name, leaving the field
 // renames only a changed, non-blank name; a blank name changes nothing.
 TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
     MainFrame f({1440, 900}, /*editor=*/true);
-    f.update([](app::Vexel& v) { v.project.tracks.push_back(core::Track{.id = "tr", .name = "Main"}); });
+    f.update([](app::Vexel& v) { project_of(v).tracks.push_back(core::Track{.id = "tr", .name = "Main"}); });
     const auto rename_project = [&](std::string_view typed, std::string_view key) {
         f.click("project-name");
         f.click("project-rename");
@@ -200,117 +207,117 @@ TEST(RenameBoxes, TheProjectAndTrackNamesAreTypedInTheirBoxes) {
         f.kit.t.run_until_parked();
     };
     rename_project("Road trip", "enter");
-    EXPECT_EQ(f.vexel().project.name, "Road trip");
+    EXPECT_EQ(project_of(f.vexel()).name, "Road trip");
     EXPECT_FALSE(f.probe("rename-project"));
     rename_project("Other", "escape");
-    EXPECT_EQ(f.vexel().project.name, "Road trip");
+    EXPECT_EQ(project_of(f.vexel()).name, "Road trip");
     rename_project("   ", "enter");
-    EXPECT_EQ(f.vexel().project.name, "Road trip");
-    EXPECT_FALSE(f.vexel().edit->pending_rename);
+    EXPECT_EQ(project_of(f.vexel()).name, "Road trip");
+    EXPECT_FALSE(edit_of(f.vexel()).pending_rename);
 
     // A track: typed, then a click elsewhere leaves the field and renames it once.
-    const std::size_t undo_before = f.vexel().history->undo.size();
-    f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
+    const std::size_t undo_before = history_of(f.vexel()).undo.size();
+    f.update([](app::Vexel& v) { edit_of(v).pending_track_rename = "tr"; });
     EXPECT_TRUE(f.probe("rename-track"));
     gui::simulate_typing(f.kit.t, "Voice");
     f.kit.t.click({1400, 880});  // the timeline's empty end, beside the box
     f.kit.t.run_until_parked();
-    EXPECT_EQ(f.vexel().project.track_by_id("tr")->name, "Voice");
-    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
+    EXPECT_EQ(project_of(f.vexel()).track_by_id("tr")->name, "Voice");
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), undo_before + 1);
     EXPECT_FALSE(f.probe("rename-track"));
     // The same name again, left by a click: nothing changes, no undo entry.
-    f.update([](app::Vexel& v) { v.edit->pending_track_rename = "tr"; });
+    f.update([](app::Vexel& v) { edit_of(v).pending_track_rename = "tr"; });
     f.kit.t.click({1400, 880});
-    EXPECT_EQ(f.vexel().history->undo.size(), undo_before + 1);
-    EXPECT_FALSE(f.vexel().edit->pending_track_rename);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), undo_before + 1);
+    EXPECT_FALSE(edit_of(f.vexel()).pending_track_rename);
 }
 
 TEST(RootActions, EscapeChainAndToggles) {
     MainFrame f({1440, 900}, /*editor=*/true, workspace_test::every_kind_project());
     f.dispatch(vexel::ToggleBigPreview{});
-    EXPECT_TRUE(f.vexel().frame.big_preview);
+    EXPECT_TRUE(frame_of(f.vexel()).big_preview);
     EXPECT_TRUE(f.probe("top-bar"));
     f.update([](app::Vexel& v) {
-        v.shortcuts->help_open = true;
-        v.selection.selected_clip = "video";
+        shortcuts_of(v).help_open = true;
+        selection_of(v).selected_clip = "video";
     });
     f.dispatch(vexel::Dismiss{});  // the help drawn over full screen first
-    EXPECT_FALSE(f.vexel().shortcuts->help_open);
-    EXPECT_TRUE(f.vexel().frame.big_preview);
+    EXPECT_FALSE(shortcuts_of(f.vexel()).help_open);
+    EXPECT_TRUE(frame_of(f.vexel()).big_preview);
     f.dispatch(vexel::Dismiss{});  // then full screen
-    EXPECT_FALSE(f.vexel().frame.big_preview);
+    EXPECT_FALSE(frame_of(f.vexel()).big_preview);
     f.dispatch(vexel::Dismiss{});  // then the selection
-    EXPECT_FALSE(f.vexel().selection.selected_clip);
+    EXPECT_FALSE(selection_of(f.vexel()).selected_clip);
 
     // The open tool's unfolded "More…" choices fold first and keep the selection; a title panel's
     // Motion list closes and keeps its title selected; then the selection goes.
     f.update([](app::Vexel& v) {
-        v.selection.selected_clip = "video";
-        v.frame.active_tool = 3;  // Speed
-        v.inspector->show_all_filters = true;
-        v.previews->hovered_transition = {1, 0};
+        selection_of(v).selected_clip = "video";
+        frame_of(v).active_tool = 3;  // Speed
+        inspector_of(v).show_all_filters = true;
+        previews_of(v).hovered_transition = {1, 0};
     });
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
-    EXPECT_EQ(f.vexel().previews->hovered_transition.kind, 255);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "video");
+    EXPECT_FALSE(inspector_of(f.vexel()).show_all_filters);
+    EXPECT_EQ(previews_of(f.vexel()).hovered_transition.kind, 255);
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video");
     f.update([](app::Vexel& v) {
-        v.selection.selected_clip = "title";
-        v.workspace->title_more_open = true;
-        v.workspace->motion_popup_open = true;
+        selection_of(v).selected_clip = "title";
+        workspace_of(v).title_more_open = true;
+        workspace_of(v).motion_popup_open = true;
     });
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().workspace->motion_popup_open);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "title");
+    EXPECT_FALSE(workspace_of(f.vexel()).motion_popup_open);
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "title");
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().selection.selected_clip);
+    EXPECT_FALSE(selection_of(f.vexel()).selected_clip);
 
     f.dispatch(vexel::ToggleLoop{});
-    EXPECT_EQ(f.vexel().status.text, "Loop on: playback repeats (the In–Out part, if marked).");
+    EXPECT_EQ(status_of(f.vexel()).text, "Loop on: playback repeats (the In–Out part, if marked).");
     f.dispatch(vexel::ToggleLoop{});
-    EXPECT_EQ(f.vexel().status.text, "Loop off.");
+    EXPECT_EQ(status_of(f.vexel()).text, "Loop off.");
     f.update([](app::Vexel& v) { app::dismiss_status(v); });
     f.dispatch(vexel::ClearInOut{});  // nothing marked: no status
-    EXPECT_TRUE(f.vexel().status.text.empty());
+    EXPECT_TRUE(status_of(f.vexel()).text.empty());
 
     f.dispatch(vexel::GoHome{});
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
     EXPECT_FALSE(f.dispatch(vexel::ToggleBigPreview{}));  // no editor keys on Home
     f.dispatch(vexel::NewProject{});
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_TRUE(project_of(f.vexel()).extra.contains("formatUndecided"));
 }
 
 TEST(Readers, InOutAndSelection) {
     MainFrame f({800, 800}, /*editor=*/true);
     f.update([](app::Vexel& v) {
-        v.project.extra.set("markIn", core::JsonValue("3"));
-        v.project.extra.set("markOut", core::JsonValue(std::uint64_t{7}));
-        v.selection.selected_clip = "a";
-        v.selection.also_selected = {"b"};
+        project_of(v).extra.set("markIn", core::JsonValue("3"));
+        project_of(v).extra.set("markOut", core::JsonValue(std::uint64_t{7}));
+        selection_of(v).selected_clip = "a";
+        selection_of(v).also_selected = {"b"};
     });
     EXPECT_FALSE(app::mark_in(f.vexel()));
     EXPECT_EQ(app::mark_out(f.vexel()), 7.0);
     EXPECT_TRUE(app::is_clip_selected(f.vexel(), "a"));
     EXPECT_TRUE(app::is_clip_selected(f.vexel(), "b"));
     EXPECT_FALSE(app::is_clip_selected(f.vexel(), "c"));
-    EXPECT_TRUE(f.vexel().frame.selection_changed);
-    EXPECT_EQ(f.vexel().frame.selection_seen, std::optional<std::string>("a"));
+    EXPECT_TRUE(frame_of(f.vexel()).selection_changed);
+    EXPECT_EQ(frame_of(f.vexel()).selection_seen, std::optional<std::string>("a"));
 }
 
 // ----- autosave as the window shows it, with the real store -----
 
 struct AutosaveWindow : ::testing::Test {
     MainFrame f{{1600, 1200}, /*editor=*/true};
-    fs::path stored() { return f.store_dir / (f.vexel().project.id + ".json"); }
+    fs::path stored() { return f.store_dir / (project_of(f.vexel()).id + ".json"); }
     std::string stored_name() {
         auto text = core::read_file_bytes(stored());
         return text ? core::project_from_json(*text).value_or(core::Project{}).name : std::string("<none>");
     }
     void edit(std::string name) {
         f.update([&](app::Vexel& v) {
-            v.project.name = name;
-            ++v.project_revision;
+            project_of(v).name = name;
+            ++project_revision_of(v);
         });
     }
     std::string label() {
@@ -343,35 +350,35 @@ TEST_F(AutosaveWindow, AnEmptyProjectIsNeverWritten) {
     f.click("back");
     f.click("start-blank");
     f.click("fmt-youtube");
-    f.update([](app::Vexel& v) { ++v.project_revision; });
+    f.update([](app::Vexel& v) { ++project_revision_of(v); });
     f.wait(2s);
     EXPECT_TRUE(fs::is_empty(f.store_dir));
-    EXPECT_EQ(f.vexel().save->saved_revision, f.vexel().project_revision);
+    EXPECT_EQ(save_of(f.vexel()).saved_revision, project_revision_of(f.vexel()));
     EXPECT_EQ(label(), "All changes saved ✓");
 }
 
 TEST_F(AutosaveWindow, AFailedSaveIsReportedOnceOffersRetryAndHomeWritesTheNewerState) {
     // The store cannot take the file: its temporary name is taken by a folder.
-    const fs::path blocker = app::store_temp_path(*f.vexel().store, f.vexel().project.id);
+    const fs::path blocker = app::store_temp_path(store_of(f.vexel()), project_of(f.vexel()).id);
     fs::create_directory(blocker);
     edit("first");
     f.wait(600ms);
     EXPECT_EQ(label(), "⚠ Couldn't save · Retry");
-    EXPECT_EQ(f.vexel().status.text, app::autosave_failed_text);
+    EXPECT_EQ(status_of(f.vexel()).text, app::autosave_failed_text);
     EXPECT_TRUE(f.probe("notice"));
     f.click("notice-close");
     edit("second");
     f.wait(600ms);
-    EXPECT_TRUE(f.vexel().status.text.empty());  // once per run of failures
+    EXPECT_TRUE(status_of(f.vexel()).text.empty());  // once per run of failures
     EXPECT_EQ(label(), "⚠ Couldn't save · Retry");
 
     f.click("save-status");  // the retry, failing again
-    EXPECT_EQ(f.vexel().status.text, "Couldn't save the draft. Check there is space on the disk.");
+    EXPECT_EQ(status_of(f.vexel()).text, "Couldn't save the draft. Check there is space on the disk.");
 
     fs::remove(blocker);
     f.click("back");
     EXPECT_EQ(stored_name(), "second");
-    EXPECT_FALSE(f.vexel().save->save_failed);
+    EXPECT_FALSE(save_of(f.vexel()).save_failed);
 }
 
 }  // namespace
@@ -398,18 +405,18 @@ TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
     clip.duration = 60.0;
     long_one.clips.emplace("long", core::Clip(clip));
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, long_one);
-    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { timeline_of(v).timeline_zoom = 400.0f; });
     f.update([](app::Vexel& v) { (void)app::seek_to(v, 30.0); });
-    ASSERT_NEAR(f.vexel().playback.playhead, 30.0, 1e-9);
-    const auto& tl = *f.vexel().timeline;
+    ASSERT_NEAR(playback_of(f.vexel()).playhead, 30.0, 1e-9);
+    const auto& tl = timeline_of(f.vexel());
     const float view = app::timeline_geometry(f.vexel()).view_width;
     ASSERT_GT(view, 100.0f);
     EXPECT_NEAR(30.0f * 400.0f - tl.timeline_scroll_x, 0.2f * view, 1.0f) << "the seek's playhead lands a fifth in";
 
     f.update([](app::Vexel& v) { app::adopt_project(v, frame_test::project_with_media()); });
-    EXPECT_EQ(f.vexel().timeline->timeline_scroll_x, 0.0f);
-    EXPECT_FALSE(f.vexel().timeline->pending_fit);
-    EXPECT_LT(f.vexel().timeline->timeline_zoom, 400.0f) << "the new project is fitted";
+    EXPECT_EQ(timeline_of(f.vexel()).timeline_scroll_x, 0.0f);
+    EXPECT_FALSE(timeline_of(f.vexel()).pending_fit);
+    EXPECT_LT(timeline_of(f.vexel()).timeline_zoom, 400.0f) << "the new project is fitted";
 }
 
 // A timeline scrolled by whole pixels (as it follows the playhead) moves what the lanes and the
@@ -423,19 +430,19 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, p);
     gui::Window& w = f.window();
     f.update([](app::Vexel& v) {
-        v.timeline->timeline_zoom = 100.0f;
+        timeline_of(v).timeline_zoom = 100.0f;
         // Pictures on the filmstrip, as the thumbnail thread would make them.
         std::vector<uint8_t> px(32 * 18 * 4);
         for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<uint8_t>(i % 4 == 3 ? 255 : (i * 37) % 251);
-        v.timeline->thumbnails.insert_or_assign("vid", gui::Image::from_bgra({32, 18, px}));
+        timeline_of(v).thumbnails.insert_or_assign("vid", gui::Image::from_bgra({32, 18, px}));
         for (int k = 0; k < 48; ++k) {
             for (size_t i = 0; i < px.size(); i += 4) px[i] = static_cast<uint8_t>(k * 5 + i % 97);
-            v.timeline->thumbnails.insert_or_assign("strip:vid:" + std::to_string(k),
-                                                    gui::Image::from_bgra({32, 18, px}));
+            timeline_of(v).thumbnails.insert_or_assign("strip:vid:" + std::to_string(k),
+                                                       gui::Image::from_bgra({32, 18, px}));
         }
     });
     f.update([](app::Vexel& v) { (void)app::seek_to(v, 20.0); });
-    f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x = std::round(v.timeline->timeline_scroll_x); });
+    f.update([](app::Vexel& v) { timeline_of(v).timeline_scroll_x = std::round(timeline_of(v).timeline_scroll_x); });
     const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
     const auto device = [](const gui::Bounds& b, float inset_bottom = 0) {
         return gui::PixelBox{static_cast<int32_t>(b.left()), static_cast<int32_t>(b.top()),
@@ -445,7 +452,7 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
     ASSERT_TRUE(f.bounds("tl-lane-0") && f.bounds("tl-ruler") && f.bounds("timeline"));
     const gui::PixelBox body = device(*f.bounds("timeline"));
     for (int step = 0; step < 6; ++step) {
-        f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x += 3.0f; });
+        f.update([](app::Vexel& v) { timeline_of(v).timeline_scroll_x += 3.0f; });
         ASSERT_TRUE(painted_whole()) << "step " << step;
         // The boxes whose pixels moved are listed as they are; the rest is what was painted.
         std::vector<gui::PixelBox> moved;
@@ -463,7 +470,7 @@ TEST(TimelineView, ScrollingByWholePixelsMovesWhatTheLanesPainted) {
             if (std::ranges::find(moved, d) == moved.end()) painted += d.intersect(body).area();
         EXPECT_LT(painted, body.area() / 5) << "step " << step;
     }
-    f.update([](app::Vexel& v) { v.timeline->timeline_scroll_x += 0.5f; });
+    f.update([](app::Vexel& v) { timeline_of(v).timeline_scroll_x += 0.5f; });
     EXPECT_TRUE(painted_whole());
 }
 
@@ -489,26 +496,26 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     const auto fitted = [&] { return app::fit_pixels_per_second(f.vexel()); };
     const auto laid_out = [&] {
         const auto body = f.bounds("timeline");
-        return body && f.vexel().timeline->bounds.size == body->size &&
-               f.vexel().timeline->bounds.origin == body->origin;
+        return body && timeline_of(f.vexel()).bounds.size == body->size &&
+               timeline_of(f.vexel()).bounds.origin == body->origin;
     };
     const auto painted_whole = [&] { return w.snapshot().bytes == w.snapshot_painted_whole().bytes; };
     const auto timeline_painted = [&] { return meets(w.surface().last_damage(), *f.bounds("tl-panel")); };
 
     // The first layout, with a fit pending: fitted to the width it was laid out at, the clips shown.
     f.update([](app::Vexel& v) {
-        v.home.editor_open = true;
-        v.timeline->pending_fit = true;
+        home_of(v).editor_open = true;
+        timeline_of(v).pending_fit = true;
     });
     ASSERT_TRUE(laid_out());
-    EXPECT_FALSE(f.vexel().timeline->pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
+    EXPECT_FALSE(timeline_of(f.vexel()).pending_fit);
+    EXPECT_FLOAT_EQ(timeline_of(f.vexel()).timeline_zoom, fitted());
     ASSERT_TRUE(f.bounds("clip-c1") && f.bounds("clip-m1"));
     EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(0.0));
     EXPECT_TRUE(painted_whole());
 
     // Zoomed in so far that a scroll bar shows, whose length is the lanes' width.
-    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { timeline_of(v).timeline_zoom = 400.0f; });
     const auto scroll_track_fits = [&] {
         const auto track = f.bounds("tl-hscroll");
         return track && track->size.width == app::timeline_geometry(f.vexel()).view_width;
@@ -517,7 +524,7 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
 
     // Something else in the window changes: one render, and the timeline's pixels are left alone.
     frames = 0;
-    f.update([](app::Vexel& v) { v.project.name = "Trip to the sea"; });
+    f.update([](app::Vexel& v) { project_of(v).name = "Trip to the sea"; });
     EXPECT_EQ(frames, 1);
     EXPECT_FALSE(timeline_painted());
     EXPECT_TRUE(painted_whole());
@@ -526,13 +533,13 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     f.kit.t.inject(gui::WindowResized{{1300, 900}});
     EXPECT_TRUE(laid_out());
     EXPECT_TRUE(scroll_track_fits());
-    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, 400.0f);
+    EXPECT_FLOAT_EQ(timeline_of(f.vexel()).timeline_zoom, 400.0f);
     EXPECT_TRUE(painted_whole());
 
     // A new revision of the project: painted again, the bar where the clip now starts.
     f.update([](app::Vexel& v) {
-        std::get<core::MediaClip>(v.project.clips.at("c1").variant()).start = 1.0;
-        ++v.project_revision;
+        std::get<core::MediaClip>(project_of(v).clips.at("c1").variant()).start = 1.0;
+        ++project_revision_of(v);
     });
     EXPECT_TRUE(timeline_painted());
     EXPECT_FLOAT_EQ(f.bounds("clip-c1")->origin.x, app::timeline_geometry(f.vexel()).window_x(1.0));
@@ -540,26 +547,26 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
     // A pending fit: made at the next layout, once, and shown by that frame (built again before it
     // is painted), not by one more.
     frames = 0;
-    f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
+    f.update([](app::Vexel& v) { timeline_of(v).pending_fit = true; });
     EXPECT_EQ(frames, 1);
-    EXPECT_FALSE(f.vexel().timeline->pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
+    EXPECT_FALSE(timeline_of(f.vexel()).pending_fit);
+    EXPECT_FLOAT_EQ(timeline_of(f.vexel()).timeline_zoom, fitted());
     EXPECT_TRUE(timeline_painted());
     EXPECT_TRUE(scroll_track_fits());
     EXPECT_TRUE(painted_whole());
 
     // A fit asked for in the turn the window changes size is made for the new size.
-    f.update([](app::Vexel& v) { v.timeline->timeline_zoom = 400.0f; });
+    f.update([](app::Vexel& v) { timeline_of(v).timeline_zoom = 400.0f; });
     w.handle_input(gui::WindowResized{{1000, 800}});
-    f.update([](app::Vexel& v) { v.timeline->pending_fit = true; });
+    f.update([](app::Vexel& v) { timeline_of(v).pending_fit = true; });
     EXPECT_TRUE(laid_out());
-    EXPECT_FALSE(f.vexel().timeline->pending_fit);
-    EXPECT_FLOAT_EQ(f.vexel().timeline->timeline_zoom, fitted());
+    EXPECT_FALSE(timeline_of(f.vexel()).pending_fit);
+    EXPECT_FLOAT_EQ(timeline_of(f.vexel()).timeline_zoom, fitted());
     EXPECT_TRUE(painted_whole());
 
     // Idle again: a render for something else, no further one.
     frames = 0;
-    f.update([](app::Vexel& v) { v.project.name = "Trip"; });
+    f.update([](app::Vexel& v) { project_of(v).name = "Trip"; });
     EXPECT_EQ(frames, 1);
     EXPECT_FALSE(timeline_painted());
 }
@@ -568,7 +575,7 @@ TEST(TimelineView, RedrawsOnlyWhenWhatItShowsChanged) {
 // preview box that frame shows already has the stage's new size.
 TEST(StageView, ANewWindowSizeIsShownInOneFrameAtTheStagesNewSize) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/false, frame_test::project_with_song());
-    f.update([](app::Vexel& v) { v.home.editor_open = true; });
+    f.update([](app::Vexel& v) { home_of(v).editor_open = true; });
     std::vector<gui::Bounds> shown;  // the preview box of each frame presented
     const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) {
         if (const auto box = f.window().bounds_of("preview")) shown.push_back(*box);
@@ -595,18 +602,18 @@ TEST(StageView, ThePointerOverThePictureDrawsAFrameOnlyWhenTheHandlesFollowIt) {
         SCOPED_TRACE(c.selected ? c.selected : "nothing selected");
         frame_test::MainFrame f({1440, 900}, /*editor=*/true, frame_test::project_with_song());
         f.update([&](app::Vexel& v) {
-            v.selection.selected_clip = c.selected ? std::optional<std::string>(c.selected) : std::nullopt;
+            selection_of(v).selected_clip = c.selected ? std::optional<std::string>(c.selected) : std::nullopt;
         });
         const gui::Point over = f.centre("preview");
         std::size_t presented = 0;
         const gui::Subscription counting = f.kit.t.app().on_frame_presented([&](gui::WindowHandle) { ++presented; });
         f.kit.t.inject(gui::MouseMoveEvent{over});
-        ASSERT_TRUE(f.vexel().stage->pointer_over_stage);
+        ASSERT_TRUE(stage_of(f.vexel()).pointer_over_stage);
         EXPECT_EQ(presented, c.handles ? 1u : 0u);
         EXPECT_EQ(f.probe("canvas-selection"), c.handles);
         presented = 0;
         f.kit.t.inject(gui::MouseMoveEvent{{over.x, 2}});
-        ASSERT_FALSE(f.vexel().stage->pointer_over_stage);
+        ASSERT_FALSE(stage_of(f.vexel()).pointer_over_stage);
         EXPECT_EQ(presented, c.handles ? 1u : 0u);
         EXPECT_FALSE(f.probe("canvas-selection"));
     }

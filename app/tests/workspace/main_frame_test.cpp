@@ -30,6 +30,23 @@
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace main_frame_test {
 namespace {
@@ -66,9 +83,9 @@ TEST(HomePage, StartTilesQuickTilesDropAreaAndEmptyText) {
     // The left column is 232 px wide; Home's own item does nothing.
     EXPECT_NEAR(f.bounds("home-scroll")->left(), 232, 0.5);
     f.click("nav-home");
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
     f.click("nav-help");
-    EXPECT_TRUE(f.vexel().shortcuts->help_open);
+    EXPECT_TRUE(shortcuts_of(f.vexel()).help_open);
 }
 
 TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
@@ -80,7 +97,7 @@ TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
     f.update([](app::Vexel& v) { app::reload_home_lists(v); });
 
     std::vector<std::string> names;
-    for (const auto& p : f.vexel().home.home_projects) names.push_back(p.name);
+    for (const auto& p : home_of(f.vexel()).home_projects) names.push_back(p.name);
     EXPECT_EQ(names, (std::vector<std::string>{"just now", "B same second", "a same second", "older"}));
     for (int i = 0; i < 4; ++i) {
         EXPECT_TRUE(f.probe("recent-" + std::to_string(i)));
@@ -94,13 +111,13 @@ TEST(HomePage, StoredProjectsNewestFirstThenByNameAndTheirCards) {
 
     // The menu button opens the project menu without opening the project; the card opens it.
     f.click("recent-menu-1");
-    ASSERT_TRUE(f.vexel().home.project_menu);
-    EXPECT_EQ(f.vexel().home.project_menu->id, f.vexel().home.home_projects[1].id);
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    ASSERT_TRUE(home_of(f.vexel()).project_menu);
+    EXPECT_EQ(home_of(f.vexel()).project_menu->id, home_of(f.vexel()).home_projects[1].id);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
     f.kit.t.click({1400, 880});  // closes the menu
     f.click("recent-3");
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().project.name, "older");
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(project_of(f.vexel()).name, "older");
 }
 
 TEST(HomePage, TheDropAreaKeepsItsHeightWhenRecentProjectsFollow) {
@@ -128,7 +145,8 @@ TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
     MainFrame f({1440, 900});
     for (const char* name : {"x", "y", "z"}) store_project(f.store_dir, name, "2026-03-01T10:00:00.000Z");
     f.update([](app::Vexel& v) {
-        for (const auto& p : app::project_store_list(*v.store)) ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
+        for (const auto& p : app::project_store_list(store_of(v)))
+            ASSERT_TRUE(app::project_store_trash(store_of(v), p.id));
         app::reload_home_lists(v);
     });
     EXPECT_TRUE(f.shows("▸ Recently deleted (3)"));
@@ -137,8 +155,8 @@ TEST(HomePage, RecentlyDeletedUnfoldsAndBringsBack) {
     EXPECT_TRUE(f.shows("▾ Recently deleted (3)"));
     for (const char* id : {"restore-0", "restore-1", "restore-2"}) EXPECT_TRUE(f.probe(id)) << id;
     f.click("restore-1");
-    EXPECT_EQ(f.vexel().status.text, "Brought back.");
-    EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
+    EXPECT_EQ(status_of(f.vexel()).text, "Brought back.");
+    EXPECT_EQ(home_of(f.vexel()).home_projects.size(), 1u);
     EXPECT_TRUE(f.shows("▾ Recently deleted (2)"));
 }
 
@@ -148,25 +166,25 @@ TEST(HomePage, ProjectMenuDuplicatesAndDeletesAfterAsking) {
     f.update([](app::Vexel& v) { app::reload_home_lists(v); });
     f.click("recent-menu-0");
     f.click("project-duplicate");
-    EXPECT_EQ(f.vexel().status.text, "Made a copy: “Trip copy”.");
-    ASSERT_EQ(f.vexel().home.home_projects.size(), 2u);
+    EXPECT_EQ(status_of(f.vexel()).text, "Made a copy: “Trip copy”.");
+    ASSERT_EQ(home_of(f.vexel()).home_projects.size(), 2u);
     EXPECT_FALSE(f.probe("project-menu-scrim"));
 
     f.click("recent-menu-0");
     f.kit.t.click({1400, 880});  // beside the menu: it closes, nothing else happens
-    EXPECT_FALSE(f.vexel().home.project_menu);
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_FALSE(home_of(f.vexel()).project_menu);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
 
     f.click("recent-menu-1");
     f.click("project-delete");
-    EXPECT_TRUE(f.shows("Delete “" + f.vexel().home.home_projects[1].name + "”?"));
+    EXPECT_TRUE(f.shows("Delete “" + home_of(f.vexel()).home_projects[1].name + "”?"));
     f.click("delete-cancel");
-    EXPECT_FALSE(f.vexel().home.pending_delete);
-    EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
+    EXPECT_FALSE(home_of(f.vexel()).pending_delete);
+    EXPECT_EQ(home_of(f.vexel()).home_projects.size(), 2u);
     f.click("recent-menu-1");
     f.click("project-delete");
     f.click("delete-confirm");
-    EXPECT_EQ(f.vexel().home.home_projects.size(), 1u);
+    EXPECT_EQ(home_of(f.vexel()).home_projects.size(), 1u);
     EXPECT_TRUE(f.shows("▸ Recently deleted (1)"));
 }
 
@@ -175,19 +193,19 @@ TEST(HomePage, OnlyTheNewestReloadIsShown) {
     store_project(f.store_dir, "first", "2026-03-01T10:00:00.000Z");
     // Two reloads in flight: the store changes between them, and the older one finishes last.
     f.view.update(f.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.services.app = nullptr;  // lists at once, as an older reload that already read the store
+        services_of(v).app = nullptr;  // lists at once, as an older reload that already read the store
         app::reload_home_lists(v);
-        v.services.app = &f.kit.t.app();
+        services_of(v).app = &f.kit.t.app();
     });
     store_project(f.store_dir, "second", "2026-03-02T10:00:00.000Z");
     f.update([](app::Vexel& v) {
         app::reload_home_lists(v);  // generation 2, in the background
-        v.home.home_projects.clear();
-        ++v.home.list_generation;  // a newer reload has started since
+        home_of(v).home_projects.clear();
+        ++home_of(v).list_generation;  // a newer reload has started since
     });
-    EXPECT_TRUE(f.vexel().home.home_projects.empty());  // the older result was dropped
+    EXPECT_TRUE(home_of(f.vexel()).home_projects.empty());  // the older result was dropped
     f.update([](app::Vexel& v) { app::reload_home_lists(v); });
-    EXPECT_EQ(f.vexel().home.home_projects.size(), 2u);
+    EXPECT_EQ(home_of(f.vexel()).home_projects.size(), 2u);
 }
 
 // Cards get the picture of their project's first file: asked once per file and moment, never for a
@@ -203,50 +221,53 @@ TEST(HomePage, CardPicturesComeFromReadableFilesOnce) {
         return s;
     };
     f.update([&](app::Vexel& v) {
-        v.home.home_projects = {card("real", video), card("gone", "/nowhere/missing.mp4"), card("blank", std::nullopt)};
+        home_of(v).home_projects = {card("real", video), card("gone", "/nowhere/missing.mp4"),
+                                    card("blank", std::nullopt)};
         app::request_home_pictures(v);
     });
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().home.thumbnail_cache.contains("project:real"); }));
-    EXPECT_EQ(f.vexel().home.thumbnail_cache.size(), 1u);
-    EXPECT_EQ(f.vexel().home.thumbnail_sources.size(), 1u);  // the missing file and the blank project asked nothing
+    ASSERT_TRUE(
+        kittest::pump_until(f.kit.t, [&] { return home_of(f.vexel()).thumbnail_cache.contains("project:real"); }));
+    EXPECT_EQ(home_of(f.vexel()).thumbnail_cache.size(), 1u);
+    EXPECT_EQ(home_of(f.vexel()).thumbnail_sources.size(), 1u);  // the missing file and the blank project asked nothing
     EXPECT_TRUE(f.window().bounds_of("recent-menu-0"));
 
     // A cached picture of the same file is not asked again; a project gone from the list keeps none.
     f.update([&](app::Vexel& v) {
-        v.home.thumbnail_sources.clear();
-        v.home.thumbnail_sources.insert_or_assign("project:real", std::pair{video, 0.5});
-        v.home.home_projects.push_back(card("later", video));
+        home_of(v).thumbnail_sources.clear();
+        home_of(v).thumbnail_sources.insert_or_assign("project:real", std::pair{video, 0.5});
+        home_of(v).home_projects.push_back(card("later", video));
         app::request_home_pictures(v);
-        v.home.home_projects.pop_back();
+        home_of(v).home_projects.pop_back();
     });
-    ASSERT_EQ(f.vexel().home.thumbnail_sources.size(), 2u);
+    ASSERT_EQ(home_of(f.vexel()).thumbnail_sources.size(), 2u);
     f.update([&](app::Vexel& v) {
-        v.home.home_projects.push_back(card("other", video));
+        home_of(v).home_projects.push_back(card("other", video));
         app::request_home_pictures(v);
     });
-    ASSERT_TRUE(kittest::pump_until(f.kit.t, [&] { return f.vexel().home.thumbnail_cache.contains("project:other"); }));
-    EXPECT_FALSE(f.vexel().home.thumbnail_cache.contains("project:later"));
+    ASSERT_TRUE(
+        kittest::pump_until(f.kit.t, [&] { return home_of(f.vexel()).thumbnail_cache.contains("project:other"); }));
+    EXPECT_FALSE(home_of(f.vexel()).thumbnail_cache.contains("project:later"));
 }
 
 TEST(HomePage, GoingHomeReloadsOnceAndFilesDroppedOnHomeStartAProject) {
     MainFrame f({1440, 900}, /*editor=*/true);
     EXPECT_TRUE(f.probe("top-bar"));
     f.update([](app::Vexel& v) {
-        v.interactive = true;
-        ++v.project_revision;
+        interactive_of(v) = true;
+        ++project_revision_of(v);
     });
     f.click("back");
-    EXPECT_FALSE(f.vexel().home.editor_open);
-    EXPECT_FALSE(f.vexel().home.lists_stale);
-    EXPECT_EQ(f.vexel().home.list_generation, 1u);
-    ASSERT_EQ(f.vexel().home.home_projects.size(), 1u);  // the project just left, written on the way
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
+    EXPECT_FALSE(home_of(f.vexel()).lists_stale);
+    EXPECT_EQ(home_of(f.vexel()).list_generation, 1u);
+    ASSERT_EQ(home_of(f.vexel()).home_projects.size(), 1u);  // the project just left, written on the way
 
     f.kit.t.drop_files({700, 500}, {"/media/one.mp4", "/media/two.png"});
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_TRUE(project_of(f.vexel()).extra.contains("formatUndecided"));
     // Both went through the import, which could open neither.
-    EXPECT_EQ(f.vexel().imports.pending_imports, 0u);
-    EXPECT_EQ(f.vexel().status.text, "Couldn't open 2 files. They may not be videos, photos or audio.");
+    EXPECT_EQ(imports_of(f.vexel()).pending_imports, 0u);
+    EXPECT_EQ(status_of(f.vexel()).text, "Couldn't open 2 files. They may not be videos, photos or audio.");
 }
 
 // ----- the format chooser -----
@@ -264,23 +285,23 @@ TEST(FormatChooser, CardsInOrderAndEveryWayOut) {
     // Inside the card's padding: stays; on the dimmed area: closes.
     const auto card = *f.bounds("format-chooser-card");
     f.kit.t.click({card.left() + 6, card.top() + 6});
-    EXPECT_TRUE(f.vexel().frame.format_chooser_open);
+    EXPECT_TRUE(frame_of(f.vexel()).format_chooser_open);
     f.kit.t.click({5, 5});
-    EXPECT_FALSE(f.vexel().frame.format_chooser_open);
-    EXPECT_FALSE(f.vexel().home.editor_open);
+    EXPECT_FALSE(frame_of(f.vexel()).format_chooser_open);
+    EXPECT_FALSE(home_of(f.vexel()).editor_open);
 
     f.click("start-blank");
     f.click("fmt-cancel");
-    EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+    EXPECT_FALSE(frame_of(f.vexel()).format_chooser_open);
 
     f.click("start-blank");
     EXPECT_TRUE(f.dispatch(vexel::Dismiss{}));  // Escape closes it too
-    EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+    EXPECT_FALSE(frame_of(f.vexel()).format_chooser_open);
 
     f.click("start-blank");
     f.click("fmt-later");
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_TRUE(f.vexel().project.extra.contains("formatUndecided"));
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_TRUE(project_of(f.vexel()).extra.contains("formatUndecided"));
     EXPECT_FALSE(f.probe("format-chooser"));
 }
 
@@ -299,10 +320,10 @@ TEST(FormatChooser, EachChoiceStartsItsProject) {
         MainFrame f({1440, 900});
         f.click("start-blank");
         f.click(c.card);
-        EXPECT_TRUE(f.vexel().home.editor_open) << c.card;
-        EXPECT_FALSE(f.vexel().frame.format_chooser_open) << c.card;
-        EXPECT_EQ(f.vexel().project.settings.aspect, c.format) << c.card;
-        EXPECT_EQ(f.vexel().project.extra.contains("formatSameAsVideo"), c.undecided) << c.card;
+        EXPECT_TRUE(home_of(f.vexel()).editor_open) << c.card;
+        EXPECT_FALSE(frame_of(f.vexel()).format_chooser_open) << c.card;
+        EXPECT_EQ(project_of(f.vexel()).settings.aspect, c.format) << c.card;
+        EXPECT_EQ(project_of(f.vexel()).extra.contains("formatSameAsVideo"), c.undecided) << c.card;
     }
 }
 
@@ -343,12 +364,12 @@ TEST(StartKinds, QuickTileAsksForFilesToAdd) {
     auto windows = std::make_shared<PickOne>();
     MainFrame f({1440, 900}, false, project_with_media(), windows);
     f.click("quick-1");
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().project.settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(project_of(f.vexel()).settings.aspect, core::FrameFormat::Landscape);
     ASSERT_EQ(windows->asked.size(), 1u);
     EXPECT_EQ(windows->asked[0].prompt, "Add");
     EXPECT_TRUE(windows->asked[0].multiple);
-    EXPECT_EQ(f.vexel().status.text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
+    EXPECT_EQ(status_of(f.vexel()).text, "Couldn't open clip.mp4. It may not be a video, photo or audio file.");
 }
 
 // A file window the person closes without choosing.
@@ -380,15 +401,15 @@ TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
         SCOPED_TRACE(start.id);
         auto windows = std::make_shared<CancelEvery>();
         MainFrame f({1440, 900}, false, project_with_media(), windows);
-        const std::string before = f.vexel().project.id;
-        const std::size_t stored = app::project_store_list(*f.vexel().store).size();
+        const std::string before = project_of(f.vexel()).id;
+        const std::size_t stored = app::project_store_list(store_of(f.vexel())).size();
         f.click(start.id);
         ASSERT_EQ(windows->asked.size(), 1u);
         EXPECT_EQ(windows->asked[0].prompt, start.prompt);
         EXPECT_EQ(windows->asked[0].multiple, start.multiple);
-        EXPECT_FALSE(f.vexel().home.editor_open);
-        EXPECT_EQ(f.vexel().project.id, before);
-        EXPECT_EQ(app::project_store_list(*f.vexel().store).size(), stored);
+        EXPECT_FALSE(home_of(f.vexel()).editor_open);
+        EXPECT_EQ(project_of(f.vexel()).id, before);
+        EXPECT_EQ(app::project_store_list(store_of(f.vexel())).size(), stored);
     }
     // A picked video opens the new project in the editor and imports it.
     auto windows = std::make_shared<PickOne>();
@@ -396,8 +417,8 @@ TEST(StartKinds, ACancelledVideoChoiceLeavesHomeWithNothingMade) {
     f.click("start-short");
     ASSERT_EQ(windows->asked.size(), 1u);
     EXPECT_EQ(windows->asked[0].prompt, "Make my Short");
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_EQ(f.vexel().project.name, "Untitled");
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_EQ(project_of(f.vexel()).name, "Untitled");
 }
 
 // "?" opens the help overlay on Home as in the editor.
@@ -407,7 +428,7 @@ TEST(StartKinds, QuestionMarkOpensTheHelpOnHome) {
         app::register_key_bindings(f.kit.t.app(), app::keymap());
         EXPECT_FALSE(app::overlay_holds_keys(f.vexel())) << "nothing stands over the window yet";
         ASSERT_TRUE(gui::simulate_keystrokes(f.kit.t, "shift-/").has_value());
-        EXPECT_TRUE(f.vexel().shortcuts->help_open) << (editor ? "editor" : "Home");
+        EXPECT_TRUE(shortcuts_of(f.vexel()).help_open) << (editor ? "editor" : "Home");
     }
 }
 
@@ -432,12 +453,12 @@ TEST(StatusNotice, UnderEveryDialogAndGoneAfterSevenSeconds) {
     // The chooser stands over the notice: a click where the notice's close button lies is the chooser's
     // (its scrim closes it) and the status stays.
     f.update([](app::Vexel& v) { app::set_status(v, "Again"); });
-    ASSERT_TRUE(f.vexel().frame.format_chooser_open);
+    ASSERT_TRUE(frame_of(f.vexel()).format_chooser_open);
     f.click("notice-close");
-    EXPECT_EQ(f.vexel().status.text, "Again") << "the notice took a click over the chooser";
-    EXPECT_FALSE(f.vexel().frame.format_chooser_open);
+    EXPECT_EQ(status_of(f.vexel()).text, "Again") << "the notice took a click over the chooser";
+    EXPECT_FALSE(frame_of(f.vexel()).format_chooser_open);
     f.click("notice-close");
-    EXPECT_TRUE(f.vexel().status.text.empty());
+    EXPECT_TRUE(status_of(f.vexel()).text.empty());
 }
 
 TEST(StatusNotice, PlaceAndWidthFollowTheTimelineAndThePanel) {
@@ -456,9 +477,9 @@ TEST(StatusNotice, PlaceAndWidthFollowTheTimelineAndThePanel) {
         // Read before the next render, which sets the timeline's height again.
         float lift = 0, max_width = 0;
         f.update([&](app::Vexel& v) {
-            v.frame.timeline_panel_height = c.timeline;
-            v.panels.mode = c.mode;
-            v.selection.selected_clip = c.selected ? std::optional<std::string>("c1") : std::nullopt;
+            frame_of(v).timeline_panel_height = c.timeline;
+            panels_of(v).mode = c.mode;
+            selection_of(v).selected_clip = c.selected ? std::optional<std::string>("c1") : std::nullopt;
             lift = app::status_notice_lift(v);
             max_width = app::status_notice_max_width(v);
         });
@@ -472,16 +493,16 @@ TEST(StatusNotice, CloseAndChangeFormat) {
     f.update([](app::Vexel& v) { app::set_status(v, std::string(400, 'w') + " long"); });
     EXPECT_LE(f.bounds("notice-close")->left() + 34, 1440 * 0.9f);  // the text wraps; the close button stays in
     f.click("notice-close");
-    EXPECT_TRUE(f.vexel().status.text.empty());
-    EXPECT_FALSE(f.vexel().status.task);
+    EXPECT_TRUE(status_of(f.vexel()).text.empty());
+    EXPECT_FALSE(status_of(f.vexel()).task);
 
     f.update([](app::Vexel& v) {
         app::set_status(v, "Project set to 16:9 to match your video.");
-        v.status.offers_format = true;
+        status_of(v).offers_format = true;
     });
     f.click("notice-change-format");
-    EXPECT_TRUE(f.vexel().status.text.empty());
-    EXPECT_TRUE(f.vexel().frame.format_menu_open);
+    EXPECT_TRUE(status_of(f.vexel()).text.empty());
+    EXPECT_TRUE(frame_of(f.vexel()).format_menu_open);
 }
 
 }  // namespace
@@ -511,22 +532,22 @@ TEST(MediaMenu, PointingToAnotherFileRelinksInOneStep) {
     windows->answer = media.path / "new" / "a.mp4";
     MainFrame f({1440, 900}, true, p, windows);
     f.update([](app::Vexel& v) {
-        v.interactive = true;
+        interactive_of(v) = true;
         app::run_asset_command(v, {app::menu_action::AssetCommand::Kind::PointToFile, "a", 0});
     });
     ASSERT_EQ(windows->asked.size(), 1u);
     EXPECT_FALSE(windows->asked[0].multiple);
-    EXPECT_EQ(f.vexel().project.assets.at("a").src, (media.path / "new" / "a.mp4").string());
-    EXPECT_EQ(f.vexel().project.assets.at("b").src, (media.path / "new" / "b.mp4").string());
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
-    EXPECT_EQ(f.vexel().status.text, "Found 2 files. Everything in this project is back.");
+    EXPECT_EQ(project_of(f.vexel()).assets.at("a").src, (media.path / "new" / "a.mp4").string());
+    EXPECT_EQ(project_of(f.vexel()).assets.at("b").src, (media.path / "new" / "b.mp4").string());
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
+    EXPECT_EQ(status_of(f.vexel()).text, "Found 2 files. Everything in this project is back.");
 
     windows->answer = media.path / "new" / "gone.mp4";
     f.update([](app::Vexel& v) {
         app::run_asset_command(v, {app::menu_action::AssetCommand::Kind::PointToFile, "a", 0});
     });
-    EXPECT_EQ(f.vexel().status.text, app::relink_chosen_missing_text);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(status_of(f.vexel()).text, app::relink_chosen_missing_text);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
 }
 
 }  // namespace
@@ -540,7 +561,7 @@ namespace {
 TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
     MainFrame f({1440, 900});
     const fs::path marker = app::welcome_marker_path(f.store_dir);
-    f.update([](app::Vexel& v) { v.tour->welcome_step = 0; });
+    f.update([](app::Vexel& v) { tour_of(v).welcome_step = 0; });
     EXPECT_TRUE(f.shows("Welcome to Korvane"));
     f.click("welcome-next");
     EXPECT_TRUE(f.shows("Your work stays on this computer"));
@@ -552,29 +573,29 @@ TEST(WelcomeSheet, PagesAndEveryWayOutMarkItSeen) {
 
     const gui::Bounds card = *f.bounds("welcome");
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
-    EXPECT_TRUE(f.vexel().tour->welcome_step);
+    EXPECT_TRUE(tour_of(f.vexel()).welcome_step);
     EXPECT_FALSE(fs::exists(marker));
     f.dispatch(vexel::Dismiss{});  // Escape
-    EXPECT_FALSE(f.vexel().tour->welcome_step);
+    EXPECT_FALSE(tour_of(f.vexel()).welcome_step);
     EXPECT_EQ(shell_test::read_text(marker), "seen");
 
     // The dimmed area closes it; Templates closes it and opens the gallery.
     fs::remove(marker);
-    f.update([](app::Vexel& v) { v.tour->welcome_step = 0; });
+    f.update([](app::Vexel& v) { tour_of(v).welcome_step = 0; });
     f.kit.t.click({6, 890});
-    EXPECT_FALSE(f.vexel().tour->welcome_step);
+    EXPECT_FALSE(tour_of(f.vexel()).welcome_step);
     EXPECT_TRUE(fs::exists(marker));
-    f.update([](app::Vexel& v) { v.tour->welcome_step = 2; });
+    f.update([](app::Vexel& v) { tour_of(v).welcome_step = 2; });
     f.click("welcome-templates");
-    EXPECT_FALSE(f.vexel().tour->welcome_step);
-    EXPECT_TRUE(f.vexel().templates->gallery_open);
+    EXPECT_FALSE(tour_of(f.vexel()).welcome_step);
+    EXPECT_TRUE(templates_of(f.vexel()).gallery_open);
 }
 
 // The last page's four buttons keep one row, each on one line, at every window size.
 TEST(WelcomeSheet, TheLastPageKeepsItsButtonsInOneRow) {
     for (const gui::Size size : {gui::Size{1280, 720}, gui::Size{1440, 900}, gui::Size{1920, 1080}}) {
         MainFrame f(size);
-        f.update([](app::Vexel& v) { v.tour->welcome_step = 2; });
+        f.update([](app::Vexel& v) { tour_of(v).welcome_step = 2; });
         const auto skip = f.bounds("welcome-skip");
         ASSERT_TRUE(skip);
         for (const char* id : {"welcome-skip", "welcome-templates", "welcome-moments", "welcome-short"}) {
@@ -612,8 +633,8 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     auto windows = std::make_shared<PickOne>();
     MainFrame f({1440, 900}, true, project_with_media(), windows);
     f.update([&](app::Vexel& v) {
-        v.storage->page.engine = std::make_shared<SizedEngine>();
-        v.storage->page.data_folder = f.dir.path;
+        storage_of(v).page.engine = std::make_shared<SizedEngine>();
+        storage_of(v).page.data_folder = f.dir.path;
         app::open_storage_settings(v);
     });
     EXPECT_TRUE(f.shows("Preview copies: 1.0 GB"));
@@ -621,40 +642,40 @@ TEST(SettingsDialog, StorageRowsChipsFolderAndClosing) {
     EXPECT_TRUE(f.shows("Kept in the usual folder on this computer"));
     EXPECT_FALSE(f.bounds("storage-usual"));
     f.click("storage-limit-20");
-    EXPECT_EQ(f.vexel().storage->page.settings.limit_gb, 20u);
-    f.update([](app::Vexel& v) { v.interactive = false; });
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.limit_gb, 20u);
+    f.update([](app::Vexel& v) { interactive_of(v) = false; });
     f.click("storage-move");  // without the system's windows: nothing opens
     EXPECT_TRUE(windows->asked.empty());
 
-    f.update([](app::Vexel& v) { v.storage->page.settings.custom_folder = fs::path("/media/disk"); });
+    f.update([](app::Vexel& v) { storage_of(v).page.settings.custom_folder = fs::path("/media/disk"); });
     EXPECT_TRUE(f.shows("Kept in /media/disk"));
     f.click("storage-usual");
-    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
+    EXPECT_FALSE(storage_of(f.vexel()).page.settings.custom_folder);
     EXPECT_TRUE(f.bounds("storage-message"));
 
     const gui::Bounds card = *f.bounds("settings-window");
     f.kit.t.click({card.origin.x + 4, card.origin.y + 4});
-    EXPECT_TRUE(f.vexel().storage->page.settings.shown);
+    EXPECT_TRUE(storage_of(f.vexel()).page.settings.shown);
     f.kit.t.click({6, 890});
-    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
+    EXPECT_FALSE(storage_of(f.vexel()).page.settings.shown);
     f.update([](app::Vexel& v) { app::open_storage_settings(v); });
     f.click("settings-close");
-    EXPECT_FALSE(f.vexel().storage->page.settings.shown);
+    EXPECT_FALSE(storage_of(f.vexel()).page.settings.shown);
 
     // Without the copy engine (no copies are made) the page still opens and keeps its choices; a folder
     // that cannot be written is refused and the old one kept.
     f.update([&](app::Vexel& v) {
-        v.storage->page.engine = nullptr;
-        v.storage->page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
+        storage_of(v).page.engine = nullptr;
+        storage_of(v).page.settings.shared = std::make_shared<media::StorageSettings>(f.dir.path / "copies");
         app::open_storage_settings(v);
-        app::set_preview_folder(v.storage->page, fs::path("/proc/no-such-place"));
+        app::set_preview_folder(storage_of(v).page, fs::path("/proc/no-such-place"));
     });
     EXPECT_TRUE(f.shows("Preview copies: 0 MB"));
-    EXPECT_FALSE(f.vexel().storage->page.settings.custom_folder);
-    EXPECT_EQ(f.vexel().storage->page.settings.status,
+    EXPECT_FALSE(storage_of(f.vexel()).page.settings.custom_folder);
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.status,
               "Couldn't use that folder (it cannot be written to). Nothing was moved.");
     f.click("storage-limit-2");
-    EXPECT_EQ(f.vexel().storage->page.settings.shared->size_limit.load(), 2 * media::kGiB);
+    EXPECT_EQ(storage_of(f.vexel()).page.settings.shared->size_limit.load(), 2 * media::kGiB);
     EXPECT_NE(shell_test::read_text(f.dir.path / "storage.json").find("\"previewLimitGb\":2"), std::string::npos);
 }
 

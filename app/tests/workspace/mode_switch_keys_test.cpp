@@ -22,6 +22,11 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "tests/support/editor_window.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace mode_switch_keys_test {
 namespace {
@@ -30,7 +35,7 @@ namespace {
 struct MainFrame : frame_test::MainFrame {
     explicit MainFrame(gui::Size size) : frame_test::MainFrame(size, /*editor=*/true, project_with_title()) {
         app::register_key_bindings(kit.t.app(), app::keymap());
-        update([](app::Vexel& v) { v.assistant->chat.model_use = app::ChatModelUse::Off; });
+        update([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::Off; });
     }
     static core::Project project_with_title();
 };
@@ -42,12 +47,14 @@ core::Project MainFrame::project_with_title() {
 }
 
 std::string title_id(const app::Vexel& v) {
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (c.is<core::TextClip>()) return id;
     return {};
 }
 
-std::string title_text(const app::Vexel& v) { return v.project.clips.at(title_id(v)).get_if<core::TextClip>()->text; }
+std::string title_text(const app::Vexel& v) {
+    return project_of(v).clips.at(title_id(v)).get_if<core::TextClip>()->text;
+}
 
 // The probes that switch the layout: the mode, the side panel's and the inspector's tabs, the rail's
 // drawer pages, a drawer's segments and the big preview.
@@ -88,18 +95,18 @@ std::vector<Field> fields() {
     const auto title_in = [](app::EditorMode mode) {
         return [mode](MainFrame& f) {
             f.update([mode](app::Vexel& v) {
-                v.panels.mode = mode;
-                v.selection.selected_clip = title_id(v);
+                panels_of(v).mode = mode;
+                selection_of(v).selected_clip = title_id(v);
             });
         };
     };
     const auto drawer = [](app::EditorMode mode, const char* panel, bool video_picked) {
         return [=](MainFrame& f) {
             f.update([=](app::Vexel& v) {
-                v.panels.mode = mode;
-                v.panels.panel = panel;
-                v.workspace->drawer_open = true;
-                if (video_picked) v.selection.selected_clip = "c1";
+                panels_of(v).mode = mode;
+                panels_of(v).panel = panel;
+                workspace_of(v).drawer_open = true;
+                if (video_picked) selection_of(v).selected_clip = "c1";
             });
         };
     };
@@ -152,11 +159,12 @@ TEST(ModeSwitchKeys, EverySwitchInTheMapKeepsTheKeysOffTheCommands) {
                     EXPECT_TRUE(f.probe("title-words")) << "the new layout has the title's words box";
                     EXPECT_TRUE(gui::focus_shown(f.window())) << "the words box still holds the keyboard";
                 }
-                const bool big_before = f.vexel().frame.big_preview;
+                const bool big_before = frame_of(f.vexel()).big_preview;
                 press(f, "f");
                 press(f, "l");
-                EXPECT_EQ(f.vexel().frame.big_preview, big_before) << "a letter typed after the switch ran a command";
-                EXPECT_FALSE(f.vexel().playback.playing) << "a letter typed after the switch started playback";
+                EXPECT_EQ(frame_of(f.vexel()).big_preview, big_before)
+                    << "a letter typed after the switch ran a command";
+                EXPECT_FALSE(playback_of(f.vexel()).playing) << "a letter typed after the switch started playback";
                 if (title && is_mode_switch(to)) {
                     EXPECT_EQ(title_text(f.vexel()), typed + "fl");
                 }
@@ -171,30 +179,30 @@ TEST(ModeSwitchKeys, APressOrAPickAfterTheSwitchGivesTheKeysBack) {
         ASSERT_TRUE(click_probe(f, "tab-properties"));
         ASSERT_FALSE(gui::focus_shown(f.window()));
         press(f, "f");
-        ASSERT_FALSE(f.vexel().frame.big_preview);
+        ASSERT_FALSE(frame_of(f.vexel()).big_preview);
     };
     {
         MainFrame f({1440, 900});
         stranded(f);
-        f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
+        f.update([](app::Vexel& v) { selection_of(v).selected_clip = "c1"; });
         press(f, "f");
-        EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
+        EXPECT_TRUE(frame_of(f.vexel()).big_preview) << "a key after picking a clip runs its command";
     }
     {
         MainFrame f({1440, 900});
         stranded(f);
         ASSERT_TRUE(click_probe(f, "edit-panel"));
         press(f, "f");
-        EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after a press runs its command";
+        EXPECT_TRUE(frame_of(f.vexel()).big_preview) << "a key after a press runs its command";
     }
 }
 
 TEST(ModeSwitchKeys, TypingInATitleThenPickingAClipLeavesTheKeysToTheEditor) {
     MainFrame f({1440, 900});
     ASSERT_TRUE(type_into(f, fields()[0]));
-    f.update([](app::Vexel& v) { v.selection.selected_clip = "c1"; });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip = "c1"; });
     press(f, "f");
-    EXPECT_TRUE(f.vexel().frame.big_preview) << "a key after picking a clip runs its command";
+    EXPECT_TRUE(frame_of(f.vexel()).big_preview) << "a key after picking a clip runs its command";
 }
 
 // The same rule in the real editor under a private X server at both usual sizes: letters typed into

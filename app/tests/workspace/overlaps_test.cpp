@@ -13,7 +13,7 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -25,6 +25,8 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace overlaps_test {
 namespace {
@@ -46,11 +48,11 @@ const std::vector<Case>& cases() {
          true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
-                 v.project.settings.aspect = core::FrameFormat::Portrait;
-                 ++v.project_revision;
+                 project_of(v).settings.aspect = core::FrameFormat::Portrait;
+                 ++project_revision_of(v);
                  const std::vector<std::string> added{"video"};
                  framingtest::frame_imported_clips(v, added);
-                 v.stage->preview_copy_progress = {{"a.mp4", 0.25}};
+                 stage_of(v).preview_copy_progress = {{"a.mp4", 0.25}};
              });
          },
          {{"framing-offer", "preview-copy"}, {"framing-offer", "preview"}},
@@ -59,7 +61,7 @@ const std::vector<Case>& cases() {
          true,
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
-                 v.templates->sample_apply = app::SampleApply{"t", 0, v.history->undo.size(), std::nullopt};
+                 templates_of(v).sample_apply = app::SampleApply{"t", 0, history_of(v).undo.size(), std::nullopt};
              });
          },
          {{"sample-bar", "mode-simple"},
@@ -72,7 +74,7 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::open_export_panel(v);
-                 v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"};
+                 exporting_of(v).panel->screen = app::ExportDone{"/tmp/out.mp4"};
                  app::set_status(v, "Couldn't show the folder: no file manager.");
              });
          },
@@ -83,8 +85,8 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
-                 v.workspace->drawer_open = true;
-                 v.tour->tour_step = 0;
+                 workspace_of(v).drawer_open = true;
+                 tour_of(v).tour_step = 0;
              });
          },
          {{"tour", "image-sequence"}, {"tour", "record-screen"}, {"tour", "template-insert"}, {"tour", "add-brand"}},
@@ -94,8 +96,8 @@ const std::vector<Case>& cases() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::set_drawer_page(v, app::DrawerPage::Media);
-                 v.workspace->drawer_open = true;
-                 v.tour->tour_step = 2;
+                 workspace_of(v).drawer_open = true;
+                 tour_of(v).tour_step = 2;
              });
          },
          {{"tour", "import"},
@@ -126,7 +128,7 @@ const std::vector<Case>& cases() {
                  app::go_home(v);
                  app::reload_home_lists(v);
              });
-             ASSERT_FALSE(f.vexel().status.text.empty());
+             ASSERT_FALSE(status_of(f.vexel()).text.empty());
          },
          {{"notice", "recent-0"},
           {"notice", "recent-1"},

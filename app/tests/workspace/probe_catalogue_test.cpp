@@ -34,7 +34,7 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/tests/workspace/framing_support.hpp"
@@ -53,6 +53,13 @@
 #include "core/marker.hpp"
 #include "gui/events.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace probe_catalogue_test {
 namespace {
@@ -107,9 +114,9 @@ const std::vector<State>& states() {
                  ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, p));
              }
              f.update([](app::Vexel& v) {
-                 for (const auto& p : app::project_store_list(*v.store))
+                 for (const auto& p : app::project_store_list(store_of(v)))
                      if (p.name == "Gone") {
-                         ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
+                         ASSERT_TRUE(app::project_store_trash(store_of(v), p.id));
                      }
                  app::reload_home_lists(v);
              });
@@ -142,8 +149,8 @@ const std::vector<State>& states() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::select_only(v, "video");
-                 v.panels.panel = "media";
-                 v.workspace->drawer_open = true;
+                 panels_of(v).panel = "media";
+                 workspace_of(v).drawer_open = true;
              });
          },
          {"add-brand",
@@ -249,8 +256,8 @@ const std::vector<State>& states() {
          [](MainFrame& f) {
              f.update([](app::Vexel& v) {
                  app::select_only(v, "video");
-                 v.panels.mode = app::EditorMode::Advanced;
-                 v.inspector->all_sections_open = true;
+                 panels_of(v).mode = app::EditorMode::Advanced;
+                 inspector_of(v).all_sections_open = true;
              });
          },
          {"animate-bounce",
@@ -615,17 +622,17 @@ struct Opened {
 std::function<void(app::Vexel&)> inspector_tab(app::InspectorTab tab) {
     return [tab](app::Vexel& v) {
         app::select_only(v, "video");
-        v.panels.mode = app::EditorMode::Advanced;
-        v.inspector->tab = tab;
-        v.inspector->all_sections_open = true;
+        panels_of(v).mode = app::EditorMode::Advanced;
+        inspector_of(v).tab = tab;
+        inspector_of(v).all_sections_open = true;
     };
 }
 
 const std::vector<Opened>& opened_states() {
     const auto drawer = [](const char* panel) {
         return [panel](app::Vexel& v) {
-            v.panels.panel = panel;
-            v.workspace->drawer_open = true;
+            panels_of(v).panel = panel;
+            workspace_of(v).drawer_open = true;
         };
     };
     static const std::vector<Opened> all{
@@ -722,7 +729,7 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              app::open_export_panel(v);
              (void)app::on_file_check_result(v, app::unreadable_sources(app::export_source_files(v)),
-                                             v.project_revision);
+                                             project_revision_of(v));
          },
          {"export-cancel",     "export-find-0",     "export-go",         "export-more",       "export-problem",
           "export-scroll",     "export-size",       "export-window",     "export-x",          "platform-0",
@@ -986,61 +993,64 @@ const std::vector<Opened>& opened_states() {
         {"paste look",
          true,
          [](app::Vexel& v) {
-             v.clip_commands.copied_look = v.project.clips.at("video");
+             clip_commands_of(v).copied_look = project_of(v).clips.at("video");
              app::select_only(v, "photo");
-             v.clip_commands.paste_look_open = true;
+             clip_commands_of(v).paste_look_open = true;
          },
          {"paste-look-window", "paste-look-apply", "paste-look-cancel", "paste-look-scrim", "paste-part-0",
           "paste-part-1", "paste-part-2", "paste-part-3", "paste-part-4", "paste-part-5"}},
         {"download question",
          true,
          [](app::Vexel& v) {
-             v.writing->pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             writing_of(v).pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          {"download-ask", "download-ask-scrim", "download-no", "download-yes"}},
         {"language question",
          true,
-         [](app::Vexel& v) { v.captions->listening.language_question = "hi"; },
+         [](app::Vexel& v) { captions_of(v).listening.language_question = "hi"; },
          {"heard-bn", "heard-en", "heard-gu", "heard-hi", "heard-kn", "heard-ml", "heard-mr", "heard-pa", "heard-ta",
           "heard-te", "language-ask", "language-ask-no", "language-ask-scrim"}},
         {"record setup",
          true,
-         [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; },
+         [](app::Vexel& v) { screen_rec_of(v).pending = core::RecordWith{}; },
          {"camera-choice", "record-camera-none", "record-cursor-fx", "record-hide-app", "record-mic", "record-system",
           "screen-setup", "screen-setup-cancel", "screen-setup-scrim", "screen-setup-x", "screen-start",
           "stop-shortcut-note"}},
         {"format chooser",
          false,
-         [](app::Vexel& v) { v.frame.format_chooser_open = true; },
+         [](app::Vexel& v) { frame_of(v).format_chooser_open = true; },
          {"format-chooser", "format-chooser-scrim", "fmt-youtube", "fmt-shorts", "fmt-square", "fmt-portrait",
           "fmt-later", "fmt-cancel"}},
         {"welcome",
          false,
-         [](app::Vexel& v) { v.tour->welcome_step = 0; },
+         [](app::Vexel& v) { tour_of(v).welcome_step = 0; },
          {"welcome", "welcome-next", "welcome-skip"}},
-        {"tour", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, {"tour", "tour-next", "tour-skip", "tour-title"}},
+        {"tour",
+         true,
+         [](app::Vexel& v) { tour_of(v).tour_step = 0; },
+         {"tour", "tour-next", "tour-skip", "tour-title"}},
         {"crash notice",
          true,
          [](app::Vexel& v) {
-             v.help->crash_notice = app::CrashEntry{"Korvane 1.0 on Linux · x", "x"};
+             help_of(v).crash_notice = app::CrashEntry{"Korvane 1.0 on Linux · x", "x"};
          },
          {"crash-no", "crash-notice", "crash-send"}},
         {"update notice",
          true,
          [](app::Vexel& v) {
-             v.help->update_notice = app::UpdateNotice{"9.0", "notes", {}};
+             help_of(v).update_notice = app::UpdateNotice{"9.0", "notes", {}};
          },
          {"update-later", "update-notice", "update-skip"}},
         {"review card",
          true,
-         [](app::Vexel& v) { v.help->review_card_shown = true; },
+         [](app::Vexel& v) { help_of(v).review_card_shown = true; },
          {"review-card", "review-never", "review-no", "review-x", "review-yes"}},
-        {"short window", true, [](app::Vexel& v) { v.menus->menu_bar_on = true; }, {"menu-burger"}, {1440, 700}},
+        {"short window", true, [](app::Vexel& v) { menus_of(v).menu_bar_on = true; }, {"menu-burger"}, {1440, 700}},
         {"menu file",
          true,
          [](app::Vexel& v) {
-             v.menus->menu_bar_on = true;
-             v.menus->open_menu = 0;
+             menus_of(v).menu_bar_on = true;
+             menus_of(v).open_menu = 0;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-add-videos,-photos-or-music-",
           "menu-item-back-to-home", "menu-item-exit", "menu-item-export-video-", "menu-item-new-project",
@@ -1049,8 +1059,8 @@ const std::vector<Opened>& opened_states() {
         {"menu edit",
          true,
          [](app::Vexel& v) {
-             v.menus->menu_bar_on = true;
-             v.menus->open_menu = 1;
+             menus_of(v).menu_bar_on = true;
+             menus_of(v).open_menu = 1;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-copy", "menu-item-cut", "menu-item-delete",
           "menu-item-duplicate", "menu-item-paste", "menu-item-redo", "menu-item-ripple-delete", "menu-item-select-all",
@@ -1058,24 +1068,24 @@ const std::vector<Opened>& opened_states() {
         {"menu view",
          true,
          [](app::Vexel& v) {
-             v.menus->menu_bar_on = true;
-             v.menus->open_menu = 2;
+             menus_of(v).menu_bar_on = true;
+             menus_of(v).open_menu = 2;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-big-preview", "menu-item-zoom-in",
           "menu-item-zoom-out", "menu-item-zoom-to-fit", "menu-list", "menu-playback", "menu-view"}},
         {"menu playback",
          true,
          [](app::Vexel& v) {
-             v.menus->menu_bar_on = true;
-             v.menus->open_menu = 3;
+             menus_of(v).menu_bar_on = true;
+             menus_of(v).open_menu = 3;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-go-to-end", "menu-item-go-to-start",
           "menu-item-play---pause", "menu-list", "menu-playback", "menu-view"}},
         {"menu help",
          true,
          [](app::Vexel& v) {
-             v.menus->menu_bar_on = true;
-             v.menus->open_menu = 4;
+             menus_of(v).menu_bar_on = true;
+             menus_of(v).open_menu = 4;
          },
          {"menu-bar", "menu-edit", "menu-file", "menu-help", "menu-item-check-for-updates",
           "menu-item-contact-support-", "menu-item-features-and-shortcuts", "menu-item-rate-korvane-",
@@ -1088,38 +1098,41 @@ const std::vector<Opened>& opened_states() {
         {"go to time", true, [](app::Vexel& v) { app::open_go_to_time(v); }, {"go-to-time"}},
         {"format menu",
          true,
-         [](app::Vexel& v) { v.frame.format_menu_open = true; },
+         [](app::Vexel& v) { frame_of(v).format_menu_open = true; },
          {"format-16:9", "format-1:1", "format-4:5", "format-9:16", "format-menu", "format-same"}},
-        {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, {"media-close", "media-sheet"}},
+        {"media sheet",
+         true,
+         [](app::Vexel& v) { imports_of(v).media_big_view = true; },
+         {"media-close", "media-sheet"}},
         {"drawer voice without its engine",
          true,
          [](app::Vexel& v) {
-             v.panels.panel = "voice";
-             v.workspace->drawer_open = true;
-             v.voice->engine_library = v.store->dir / "no-such-library.so";
-             v.voice->guessed_words = {"Korvane"};
+             panels_of(v).panel = "voice";
+             workspace_of(v).drawer_open = true;
+             voice_of(v).engine_library = store_of(v).dir / "no-such-library.so";
+             voice_of(v).guessed_words = {"Korvane"};
          },
          {"voice-problem", "voice-script", "voice-unknown"}},
         {"drawer voice, files missing",
          true,
          [](app::Vexel& v) {
-             v.panels.panel = "voice";
-             v.workspace->drawer_open = true;
-             std::ofstream(v.store->dir / "libonnxruntime.so") << "x";
-             v.voice->worker_command.reset();
-             v.voice->engine_library = v.store->dir / "libonnxruntime.so";
-             v.voice->model_folder = v.store->dir / "pack";
-             v.voice->manifest =
+             panels_of(v).panel = "voice";
+             workspace_of(v).drawer_open = true;
+             std::ofstream(store_of(v).dir / "libonnxruntime.so") << "x";
+             voice_of(v).worker_command.reset();
+             voice_of(v).engine_library = store_of(v).dir / "libonnxruntime.so";
+             voice_of(v).model_folder = store_of(v).dir / "pack";
+             voice_of(v).manifest =
                  std::vector<captions::VoicePackFile>{{"voices/af_heart.bin", std::string(64, '0'), 16}};
-             v.voice->download_error = "The voices were damaged on the way. Please try again.";
+             voice_of(v).download_error = "The voices were damaged on the way. Please try again.";
          },
          {"voice-pack", "voice-pack-error"}},
         {"media drawer asking to remove a file",
          true,
          [](app::Vexel& v) {
-             v.panels.panel = "media";
-             v.workspace->drawer_open = true;
-             v.edit->pending_media_removal = "v";
+             panels_of(v).panel = "media";
+             workspace_of(v).drawer_open = true;
+             edit_of(v).pending_media_removal = "v";
          },
          {"media-remove-confirm", "media-remove-no", "media-remove-yes"}},
         {"bleep clip selected", true, [](app::Vexel& v) { app::select_only(v, "beep"); }, {"bleep-row"}},
@@ -1134,7 +1147,7 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              app::open_ask_tab(v, false);
-             v.assistant->agent.section_open = true;
+             assistant_of(v).agent.section_open = true;
          },
          {"agent-card", "agent-on", "agent-words"}},
         {"title with a spoken-word colour and a word box",
@@ -1143,11 +1156,11 @@ const std::vector<Opened>& opened_states() {
              core::JsonObject style;
              style.set("highlight", core::JsonValue(std::string("#ffd400")));
              style.set("highlightBox", core::JsonValue(std::string("#ff3b30")));
-             v.project.clips.at("title").get_if<core::TextClip>()->style = core::JsonValue(std::move(style));
-             ++v.project_revision;
+             project_of(v).clips.at("title").get_if<core::TextClip>()->style = core::JsonValue(std::move(style));
+             ++project_revision_of(v);
              app::select_only(v, "title");
              app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Animate));
-             v.workspace->title_more_open = true;
+             workspace_of(v).title_more_open = true;
          },
          {"hl-ffffff", "hl-ffd400", "hl-ff3b30", "hl-34c759", "hlbox-ffffff", "hlbox-ffd400", "hlbox-ff3b30",
           "hlbox-34c759"},
@@ -1161,13 +1174,13 @@ const std::vector<Opened>& opened_states() {
          true,
          [](app::Vexel& v) {
              app::open_ask_tab(v, false);
-             v.assistant->chat.download.stage = app::ModelDownload::Stage::Downloading;
+             assistant_of(v).chat.download.stage = app::ModelDownload::Stage::Downloading;
          },
          {"ask-downloading", "ask-download-cancel"}},
         {"project menu",
          false,
          [](app::Vexel& v) {
-             v.home.project_menu = app::ProjectMenu{"", 600.0f, 300.0f};
+             home_of(v).project_menu = app::ProjectMenu{"", 600.0f, 300.0f};
          },
          {"project-delete", "project-duplicate", "project-menu", "project-menu-scrim", "project-rename"}},
         {"effects browser",
@@ -1175,7 +1188,7 @@ const std::vector<Opened>& opened_states() {
          [](app::Vexel& v) {
              app::select_only(v, "video");
              app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Effects));
-             v.previews->picker_open = true;
+             previews_of(v).picker_open = true;
          },
          {"browse-close",
           "browse-group-all",
@@ -1241,11 +1254,11 @@ TEST(ProbeCatalogue, NumberedItemsAppearOncePerItem) {
     {
         MainFrame f({1440, 1000}, true, editor_project());
         f.update([](app::Vexel& v) {
-            v.panels.panel = "media";
-            v.workspace->drawer_open = true;
+            panels_of(v).panel = "media";
+            workspace_of(v).drawer_open = true;
         });
         const app::ProbeRegistry reg = app::qa_probe_snapshot();
-        const core::Project& p = f.vexel().project;
+        const core::Project& p = project_of(f.vexel());
         EXPECT_EQ(count(reg, "marker-"), static_cast<std::ptrdiff_t>(p.markers.size()));
         for (std::size_t i = 0; i < p.markers.size(); ++i) EXPECT_TRUE(reg.contains("marker-" + std::to_string(i)));
         std::ptrdiff_t pictures = 0;
@@ -1265,9 +1278,9 @@ TEST(ProbeCatalogue, NumberedItemsAppearOncePerItem) {
             ASSERT_TRUE(app::project_store_save(app::ProjectStore{f.store_dir}, frame_test::project_with_media(name)));
         }
         f.update([](app::Vexel& v) {
-            for (const auto& p : app::project_store_list(*v.store))
+            for (const auto& p : app::project_store_list(store_of(v)))
                 if (p.name == "C" || p.name == "D") {
-                    ASSERT_TRUE(app::project_store_trash(*v.store, p.id));
+                    ASSERT_TRUE(app::project_store_trash(store_of(v), p.id));
                 }
             app::reload_home_lists(v);
         });
@@ -1318,7 +1331,7 @@ struct Overlay {
 };
 
 const std::vector<Overlay>& overlays() {
-    const auto menu = [](std::size_t index) { return [index](app::Vexel& v) { v.menus->open_menu = index; }; };
+    const auto menu = [](std::size_t index) { return [index](app::Vexel& v) { menus_of(v).open_menu = index; }; };
     static const std::vector<Overlay> all{
         {"menu file", true, menu(0), "menu-list", {1440, 900}, true},
         {"menu edit", true, menu(1), "menu-list", {1440, 900}, true},
@@ -1327,15 +1340,15 @@ const std::vector<Overlay>& overlays() {
         {"clip menu", true, [](app::Vexel& v) { app::open_clip_menu(v, "video", 300, 500); }, "context-menu"},
         {"project menu", true,
          [](app::Vexel& v) {
-             v.home.project_menu = app::ProjectMenu{"", 600.0f, 300.0f};
+             home_of(v).project_menu = app::ProjectMenu{"", 600.0f, 300.0f};
          },
          "project-menu"},
         {"card menu on Home", false,
          [](app::Vexel& v) {
-             v.home.project_menu = app::ProjectMenu{"x", 300.0f, 300.0f};
+             home_of(v).project_menu = app::ProjectMenu{"x", 300.0f, 300.0f};
          },
          "project-menu"},
-        {"format menu", true, [](app::Vexel& v) { v.frame.format_menu_open = true; }, "format-menu", {1440, 700}},
+        {"format menu", true, [](app::Vexel& v) { frame_of(v).format_menu_open = true; }, "format-menu", {1440, 700}},
         {"export", true, [](app::Vexel& v) { app::open_export_panel(v); }, "export-window"},
         {"posts", true, [](app::Vexel& v) { app::open_posts_panel(v); }, "posts-window"},
         {"help", true, [](app::Vexel& v) { app::open_help(v); }, "shortcuts-window"},
@@ -1351,22 +1364,22 @@ const std::vector<Overlay>& overlays() {
         {"report", true, [](app::Vexel& v) { app::open_problem_report(v, ""); }, "report-window"},
         {"paste look", true,
          [](app::Vexel& v) {
-             v.clip_commands.copied_look = v.project.clips.at("photo");
-             v.clip_commands.paste_look_open = true;
+             clip_commands_of(v).copied_look = project_of(v).clips.at("photo");
+             clip_commands_of(v).paste_look_open = true;
          },
          "paste-look-window"},
         {"download question", true,
          [](app::Vexel& v) {
-             v.writing->pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
+             writing_of(v).pending_download = app::PendingDownload{"writer", 900, {}, app::DownloadAction::WritePosts};
          },
          "download-ask"},
-        {"language question", true, [](app::Vexel& v) { v.captions->listening.language_question = "hi"; },
+        {"language question", true, [](app::Vexel& v) { captions_of(v).listening.language_question = "hi"; },
          "language-ask"},
-        {"record setup", true, [](app::Vexel& v) { v.screen_rec->pending = core::RecordWith{}; }, "screen-setup"},
-        {"format chooser", false, [](app::Vexel& v) { v.frame.format_chooser_open = true; }, "format-chooser"},
-        {"welcome sheet", false, [](app::Vexel& v) { v.tour->welcome_step = 0; }, "welcome"},
-        {"tour card", true, [](app::Vexel& v) { v.tour->tour_step = 0; }, "tour"},
-        {"media sheet", true, [](app::Vexel& v) { v.imports.media_big_view = true; }, "media-sheet"},
+        {"record setup", true, [](app::Vexel& v) { screen_rec_of(v).pending = core::RecordWith{}; }, "screen-setup"},
+        {"format chooser", false, [](app::Vexel& v) { frame_of(v).format_chooser_open = true; }, "format-chooser"},
+        {"welcome sheet", false, [](app::Vexel& v) { tour_of(v).welcome_step = 0; }, "welcome"},
+        {"tour card", true, [](app::Vexel& v) { tour_of(v).tour_step = 0; }, "tour"},
+        {"media sheet", true, [](app::Vexel& v) { imports_of(v).media_big_view = true; }, "media-sheet"},
     };
     return all;
 }
@@ -1377,7 +1390,9 @@ struct Watched {
     std::optional<std::string> selection;
     bool operator==(const Watched&) const = default;
 };
-Watched watched(const app::Vexel& v) { return {v.project_revision, v.frame.active_tool, v.selection.selected_clip}; }
+Watched watched(const app::Vexel& v) {
+    return {project_revision_of(v), frame_of(v).active_tool, selection_of(v).selected_clip};
+}
 
 gui::Point centre(const gui::Bounds& b) { return {b.origin.x + b.size.width / 2, b.origin.y + b.size.height / 2}; }
 
@@ -1418,7 +1433,7 @@ TEST(ProbeCatalogue, EveryOverlayTakesThePointerAndTheKeysAboveWhatItCovers) {
         if (o.editor) {
             f.update([](app::Vexel& v) {
                 app::select_only(v, "video");
-                const core::Clip& clip = v.project.clips.at("video");
+                const core::Clip& clip = project_of(v).clips.at("video");
                 app::seek_to(v, clip.start() + clip.duration() / 2);
             });
         }

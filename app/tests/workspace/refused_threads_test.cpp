@@ -33,6 +33,9 @@
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
 #include "media/ffmpeg_resources.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace refused_threads_test {
 namespace {
@@ -49,8 +52,8 @@ core::Project talk_project() {
 }
 
 void with_ai_account(app::Vexel& v) {
-    v.writing->ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
-    v.writing->ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
+    writing_of(v).ai.settings = core::AiSettings{core::AiProvider::Claude, std::string("model-a")};
+    writing_of(v).ai.key_cache.emplace(core::AiProvider::Claude, std::string("key-a"));
 }
 
 TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
@@ -61,15 +64,16 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         std::string starts_with;
         bool waits_for_export = false;  // the thread starts inside the export's own thread
     };
-    auto status = [](const app::Vexel& v) { return v.status.text; };
+    auto status = [](const app::Vexel& v) { return status_of(v).text; };
     auto export_sentence = [](const app::Vexel& v) {
-        const auto* failed = v.exporting->panel ? std::get_if<app::ExportFailed>(&v.exporting->panel->screen) : nullptr;
+        const auto* failed =
+            exporting_of(v).panel ? std::get_if<app::ExportFailed>(&exporting_of(v).panel->screen) : nullptr;
         return failed ? app::export_failure_sentence(failed->code) : std::string("(no failure shown)");
     };
     auto start_small_export = [](app::Vexel& v) {
         Fixture::open_small(v);
-        std::filesystem::create_directories(v.store->dir);
-        app::start_export(v, v.store->dir / "out.mp4");
+        std::filesystem::create_directories(store_of(v).dir);
+        app::start_export(v, store_of(v).dir / "out.mp4");
     };
     const std::vector<Case> cases{
         {"hevc-probe", [](app::Vexel& v) { app::open_export_panel(v); }, status,
@@ -89,17 +93,17 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
         {"export",
          [](app::Vexel& v) {
              app::open_export_panel(v);
-             app::start_export(v, v.store->dir / "out.mp4");
+             app::start_export(v, store_of(v).dir / "out.mp4");
          },
          status, "The export couldn't start"},
         {"thumbnails",
          [](app::Vexel& v) {
-             EXPECT_FALSE(app::request_picture(v, {"a", v.project.assets.at("vid").src, 0}));
+             EXPECT_FALSE(app::request_picture(v, {"a", project_of(v).assets.at("vid").src, 0}));
          },
          status, "Pictures of your clips can't be made right now"},
         {"waveforms",
          [](app::Vexel& v) {
-             core::Asset with_sound = v.project.assets.at("vid");
+             core::Asset with_sound = project_of(v).assets.at("vid");
              with_sound.has_audio = true;
              app::request_waveform(v, with_sound);
          },
@@ -108,7 +112,7 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
          [](app::Vexel& v) {
              const std::vector<std::string> ids{"c1"};
              app::start_reframe(v, ids);
-             EXPECT_FALSE(v.clip_tools->reframe_job);
+             EXPECT_FALSE(clip_tools_of(v).reframe_job);
          },
          status, "Follow face couldn't start"},
         {"chapters-ai",
@@ -116,44 +120,44 @@ TEST(RefusedThreads, TheJobDoesNotStartAndThePersonReadsWhy) {
              with_ai_account(v);
              app::set_chapter_text(v, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
              app::start_chapter_titles(v);
-             EXPECT_FALSE(v.captions->chapters.busy);
+             EXPECT_FALSE(captions_of(v).chapters.busy);
          },
-         [](const app::Vexel& v) { return v.edit->chapter_error.value_or(""); },
+         [](const app::Vexel& v) { return edit_of(v).chapter_error.value_or(""); },
          "Couldn't start writing the chapter titles"},
         {"posts-ai",
          [](app::Vexel& v) {
              with_ai_account(v);
-             v.posts->ai_settings_loaded = true;  // the account above, not the data folder's
-             v.posts->quality = app::PostQuality::Account;
+             posts_of(v).ai_settings_loaded = true;  // the account above, not the data folder's
+             posts_of(v).quality = app::PostQuality::Account;
              app::write_posts(v, std::nullopt);
-             EXPECT_FALSE(v.posts->job);
+             EXPECT_FALSE(posts_of(v).job);
          },
-         [](const app::Vexel& v) { return v.posts->message.value_or(""); }, "Couldn't start writing the posts ("},
+         [](const app::Vexel& v) { return posts_of(v).message.value_or(""); }, "Couldn't start writing the posts ("},
         {"playback-ticks", [](app::Vexel& v) { app::start_playback(v, 1.0); }, status, "Playback couldn't start"},
         {"beats",
          [](app::Vexel& v) {
-             v.project.assets.at("vid").has_audio = true;
-             v.selection.selected_clip = "c1";
+             project_of(v).assets.at("vid").has_audio = true;
+             selection_of(v).selected_clip = "c1";
              app::find_beats(v);
          },
          status, "Couldn't listen for the beat"},
         {"transcript",
          [](app::Vexel& v) {
-             v.project.assets.at("vid").has_audio = true;
-             v.project.transcripts.clear();
-             v.captions->listening.downloads_agreed = true;
+             project_of(v).assets.at("vid").has_audio = true;
+             project_of(v).transcripts.clear();
+             captions_of(v).listening.downloads_agreed = true;
              app::start_transcript(v);
          },
-         [](const app::Vexel& v) { return v.captions->listening.message.value_or(""); }, "Couldn't start listening"},
+         [](const app::Vexel& v) { return captions_of(v).listening.message.value_or(""); }, "Couldn't start listening"},
         {"agent-door", [](app::Vexel& v) { app::set_assistants_enabled(v, true); },
-         [](const app::Vexel& v) { return v.assistant->agent.status_message.value_or(""); }, "Couldn't start"},
+         [](const app::Vexel& v) { return assistant_of(v).agent.status_message.value_or(""); }, "Couldn't start"},
         {"keychain",
          [](app::Vexel& v) {
              with_ai_account(v);
-             v.posts->ai_settings_loaded = true;  // the account above, not the data folder's
+             posts_of(v).ai_settings_loaded = true;  // the account above, not the data folder's
              app::save_post_ai_key(v, "key-b");
          },
-         [](const app::Vexel& v) { return v.writing->ai.key_message.value_or(""); }, "Couldn't keep the key ("},
+         [](const app::Vexel& v) { return writing_of(v).ai.key_message.value_or(""); }, "Couldn't keep the key ("},
         {"export-writer", start_small_export, export_sentence, "The video couldn't be made", true},
         {"export-draw-0", start_small_export, export_sentence, "The video couldn't be made", true},
     };

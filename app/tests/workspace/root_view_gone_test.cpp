@@ -12,11 +12,24 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/export/export_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace root_view_gone_test {
 namespace {
@@ -51,7 +64,7 @@ std::vector<std::string> files_under(const fs::path& dir) {
 
 TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     MainFrame f({1440, 900}, true, one_clip(), nullptr, true);
-    f.update([](app::Vexel& v) { v.menus->open_menu = 1; });
+    f.update([](app::Vexel& v) { menus_of(v).open_menu = 1; });
     const gui::WindowHandle main = f.window().handle();
 
     std::map<std::string, std::vector<gui::Interactivity::ClickFn>> kept{
@@ -66,12 +79,12 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
 
     // Alive, each does its work on its view.
     fire("menu-item-0", f.window());
-    EXPECT_FALSE(f.vexel().menus->open_menu) << "the row closes its menu";
+    EXPECT_FALSE(menus_of(f.vexel()).open_menu) << "the row closes its menu";
     fire("tl-magnet", f.window());
-    EXPECT_TRUE(core::magnet_on(f.vexel().project));
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_TRUE(core::magnet_on(project_of(f.vexel())));
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
     fire("export", f.window());
-    EXPECT_TRUE(f.vexel().exporting->panel);
+    EXPECT_TRUE(exporting_of(f.vexel()).panel);
 
     // A second view in a window of its own stays open while the first goes.
     app::VexelFakes fakes;
@@ -79,9 +92,9 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     fakes.app = &f.kit.t.app();
     gui::Entity<app::Vexel> other = app::new_test_vexel(f.kit.t.app(), one_clip(), fakes);
     other.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        v.home.editor_open = true;
-        v.menus->menu_bar_on = true;
-        v.menus->open_menu = 1;
+        home_of(v).editor_open = true;
+        menus_of(v).menu_bar_on = true;
+        menus_of(v).open_menu = 1;
     });
     const gui::WindowHandle second =
         f.kit.t.open_window({.size = {1440, 900}}, [other](gui::Window&, gui::App&) { return gui::any_view(other); });
@@ -99,10 +112,10 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
         fire(id, f.kit.t.window(second));
     }
     const app::Vexel& left = other.read(f.kit.t.app());
-    EXPECT_EQ(left.menus->open_menu, std::optional<std::size_t>(1));
-    EXPECT_FALSE(core::magnet_on(left.project));
-    EXPECT_TRUE(left.history->undo.empty());
-    EXPECT_FALSE(left.exporting->panel);
+    EXPECT_EQ(menus_of(left).open_menu, std::optional<std::size_t>(1));
+    EXPECT_FALSE(core::magnet_on(project_of(left)));
+    EXPECT_TRUE(history_of(left).undo.empty());
+    EXPECT_FALSE(exporting_of(left).panel);
     EXPECT_EQ(files_under(f.dir.path), files_before);
     EXPECT_NE(f.kit.t.app().window(second), nullptr);
 }

@@ -20,6 +20,7 @@
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace settings_files_test {
 namespace {
@@ -38,31 +39,31 @@ std::vector<Kind> kinds() {
     return {
         {"storage.json",
          [](app::Vexel& v, const fs::path& folder) {
-             v.storage->page.data_folder = folder;
-             v.storage->page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
+             storage_of(v).page.data_folder = folder;
+             storage_of(v).page.settings = app::read_storage_settings(folder, folder / "Preview copies", false);
          },
          [](app::Vexel& v, const fs::path&, int n) {
-             v.storage->page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
-             app::save_storage_settings(v.storage->page);
+             storage_of(v).page.settings.limit_gb = n % 2 == 0 ? 8 : 20;
+             app::save_storage_settings(storage_of(v).page);
          }},
         {"captions.json",
          [](app::Vexel& v, const fs::path& folder) {
-             v.captions->settings = app::read_captions_settings(folder / "captions.json");
+             captions_of(v).settings = app::read_captions_settings(folder / "captions.json");
          },
          [](app::Vexel& v, const fs::path& folder, int n) {
-             v.captions->settings.language = std::size_t(n % 3 + 1);
-             (void)app::write_captions_settings(folder / "captions.json", v.captions->settings);
+             captions_of(v).settings.language = std::size_t(n % 3 + 1);
+             (void)app::write_captions_settings(folder / "captions.json", captions_of(v).settings);
          }},
         {"brand.json", [](app::Vexel& v, const fs::path&) { app::load_brand(v); },
          [](app::Vexel& v, const fs::path&, int n) {
-             v.brand->kit.name = "Brand " + std::to_string(n);
+             brand_of(v).kit.name = "Brand " + std::to_string(n);
              app::save_brand(v);
          }},
         {"ai.json",
-         [](app::Vexel& v, const fs::path& folder) { v.writing->ai.settings = app::read_ai_settings_file(folder); },
+         [](app::Vexel& v, const fs::path& folder) { writing_of(v).ai.settings = app::read_ai_settings_file(folder); },
          [](app::Vexel& v, const fs::path& folder, int n) {
-             v.writing->ai.settings->model = "model-" + std::to_string(n);
-             (void)app::save_ai_settings(folder, *v.writing->ai.settings);
+             writing_of(v).ai.settings->model = "model-" + std::to_string(n);
+             (void)app::save_ai_settings(folder, *writing_of(v).ai.settings);
          }},
         {"chat-server.json", [](app::Vexel&, const fs::path& folder) { (void)app::read_chat_server_settings(folder); },
          [](app::Vexel&, const fs::path& folder, int n) {
@@ -70,10 +71,10 @@ std::vector<Kind> kinds() {
          }},
         {"ui.json",
          [](app::Vexel& v, const fs::path& folder) {
-             v.timeline->custom_height = app::read_timeline_height(folder / "ui.json");
+             timeline_of(v).custom_height = app::read_timeline_height(folder / "ui.json");
          },
          [](app::Vexel& v, const fs::path&, int n) {
-             v.timeline->custom_height = 200.0f + float(n);
+             timeline_of(v).custom_height = 200.0f + float(n);
              app::save_ui_layout(v);
          }},
         {"recording.json", [](app::Vexel&, const fs::path& folder) { (void)app::read_record_with_file(folder); },

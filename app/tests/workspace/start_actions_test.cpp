@@ -16,6 +16,12 @@
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace start_actions_test {
 namespace {
@@ -41,52 +47,52 @@ TEST(StartActions, OpenFilesMakeANewProjectAndPickThePanel) {
         {"stickers", "stickers"}, {"audio", "audio"}, {"words", "words"}, {"Words", "media"}, {"", "media"}};
     for (const auto& [word, panel] : panels) {
         app::Vexel v = view();
-        const std::string before = v.project.id;
+        const std::string before = project_of(v).id;
         EXPECT_EQ(app::open_start_files(v, files, word), std::string_view(word) == "words") << word;
-        EXPECT_EQ(v.panels.panel, panel) << word;
-        EXPECT_EQ(v.project.assets.size(), 2u) << word;
-        EXPECT_NE(v.project.id, before) << word;  // a new project, not the one open before
+        EXPECT_EQ(panels_of(v).panel, panel) << word;
+        EXPECT_EQ(project_of(v).assets.size(), 2u) << word;
+        EXPECT_NE(project_of(v).id, before) << word;  // a new project, not the one open before
     }
     // Without files nothing happens, whatever the panel.
     app::Vexel idle = view();
     EXPECT_FALSE(app::open_start_files(idle, {}, "words"));
-    EXPECT_EQ(idle.project.name, "Start");
-    EXPECT_EQ(idle.panels.panel, "media");
+    EXPECT_EQ(project_of(idle).name, "Start");
+    EXPECT_EQ(panels_of(idle).panel, "media");
 }
 
 TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
     {
         app::Vexel v = view();
         EXPECT_TRUE(app::apply_start_tool(v, "speed"));
-        EXPECT_EQ(v.selection.selected_clip, "c1");
+        EXPECT_EQ(selection_of(v).selected_clip, "c1");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Speed));
     }
     {
         app::Vexel v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "effect"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Effects));
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {
         app::Vexel v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
-        EXPECT_EQ(v.selection.selected_clip, "c2");
+        EXPECT_EQ(selection_of(v).selected_clip, "c2");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Transition));
-        EXPECT_DOUBLE_EQ(v.playback.playhead, 4.5);
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_DOUBLE_EQ(playback_of(v).playhead, 4.5);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {
         // "look" gives the first clip the vintage look.
         app::Vexel v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "look"));
-        EXPECT_EQ(media::read_clip_look(v.project.clips.at("c1")).filter, "vintage");
-        EXPECT_EQ(v.history->undo.size(), 1u);
+        EXPECT_EQ(media::read_clip_look(project_of(v).clips.at("c1")).filter, "vintage");
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {
         app::Vexel v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "overlay"));
-        EXPECT_EQ(v.project.clips.size(), 3u);
-        EXPECT_EQ(v.project.clips.at(*v.selection.selected_clip).get_if<core::MediaClip>()->asset_id, "pic");
+        EXPECT_EQ(project_of(v).clips.size(), 3u);
+        EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).get_if<core::MediaClip>()->asset_id, "pic");
     }
     {
         // With one clip, "transition" only opens the framing tool.
@@ -95,7 +101,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         app::Vexel v = view(std::move(one));
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::FitFill));
-        EXPECT_TRUE(v.history->undo.empty());
+        EXPECT_TRUE(history_of(v).undo.empty());
     }
     {
         // An empty main track: nothing is selected and the tool says why it cannot open.
@@ -103,16 +109,16 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         empty.clips.clear();
         app::Vexel v = view(std::move(empty));
         ASSERT_TRUE(app::apply_start_tool(v, "speed"));
-        EXPECT_FALSE(v.selection.selected_clip);
+        EXPECT_FALSE(selection_of(v).selected_clip);
         EXPECT_EQ(app::open_tool_number(v), app::no_tool);
-        EXPECT_FALSE(v.status.text.empty());
+        EXPECT_FALSE(status_of(v).text.empty());
     }
     // A word it does not know (the comparison is exact) changes nothing.
     for (const char* word : {"Speed", "zoom", " speed"}) {
         app::Vexel v = view();
-        v.selection.selected_clip = "c2";
+        selection_of(v).selected_clip = "c2";
         EXPECT_FALSE(app::apply_start_tool(v, word)) << word;
-        EXPECT_EQ(v.selection.selected_clip, "c2") << word;
+        EXPECT_EQ(selection_of(v).selected_clip, "c2") << word;
         EXPECT_EQ(app::open_tool_number(v), app::no_tool) << word;
     }
 }
@@ -123,10 +129,10 @@ TEST(StartActions, MenuWordsOpenTheirPart) {
     o.help_overlay = true;
     o.templates_page = true;
     app::apply_start_menu(v, o);
-    EXPECT_TRUE(v.shortcuts->help_open);
-    EXPECT_TRUE(v.templates->gallery_open);
-    EXPECT_FALSE(v.frame.brand_kit_open);
-    EXPECT_FALSE(v.frame.format_menu_open);
+    EXPECT_TRUE(shortcuts_of(v).help_open);
+    EXPECT_TRUE(templates_of(v).gallery_open);
+    EXPECT_FALSE(frame_of(v).brand_kit_open);
+    EXPECT_FALSE(frame_of(v).format_menu_open);
 }
 
 TEST(StartActions, TheToolWaitsTwoSecondsOnTheWindowsClockAndRunsOnce) {
@@ -139,7 +145,7 @@ TEST(StartActions, TheToolWaitsTwoSecondsOnTheWindowsClockAndRunsOnce) {
     f.wait(std::chrono::milliseconds(200));
     EXPECT_EQ(app::open_tool_number(f.vexel()), tool(app::Tool::Volume));
     // Closed by hand, it stays closed: the action ran once.
-    f.update([](app::Vexel& v) { v.frame.active_tool.reset(); });
+    f.update([](app::Vexel& v) { frame_of(v).active_tool.reset(); });
     f.wait(std::chrono::seconds(5));
     EXPECT_EQ(app::open_tool_number(f.vexel()), app::no_tool);
 }

@@ -18,6 +18,9 @@
 #include "app/vexel/project/save_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/tests/text_fixture.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace text_fit_test {
 namespace {
@@ -94,7 +97,7 @@ core::Project project_with_title() {
 
 void open_files_drawer(app::Vexel& v) {
     app::set_drawer_page(v, app::DrawerPage::Media);
-    v.workspace->drawer_open = true;
+    workspace_of(v).drawer_open = true;
 }
 
 const std::vector<Case>& cases() {
@@ -107,8 +110,8 @@ const std::vector<Case>& cases() {
         {"fit bar over a tall frame",
          true,
          [](app::Vexel& v) {
-             v.project.settings.aspect = core::FrameFormat::Portrait;
-             ++v.project_revision;
+             project_of(v).settings.aspect = core::FrameFormat::Portrait;
+             ++project_revision_of(v);
              const std::vector<std::string> added{"video"};
              framingtest::frame_imported_clips(v, added);
          },
@@ -126,7 +129,7 @@ const std::vector<Case>& cases() {
         {"files drawer in Advanced",
          true,
          [](app::Vexel& v) {
-             v.panels.mode = app::EditorMode::Advanced;
+             panels_of(v).mode = app::EditorMode::Advanced;
              open_files_drawer(v);
          },
          {"image-sequence", "asset-*"},
@@ -136,9 +139,9 @@ const std::vector<Case>& cases() {
         {"safe areas while a title is selected",
          true,
          [](app::Vexel& v) {
-             v.project.settings.aspect = core::FrameFormat::Portrait;
-             ++v.project_revision;
-             v.selection.selected_clip = "title";
+             project_of(v).settings.aspect = core::FrameFormat::Portrait;
+             ++project_revision_of(v);
+             selection_of(v).selected_clip = "title";
          },
          {"safe-band-*"},
          {},
@@ -154,26 +157,26 @@ const std::vector<Case>& cases() {
          {"brand-row-logo", "brand-row-intro", "brand-row-outro"}},
         {"advanced track headers",
          true,
-         [](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; },
+         [](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; },
          {"track-label-0", "track-label-1", "track-label-2", "track-word-2", "main-badge"}},
         {"text drawer buttons",
          true,
          [](app::Vexel& v) {
              app::set_drawer_page(v, app::DrawerPage::Text);
-             v.workspace->drawer_open = true;
+             workspace_of(v).drawer_open = true;
          },
          {"add-title", "text-to-infographic"}},
         {"save text, saving",
          true,
-         [](app::Vexel& v) { v.project_revision = v.save->saved_revision + 1; },
+         [](app::Vexel& v) { project_revision_of(v) = save_of(v).saved_revision + 1; },
          {"save-status"}},
         {"save text, saved",
          true,
          [](app::Vexel& v) {
-             v.save->last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+             save_of(v).last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
          },
          {"save-status"}},
-        {"save text, failed", true, [](app::Vexel& v) { v.save->save_failed = true; }, {"save-status"}},
+        {"save text, failed", true, [](app::Vexel& v) { save_of(v).save_failed = true; }, {"save-status"}},
     };
     return list;
 }
@@ -226,14 +229,14 @@ INSTANTIATE_TEST_SUITE_P(WindowSizes, TextFit,
 // The mode switch stays where it is while the save text changes.
 TEST(TopBar, TheModeSwitchKeepsItsPlaceWhateverTheSaveTextSays) {
     MainFrame f({1440, 900}, true, project_with_song());
-    f.update([](app::Vexel& v) { v.project_revision = v.save->saved_revision + 1; });
+    f.update([](app::Vexel& v) { project_revision_of(v) = save_of(v).saved_revision + 1; });
     const auto saving = f.bounds("mode-simple");
     f.update([](app::Vexel& v) {
-        v.save->saved_revision = v.project_revision;
-        v.save->last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
+        save_of(v).saved_revision = project_revision_of(v);
+        save_of(v).last_saved_at = std::pair<std::uint16_t, std::uint16_t>{13, 37};
     });
     const auto saved = f.bounds("mode-simple");
-    f.update([](app::Vexel& v) { v.save->save_failed = true; });
+    f.update([](app::Vexel& v) { save_of(v).save_failed = true; });
     const auto failed = f.bounds("mode-simple");
     ASSERT_TRUE(saving && saved && failed);
     EXPECT_FLOAT_EQ(saving->left(), saved->left());

@@ -21,7 +21,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -33,6 +33,13 @@
 #include "core/marker.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace tool_handlers_test {
 namespace {
@@ -40,7 +47,7 @@ namespace {
 using frame_test::MainFrame;
 using workspace_test::every_kind_project;
 
-const core::Clip& video(const app::Vexel& v) { return v.project.clips.at("video"); }
+const core::Clip& video(const app::Vexel& v) { return project_of(v).clips.at("video"); }
 core::ClipLook look(const app::Vexel& v) { return media::read_clip_look(video(v)); }
 std::optional<core::Mask> mask(const app::Vexel& v) { return core::clip_mask(video(v)); }
 
@@ -59,23 +66,23 @@ void run_rows(app::EditorMode mode, const std::function<void(app::Vexel&)>& open
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
         f.update([&](app::Vexel& v) {
-            v.project = start;
-            ++v.project_revision;
-            v.history->undo.clear();
-            v.history->redo.clear();
-            v.status.text.clear();
-            v.panels.mode = mode;
-            v.frame.active_tool.reset();
-            v.selection.selected_clip = "video";
-            v.selection.also_selected.clear();
+            project_of(v) = start;
+            ++project_revision_of(v);
+            history_of(v).undo.clear();
+            history_of(v).redo.clear();
+            status_of(v).text.clear();
+            panels_of(v).mode = mode;
+            frame_of(v).active_tool.reset();
+            selection_of(v).selected_clip = "video";
+            selection_of(v).also_selected.clear();
             row.before(v);
             open(v);
         });
-        const std::size_t depth = f.vexel().history->undo.size();
+        const std::size_t depth = history_of(f.vexel()).undo.size();
         ASSERT_TRUE(f.probe(row.element));
         f.click(row.element);
         row.check(f.vexel());
-        EXPECT_EQ(f.vexel().history->undo.size(), depth + row.undo_steps);
+        EXPECT_EQ(history_of(f.vexel()).undo.size(), depth + row.undo_steps);
     }
 }
 
@@ -100,7 +107,7 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
         {"cinematic-blur-medium", hand_made_mask,
          [](const app::Vexel& v) {
              EXPECT_EQ(mask(v)->shape, core::MaskShape::Rect);
-             EXPECT_EQ(v.status.text,
+             EXPECT_EQ(status_of(v).text,
                        "This clip has a mask you made, so the background blur wasn't added. Remove your mask "
                        "first if you want it.");
          },
@@ -149,14 +156,15 @@ TEST(ToolHandlers, CinematicRowsEachMakeOneUndoStep) {
         app::EditorMode::Simple,
         [](app::Vexel& v) {
             app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Cinematic));
-            v.inspector->show_all_filters = true;
+            inspector_of(v).show_all_filters = true;
         },
         rows);
 }
 
 TEST(ToolHandlers, CropResetPutsTheWholePictureBack) {
     const std::vector<Row> rows{
-        {"crop-reset", [](app::Vexel& v) { v.project.clips.at("video").get_if<core::MediaClip>()->crop.left = 0.25; },
+        {"crop-reset",
+         [](app::Vexel& v) { project_of(v).clips.at("video").get_if<core::MediaClip>()->crop.left = 0.25; },
          [](const app::Vexel& v) { EXPECT_EQ(video(v).get_if<core::MediaClip>()->crop, core::Crop{}); }},
         // Nothing to crop back: the step that changed nothing is not kept.
         {"crop-reset", [](app::Vexel&) {}, [](const app::Vexel&) {}, 0},
@@ -204,8 +212,8 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
     run_rows(
         app::EditorMode::Advanced,
         [](app::Vexel& v) {
-            v.inspector->all_sections_open = false;
-            v.inspector->open_section = "Mask & blur";
+            inspector_of(v).all_sections_open = false;
+            inspector_of(v).open_section = "Mask & blur";
         },
         rows);
 
@@ -220,7 +228,7 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
              g.glow = 0.4f;
              g.halation = 0.5f;
              g.grain_gauge = core::GrainGauge::Gauge16mm;
-             media::set_clip_grade(v.project.clips.at("video"), g);
+             media::set_clip_grade(project_of(v).clips.at("video"), g);
          },
          [](const app::Vexel& v) {
              const auto g = media::read_clip_grade(video(v));
@@ -236,9 +244,9 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
     run_rows(
         app::EditorMode::Advanced,
         [](app::Vexel& v) {
-            v.inspector->tab = app::InspectorTab::Colour;
-            v.inspector->all_sections_open = false;
-            v.inspector->open_section = "Colour wheels";
+            inspector_of(v).tab = app::InspectorTab::Colour;
+            inspector_of(v).all_sections_open = false;
+            inspector_of(v).open_section = "Colour wheels";
         },
         grade_rows);
 }
@@ -247,38 +255,38 @@ TEST(ToolHandlers, MaskAndGradeButtonsEachMakeOneUndoStep) {
 TEST(ToolHandlers, LyricsSwitchesAndTapCancel) {
     // Tall enough that the whole open section stands above the timeline.
     MainFrame f({1440, 2600}, true, every_kind_project());
-    f.update([](app::Vexel& v) { v.panels.panel = "captions"; });
+    f.update([](app::Vexel& v) { panels_of(v).panel = "captions"; });
     f.click("lyrics-toggle");
-    EXPECT_TRUE(f.vexel().captions->lyrics.open);
+    EXPECT_TRUE(captions_of(f.vexel()).lyrics.open);
     f.click("lyrics-fine");
-    EXPECT_TRUE(f.vexel().captions->lyrics.mix_open);
+    EXPECT_TRUE(captions_of(f.vexel()).lyrics.mix_open);
     f.click("lyrics-fine");
-    EXPECT_FALSE(f.vexel().captions->lyrics.mix_open);
+    EXPECT_FALSE(captions_of(f.vexel()).lyrics.mix_open);
 
     f.update([](app::Vexel& v) {
-        v.captions->lyrics.text = "First line\nSecond line";
-        v.captions->lyrics.taps = std::vector<double>{0.5};
-        v.playback.playback_rate = 2.0;
+        captions_of(v).lyrics.text = "First line\nSecond line";
+        captions_of(v).lyrics.taps = std::vector<double>{0.5};
+        playback_of(v).playback_rate = 2.0;
     });
     f.click("lyrics-tap-cancel");
-    EXPECT_FALSE(f.vexel().captions->lyrics.taps);
-    EXPECT_FALSE(f.vexel().playback.playing);
-    EXPECT_DOUBLE_EQ(f.vexel().playback.playback_rate, 1.0);
-    EXPECT_TRUE(f.vexel().captions->lyrics.open);
+    EXPECT_FALSE(captions_of(f.vexel()).lyrics.taps);
+    EXPECT_FALSE(playback_of(f.vexel()).playing);
+    EXPECT_DOUBLE_EQ(playback_of(f.vexel()).playback_rate, 1.0);
+    EXPECT_TRUE(captions_of(f.vexel()).lyrics.open);
     f.click("lyrics-toggle");
-    EXPECT_FALSE(f.vexel().captions->lyrics.open);
+    EXPECT_FALSE(captions_of(f.vexel()).lyrics.open);
 }
 
 // A press beside Home's project menu closes it and runs none of its rows.
 TEST(ToolHandlers, HomeProjectMenuBackdropCloses) {
     MainFrame f({1440, 900});
-    f.update([](app::Vexel& v) { v.home.project_menu = app::ProjectMenu{"", 600.0f, 300.0f}; });
+    f.update([](app::Vexel& v) { home_of(v).project_menu = app::ProjectMenu{"", 600.0f, 300.0f}; });
     ASSERT_TRUE(f.probe("project-menu-scrim"));
     const auto scrim = f.bounds("project-menu-scrim");
     ASSERT_TRUE(scrim);
     f.kit.t.click({scrim->origin.x + 5.0f, scrim->origin.y + scrim->size.height - 5.0f});
     f.kit.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().home.project_menu);
+    EXPECT_FALSE(home_of(f.vexel()).project_menu);
     EXPECT_FALSE(f.probe("project-menu"));
 }
 
@@ -287,16 +295,16 @@ TEST(ToolHandlers, RightPressOnAMarkerPinRemovesIt) {
     core::Project p = every_kind_project();
     p.markers = {core::Marker{"m1", 1.0, "Intro", "#FFC857", {}}, core::Marker{"m2", 2.0, "Drop", "#FFC857", {}}};
     MainFrame f({1440, 900}, true, std::move(p));
-    f.update([](app::Vexel& v) { v.selection.selected_clip = "video"; });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip = "video"; });
     const gui::Point pin = f.centre("marker-0");
     f.kit.t.mouse_down(pin, gui::MouseButton::Right);
     f.kit.t.mouse_up(pin, gui::MouseButton::Right);
     f.kit.t.run_until_parked();
-    ASSERT_EQ(f.vexel().project.markers.size(), 1u);
-    EXPECT_EQ(f.vexel().project.markers[0].id, "m2");
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
-    EXPECT_EQ(f.vexel().selection.band.phase, app::BandPhase::Idle);
-    EXPECT_EQ(f.vexel().selection.selected_clip, "video") << "the timeline beneath did not clear the selection";
+    ASSERT_EQ(project_of(f.vexel()).markers.size(), 1u);
+    EXPECT_EQ(project_of(f.vexel()).markers[0].id, "m2");
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
+    EXPECT_EQ(selection_of(f.vexel()).band.phase, app::BandPhase::Idle);
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, "video") << "the timeline beneath did not clear the selection";
 }
 
 // The pointer over the timeline and over the stage preview is remembered, and forgotten when it leaves.
@@ -306,12 +314,12 @@ TEST(ToolHandlers, HoverOverTheTimelineAndThePreview) {
     const gui::Point picture = f.centre("preview");
     f.kit.t.mouse_move(lanes);
     f.kit.t.run_until_parked();
-    EXPECT_TRUE(f.vexel().timeline->pointer_over);
-    EXPECT_FALSE(f.vexel().stage->pointer_over_stage);
+    EXPECT_TRUE(timeline_of(f.vexel()).pointer_over);
+    EXPECT_FALSE(stage_of(f.vexel()).pointer_over_stage);
     f.kit.t.mouse_move(picture);
     f.kit.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().timeline->pointer_over);
-    EXPECT_TRUE(f.vexel().stage->pointer_over_stage);
+    EXPECT_FALSE(timeline_of(f.vexel()).pointer_over);
+    EXPECT_TRUE(stage_of(f.vexel()).pointer_over_stage);
 }
 
 // A saved look's pill is named by the look in lower case with dashes and applies it by its full name.
@@ -322,34 +330,34 @@ TEST(ToolHandlers, ASavedLookPillAppliesItsLook) {
     std::filesystem::create_directories(looks);
     std::ofstream(looks / "Warm Day.json") << R"({"name":"Warm Day","look":{"filter":"warm"}})";
     f.update([](app::Vexel& v) {
-        v.selection.selected_clip = "video";
+        selection_of(v).selected_clip = "video";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Filters));
     });
-    const std::size_t depth = f.vexel().history->undo.size();
+    const std::size_t depth = history_of(f.vexel()).undo.size();
     f.click("saved-look-warm-day");
     app::set_content_root({});
     EXPECT_EQ(look(f.vexel()).filter, "warm");
-    EXPECT_EQ(f.vexel().history->undo.size(), depth + 1);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), depth + 1);
 }
 
 // The inspector's "More…" under the filters shows the rarer looks and folds them again.
 TEST(ToolHandlers, TheInspectorsFilterMoreUnfoldsAndFolds) {
     MainFrame f({1600, 1100}, true, every_kind_project());
     f.update([](app::Vexel& v) {
-        v.panels.mode = app::EditorMode::Advanced;
-        v.selection.selected_clip = "video";
-        v.inspector->tab = app::InspectorTab::Colour;
-        v.inspector->all_sections_open = false;
-        v.inspector->open_section = "Colour";
+        panels_of(v).mode = app::EditorMode::Advanced;
+        selection_of(v).selected_clip = "video";
+        inspector_of(v).tab = app::InspectorTab::Colour;
+        inspector_of(v).all_sections_open = false;
+        inspector_of(v).open_section = "Colour";
     });
     ASSERT_TRUE(f.bounds("insp-filter-more"));
     EXPECT_FALSE(f.bounds("insp-filter-noir"));
     f.click("insp-filter-more");
-    EXPECT_TRUE(f.vexel().inspector->show_all_filters);
+    EXPECT_TRUE(inspector_of(f.vexel()).show_all_filters);
     EXPECT_TRUE(f.bounds("insp-filter-noir"));
     f.click("insp-filter-more");
-    EXPECT_FALSE(f.vexel().inspector->show_all_filters);
-    EXPECT_EQ(f.vexel().history->undo.size(), 0u);
+    EXPECT_FALSE(inspector_of(f.vexel()).show_all_filters);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 0u);
 }
 
 // A press beside the export panel leaves it open while the export runs and closes it afterwards.
@@ -357,38 +365,38 @@ TEST(ToolHandlers, TheExportBackdropWaitsForARunningExport) {
     MainFrame f({1440, 900}, true, every_kind_project());
     f.update([](app::Vexel& v) {
         app::open_export_panel(v);
-        v.exporting->panel->screen = app::ExportRunning{};
+        exporting_of(v).panel->screen = app::ExportRunning{};
     });
     ASSERT_TRUE(f.probe("export-window"));
     f.kit.t.click({5, 5});
     f.kit.t.run_until_parked();
-    EXPECT_TRUE(f.vexel().exporting->panel);
-    f.update([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+    EXPECT_TRUE(exporting_of(f.vexel()).panel);
+    f.update([](app::Vexel& v) { exporting_of(v).panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     f.kit.t.click({5, 5});
     f.kit.t.run_until_parked();
-    EXPECT_FALSE(f.vexel().exporting->panel);
+    EXPECT_FALSE(exporting_of(f.vexel()).panel);
 }
 
 // A right press on a media item opens its menu where the pointer is and changes nothing else.
 TEST(ToolHandlers, RightPressOnAMediaItemOpensItsMenu) {
     MainFrame f({1440, 900}, true, every_kind_project());
     f.update([](app::Vexel& v) {
-        v.panels.panel = "media";
-        v.workspace->drawer_open = true;
+        panels_of(v).panel = "media";
+        workspace_of(v).drawer_open = true;
     });
-    const std::size_t clips = f.vexel().project.clips.size();
+    const std::size_t clips = project_of(f.vexel()).clips.size();
     const gui::Point at = f.centre("asset-v");
     f.kit.t.mouse_down(at, gui::MouseButton::Right);
     f.kit.t.mouse_up(at, gui::MouseButton::Right);
     f.kit.t.run_until_parked();
-    const auto& menu = f.vexel().timeline->context_menu;
+    const auto& menu = timeline_of(f.vexel()).context_menu;
     ASSERT_TRUE(menu);
     EXPECT_FLOAT_EQ(menu->origin.x, at.x);
     EXPECT_FLOAT_EQ(menu->origin.y, at.y);
     ASSERT_FALSE(menu->entries.empty());
     EXPECT_EQ(menu->entries.front().label, "Add at playhead");
-    EXPECT_EQ(f.vexel().project.clips.size(), clips);
-    EXPECT_TRUE(f.vexel().history->undo.empty());
+    EXPECT_EQ(project_of(f.vexel()).clips.size(), clips);
+    EXPECT_TRUE(history_of(f.vexel()).undo.empty());
 }
 
 }  // namespace

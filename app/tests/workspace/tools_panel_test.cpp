@@ -37,6 +37,22 @@
 #include "media/effects/effects.hpp"
 #include "media/kernels/lut.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace tools_panel_test {
 namespace {
@@ -48,14 +64,14 @@ struct Editor : MainFrame {
     explicit Editor(core::Project p = every_kind_project()) : MainFrame({1400, 900}, true, std::move(p)) {}
     void open(const std::string& clip, app::Tool tool) {
         update([&](app::Vexel& v) {
-            v.selection.selected_clip = clip;
-            v.selection.also_selected.clear();
-            v.frame.active_tool.reset();
+            selection_of(v).selected_clip = clip;
+            selection_of(v).also_selected.clear();
+            frame_of(v).active_tool.reset();
             app::open_tool(v, static_cast<std::uint8_t>(tool));
         });
     }
-    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexel().project, id); }
-    std::size_t undo_depth() { return vexel().history->undo.size(); }
+    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(project_of(vexel()), id); }
+    std::size_t undo_depth() { return history_of(vexel()).undo.size(); }
 };
 
 TEST(ToolsPanel, EachToolShowsItsOwnChoicesForAPictureOnly) {
@@ -87,7 +103,7 @@ TEST(ToolsPanel, EachToolShowsItsOwnChoicesForAPictureOnly) {
         for (const auto& p : c.absent) EXPECT_FALSE(f.probe(p)) << c.clip << " " << p;
     }
     // A clip whose asset is gone has no tools' clip: no block, the edit panel instead.
-    f.update([](app::Vexel& v) { v.project.assets.erase("v"); });
+    f.update([](app::Vexel& v) { project_of(v).assets.erase("v"); });
     EXPECT_FALSE(f.probe("tool-panel"));
     EXPECT_FALSE(f.probe("tools-done"));
 }
@@ -159,7 +175,7 @@ TEST(ToolsPanel, CursorAndBubbleShowForTheirOwnClipsOnly) {
     f.click("cursor-on");
     EXPECT_TRUE(f.probe("cursor-off")) << "smooth cursor and ripple are on now";
     f.click("cursor-size-huge");
-    EXPECT_EQ(f.vexel().project.clips.at("video").cursor_fx()->size, core::CursorSize::Huge);
+    EXPECT_EQ(project_of(f.vexel()).clips.at("video").cursor_fx()->size, core::CursorSize::Huge);
 
     // A bubble dragged to a place of its own: no corner chosen until one is picked; Off keeps only the shapes.
     f.open("photo", app::Tool::Bubble);
@@ -192,9 +208,11 @@ core::Project split_sound_project() {
 
 TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
     app::Vexel v = app::Vexel::for_tests(split_sound_project(), {});
-    v.selection.selected_clip = "video";
-    v.selection.also_selected = {"music"};
-    const auto m = [&](const std::string& id) -> const core::MediaClip& { return opstest::media_of(v.project, id); };
+    selection_of(v).selected_clip = "video";
+    selection_of(v).also_selected = {"music"};
+    const auto m = [&](const std::string& id) -> const core::MediaClip& {
+        return opstest::media_of(project_of(v), id);
+    };
 
     // The primary's sound copy is not muted, so the switch mutes both targets; the picture is left alone.
     app::edit_with_undo_toggle_mute(v);
@@ -215,8 +233,8 @@ TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
 
     // Unmuting at a volume: with volume keys the key at the playhead's place changes, held to the clip.
     app::edit_with_undo_mute(v, false, 1.0);
-    v.playback.playhead = 9.0;
-    core::MediaClip& keyed = *v.project.clips.at("vsound").get_if<core::MediaClip>();
+    playback_of(v).playhead = 9.0;
+    core::MediaClip& keyed = *project_of(v).clips.at("vsound").get_if<core::MediaClip>();
     core::toggle_volume_keyframe(keyed, 0.0);
     core::toggle_volume_keyframe(keyed, 2.0);
     app::edit_with_undo_mute(v, true, 1.5);
@@ -239,11 +257,11 @@ TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
         EXPECT_TRUE(f.probe(id)) << id;
     const std::size_t depth = f.undo_depth();
     f.click("beats-every-2");
-    EXPECT_EQ(f.vexel().status.text.ends_with(" clips now cut on the beat.") ||
-                  f.vexel().status.text == "1 clip now cuts on the beat." ||
-                  f.vexel().status.text == "Nothing to change.",
+    EXPECT_EQ(status_of(f.vexel()).text.ends_with(" clips now cut on the beat.") ||
+                  status_of(f.vexel()).text == "1 clip now cuts on the beat." ||
+                  status_of(f.vexel()).text == "Nothing to change.",
               true)
-        << f.vexel().status.text;
+        << status_of(f.vexel()).text;
     EXPECT_LE(f.undo_depth(), depth + 1);
     f.click("beats-clear");
     EXPECT_FALSE(f.probe("beats-every-1"));
@@ -252,12 +270,12 @@ TEST(ToolsPanel, CutToTheBeatFindsThenOffersTheCutsAndSaysHowManyChanged) {
     f.update([&rx](app::Vexel& v) { app::watch_beat_job(v, std::move(rx), {}); });
     EXPECT_TRUE(f.probe("beats-working"));
     EXPECT_FALSE(f.probe("find-beats"));
-    const std::string status = f.vexel().status.text;
+    const std::string status = status_of(f.vexel()).text;
     const std::size_t undo = f.undo_depth();
     tx.reset();  // the job ends without an answer: the button is back, nothing else changes
     f.update([](app::Vexel&) {});
     EXPECT_TRUE(f.probe("find-beats"));
-    EXPECT_EQ(f.vexel().status.text, status);
+    EXPECT_EQ(status_of(f.vexel()).text, status);
     EXPECT_EQ(f.undo_depth(), undo);
 }
 
@@ -296,16 +314,16 @@ struct Editor : MainFrame {
         : MainFrame(size, true, std::move(p), std::move(windows)) {}
     void open(const std::string& clip, app::Tool tool) {
         update([&](app::Vexel& v) {
-            v.selection.selected_clip = clip;
-            v.selection.also_selected.clear();
-            v.frame.active_tool.reset();
+            selection_of(v).selected_clip = clip;
+            selection_of(v).also_selected.clear();
+            frame_of(v).active_tool.reset();
             app::open_tool(v, static_cast<std::uint8_t>(tool));
         });
     }
-    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(vexelp().project, id); }
-    const core::Clip& any(const std::string& id) { return vexelp().project.clips.at(id); }
-    std::size_t undo_depth() { return vexel().history->undo.size(); }
-    const std::string& status() { return vexel().status.text; }
+    const core::MediaClip& clip(const std::string& id) { return opstest::media_of(project_of(vexelp()), id); }
+    const core::Clip& any(const std::string& id) { return project_of(vexelp()).clips.at(id); }
+    std::size_t undo_depth() { return history_of(vexel()).undo.size(); }
+    const std::string& status() { return status_of(vexel()).text; }
     void undo() {
         update([](app::Vexel& v) { app::undo(v); });
     }
@@ -325,74 +343,74 @@ TEST(ToolSections, RewindShowsTheMarkedPartAndPlaysItBackwardsInOneStep) {
     for (const char* id : {"rewind-start", "rewind-end", "rewind-reverse", "rewind-rewind", "rewind-tape",
                            "rewind-speed-1", "rewind-speed-2", "rewind-speed-4"})
         EXPECT_TRUE(f.probe(id)) << id;
-    EXPECT_DOUBLE_EQ(f.vexel().edit->rewind_speed, 2.0);
-    EXPECT_TRUE(f.vexel().edit->tape_look);
+    EXPECT_DOUBLE_EQ(edit_of(f.vexel()).rewind_speed, 2.0);
+    EXPECT_TRUE(edit_of(f.vexel()).tape_look);
 
     // Marks at 2 s and 5.26 s: the part is held to the clip; marking changes no project.
     const std::size_t depth = f.undo_depth();
-    f.update([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
     f.click("rewind-start");
     EXPECT_TRUE(f.shows("Starts at 0:02. Now move the playhead to where it ends and press End here."));
     ASSERT_TRUE(f.probe("rewind-whole"));
-    f.update([](app::Vexel& v) { v.playback.playhead = 5.26; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 5.26; });
     f.click("rewind-end");
     EXPECT_TRUE(f.shows("0:03 to 0:05.3 (2.3 s)"));
     // End before the start: the start goes.
-    f.update([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
     f.click("rewind-end");
     EXPECT_TRUE(f.shows("Ends at 0:01. Now move the playhead to where it starts and press Start here."));
     f.click("rewind-whole");
     EXPECT_FALSE(f.probe("rewind-whole"));
     f.click("rewind-speed-4");
     f.click("rewind-tape");
-    EXPECT_DOUBLE_EQ(f.vexel().edit->rewind_speed, 4.0);
-    EXPECT_FALSE(f.vexel().edit->tape_look);
+    EXPECT_DOUBLE_EQ(edit_of(f.vexel()).rewind_speed, 4.0);
+    EXPECT_FALSE(edit_of(f.vexel()).tape_look);
     EXPECT_EQ(f.undo_depth(), depth);
 
     // Marked: only that part plays backwards, as one undo entry.
     f.update([](app::Vexel& v) {
-        v.edit->rewind_start = 4.0;
-        v.edit->rewind_end = 6.0;
+        edit_of(v).rewind_start = 4.0;
+        edit_of(v).rewind_end = 6.0;
     });
-    const std::size_t clips = f.vexel().project.clips.size();
+    const std::size_t clips = project_of(f.vexel()).clips.size();
     f.click("rewind-reverse");
     EXPECT_EQ(f.undo_depth(), depth + 1);
     EXPECT_EQ(f.status(), app::reverse_done_text);
-    EXPECT_EQ(f.vexel().project.clips.size(), clips + 2) << "cut at 4 s and 6 s";
-    EXPECT_FALSE(f.vexel().edit->rewind_start) << "the marks are used up";
+    EXPECT_EQ(project_of(f.vexel()).clips.size(), clips + 2) << "cut at 4 s and 6 s";
+    EXPECT_FALSE(edit_of(f.vexel()).rewind_start) << "the marks are used up";
     f.undo();
-    EXPECT_EQ(f.vexel().project.clips.size(), clips);
+    EXPECT_EQ(project_of(f.vexel()).clips.size(), clips);
 
     // Unmarked: the whole clip plays, then runs back at the chosen speed.
-    f.update([](app::Vexel& v) { v.selection.selected_clip = "video"; });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip = "video"; });
     f.click("rewind-rewind");
     EXPECT_EQ(f.undo_depth(), depth + 1);
     EXPECT_EQ(f.status(), app::rewind_done_text);
-    ASSERT_EQ(f.vexel().project.clips.size(), clips + 1);
+    ASSERT_EQ(project_of(f.vexel()).clips.size(), clips + 1);
 }
 
 TEST(ToolSections, ChipsOnALockedOrDeletedClipChangeNothing) {
     Editor f;
     f.open("video", app::Tool::Effects);
     f.update([](app::Vexel& v) {
-        for (core::Track& t : v.project.tracks)
+        for (core::Track& t : project_of(v).tracks)
             if (t.id == "v1") t.locked = true;
     });
-    const core::Project before = f.vexel().project;
+    const core::Project before = project_of(f.vexel());
     const std::size_t depth = f.undo_depth();
     for (const char* id : {"effect-glitch", "rewind-reverse"}) {
         if (std::string(id) == "rewind-reverse") f.open("video", app::Tool::Rewind);
         f.click(id);
         EXPECT_EQ(f.status(), app::locked_track_notice) << id;
-        EXPECT_EQ(f.vexel().project.clips.at("video"), before.clips.at("video")) << id;
+        EXPECT_EQ(project_of(f.vexel()).clips.at("video"), before.clips.at("video")) << id;
     }
     EXPECT_LE(f.undo_depth(), depth + 1) << "at most an entry that changed nothing is dropped";
 
     // The selected clip removed behind the panel's back: the panel goes, and a late click is nothing.
-    f.update([](app::Vexel& v) { v.project.clips.erase("video"); });
+    f.update([](app::Vexel& v) { project_of(v).clips.erase("video"); });
     EXPECT_FALSE(f.probe("tool-panel"));
     f.update([](app::Vexel& v) { app::edit_with_undo_effect_strength(v, 0.5f); });
-    EXPECT_FALSE(f.vexel().project.clips.contains("video"));
+    EXPECT_FALSE(project_of(f.vexel()).clips.contains("video"));
 }
 
 TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
@@ -436,7 +454,7 @@ TEST(ToolSections, FiltersPickALookAndItsIntensityAsOneStepEach) {
 TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {
     auto windows = std::make_shared<AnsweringWindows>();
     Editor f(every_kind_project(), windows, {1400, 1600});
-    f.update([](app::Vexel& v) { v.interactive = true; });
+    f.update([](app::Vexel& v) { interactive_of(v) = true; });
     f.open("video", app::Tool::Filters);
     const fs::path bad = f.dir.path / "broken.cube";
     std::ofstream(bad) << "LUT_3D_SIZE 2\n0 0 0\n";
@@ -460,11 +478,11 @@ TEST(ToolSections, TheLutRowAsksForAFileAndRefusesOneThatIsNoLut) {
     const fs::path elsewhere = f.dir.path / "elsewhere.cube";
     f.update([&](app::Vexel& v) {
         std::vector<std::string> with_lut;
-        for (const auto& [id, clip] : v.project.clips)
+        for (const auto& [id, clip] : project_of(v).clips)
             if (core::clip_lut(clip)) with_lut.push_back(id);
         for (const std::string& id : with_lut)
-            v.project.clips.find(id)->second.get_if<core::MediaClip>()->extra.set("lut",
-                                                                                  core::JsonValue(elsewhere.string()));
+            project_of(v).clips.find(id)->second.get_if<core::MediaClip>()->extra.set(
+                "lut", core::JsonValue(elsewhere.string()));
     });
     EXPECT_FALSE(media::load_look(elsewhere.string()));
     f.update([](app::Vexel&) {});
@@ -487,7 +505,7 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     core::Project p = every_kind_project();
     p.assets.at("v").src = file.string();
     app::Vexel v = app::Vexel::for_tests(p, {});
-    const core::MediaClip clip = opstest::media_of(v.project, "video");
+    const core::MediaClip clip = opstest::media_of(project_of(v), "video");
 
     const auto key = app::filter_thumbnail_key(v, clip);
     ASSERT_TRUE(key);
@@ -501,20 +519,20 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     EXPECT_NE(made->at(1).second.data, made->front().second.data) << "a look changes the picture";
 
     // A set for a key no longer wanted is dropped; the wanted one replaces the current set.
-    v.clip_tools->filter_thumbnails_pending = "v@1.0@0";
+    clip_tools_of(v).filter_thumbnails_pending = "v@1.0@0";
     app::finish_filter_thumbnails(v, "v@0.0@0", *made);
-    EXPECT_FALSE(v.clip_tools->filter_thumbnails);
+    EXPECT_FALSE(clip_tools_of(v).filter_thumbnails);
     app::finish_filter_thumbnails(v, "v@1.0@0", std::move(*made));
-    ASSERT_TRUE(v.clip_tools->filter_thumbnails);
-    EXPECT_FALSE(v.clip_tools->filter_thumbnails_pending);
+    ASSERT_TRUE(clip_tools_of(v).filter_thumbnails);
+    EXPECT_FALSE(clip_tools_of(v).filter_thumbnails_pending);
     EXPECT_TRUE(app::filter_thumbnail(v, "warm"));
 
     // Within the same tenth of a second the key stays; a picture uses its first frame wherever the playhead is.
-    v.playback.playhead = 0.04;
+    playback_of(v).playhead = 0.04;
     EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@0.0@0");
-    v.playback.playhead = 2.0;
+    playback_of(v).playhead = 2.0;
     EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@2.0@0");
-    EXPECT_EQ(app::filter_thumbnail_key(v, opstest::media_of(v.project, "photo"))->first, "p@0.0@0");
+    EXPECT_EQ(app::filter_thumbnail_key(v, opstest::media_of(project_of(v), "photo"))->first, "p@0.0@0");
 
     // An unreadable file: a sentence, no pictures, nothing else touched.
     const auto broken = app::make_filter_thumbnails({"/nonexistent/clip.mp4", 0.0, {}});
@@ -522,13 +540,13 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     EXPECT_EQ(broken.error(), "Couldn't read this clip's file for the filter pictures.");
 
     // A failed set is kept under its key with its sentence, so the next redraw starts no second job.
-    v.clip_tools->filter_thumbnails_pending = "v@2.0@0";
+    clip_tools_of(v).filter_thumbnails_pending = "v@2.0@0";
     app::finish_filter_thumbnails(v, "v@2.0@0", std::unexpected(broken.error()));
-    ASSERT_TRUE(v.clip_tools->filter_thumbnails);
-    EXPECT_EQ(v.clip_tools->filter_thumbnails->problem, broken.error());
+    ASSERT_TRUE(clip_tools_of(v).filter_thumbnails);
+    EXPECT_EQ(clip_tools_of(v).filter_thumbnails->problem, broken.error());
     EXPECT_FALSE(app::filter_thumbnail(v, "none"));
     app::request_filter_thumbnails(v, clip);
-    EXPECT_FALSE(v.clip_tools->filter_thumbnails_pending);
+    EXPECT_FALSE(clip_tools_of(v).filter_thumbnails_pending);
 }
 
 TEST(ToolSections, TransitionKindsLengthsEveryCutAndTheFadeOut) {
@@ -611,7 +629,7 @@ TEST(ToolSections, ThePicturesFadeOutAndTheSoundsChangeApart) {
         opstest::put(p, opstest::media("clip", "v1", 4.0, 8.0, "v"));
         Editor f(p);
         f.update([](app::Vexel& v) {
-            v.selection.selected_clip = "clip";
+            selection_of(v).selected_clip = "clip";
             app::edit_with_undo_selected_fades(v, 1.0, false);
             app::edit_with_undo_fade_out_at_end(v, 2.0);
         });
@@ -649,10 +667,10 @@ TEST(ToolSections, EffectsSwitchKindsKeepingTheirSettingsAndExplainAMissingStren
 
     // Another kind takes over strength, speed (held to its top), mix and ease.
     f.update([](app::Vexel& v) {
-        auto e = *core::clip_effect(v.project.clips.at("video"));
+        auto e = *core::clip_effect(project_of(v).clips.at("video"));
         e.mix = 0.5f;
         e.ease = 0.3f;
-        v.project.clips.at("video").get_if<core::MediaClip>()->extra.set("effect", e.to_value());
+        project_of(v).clips.at("video").get_if<core::MediaClip>()->extra.set("effect", e.to_value());
     });
     f.click("effect-vhs");
     const core::ClipEffect vhs = *core::clip_effect(f.any("video"));

@@ -21,6 +21,10 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/ops/transcript.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace tour_test {
 namespace {
@@ -71,7 +75,7 @@ struct TourFrame : MainFrame {
     fs::path marker = app::tour_marker_path(store_dir);
     TourFrame() : MainFrame({1440, 900}) {
         update([](app::Vexel& v) {
-            v.tour->tour_waiting = true;
+            tour_of(v).tour_waiting = true;
             app::start_new_project(v, app::start_kind::undecided);
         });
     }
@@ -97,15 +101,16 @@ TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
         {app::TourAction::Import, import},
         {app::TourAction::OpenTool,
          [](TourFrame& f) {
-             f.click("clip-" + f.vexel().project.clips.begin()->first);
+             f.click("clip-" + project_of(f.vexel()).clips.begin()->first);
              f.click("ctx-speed");
          }},
         {app::TourAction::MakeCaptions,
          [](TourFrame& f) {
              // The words are heard already, so the press makes the captions at once.
              f.update([](app::Vexel& v) {
-                 const std::string asset = v.project.assets.begin()->first;
-                 core::words_to_json(v.project, asset, std::vector<core::TranscriptWord>{{"Hello", 0.1, 0.5}}, "en");
+                 const std::string asset = project_of(v).assets.begin()->first;
+                 core::words_to_json(project_of(v), asset, std::vector<core::TranscriptWord>{{"Hello", 0.1, 0.5}},
+                                     "en");
              });
              f.click("rail-captions");
              f.click("make-captions");
@@ -117,15 +122,15 @@ TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
         SCOPED_TRACE(std::string(step.title));
         TourFrame f;
         if (i > 0) import(f);  // the later steps work on an imported video
-        f.update([&](app::Vexel& v) { v.tour->tour_step = static_cast<std::uint32_t>(i); });
+        f.update([&](app::Vexel& v) { tour_of(v).tour_step = static_cast<std::uint32_t>(i); });
         ASSERT_EQ(f.title(), step.title);
         ASSERT_TRUE(doing.contains(step.action)) << "no way to do this step's action";
         doing.at(step.action)(f);
         if (i + 1 < app::tour_steps.size()) {
-            EXPECT_EQ(f.vexel().tour->tour_step, i + 1);
+            EXPECT_EQ(tour_of(f.vexel()).tour_step, i + 1);
             EXPECT_EQ(f.title(), app::tour_steps[i + 1].title);
         } else {
-            EXPECT_FALSE(f.vexel().tour->tour_step);
+            EXPECT_FALSE(tour_of(f.vexel()).tour_step);
             EXPECT_FALSE(f.probe("tour"));
         }
     }
@@ -133,12 +138,12 @@ TEST(GuidedTour, EachStepMovesOnOnceItsActionIsDone) {
 
 TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     TourFrame f;
-    ASSERT_EQ(f.vexel().tour->tour_step, 0u);
+    ASSERT_EQ(tour_of(f.vexel()).tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
     // The card stands beside the import button it talks about, clear of the drawer's other buttons,
     // with the ring around it.
     const gui::Bounds import = *f.bounds("import");
-    EXPECT_EQ(f.vexel().workspace->named_bounds.at("import"), import);
+    EXPECT_EQ(workspace_of(f.vexel()).named_bounds.at("import"), import);
     const gui::Bounds card = *f.bounds("tour-card");
     EXPECT_FLOAT_EQ(card.top(), import.top());
     EXPECT_FLOAT_EQ(card.left(), import.right() + 14.0f);
@@ -152,52 +157,52 @@ TEST(GuidedTour, TheFirstProjectStartsItAndNextWalksItsStepsToDone) {
     const char* titles[] = {"Click a clip, then pick a tool", "Make captions in one click", "Export when you're done"};
     for (std::size_t step = 1; step < 4; ++step) {
         f.click("tour-next");
-        EXPECT_EQ(f.vexel().tour->tour_step, step);
+        EXPECT_EQ(tour_of(f.vexel()).tour_step, step);
         EXPECT_EQ(f.title(), titles[step - 1]);
         const std::string target(app::tour_steps[step].target);
-        ASSERT_TRUE(f.vexel().workspace->named_bounds.contains(target)) << target;
-        EXPECT_EQ(*f.bounds("tour-ring"), f.vexel().workspace->named_bounds.at(target).outset(3.0f)) << target;
+        ASSERT_TRUE(workspace_of(f.vexel()).named_bounds.contains(target)) << target;
+        EXPECT_EQ(*f.bounds("tour-ring"), workspace_of(f.vexel()).named_bounds.at(target).outset(3.0f)) << target;
     }
     EXPECT_TRUE(f.shows("Done"));
     EXPECT_FALSE(fs::exists(f.marker));
     f.click("tour-next");
-    EXPECT_FALSE(f.vexel().tour->tour_step);
+    EXPECT_FALSE(tour_of(f.vexel()).tour_step);
     EXPECT_FALSE(f.probe("tour"));
     EXPECT_EQ(shell_test::read_text(f.marker), "seen");
 
     // With the marker written, the next run's first project starts no tour.
     f.update([](app::Vexel& v) {
-        v.tour->tour_waiting = true;
+        tour_of(v).tour_waiting = true;
         app::start_new_project(v, app::start_kind::undecided);
     });
-    EXPECT_FALSE(f.vexel().tour->tour_step);
+    EXPECT_FALSE(tour_of(f.vexel()).tour_step);
 }
 
 TEST(GuidedTour, SkipAndEscapeEndItAndTheEditorUnderItStaysUsable) {
     TourFrame f;
     // The layer takes no presses of its own: the rail under it still answers.
     f.click("rail-captions");
-    EXPECT_EQ(f.vexel().panels.panel, "captions");
-    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
+    EXPECT_EQ(panels_of(f.vexel()).panel, "captions");
+    EXPECT_EQ(tour_of(f.vexel()).tour_step, 0u);
 
     f.click("tour-skip");
-    EXPECT_FALSE(f.vexel().tour->tour_step);
+    EXPECT_FALSE(tour_of(f.vexel()).tour_step);
     EXPECT_EQ(shell_test::read_text(f.marker), "seen");
 
     // Escape ends it after the welcome sheet; on Home a running tour waits, undrawn, and Escape leaves it.
     fs::remove(f.marker);
     f.update([](app::Vexel& v) {
-        v.tour->tour_step = 9;  // past the end: the last step shows
-        v.home.editor_open = false;
+        tour_of(v).tour_step = 9;  // past the end: the last step shows
+        home_of(v).editor_open = false;
     });
     EXPECT_FALSE(f.probe("tour"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_EQ(f.vexel().tour->tour_step, 9u);
-    f.update([](app::Vexel& v) { v.home.editor_open = true; });
+    EXPECT_EQ(tour_of(f.vexel()).tour_step, 9u);
+    f.update([](app::Vexel& v) { home_of(v).editor_open = true; });
     EXPECT_EQ(f.title(), "Export when you're done");
     EXPECT_TRUE(f.shows("Done"));
     f.dispatch(vexel::Dismiss{});
-    EXPECT_FALSE(f.vexel().tour->tour_step);
+    EXPECT_FALSE(tour_of(f.vexel()).tour_step);
     EXPECT_TRUE(fs::exists(f.marker));
 }
 
@@ -205,28 +210,28 @@ TEST(GuidedTour, ATargetNeverPaintedCentresTheCardWithoutARing) {
     TourFrame f;
     // In big preview the rail is not drawn, so the captions step has nothing to point at.
     f.update([](app::Vexel& v) {
-        v.frame.big_preview = true;
-        v.tour->tour_step = 2;
-        v.workspace->named_bounds.clear();
+        frame_of(v).big_preview = true;
+        tour_of(v).tour_step = 2;
+        workspace_of(v).named_bounds.clear();
     });
     EXPECT_EQ(f.title(), "Make captions in one click");
-    EXPECT_FALSE(f.vexel().workspace->named_bounds.contains("rail-captions"));
+    EXPECT_FALSE(workspace_of(f.vexel()).named_bounds.contains("rail-captions"));
     EXPECT_FALSE(f.bounds("tour-ring"));
     const gui::Bounds card = *f.bounds("tour-card");
     EXPECT_FLOAT_EQ(card.left(), (1440.0f - 310.0f) / 2.0f);
-    EXPECT_FLOAT_EQ(card.top(), f.vexel().frame.work_height / 2.0f - 75.0f);
+    EXPECT_FLOAT_EQ(card.top(), frame_of(f.vexel()).work_height / 2.0f - 75.0f);
 
     // "Show the Tour Again" from Home opens a project and starts over at the first step.
     f.update([](app::Vexel& v) {
-        v.frame.big_preview = false;
+        frame_of(v).big_preview = false;
         app::end_tour(v);
-        v.home.editor_open = false;
-        v.shortcuts->help_open = true;
+        home_of(v).editor_open = false;
+        shortcuts_of(v).help_open = true;
         app::show_tour(v);
     });
-    EXPECT_TRUE(f.vexel().home.editor_open);
-    EXPECT_FALSE(f.vexel().shortcuts->help_open);
-    EXPECT_EQ(f.vexel().tour->tour_step, 0u);
+    EXPECT_TRUE(home_of(f.vexel()).editor_open);
+    EXPECT_FALSE(shortcuts_of(f.vexel()).help_open);
+    EXPECT_EQ(tour_of(f.vexel()).tour_step, 0u);
     EXPECT_EQ(f.title(), "Add your videos here");
 }
 

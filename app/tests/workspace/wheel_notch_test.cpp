@@ -14,9 +14,11 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace wheel_notch_test {
 namespace {
@@ -166,7 +168,7 @@ TEST(WheelNotch, EveryScrollViewShowsTheControlItsEdgeCutWholeOnOneNotch) {
          }},
         {"Advanced, the video picked",
          [](app::Vexel& v) {
-             v.panels.mode = app::EditorMode::Advanced;
+             panels_of(v).mode = app::EditorMode::Advanced;
              app::select_only(v, "c1");
          }},
     };

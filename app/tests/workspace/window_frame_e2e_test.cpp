@@ -10,6 +10,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/json.hpp"
 #include "tests/support/editor_window.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace window_frame_e2e_test {
 namespace {
@@ -80,8 +81,8 @@ TEST(WindowFrameE2E, BlankProjectThroughTheFormatChooserLooksAsRenderedHeadless)
     const core::JsonValue* zoom = member(*state, "zoom");
     ASSERT_TRUE(zoom && zoom->is_number());
     headless.update([z = static_cast<float>(zoom->as_double())](app::Vexel& v) {
-        v.timeline->timeline_zoom = z;
-        v.timeline->pending_fit = false;
+        timeline_of(v).timeline_zoom = z;
+        timeline_of(v).pending_fit = false;
     });
     const gui::BgraImage expected = headless.kit.t.snapshot();
 

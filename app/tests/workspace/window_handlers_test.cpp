@@ -14,11 +14,17 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace window_handlers_test {
 namespace {
@@ -46,51 +52,51 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
     const std::vector<Row> rows{
         {"rail-media", true,
          [](app::Vexel& v) {
-             v.panels.panel = "text";
-             v.workspace->drawer_open = false;
+             panels_of(v).panel = "text";
+             workspace_of(v).drawer_open = false;
          },
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.panels.panel, "media");
-             EXPECT_TRUE(v.workspace->drawer_open);
+             EXPECT_EQ(panels_of(v).panel, "media");
+             EXPECT_TRUE(workspace_of(v).drawer_open);
          }},
-        {"rail-audio", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "audio"); }},
-        {"rail-stickers", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "stickers"); }},
-        {"rail-stickers", true, [](app::Vexel& v) { v.panels.panel = "infographic"; },
-         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "infographic") << "the diagrams page stays"; }},
-        {"rail-captions", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "captions"); }},
-        {"rail-captions", true, [](app::Vexel& v) { v.panels.panel = "words"; },
-         [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "words") << "the transcript page stays"; }},
-        {"rail-text", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(v.panels.panel, "text"); }},
+        {"rail-audio", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "audio"); }},
+        {"rail-stickers", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "stickers"); }},
+        {"rail-stickers", true, [](app::Vexel& v) { panels_of(v).panel = "infographic"; },
+         [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "infographic") << "the diagrams page stays"; }},
+        {"rail-captions", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "captions"); }},
+        {"rail-captions", true, [](app::Vexel& v) { panels_of(v).panel = "words"; },
+         [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "words") << "the transcript page stays"; }},
+        {"rail-text", true, nothing, [](const app::Vexel& v) { EXPECT_EQ(panels_of(v).panel, "text"); }},
         // The top bar's name opens the project menu for the open project (no id).
         {"project-name", true, nothing,
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.home.project_menu);
-             EXPECT_TRUE(v.home.project_menu->id.empty());
+             ASSERT_TRUE(home_of(v).project_menu);
+             EXPECT_TRUE(home_of(v).project_menu->id.empty());
          }},
-        {"format-button", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_menu_open); }},
-        {"format-button", true, [](app::Vexel& v) { v.frame.format_menu_open = true; },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.format_menu_open); }},
-        {"tl-add-track", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.timeline->context_menu); }},
-        {"tl-follow", true, [](app::Vexel& v) { v.timeline->follow_playhead = true; },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.timeline->follow_playhead); }},
+        {"format-button", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(frame_of(v).format_menu_open); }},
+        {"format-button", true, [](app::Vexel& v) { frame_of(v).format_menu_open = true; },
+         [](const app::Vexel& v) { EXPECT_FALSE(frame_of(v).format_menu_open); }},
+        {"tl-add-track", true, nothing, [](const app::Vexel& v) { EXPECT_TRUE(timeline_of(v).context_menu); }},
+        {"tl-follow", true, [](app::Vexel& v) { timeline_of(v).follow_playhead = true; },
+         [](const app::Vexel& v) { EXPECT_FALSE(timeline_of(v).follow_playhead); }},
         {"tl-magnet", true, nothing,
          [](const app::Vexel& v) {
-             EXPECT_EQ(v.project.settings.magnetic, true);
-             EXPECT_EQ(v.history->undo.size(), 1u);
-             EXPECT_DOUBLE_EQ(v.project.clips.at("c2").start(), 2.0) << "the main track's gap closed";
-             EXPECT_EQ(v.status.text, app::magnet_on_text);
+             EXPECT_EQ(project_of(v).settings.magnetic, true);
+             EXPECT_EQ(history_of(v).undo.size(), 1u);
+             EXPECT_DOUBLE_EQ(project_of(v).clips.at("c2").start(), 2.0) << "the main track's gap closed";
+             EXPECT_EQ(status_of(v).text, app::magnet_on_text);
          }},
-        {"nav-templates", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates->gallery_open); }},
-        {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.templates->gallery_open); }},
-        {"nav-brand", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.brand_kit_open); }},
-        {"start-blank", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(v.frame.format_chooser_open); }},
+        {"nav-templates", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(templates_of(v).gallery_open); }},
+        {"start-template", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(templates_of(v).gallery_open); }},
+        {"nav-brand", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(frame_of(v).brand_kit_open); }},
+        {"start-blank", false, nothing, [](const app::Vexel& v) { EXPECT_TRUE(frame_of(v).format_chooser_open); }},
         {"paste-look-cancel", true,
          [](app::Vexel& v) {
-             v.clip_commands.copied_look = v.project.clips.at("c1");
+             clip_commands_of(v).copied_look = project_of(v).clips.at("c1");
              app::select_only(v, "c2");
-             v.clip_commands.paste_look_open = true;
+             clip_commands_of(v).paste_look_open = true;
          },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.clip_commands.paste_look_open); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(clip_commands_of(v).paste_look_open); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.element);
@@ -105,33 +111,33 @@ TEST(WindowHandlers, EachClickChangesWhatItsRowSays) {
 TEST(WindowHandlers, SheetAndDialogSwitches) {
     const std::vector<Row> rows{
         {"brand-x", false, [](app::Vexel& v) { app::open_brand_panel(v); },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(frame_of(v).brand_kit_open); }},
         {"brand-done", false, [](app::Vexel& v) { app::open_brand_panel(v); },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.frame.brand_kit_open); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(frame_of(v).brand_kit_open); }},
         {"posts-x", true, [](app::Vexel& v) { app::open_posts_panel(v); },
-         [](const app::Vexel& v) { EXPECT_FALSE(v.posts->panel_open); }},
+         [](const app::Vexel& v) { EXPECT_FALSE(posts_of(v).panel_open); }},
         {"post-model-account", true, [](app::Vexel& v) { app::open_posts_panel(v); },
-         [](const app::Vexel& v) { EXPECT_EQ(v.posts->quality, app::PostQuality::Account); }},
+         [](const app::Vexel& v) { EXPECT_EQ(posts_of(v).quality, app::PostQuality::Account); }},
         {"support-credits", true,
          [](app::Vexel& v) {
              app::open_help(v);
              app::choose_help_tab(v, 2);
          },
-         [](const app::Vexel& v) { EXPECT_TRUE(v.help->credits_open); }},
+         [](const app::Vexel& v) { EXPECT_TRUE(help_of(v).credits_open); }},
         {"rate-share", true, [](app::Vexel& v) { app::open_rating_dialog(v); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help->rating);
-             EXPECT_TRUE(v.help->rating->share);
+             ASSERT_TRUE(help_of(v).rating);
+             EXPECT_TRUE(help_of(v).rating->share);
          }},
         {"report-include", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help->report);
-             EXPECT_FALSE(v.help->report->include);
+             ASSERT_TRUE(help_of(v).report);
+             EXPECT_FALSE(help_of(v).report->include);
          }},
         {"report-see", true, [](app::Vexel& v) { app::open_problem_report(v, ""); },
          [](const app::Vexel& v) {
-             ASSERT_TRUE(v.help->report);
-             EXPECT_TRUE(v.help->report->show_details);
+             ASSERT_TRUE(help_of(v).report);
+             EXPECT_TRUE(help_of(v).report->show_details);
          }},
     };
     for (const Row& row : rows) {
@@ -148,9 +154,9 @@ TEST(WindowHandlers, TheMagnetTurnedOffSaysSoAndIsOneStepToo) {
     p.settings.magnetic = true;
     MainFrame f({1440, 900}, true, std::move(p));
     f.click("tl-magnet");
-    EXPECT_EQ(f.vexel().project.settings.magnetic, false);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
-    EXPECT_EQ(f.vexel().status.text, "Magnet off: clips stay where you put them, and deleting leaves a gap.");
+    EXPECT_EQ(project_of(f.vexel()).settings.magnetic, false);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
+    EXPECT_EQ(status_of(f.vexel()).text, "Magnet off: clips stay where you put them, and deleting leaves a gap.");
 }
 
 }  // namespace

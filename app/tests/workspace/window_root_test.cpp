@@ -28,7 +28,7 @@ extern "C" {
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/json.hpp"
@@ -36,6 +36,13 @@ extern "C" {
 #include "gui/keys_focus.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace window_root_test {
 namespace {
@@ -54,8 +61,8 @@ struct RootRig {
         app::register_key_bindings(a, app::keymap());
         view = app::new_test_vexel(a, core::new_project("Root test"), {.store_dir = store.path / "Projects"});
         view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.menus->menu_bar_on = true;
-            v.home.editor_open = editor;
+            menus_of(v).menu_bar_on = true;
+            home_of(v).editor_open = editor;
         });
         window = kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
         frame_watch = app::watch_frames(a, window);  // as the QA port counts the window's frames
@@ -84,38 +91,38 @@ TEST(RootMenuBar, TabsOpenSwitchAndCloseAndAnEntryFiresOnce) {
     // Hovering over the tabs with no menu open opens nothing.
     rig.kit.t.mouse_move(rig.centre("menu-0"));
     rig.kit.t.mouse_move(rig.centre("menu-1"));
-    EXPECT_FALSE(rig.v().menus->open_menu);
+    EXPECT_FALSE(menus_of(rig.v()).open_menu);
 
     rig.kit.t.click(rig.centre("menu-1"));
-    ASSERT_EQ(rig.v().menus->open_menu, 1u);
+    ASSERT_EQ(menus_of(rig.v()).open_menu, 1u);
     // The list stands under the tab's painted left edge.
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, rig.at("menu-1").origin.x);
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.y, 28);
 
     rig.kit.t.mouse_move(rig.centre("menu-2"));
-    EXPECT_EQ(rig.v().menus->open_menu, 2u) << "hovering switches while a menu is open";
+    EXPECT_EQ(menus_of(rig.v()).open_menu, 2u) << "hovering switches while a menu is open";
     EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, rig.at("menu-2").origin.x);
     rig.kit.t.click(rig.centre("menu-2"));
-    EXPECT_EQ(rig.v().menus->open_menu, 2u) << "the click that ends the move does not close what the move opened";
+    EXPECT_EQ(menus_of(rig.v()).open_menu, 2u) << "the click that ends the move does not close what the move opened";
     rig.kit.t.click(rig.centre("menu-2"));
-    EXPECT_FALSE(rig.v().menus->open_menu) << "a click on the open tab closes it";
+    EXPECT_FALSE(menus_of(rig.v()).open_menu) << "a click on the open tab closes it";
 
     // Clicking another tab while one is open switches in one click.
     rig.kit.t.click(rig.centre("menu-0"));
     rig.kit.t.click(rig.centre("menu-2"));
-    ASSERT_EQ(rig.v().menus->open_menu, 2u);
+    ASSERT_EQ(menus_of(rig.v()).open_menu, 2u);
 
     // View > Zoom In: the menu closes and the action runs exactly once.
-    const float zoom = rig.v().timeline->timeline_zoom;
+    const float zoom = timeline_of(rig.v()).timeline_zoom;
     rig.kit.t.click(rig.centre("menu-item-2"));
-    EXPECT_FALSE(rig.v().menus->open_menu);
-    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom * 1.5f);
+    EXPECT_FALSE(menus_of(rig.v()).open_menu);
+    EXPECT_FLOAT_EQ(timeline_of(rig.v()).timeline_zoom, zoom * 1.5f);
 
     // A press outside the list closes the menu and runs nothing.
     rig.kit.t.click(rig.centre("menu-1"));
     rig.kit.t.click({900, 600});
-    EXPECT_FALSE(rig.v().menus->open_menu);
-    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom * 1.5f);
+    EXPECT_FALSE(menus_of(rig.v()).open_menu);
+    EXPECT_FLOAT_EQ(timeline_of(rig.v()).timeline_zoom, zoom * 1.5f);
 }
 
 TEST(RootMenuBar, ShortcutTextsAndSeparatorsInTheRunningIndex) {
@@ -146,15 +153,15 @@ TEST(RootMenuBar, ShortWindowsShowTheMenuButtonAndATabRow) {
         RootRig rig({1280, 789}, editor);
         EXPECT_FALSE(rig.shown("menu-bar"));
         rig.kit.t.click(rig.centre("menu-burger"));
-        ASSERT_EQ(rig.v().menus->open_menu, 0u);
+        ASSERT_EQ(menus_of(rig.v()).open_menu, 0u);
         EXPECT_FLOAT_EQ(rig.at("menu-list").origin.x, 8);
         EXPECT_FLOAT_EQ(rig.at("menu-list").origin.y, 50);
         rig.kit.t.click(rig.centre("menu-tab-3"));
-        EXPECT_EQ(rig.v().menus->open_menu, 3u);
+        EXPECT_EQ(menus_of(rig.v()).open_menu, 3u);
         rig.kit.t.click(rig.centre("menu-tab-3"));
-        EXPECT_EQ(rig.v().menus->open_menu, 3u) << "a second click on a narrow tab keeps it open";
+        EXPECT_EQ(menus_of(rig.v()).open_menu, 3u) << "a second click on a narrow tab keeps it open";
         rig.kit.t.click(rig.centre("menu-burger"));
-        EXPECT_FALSE(rig.v().menus->open_menu);
+        EXPECT_FALSE(menus_of(rig.v()).open_menu);
     }
     RootRig exact({1280, 790});
     EXPECT_TRUE(exact.shown("menu-bar"));
@@ -163,41 +170,41 @@ TEST(RootMenuBar, ShortWindowsShowTheMenuButtonAndATabRow) {
 
 TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     RootRig rig({1440, 900}, false);
-    const float zoom = rig.v().timeline->timeline_zoom;
+    const float zoom = timeline_of(rig.v()).timeline_zoom;
     rig.keys("secondary-= m");
-    EXPECT_FLOAT_EQ(rig.v().timeline->timeline_zoom, zoom) << "no editor keys on Home";
-    EXPECT_TRUE(rig.v().project.markers.empty());
+    EXPECT_FLOAT_EQ(timeline_of(rig.v()).timeline_zoom, zoom) << "no editor keys on Home";
+    EXPECT_TRUE(project_of(rig.v()).markers.empty());
 
     rig.keys("secondary-n");
-    ASSERT_TRUE(rig.v().home.editor_open) << "Ctrl+N works on Home";
+    ASSERT_TRUE(home_of(rig.v()).editor_open) << "Ctrl+N works on Home";
     rig.keys("secondary-=");
-    EXPECT_GT(rig.v().timeline->timeline_zoom, zoom);
+    EXPECT_GT(timeline_of(rig.v()).timeline_zoom, zoom);
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 1u);
-    EXPECT_EQ(rig.v().history->undo.size(), 1u);
+    EXPECT_EQ(project_of(rig.v()).markers.size(), 1u);
+    EXPECT_EQ(history_of(rig.v()).undo.size(), 1u);
     rig.keys("secondary-z");
-    EXPECT_TRUE(rig.v().project.markers.empty());
+    EXPECT_TRUE(project_of(rig.v()).markers.empty());
 
     // Escape: the menu first, then the overlay, then the selection.
     rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        v.selection.selected_clip = "c1";
+        selection_of(v).selected_clip = "c1";
         cx.notify();
     });
     rig.keys("shift-/");
-    ASSERT_TRUE(rig.v().shortcuts->help_open);
+    ASSERT_TRUE(shortcuts_of(rig.v()).help_open);
     rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        v.menus->open_menu = 1;
+        menus_of(v).open_menu = 1;
         cx.notify();
     });
     rig.kit.t.run_until_parked();  // Escape closes what the window shows on top
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().menus->open_menu);
-    EXPECT_TRUE(rig.v().shortcuts->help_open);
+    EXPECT_FALSE(menus_of(rig.v()).open_menu);
+    EXPECT_TRUE(shortcuts_of(rig.v()).help_open);
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts->help_open);
-    EXPECT_TRUE(rig.v().selection.selected_clip);
+    EXPECT_FALSE(shortcuts_of(rig.v()).help_open);
+    EXPECT_TRUE(selection_of(rig.v()).selected_clip);
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().selection.selected_clip);
+    EXPECT_FALSE(selection_of(rig.v()).selected_clip);
 }
 
 // A title added for typing, then another clip selected: the title's words field is gone but kept the
@@ -208,7 +215,7 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
     gui::Window& w = rig.kit.t.main_window();
     std::optional<std::string> other;
     rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        v.playback.playhead = 1.0;
+        playback_of(v).playhead = 1.0;
         other = app::add_title(v, {}, "Other");
         (void)app::add_title(v, {}, "Hello", &w);  // its words field takes the focus
         cx.notify();
@@ -217,7 +224,7 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
     ASSERT_TRUE(other);
     ASSERT_TRUE(gui::focus_shown(w)) << "the new title's words field has the focus";
     rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        v.selection.selected_clip = *other;
+        selection_of(v).selected_clip = *other;
         cx.notify();
     });
     rig.kit.t.run_until_parked();
@@ -225,20 +232,20 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
     ASSERT_FALSE(gui::focus_shown(w)) << "the field that held the focus is no longer drawn";
 
     rig.kit.t.click(rig.centre("menu-0"));
-    ASSERT_EQ(rig.v().menus->open_menu, 0u);
-    const std::size_t edits = rig.v().history->undo.size();
-    const std::size_t clips = rig.v().project.clips.size();
+    ASSERT_EQ(menus_of(rig.v()).open_menu, 0u);
+    const std::size_t edits = history_of(rig.v()).undo.size();
+    const std::size_t clips = project_of(rig.v()).clips.size();
     for (const char* k : {"s", "m", "s", "w", "delete"}) rig.keys(k);
-    EXPECT_EQ(rig.v().history->undo.size(), edits) << "keys behind the open menu edited the project";
-    EXPECT_EQ(rig.v().project.clips.size(), clips);
-    EXPECT_TRUE(rig.v().project.markers.empty());
-    EXPECT_EQ(rig.v().menus->open_menu, 0u) << "the menu stays open";
+    EXPECT_EQ(history_of(rig.v()).undo.size(), edits) << "keys behind the open menu edited the project";
+    EXPECT_EQ(project_of(rig.v()).clips.size(), clips);
+    EXPECT_TRUE(project_of(rig.v()).markers.empty());
+    EXPECT_EQ(menus_of(rig.v()).open_menu, 0u) << "the menu stays open";
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().menus->open_menu);
+    EXPECT_FALSE(menus_of(rig.v()).open_menu);
     // With the menu closed the keys edit again, Delete too: no field takes it.
     rig.keys("delete");
-    EXPECT_EQ(rig.v().project.clips.size(), clips - 1) << "Delete reaches the selected clip";
-    EXPECT_FALSE(rig.v().project.clips.contains(*other));
+    EXPECT_EQ(project_of(rig.v()).clips.size(), clips - 1) << "Delete reaches the selected clip";
+    EXPECT_FALSE(project_of(rig.v()).clips.contains(*other));
 }
 
 // The root's handlers are kept between frames: the same table while nothing that chooses them
@@ -259,34 +266,34 @@ TEST(RootKeys, TheKeptHandlerTableFollowsWhatChoosesTheHandlers) {
     };
     const auto* editor = table();
     ASSERT_NE(editor, nullptr);
-    redraw([](app::Vexel& v) { v.playback.playhead = 1.0; });
+    redraw([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
     EXPECT_EQ(table(), editor) << "an unchanged state keeps its table";
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 1u);
+    EXPECT_EQ(project_of(rig.v()).markers.size(), 1u);
 
     // Big preview keeps every editor key, and the same table.
     redraw([](app::Vexel& v) {
-        v.frame.big_preview = true;
-        v.playback.playhead = 3.0;
+        frame_of(v).big_preview = true;
+        playback_of(v).playhead = 3.0;
     });
     EXPECT_EQ(table(), editor);
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 2u);
+    EXPECT_EQ(project_of(rig.v()).markers.size(), 2u);
     rig.keys("f");
-    EXPECT_FALSE(rig.v().frame.big_preview);
+    EXPECT_FALSE(frame_of(rig.v()).big_preview);
 
     // An open overlay holds every key but Escape.
     rig.keys("shift-/");
-    ASSERT_TRUE(rig.v().shortcuts->help_open);
+    ASSERT_TRUE(shortcuts_of(rig.v()).help_open);
     EXPECT_NE(table(), editor);
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 2u);
+    EXPECT_EQ(project_of(rig.v()).markers.size(), 2u);
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts->help_open);
+    EXPECT_FALSE(shortcuts_of(rig.v()).help_open);
     EXPECT_EQ(table(), editor) << "back to the editor's own table";
-    redraw([](app::Vexel& v) { v.playback.playhead = 2.0; });  // a marker more, not on the others
+    redraw([](app::Vexel& v) { playback_of(v).playhead = 2.0; });  // a marker more, not on the others
     rig.keys("m");
-    EXPECT_EQ(rig.v().project.markers.size(), 3u);
+    EXPECT_EQ(project_of(rig.v()).markers.size(), 3u);
 }
 
 TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
@@ -297,19 +304,19 @@ TEST(RootKeys, CaptureTakesEveryPressThenGivesTheBindingsBack) {
     rig.kit.t.click(rig.centre("help-shortcuts"));
     rig.kit.t.run_until_parked();
     rig.kit.t.click(rig.centre("key-loop-add"));
-    EXPECT_TRUE(rig.v().shortcuts->capture.waits_on_add("loop"));
+    EXPECT_TRUE(shortcuts_of(rig.v()).capture.waits_on_add("loop"));
     EXPECT_TRUE(keyboard.keymap().bindings().empty());
 
     // Escape ends the capture and changes nothing; the overlay stays.
     rig.keys("escape");
-    EXPECT_FALSE(rig.v().shortcuts->capture.running());
-    EXPECT_TRUE(rig.v().shortcuts->help_open);
+    EXPECT_FALSE(shortcuts_of(rig.v()).capture.running());
+    EXPECT_TRUE(shortcuts_of(rig.v()).help_open);
     EXPECT_EQ(keyboard.keymap().bindings().size(), all);
 
     // Space is captured, not played, and leaves the command that had it.
     rig.kit.t.click(rig.centre("key-loop-add"));
     rig.keys("space");
-    EXPECT_FALSE(rig.v().playback.playing);
+    EXPECT_FALSE(playback_of(rig.v()).playing);
     EXPECT_EQ(app::keymap().current_keys("loop"), (std::vector<std::string>{"secondary-l", "space"}));
     EXPECT_TRUE(app::keymap().current_keys("play").empty());
     // Ctrl+S replaces a chip's key instead of saving.
@@ -458,11 +465,11 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
         rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
     set([](app::Vexel& v) {
-        v.imports.pending_imports = 2;
-        v.timeline->focus.zoom_box.mode = app::ZoomBoxState::Mode::New;  // "Zoom on a spot" waits for a box
-        v.stage->preview_copy_progress = {{"a.mp4", 0.25}, {"b.mp4", 0.75}};
-        v.exporting->panel.emplace();
-        v.exporting->panel->quality = {720, 59940, core::QualityLevel::High, core::ExportFormat::Hevc};
+        imports_of(v).pending_imports = 2;
+        timeline_of(v).focus.zoom_box.mode = app::ZoomBoxState::Mode::New;  // "Zoom on a spot" waits for a box
+        stage_of(v).preview_copy_progress = {{"a.mp4", 0.25}, {"b.mp4", 0.75}};
+        exporting_of(v).panel.emplace();
+        exporting_of(v).panel->quality = {720, 59940, core::QualityLevel::High, core::ExportFormat::Hevc};
     });
     core::JsonObject s = state();
     EXPECT_EQ(s.find("importing")->as_double(), 2.0);
@@ -476,18 +483,18 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     EXPECT_TRUE(s.find("exportSize")->as_string().starts_with("00:00 long · ")) << s.find("exportSize")->as_string();
 
     set([](app::Vexel& v) {
-        v.exporting->panel->screen = app::ExportRunning{.output = "/tmp/out.mp4", .progress = 0.5};
+        exporting_of(v).panel->screen = app::ExportRunning{.output = "/tmp/out.mp4", .progress = 0.5};
     });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"rendering","progress":0.5,"path":"/tmp/out.mp4"})");
-    set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
+    set([](app::Vexel& v) { exporting_of(v).panel->screen = app::ExportFailed{"The disk is full.", AVERROR(ENOSPC)}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"failed","why":"The disk is full.","sentence":"There isn't enough free space on that drive. )"
               R"(Free some up, or save somewhere else, and try again."})");
-    set([](app::Vexel& v) { v.exporting->panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
+    set([](app::Vexel& v) { exporting_of(v).panel->screen = app::ExportDone{"/tmp/out.mp4"}; });
     EXPECT_EQ(core::json_to_string(*state().find("export"), core::JsonStyle::compact),
               R"({"phase":"done","path":"/tmp/out.mp4"})");
-    set([](app::Vexel& v) { v.exporting->panel->notice = "clip.mp4 couldn't be read cleanly from 0:09 to 0:16."; });
+    set([](app::Vexel& v) { exporting_of(v).panel->notice = "clip.mp4 couldn't be read cleanly from 0:09 to 0:16."; });
     EXPECT_EQ(
         core::json_to_string(*state().find("export"), core::JsonStyle::compact),
         R"({"phase":"done","path":"/tmp/out.mp4","note":"clip.mp4 couldn't be read cleanly from 0:09 to 0:16."})");
@@ -495,14 +502,14 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     // The samples bar counts only while nothing was done or undone since it came.
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
-        v.templates->sample_apply = app::SampleApply{"t", 0, v.history->undo.size(), std::nullopt};
+        templates_of(v).sample_apply = app::SampleApply{"t", 0, history_of(v).undo.size(), std::nullopt};
     });
     EXPECT_TRUE(state().find("sampleBar")->as_bool());
-    set([](app::Vexel& v) { v.history->redo.resize(1); });
+    set([](app::Vexel& v) { history_of(v).redo.resize(1); });
     EXPECT_FALSE(state().find("sampleBar")->as_bool());
     set([](app::Vexel& v) {
-        v.history->redo.clear();
-        v.exporting->panel.reset();
+        history_of(v).redo.clear();
+        exporting_of(v).panel.reset();
     });
 }
 
@@ -518,7 +525,7 @@ TEST(RootQaState, TheMainClipsOfALargeProjectAreTheWalksInItsOrder) {
         return ids;
     };
     const auto walked = [&] {
-        const core::Project& p = rig.v().project;
+        const core::Project& p = project_of(rig.v());
         std::vector<std::pair<double, std::string>> found;
         for (const auto& [id, clip] : p.clips)
             if (clip.track_id() == p.tracks[1].id) found.emplace_back(clip.start(), id);
@@ -528,18 +535,18 @@ TEST(RootQaState, TheMainClipsOfALargeProjectAreTheWalksInItsOrder) {
         return ids;
     };
     rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
-        ASSERT_EQ(v.project.tracks[1].kind, core::TrackKind::Video);
+        ASSERT_EQ(project_of(v).tracks[1].kind, core::TrackKind::Video);
         // Ids out of time order, starts given twice, and clips of the sound track among them.
         for (int i = 0; i < 3000; ++i) {
             core::MediaClip c;
             c.id = "c" + std::to_string((i * 7919) % 3000);
-            c.track_id = v.project.tracks[i % 3 == 0 ? 2 : 1].id;
+            c.track_id = project_of(v).tracks[i % 3 == 0 ? 2 : 1].id;
             c.start = double(i / 2);
             c.duration = 0.5;
-            v.project.clips[c.id] = core::Clip(c);
+            project_of(v).clips[c.id] = core::Clip(c);
         }
-        core::end_edits(v.project);
-        app::keep_clip_index(v, std::make_shared<const core::ClipIndex>(v.project));
+        core::end_edits(project_of(v));
+        app::keep_clip_index(v, std::make_shared<const core::ClipIndex>(project_of(v)));
     });
     ASSERT_NE(app::current_clip_index(rig.v()), nullptr);
     EXPECT_EQ(main_clips(), walked());

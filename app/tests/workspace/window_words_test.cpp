@@ -12,7 +12,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/library/free_library.hpp"
@@ -27,6 +27,19 @@
 #include "core/ops/queries.hpp"
 #include "tests/support/sound_server.hpp"
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace window_words_test {
 namespace {
@@ -56,7 +69,7 @@ TEST(Names, TheMusicTrackIsMusicInBothModes) {
     MainFrame f({1440, 900}, true, project_with_song());
     EXPECT_TRUE(f.shows("Music"));
     EXPECT_FALSE(f.shows("Audio 1"));
-    f.update([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    f.update([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; });
     // Advanced names the track and says, beneath, what Simple calls it.
     EXPECT_TRUE(f.shows("Audio 1"));
     EXPECT_TRUE(f.probe("track-word-2"));
@@ -102,21 +115,21 @@ TEST(Names, HelpNamesEachToolAsTheToolStripDoes) {
 TEST(Messages, RecordingSetupWithoutAMicrophoneUnticksItAndSaysWhy) {
     MainFrame f({1440, 900}, true, project_with_song());
     f.update([](app::Vexel& v) {
-        v.screen_rec->services.microphone_found = [] { return false; };
-        v.screen_rec->services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
+        screen_rec_of(v).services.microphone_found = [] { return false; };
+        screen_rec_of(v).services.list_cameras = [] { return std::vector<media::CameraDevice>{}; };
         app::open_record_setup(v);
     });
-    ASSERT_TRUE(f.vexel().screen_rec->pending);
-    EXPECT_FALSE(f.vexel().screen_rec->pending->mic);
+    ASSERT_TRUE(screen_rec_of(f.vexel()).pending);
+    EXPECT_FALSE(screen_rec_of(f.vexel()).pending->mic);
     EXPECT_TRUE(f.probe("record-mic-missing"));
     EXPECT_TRUE(f.shows(std::string(app::no_microphone_note)));
     // With a microphone the saved choice (on) holds and nothing is said.
     f.update([](app::Vexel& v) {
         app::close_record_setup(v);
-        v.screen_rec->services.microphone_found = [] { return true; };
+        screen_rec_of(v).services.microphone_found = [] { return true; };
         app::open_record_setup(v);
     });
-    EXPECT_TRUE(f.vexel().screen_rec->pending->mic);
+    EXPECT_TRUE(screen_rec_of(f.vexel()).pending->mic);
     EXPECT_FALSE(f.probe("record-mic-missing"));
 }
 
@@ -150,14 +163,14 @@ TEST(Messages, TheLibrarysTermsStandAboveItsTabsWithOrWithoutTheLibrary) {
     f.update([&](app::Vexel& v) {
         auto loaded = app::load_free_library_index(folder);
         ASSERT_TRUE(loaded) << loaded.error();
-        v.drawers->library = std::move(*loaded);
+        drawers_of(v).library = std::move(*loaded);
         app::set_drawer_page(v, app::DrawerPage::Audio);
-        v.workspace->drawer_open = true;
+        workspace_of(v).drawer_open = true;
     });
     // The person's own song reads its length as on its media tile: 7.6 s is 00:08.
     EXPECT_TRUE(f.shows("00:08"));
     for (const bool installed : {true, false}) {
-        if (!installed) f.update([](app::Vexel& v) { v.drawers->library = app::LoadedLibrary{}; });
+        if (!installed) f.update([](app::Vexel& v) { drawers_of(v).library = app::LoadedLibrary{}; });
         const auto mine = f.bounds("your-music");
         const auto tab = f.bounds("audio-tab-music");
         const auto terms = f.bounds("audio-terms");
@@ -169,14 +182,14 @@ TEST(Messages, TheLibrarysTermsStandAboveItsTabsWithOrWithoutTheLibrary) {
 
 TEST(Messages, ATransitionWithNothingBeforeItSaysWhatItWillLookLike) {
     app::Vexel v = app::Vexel::for_tests(project_with_song(), {});
-    v.project.clips.insert_or_assign("c2", core::Clip(clip_on(v.project, "c2", "Video 1", 7.6, 4.0, "vid")));
-    v.project.clips.insert_or_assign("c3", core::Clip(clip_on(v.project, "c3", "Video 1", 14.0, 4.0, "vid")));
+    project_of(v).clips.insert_or_assign("c2", core::Clip(clip_on(project_of(v), "c2", "Video 1", 7.6, 4.0, "vid")));
+    project_of(v).clips.insert_or_assign("c3", core::Clip(clip_on(project_of(v), "c3", "Video 1", 14.0, 4.0, "vid")));
     core::Track upper;
     upper.id = "upper";
     upper.name = "Video 2";
     upper.kind = core::TrackKind::Video;
-    v.project.tracks.insert(v.project.tracks.begin() + 1, upper);
-    v.project.clips.insert_or_assign("pip", core::Clip(clip_on(v.project, "pip", "Video 2", 2.0, 3.0, "vid")));
+    project_of(v).tracks.insert(project_of(v).tracks.begin() + 1, upper);
+    project_of(v).clips.insert_or_assign("pip", core::Clip(clip_on(project_of(v), "pip", "Video 2", 2.0, 3.0, "vid")));
     struct Case {
         const char* clip;
         std::string background;
@@ -192,13 +205,13 @@ TEST(Messages, ATransitionWithNothingBeforeItSaysWhatItWillLookLike) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.clip);
-        v.project.settings.background = c.background;
-        v.status.text.clear();
+        project_of(v).settings.background = c.background;
+        status_of(v).text.clear();
         app::select_only(v, c.clip);
         app::edit_with_undo_transition_in(v, core::TransitionKind::Slide, 0.5, false);
         app::note_held_last_frame(v);
-        EXPECT_EQ(app::transition_from_nothing_text(v, v.project.clips.at(c.clip)), c.says);
-        EXPECT_EQ(v.status.text, c.says.value_or(""));
+        EXPECT_EQ(app::transition_from_nothing_text(v, project_of(v).clips.at(c.clip)), c.says);
+        EXPECT_EQ(status_of(v).text, c.says.value_or(""));
     }
     // The tool's panel says it too, for as long as the transition is there.
     MainFrame f({1440, 900}, true, project_with_song());
@@ -216,7 +229,7 @@ TEST(Messages, ShowMeRingsThePlaceItOpened) {
     f.update([](app::Vexel& v) {
         app::select_only(v, "c1");
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
-        v.shortcuts->help_open = true;
+        shortcuts_of(v).help_open = true;
         app::show_me(v, 3);
     });
     EXPECT_TRUE(f.probe("text-drawer"));
@@ -233,7 +246,7 @@ TEST(Messages, ShowMeRingsThePlaceItOpened) {
     // The ring takes no clicks: the tab under it still works.
     f.click("rail-media");
     f.click("rail-text");
-    EXPECT_EQ(f.vexel().panels.panel, "text");
+    EXPECT_EQ(panels_of(f.vexel()).panel, "text");
     f.wait(app::show_me_point_lifetime);
     EXPECT_FALSE(f.probe("show-me-ring"));
 

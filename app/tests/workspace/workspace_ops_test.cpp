@@ -28,7 +28,7 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/tests/workspace/framing_support.hpp"
@@ -46,6 +46,23 @@
 #include "app/shell/settings_files.hpp"
 #include "core/frame_format.hpp"
 #include "core/motion/keyframes.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace workspace_ops_test {
 namespace {
@@ -77,14 +94,14 @@ TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
     };
     for (const Case& c : cases) {
         app::Vexel v = view();
-        v.menus->window_width = c.width;
-        v.frame.right_panel_tab = c.ask ? 1 : 0;
-        if (c.selected) v.selection.selected_clip = "video";
-        v.workspace->drawer_open = c.drawer_open;
-        v.tour->tour_step = c.tour;
+        menus_of(v).window_width = c.width;
+        frame_of(v).right_panel_tab = c.ask ? 1 : 0;
+        if (c.selected) selection_of(v).selected_clip = "video";
+        workspace_of(v).drawer_open = c.drawer_open;
+        tour_of(v).tour_step = c.tour;
         EXPECT_EQ(app::drawer_allowed(v), c.drawer) << c.what;
         EXPECT_EQ(app::side_panel_shown(v), c.panel) << c.what;
-        v.home.editor_open = true;
+        home_of(v).editor_open = true;
         EXPECT_EQ(app::right_panel_room(v), c.panel ? 300.0f : 0.0f) << c.what;
     }
 }
@@ -110,10 +127,10 @@ TEST(WorkspaceLayout, RailOpensPagesAndKeepsTheSubPageOfAnActiveButton) {
     };
     for (const Step& s : steps) {
         app::set_drawer_page(v, s.before);
-        v.workspace->drawer_open = false;
+        workspace_of(v).drawer_open = false;
         app::rail_click(v, by_id(s.click));
         EXPECT_EQ(app::drawer_page(v), s.after) << s.click;
-        EXPECT_TRUE(v.workspace->drawer_open) << s.click;
+        EXPECT_TRUE(workspace_of(v).drawer_open) << s.click;
     }
     app::set_drawer_page(v, app::DrawerPage::Words);
     EXPECT_TRUE(app::rail_button_active(v, by_id("rail-captions")));
@@ -121,7 +138,7 @@ TEST(WorkspaceLayout, RailOpensPagesAndKeepsTheSubPageOfAnActiveButton) {
 
     for (const auto& [height, compact] :
          std::initializer_list<std::pair<float, bool>>{{1079.0f, true}, {1080.0f, false}, {0.0f, false}}) {
-        v.frame.work_height = height;
+        frame_of(v).work_height = height;
         EXPECT_EQ(app::rail_compact(v), compact) << height;
     }
 }
@@ -149,7 +166,7 @@ TEST(ToolGate, WhichToolsApplyFollowsThePrimaryClip) {
     };
     for (const Case& c : cases) {
         app::Vexel v = view();
-        v.selection.selected_clip = c.clip;
+        selection_of(v).selected_clip = c.clip;
         for (std::uint8_t t = 0; t < 15; ++t) {
             const bool expected = std::ranges::find(c.apply, static_cast<Tool>(t)) != c.apply.end();
             EXPECT_EQ(app::tool_applies_to_selection(v, t), expected) << c.clip << " tool " << int(t);
@@ -157,7 +174,7 @@ TEST(ToolGate, WhichToolsApplyFollowsThePrimaryClip) {
     }
     app::Vexel v = view();
     EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Crop)));  // nothing selected
-    v.selection.selected_clip = "combined";
+    selection_of(v).selected_clip = "combined";
     EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Speed)));  // its asset is not in the project
 }
 
@@ -181,21 +198,21 @@ TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
     };
     for (const Case& c : cases) {
         app::Vexel v = view();
-        if (c.clip) v.selection.selected_clip = c.clip;
+        if (c.clip) selection_of(v).selected_clip = c.clip;
         app::open_tool(v, static_cast<std::uint8_t>(c.tool));
-        EXPECT_FALSE(v.frame.active_tool) << c.says;
-        EXPECT_EQ(v.status.text, c.says);
+        EXPECT_FALSE(frame_of(v).active_tool) << c.says;
+        EXPECT_EQ(status_of(v).text, c.says);
     }
 
     app::Vexel v = view();
-    v.selection.selected_clip = "video";
-    v.workspace->drawer_open = true;
+    selection_of(v).selected_clip = "video";
+    workspace_of(v).drawer_open = true;
     app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
-    EXPECT_EQ(v.frame.active_tool, std::optional<std::uint8_t>(13));
-    EXPECT_FALSE(v.workspace->drawer_open);
+    EXPECT_EQ(frame_of(v).active_tool, std::optional<std::uint8_t>(13));
+    EXPECT_FALSE(workspace_of(v).drawer_open);
     app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
     EXPECT_EQ(app::open_tool_number(v), app::no_tool);
-    EXPECT_TRUE(v.status.text.empty());
+    EXPECT_TRUE(status_of(v).text.empty());
 }
 
 // A project of one frame format with the generated clip sizes placed on the main track.
@@ -247,13 +264,13 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
         app::Vexel v = view(framing_project(c.format, c.w, c.h, c.kind));
         const std::vector<std::string> added{"c1"};
         framingtest::frame_imported_clips(v, added);
-        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        const core::MediaClip& m = opstest::media_of(project_of(v), "c1");
         EXPECT_EQ(m.extra.contains("fillsFrame"), c.fills) << c.what;
         EXPECT_EQ(m.extra.contains("blurFill"), !c.fills) << c.what;
-        EXPECT_EQ(v.history->undo.size(), 1u) << c.what;
-        ASSERT_EQ(v.edit->framing_offer.has_value(), c.offered) << c.what;
+        EXPECT_EQ(history_of(v).undo.size(), 1u) << c.what;
+        ASSERT_EQ(edit_of(v).framing_offer.has_value(), c.offered) << c.what;
         if (!c.offered) continue;
-        EXPECT_EQ(v.edit->framing_offer->undo_depth, 1u) << c.what;
+        EXPECT_EQ(edit_of(v).framing_offer->undo_depth, 1u) << c.what;
         EXPECT_TRUE(app::framing_offer_shows(v)) << c.what;
         EXPECT_EQ(card_ids(v), c.cards) << c.what;
     }
@@ -264,7 +281,7 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         app::Vexel v = view(framing_project(core::FrameFormat::Portrait, 1920, 1080));
         const std::vector<std::string> added{"c1"};
         framingtest::frame_imported_clips(v, added);
-        v.selection.selected_clip = "c1";
+        selection_of(v).selected_clip = "c1";
         return v;
     };
     {
@@ -272,26 +289,26 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FALSE(app::framing_offer_shows(v)) << "another drawer page";
         app::set_drawer_page(v, app::DrawerPage::Media);
-        v.voice->job = app::NarrationJob{v.project.id, "n.wav", std::make_shared<std::atomic<bool>>(false),
-                                         std::make_shared<app::NarrationCells>()};
+        voice_of(v).job = app::NarrationJob{project_of(v).id, "n.wav", std::make_shared<std::atomic<bool>>(false),
+                                            std::make_shared<app::NarrationCells>()};
         EXPECT_FALSE(app::framing_offer_shows(v)) << "a job runs";
-        v.voice->job.reset();
+        voice_of(v).job.reset();
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
         EXPECT_TRUE(app::framing_offer_shows(v)) << "Fit & Fill keeps it";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::FitFill));
         EXPECT_TRUE(app::framing_offer_shows(v)) << "closing Fit & Fill brings it back";
         app::open_tool(v, static_cast<std::uint8_t>(app::Tool::Speed));
-        EXPECT_FALSE(v.edit->framing_offer) << "another tool drops it";
+        EXPECT_FALSE(edit_of(v).framing_offer) << "another tool drops it";
     }
     {
         app::Vexel v = offered();
-        v.stage->stage_size = {1200.0f, 760.0f};
+        stage_of(v).stage_size = {1200.0f, 760.0f};
         EXPECT_TRUE(app::framing_offer_upper_slot(v));
         const float tall = app::preview_canvas_size(v).second;
-        v.stage->stage_size = {900.0f, 359.0f};
+        stage_of(v).stage_size = {900.0f, 359.0f};
         EXPECT_FALSE(app::framing_offer_upper_slot(v));
         EXPECT_TRUE(app::framing_offer_narrow(v));
-        v.stage->stage_size = {1200.0f, 760.0f};
+        stage_of(v).stage_size = {1200.0f, 760.0f};
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FLOAT_EQ(app::preview_canvas_size(v).second, tall + 44.0f) << "the bar's room comes back";
     }
@@ -300,14 +317,14 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         // then only drops the offer.
         app::Vexel v = offered();
         app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
-        v.edit->framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
+        edit_of(v).framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
         EXPECT_FALSE(app::framing_offer_shows(v));
         app::undo(v);
         EXPECT_FALSE(app::framing_offer_shows(v));
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         app::apply_framing_choice(v, app::FramingChoice::FillFrame);
-        EXPECT_FALSE(v.edit->framing_offer);
-        EXPECT_TRUE(v.project == before);
+        EXPECT_FALSE(edit_of(v).framing_offer);
+        EXPECT_TRUE(project_of(v) == before);
     }
 }
 
@@ -321,28 +338,28 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::FillFrame);
-        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        const core::MediaClip& m = opstest::media_of(project_of(v), "c1");
         EXPECT_TRUE(m.extra.contains("fillsFrame"));
         EXPECT_FALSE(m.extra.contains("blurFill"));
-        EXPECT_NEAR(m.transform.scale, core::fill_frame_scale(v.project, m), 1e-9);
+        EXPECT_NEAR(m.transform.scale, core::fill_frame_scale(project_of(v), m), 1e-9);
         EXPECT_GT(m.transform.scale, 3.0);
-        EXPECT_EQ(v.history->undo.size(), 2u);
-        EXPECT_FALSE(v.edit->framing_offer);
+        EXPECT_EQ(history_of(v).undo.size(), 2u);
+        EXPECT_FALSE(edit_of(v).framing_offer);
     }
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::LeaveAsIs);
-        EXPECT_EQ(v.history->undo.size(), 1u);
-        EXPECT_FALSE(v.edit->framing_offer);
+        EXPECT_EQ(history_of(v).undo.size(), 1u);
+        EXPECT_FALSE(edit_of(v).framing_offer);
     }
     {
         app::Vexel v = offered();
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
-        EXPECT_EQ(v.history->undo.size(), 2u);
-        EXPECT_TRUE(app::has_headline_layout(v.project));
-        EXPECT_EQ(v.status.text, app::headline_layout_text);
+        EXPECT_EQ(history_of(v).undo.size(), 2u);
+        EXPECT_TRUE(app::has_headline_layout(project_of(v)));
+        EXPECT_EQ(status_of(v).text, app::headline_layout_text);
         int headlines = 0, actions = 0;
-        for (const auto& [id, clip] : v.project.clips) {
+        for (const auto& [id, clip] : project_of(v).clips) {
             const auto* t = clip.get_if<core::TextClip>();
             if (t == nullptr) continue;
             const std::string role = t->extra.find("layout")->as_string();
@@ -350,7 +367,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
                 ++headlines;
                 EXPECT_EQ(t->text, "Your headline here");
                 EXPECT_DOUBLE_EQ(t->transform.y, 0.17);
-                EXPECT_EQ(v.selection.selected_clip, std::optional<std::string>(id));
+                EXPECT_EQ(selection_of(v).selected_clip, std::optional<std::string>(id));
             } else if (role == "action") {
                 ++actions;
                 EXPECT_EQ(t->text, "Follow for more");
@@ -360,25 +377,25 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         EXPECT_EQ(headlines, 1);
         EXPECT_EQ(actions, 1);
         // A 16:9 picture in a tall frame stays at scale 1 over its blurred copy.
-        const core::MediaClip& m = opstest::media_of(v.project, "c1");
+        const core::MediaClip& m = opstest::media_of(project_of(v), "c1");
         EXPECT_DOUBLE_EQ(m.transform.scale, 1.0);
         EXPECT_TRUE(m.extra.contains("blurFill"));
 
         // Turned off again: the layout titles and the emptied text tracks go, the picture is reset.
         app::edit_with_undo_headline_layout(v);
-        EXPECT_FALSE(app::has_headline_layout(v.project));
-        EXPECT_FALSE(opstest::media_of(v.project, "c1").extra.contains("blurFill"));
-        for (const core::Track& t : v.project.tracks) EXPECT_NE(t.kind, core::TrackKind::Text);
+        EXPECT_FALSE(app::has_headline_layout(project_of(v)));
+        EXPECT_FALSE(opstest::media_of(project_of(v), "c1").extra.contains("blurFill"));
+        for (const core::Track& t : project_of(v).tracks) EXPECT_NE(t.kind, core::TrackKind::Text);
     }
     {
         // A layout that already exists is left as it is.
         app::Vexel v = offered();
         app::edit_with_undo_headline_layout(v);
-        v.edit->framing_offer = app::FramingOffer{{"c1"}, v.history->undo.size(), true};
-        const core::Project before = v.project;
+        edit_of(v).framing_offer = app::FramingOffer{{"c1"}, history_of(v).undo.size(), true};
+        const core::Project before = project_of(v);
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
-        EXPECT_TRUE(v.project == before);
-        EXPECT_FALSE(v.edit->framing_offer);
+        EXPECT_TRUE(project_of(v) == before);
+        EXPECT_FALSE(edit_of(v).framing_offer);
     }
     // The layout scale: capped at 1 for a wide picture, 0.6 for a tall one in a tall frame.
     const core::Project p = framing_project(core::FrameFormat::Portrait, 1080, 1920);
@@ -389,7 +406,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     gui::TestApp t;
     gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), every_kind_project(), {});
     const auto run = [&](auto f) { e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); }); };
-    const auto state = [&] { return *e.read(t.app()).workspace; };
+    const auto state = [&] { return workspace_of(e.read(t.app())); };
     run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
     EXPECT_TRUE(state().motion_popup_open);
     // The press on the chip closes the list from outside; its click, 0.3 s later and 2 px off, only
@@ -401,7 +418,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     EXPECT_FALSE(state().popup_dismiss);
     // The same chip clicked 2 s after a dismissal opens the list.
     run([](app::Vexel& v) {
-        v.workspace->motion_popup_open = true;
+        workspace_of(v).motion_popup_open = true;
         app::popup_press_outside(v, app::PopupList::Motion, 10, 10);
     });
     t.advance_clock(std::chrono::seconds(2));
@@ -418,27 +435,27 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
 
 TEST(EditPanelOps, TextPositionMovesTheTitleOrEveryCaption) {
     app::Vexel v = view();
-    v.selection.selected_clip = "cap";
+    selection_of(v).selected_clip = "cap";
     app::edit_with_undo_text_position(v, 0.75);
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (const auto* c = clip.get_if<core::CaptionClip>()) {
             EXPECT_DOUBLE_EQ(c->transform.y, 0.75);
         }
     }
-    v.selection.selected_clip = "title";
+    selection_of(v).selected_clip = "title";
     app::edit_with_undo_text_position(v, 0.2);
-    EXPECT_DOUBLE_EQ(v.project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.2);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_DOUBLE_EQ(project_of(v).clips.at("title").get_if<core::TextClip>()->transform.y, 0.2);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
 
     // The infographic button opens the text page, or keeps the shapes page that holds its editor.
     app::set_drawer_page(v, app::DrawerPage::Audio);
     app::open_infographic_editor(v);
     EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Text);
     app::set_drawer_page(v, app::DrawerPage::Shapes);
-    v.workspace->drawer_open = false;
+    workspace_of(v).drawer_open = false;
     app::open_infographic_editor(v);
     EXPECT_EQ(app::drawer_page(v), app::DrawerPage::Shapes);
-    EXPECT_TRUE(v.workspace->drawer_open);
+    EXPECT_TRUE(workspace_of(v).drawer_open);
 }
 
 }  // namespace
@@ -449,7 +466,7 @@ namespace {
 
 std::vector<std::pair<std::string, bool>> menu_lines(const app::Vexel& v) {
     std::vector<std::pair<std::string, bool>> out;
-    for (const app::MenuEntry& e : v.timeline->context_menu->entries)
+    for (const app::MenuEntry& e : timeline_of(v).context_menu->entries)
         out.emplace_back(e.label.value_or("—"), e.enabled);
     return out;
 }
@@ -461,7 +478,7 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
     std::ofstream(gen) << "not really a picture, only a file that exists";
     p.assets.at("p").src = gen.string();
     app::Vexel v = view(std::move(p));
-    v.selection.selected_clip = "video";
+    selection_of(v).selected_clip = "video";
 
     app::open_asset_menu(v, "m", 10, 20);  // music, in use, its file moved away
     EXPECT_EQ(menu_lines(v), (Lines{{"Add at playhead", true},
@@ -472,8 +489,8 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
                                     {"Replace the selected clip", false},
                                     {"Find this missing file…", true},
                                     {"Remove from project and video…", true}}));
-    EXPECT_TRUE(v.timeline->context_menu->entries.back().danger);
-    EXPECT_EQ(v.timeline->context_menu->origin, (gui::Point{10, 20}));
+    EXPECT_TRUE(timeline_of(v).context_menu->entries.back().danger);
+    EXPECT_EQ(timeline_of(v).context_menu->origin, (gui::Point{10, 20}));
 
     app::open_asset_menu(v, "p", 0, 0);  // a photo whose file is there
     const Lines photo = menu_lines(v);
@@ -484,8 +501,8 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
     EXPECT_EQ(photo[6].first, "Point to a different file…");
     EXPECT_EQ(photo.size(), 8u) << "no smooth-preview lines for a photo";
 
-    v.selection.selected_clip.reset();
-    v.project.assets.at("v").extra.set("smoothPreview", core::JsonValue("off"));
+    selection_of(v).selected_clip.reset();
+    project_of(v).assets.at("v").extra.set("smoothPreview", core::JsonValue("off"));
     app::open_asset_menu(v, "v", 0, 0);
     const Lines video = menu_lines(v);
     ASSERT_EQ(video.size(), 12u);
@@ -503,48 +520,48 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
                                     {"Audio track (music, voice, sound effects)", true},
                                     {"—", true},
                                     {"Adjustment layer (colour for everything under it)", true}}));
-    const std::size_t tracks = v.project.tracks.size();
-    app::run_menu_action(v, *v.timeline->context_menu->entries[1].action);
-    EXPECT_EQ(v.project.tracks.size(), tracks + 1);
-    EXPECT_FALSE(v.timeline->context_menu);
+    const std::size_t tracks = project_of(v).tracks.size();
+    app::run_menu_action(v, *timeline_of(v).context_menu->entries[1].action);
+    EXPECT_EQ(project_of(v).tracks.size(), tracks + 1);
+    EXPECT_FALSE(timeline_of(v).context_menu);
 }
 
 TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     app::Vexel v = view();
-    v.playback.playhead = 1.0;
+    playback_of(v).playhead = 1.0;
     const auto run = [&](app::menu_action::AssetCommand::Kind kind, std::string asset) {
         app::run_menu_action(v, app::menu_action::AssetCommand{kind, std::move(asset), 0});
     };
     using K = app::menu_action::AssetCommand::Kind;
     run(K::PutOnTop, "p");
-    ASSERT_TRUE(v.selection.selected_clip);
-    EXPECT_EQ(opstest::media_of(v.project, *v.selection.selected_clip).asset_id, "p");
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    EXPECT_EQ(opstest::media_of(project_of(v), *selection_of(v).selected_clip).asset_id, "p");
     run(K::AddSound, "v");
-    ASSERT_TRUE(v.selection.selected_clip);
-    const std::string sound = *v.selection.selected_clip;
-    EXPECT_EQ(v.project.track_by_id(v.project.clips.at(sound).track_id())->kind, core::TrackKind::Audio);
+    ASSERT_TRUE(selection_of(v).selected_clip);
+    const std::string sound = *selection_of(v).selected_clip;
+    EXPECT_EQ(project_of(v).track_by_id(project_of(v).clips.at(sound).track_id())->kind, core::TrackKind::Audio);
 
     // A photo may take a video's place; music may not.
-    v.selection.selected_clip = "video";
+    selection_of(v).selected_clip = "video";
     run(K::Replace, "m");
-    EXPECT_EQ(opstest::media_of(v.project, "video").asset_id, "v");
+    EXPECT_EQ(opstest::media_of(project_of(v), "video").asset_id, "v");
     run(K::Replace, "p");
-    EXPECT_EQ(opstest::media_of(v.project, "video").asset_id, "p");
+    EXPECT_EQ(opstest::media_of(project_of(v), "video").asset_id, "p");
 
     // An asset in use waits for a yes; an unused one goes at once, as one edit.
-    v.project.assets.emplace("spare", opstest::asset("spare", core::AssetKind::Audio, 1.0));
+    project_of(v).assets.emplace("spare", opstest::asset("spare", core::AssetKind::Audio, 1.0));
     run(K::Remove, "m");
-    EXPECT_EQ(v.edit->pending_media_removal, std::optional<std::string>("m"));
-    EXPECT_TRUE(v.project.assets.contains("m"));
-    const std::size_t undo = v.history->undo.size();
+    EXPECT_EQ(edit_of(v).pending_media_removal, std::optional<std::string>("m"));
+    EXPECT_TRUE(project_of(v).assets.contains("m"));
+    const std::size_t undo = history_of(v).undo.size();
     run(K::Remove, "spare");
-    EXPECT_FALSE(v.project.assets.contains("spare"));
-    EXPECT_EQ(v.history->undo.size(), undo + 1);
+    EXPECT_FALSE(project_of(v).assets.contains("spare"));
+    EXPECT_EQ(history_of(v).undo.size(), undo + 1);
 
     app::begin_rename(v, std::nullopt, 40, 8);
-    ASSERT_TRUE(v.edit->pending_rename);
-    EXPECT_FALSE(v.edit->pending_rename->project_id);
-    EXPECT_FLOAT_EQ(v.edit->pending_rename->x, 40);
+    ASSERT_TRUE(edit_of(v).pending_rename);
+    EXPECT_FALSE(edit_of(v).pending_rename->project_id);
+    EXPECT_FLOAT_EQ(edit_of(v).pending_rename->x, 40);
 }
 
 // Escape with nothing drawn over the window: of two states set at once, the one the editor's order
@@ -554,25 +571,25 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
     using Step = std::function<void(app::Vexel&)>;
     using Check = std::function<bool(const app::Vexel&)>;
     const Step timeline_drag = [](app::Vexel& v) {
-        v.timeline->clip_drag = app::ClipDrag{"c1", v.project, {}, app::DragMove{}, {}};
+        timeline_of(v).clip_drag = app::ClipDrag{"c1", project_of(v), {}, app::DragMove{}, {}};
     };
     const Step canvas_drag = [](app::Vexel& v) {
-        v.stage->canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = v.project};
+        stage_of(v).canvas.drag = app::CanvasDrag{.id = "c1", .snapshot = project_of(v)};
     };
-    const Check selected = [](const app::Vexel& v) { return v.selection.selected_clip == "c1"; };
-    const Check timeline_dragging = [](const app::Vexel& v) { return v.timeline->clip_drag.has_value(); };
-    const Check canvas_dragging = [](const app::Vexel& v) { return v.stage->canvas.drag.has_value(); };
+    const Check selected = [](const app::Vexel& v) { return selection_of(v).selected_clip == "c1"; };
+    const Check timeline_dragging = [](const app::Vexel& v) { return timeline_of(v).clip_drag.has_value(); };
+    const Check canvas_dragging = [](const app::Vexel& v) { return stage_of(v).canvas.drag.has_value(); };
     struct Row {
         const char* what;
         Step first, second;
         Check first_gone, second_stays;
     };
     const Row rows[] = {
-        {"full screen, then a timeline drag", [](app::Vexel& v) { v.frame.big_preview = true; }, timeline_drag,
-         [](const app::Vexel& v) { return !v.frame.big_preview; }, timeline_dragging},
+        {"full screen, then a timeline drag", [](app::Vexel& v) { frame_of(v).big_preview = true; }, timeline_drag,
+         [](const app::Vexel& v) { return !frame_of(v).big_preview; }, timeline_dragging},
         {"a timeline drag, then a preview drag", timeline_drag, canvas_drag,
          [&](const app::Vexel& v) { return !timeline_dragging(v); }, canvas_dragging},
-        {"a preview drag, then the selection", canvas_drag, [](app::Vexel& v) { v.selection.selected_clip = "c1"; },
+        {"a preview drag, then the selection", canvas_drag, [](app::Vexel& v) { selection_of(v).selected_clip = "c1"; },
          [&](const app::Vexel& v) { return !canvas_dragging(v); }, selected},
     };
     for (const Row& row : rows) {
@@ -757,15 +774,15 @@ core::Project tall_project() {
     return p;
 }
 
-const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return opstest::media_of(v.project, id); }
+const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return opstest::media_of(project_of(v), id); }
 
 TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
     app::Vexel v = app::Vexel::for_tests(tall_project(), {});
     const double f0 = m(v, "fill").transform.scale;
     app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 60);
-    ASSERT_EQ(v.history->undo.size(), 1u);
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape);
-    EXPECT_EQ(v.project.settings.fps, 30u) << "no new frame rate without set_fps";
+    ASSERT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Landscape);
+    EXPECT_EQ(project_of(v).settings.fps, 30u) << "no new frame rate without set_fps";
     const double k = 1.0 / f0;  // a 16:9 picture fills a 16:9 frame at 1
     EXPECT_DOUBLE_EQ(m(v, "fill").transform.scale, 1.0);
     const auto keys = core::keyframes_of(m(v, "fill"), "scale");
@@ -781,23 +798,23 @@ TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
 TEST(FrameFormat, SameFormatChangesOnlyWhatIsUndecidedOrANewRate) {
     app::Vexel v = app::Vexel::for_tests(tall_project(), {});
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
-    EXPECT_TRUE(v.history->undo.empty());
-    v.project.extra.set("formatUndecided", core::JsonValue(true));
-    v.project.extra.set("formatSameAsVideo", core::JsonValue(true));
-    const core::Project before = v.project;
+    EXPECT_TRUE(history_of(v).undo.empty());
+    project_of(v).extra.set("formatUndecided", core::JsonValue(true));
+    project_of(v).extra.set("formatSameAsVideo", core::JsonValue(true));
+    const core::Project before = project_of(v);
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
-    EXPECT_EQ(v.history->undo.size(), 1u);
-    EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
-    EXPECT_FALSE(v.project.extra.contains("formatSameAsVideo"));
-    EXPECT_EQ(v.project.clips, before.clips);
+    EXPECT_EQ(history_of(v).undo.size(), 1u);
+    EXPECT_FALSE(project_of(v).extra.contains("formatUndecided"));
+    EXPECT_FALSE(project_of(v).extra.contains("formatSameAsVideo"));
+    EXPECT_EQ(project_of(v).clips, before.clips);
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, true, 25);
-    EXPECT_EQ(v.project.settings.fps, 25u);
-    EXPECT_EQ(v.history->undo.size(), 2u);
+    EXPECT_EQ(project_of(v).settings.fps, 25u);
+    EXPECT_EQ(history_of(v).undo.size(), 2u);
     // A new shape on a project still undecided clears the flags in the same step.
-    v.project.extra.set("formatUndecided", core::JsonValue(true));
+    project_of(v).extra.set("formatUndecided", core::JsonValue(true));
     app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
-    EXPECT_FALSE(v.project.extra.contains("formatUndecided"));
-    EXPECT_EQ(v.history->undo.size(), 3u);
+    EXPECT_FALSE(project_of(v).extra.contains("formatUndecided"));
+    EXPECT_EQ(history_of(v).undo.size(), 3u);
 }
 
 TEST(FrameFormat, AutoFramedClipsAreFramedAgainAndLockedTracksChangeToo) {
@@ -829,7 +846,7 @@ TEST(FrameFormat, AFollowWithoutFacesIsDroppedWithItsSentence) {
     app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
     EXPECT_TRUE(core::keyframes_of(m(v, "fill"), "x").empty());
     EXPECT_EQ(m(v, "fill").transform.x, 0.5);
-    EXPECT_EQ(v.status.text, app::frame_recentred_text);
+    EXPECT_EQ(status_of(v).text, app::frame_recentred_text);
 
     // Face positions inside the clip give a new path for the new frame, without a sentence.
     core::MediaClip followed = opstest::media_of(p, "fill");
@@ -854,17 +871,17 @@ TEST(FrameFormat, MatchingTheFrameTakesTheVideosShapeAndRate) {
     core::Project p = tall_project();
     opstest::put(p, opstest::media("tallclip", "v1", 5.0, 2.0, "t"));
     app::Vexel v = app::Vexel::for_tests(p, {});
-    v.selection.selected_clip = "tallclip";
+    selection_of(v).selected_clip = "tallclip";
     app::match_frame_to_video(v);
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Portrait);
-    EXPECT_EQ(v.status.text, "Project set to 9:16 at 30 frames a second to match tall.mp4.");
-    v.selection.selected_clip.reset();
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Portrait);
+    EXPECT_EQ(status_of(v).text, "Project set to 9:16 at 30 frames a second to match tall.mp4.");
+    selection_of(v).selected_clip.reset();
     app::match_frame_to_video(v);
-    EXPECT_EQ(v.project.settings.aspect, core::FrameFormat::Landscape) << "the main track's first video";
+    EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Landscape) << "the main track's first video";
 
     app::Vexel empty = app::Vexel::for_tests(opstest::empty_project(), {});
     app::match_frame_to_video(empty);
-    EXPECT_EQ(empty.status.text, app::match_needs_video_text);
+    EXPECT_EQ(status_of(empty).text, app::match_needs_video_text);
 }
 
 // A video without its rate kept as a number is asked for it: its file is probed.

@@ -23,6 +23,13 @@
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 #include "app/qa/qa.hpp"
+#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace workspace_ui_test {
 namespace {
@@ -34,9 +41,9 @@ struct Editor : MainFrame {
     explicit Editor(gui::Size size, core::Project p = every_kind_project()) : MainFrame(size, true, std::move(p)) {}
     void select(std::vector<std::string> ids) {
         update([&](app::Vexel& v) {
-            v.selection.selected_clip = ids.front();
-            v.selection.also_selected.assign(ids.begin() + 1, ids.end());
-            std::ranges::sort(v.selection.also_selected);
+            selection_of(v).selected_clip = ids.front();
+            selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
+            std::ranges::sort(selection_of(v).also_selected);
         });
     }
     std::size_t strip_buttons() {
@@ -60,15 +67,15 @@ TEST(WorkspaceWindow, ANarrowWindowGivesItsPlaceToTheSidePanelOrTheDrawer) {
     f.click("ctx-crop");
     EXPECT_FALSE(f.probe("media-drawer"));
     EXPECT_TRUE(f.probe("side-panel"));
-    EXPECT_EQ(f.vexel().frame.active_tool, std::optional<std::uint8_t>(13));
+    EXPECT_EQ(frame_of(f.vexel()).active_tool, std::optional<std::uint8_t>(13));
     EXPECT_TRUE(f.probe("tools-done"));
     EXPECT_TRUE(f.probe("tool-reset"));
     f.click("tools-done");
-    EXPECT_FALSE(f.vexel().frame.active_tool);
+    EXPECT_FALSE(frame_of(f.vexel()).active_tool);
     // Ask takes the place even with nothing selected.
-    f.update([](app::Vexel& v) { v.selection.selected_clip.reset(); });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip.reset(); });
     EXPECT_TRUE(f.probe("media-drawer"));
-    f.update([](app::Vexel& v) { v.frame.right_panel_tab = 1; });
+    f.update([](app::Vexel& v) { frame_of(v).right_panel_tab = 1; });
     EXPECT_FALSE(f.probe("media-drawer"));
     EXPECT_TRUE(f.probe("ask-panel"));
 }
@@ -87,7 +94,7 @@ TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {
         EXPECT_TRUE(f.shows("Edit · Nothing selected"));
         EXPECT_TRUE(f.shows(app::nothing_selected_text));
         f.click("ctx-zoom");
-        EXPECT_EQ(f.vexel().status.text, "Click a clip on the timeline first.");
+        EXPECT_EQ(status_of(f.vexel()).text, "Click a clip on the timeline first.");
     }
     Editor f({1400, 900});
     f.select({"title"});
@@ -99,7 +106,7 @@ TEST(WorkspaceWindow, TheToolStripFollowsTheWidthAndTheSelection) {
     EXPECT_TRUE(
         f.shows("These tools are for videos and photos. Change this adjustment layer in the panel on the "
                 "right, or click a video or photo."));
-    f.update([](app::Vexel& v) { v.panels.mode = app::EditorMode::Advanced; });
+    f.update([](app::Vexel& v) { panels_of(v).mode = app::EditorMode::Advanced; });
     EXPECT_FALSE(f.probe("tool-strip"));
     EXPECT_TRUE(f.probe("inspector"));
 }
@@ -112,7 +119,7 @@ TEST(WorkspaceWindow, AnOpenToolIsNotDrawnOpenWithNothingSelected) {
     Editor f({1280, 720});
     f.select({"video"});
     f.click("ctx-transition");
-    ASSERT_TRUE(f.vexel().frame.active_tool);
+    ASSERT_TRUE(frame_of(f.vexel()).active_tool);
     const auto fill = [&](const char* id) {
         const gui::Bounds b = *f.bounds(id);
         const gui::BgraImage shot = f.kit.t.snapshot();
@@ -121,7 +128,7 @@ TEST(WorkspaceWindow, AnOpenToolIsNotDrawnOpenWithNothingSelected) {
         return std::array<std::uint8_t, 3>{px[0], px[1], px[2]};
     };
     EXPECT_NE(fill("ctx-transition"), fill("ctx-crop")) << "drawn open while its clip is selected";
-    f.update([](app::Vexel& v) { v.selection.selected_clip.reset(); });
+    f.update([](app::Vexel& v) { selection_of(v).selected_clip.reset(); });
     EXPECT_EQ(fill("ctx-transition"), fill("ctx-crop"));
 }
 
@@ -184,7 +191,7 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     EXPECT_GE(f.bounds("text-motion-none")->top(), f.bounds("text-motion")->bottom()) << "the list is under its chip";
     f.click("text-motion-drift");
     EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle::default_style(),
-                                          f.vexel().project.clips.at("title").get_if<core::TextClip>()->style)
+                                          project_of(f.vexel()).clips.at("title").get_if<core::TextClip>()->style)
                   .motion,
               core::Loop::Drift);
     EXPECT_FALSE(f.probe("text-motion-drift"));
@@ -202,7 +209,7 @@ TEST(WorkspaceWindow, TheSimpleEditPanelShowsOneContentForEachSelection) {
     f.click("text-accent-frame");
     EXPECT_FALSE(f.probe("text-accent-side-bar"));
     f.click("text-pos-bottom");
-    EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
+    EXPECT_DOUBLE_EQ(project_of(f.vexel()).clips.at("title").get_if<core::TextClip>()->transform.y, 0.75);
 }
 
 // The Simple title card: the position buttons by their lower-case names; the follow controls are the
@@ -223,7 +230,7 @@ TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) 
     Editor f({1400, 900});
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        f.update([&](app::Vexel& v) { v.workspace->title_more_open = row.more_open; });
+        f.update([&](app::Vexel& v) { workspace_of(v).title_more_open = row.more_open; });
         f.select({row.clip});
         ASSERT_TRUE(f.probe("text-card"));
         for (const char* id : {"text-pos-top", "text-pos-middle", "text-pos-bottom"}) EXPECT_TRUE(f.probe(id)) << id;
@@ -241,7 +248,7 @@ TEST(WorkspaceWindow, TheTitleCardFollowControlsStandAfterAccentAmongTheExtras) 
     }
     f.select({"title"});
     f.click("text-pos-middle");
-    EXPECT_DOUBLE_EQ(f.vexel().project.clips.at("title").get_if<core::TextClip>()->transform.y, 0.5);
+    EXPECT_DOUBLE_EQ(project_of(f.vexel()).clips.at("title").get_if<core::TextClip>()->transform.y, 0.5);
 }
 
 TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
@@ -249,22 +256,22 @@ TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
     f.select({"beep"});
     EXPECT_TRUE(f.shows("Used for new bleeps"));
     f.click("bleep-sound-boing");
-    EXPECT_EQ(f.vexel().project.clips.at("beep").get_if<core::BleepClip>()->sound, "boing");
+    EXPECT_EQ(project_of(f.vexel()).clips.at("beep").get_if<core::BleepClip>()->sound, "boing");
     EXPECT_TRUE(f.shows("Use for new bleeps"));
     f.click("bleep-default");
-    EXPECT_EQ(core::bleep_sound(f.vexel().project), "boing");
+    EXPECT_EQ(core::bleep_sound(project_of(f.vexel())), "boing");
     EXPECT_TRUE(f.shows("Used for new bleeps"));
-    const std::size_t undo = f.vexel().history->undo.size();
+    const std::size_t undo = history_of(f.vexel()).undo.size();
     f.click("bleep-default");
-    EXPECT_EQ(f.vexel().history->undo.size(), undo) << "the same sound again adds no step";
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), undo) << "the same sound again adds no step";
     f.click("bleep-mute-all");
-    EXPECT_EQ(f.vexel().project.clips.at("beep").get_if<core::BleepClip>()->mute, "all");
+    EXPECT_EQ(project_of(f.vexel()).clips.at("beep").get_if<core::BleepClip>()->mute, "all");
     // The Bleep button adds a half-second bleep at the playhead and selects only it.
-    f.update([](app::Vexel& v) { v.playback.playhead = 2.0; });
+    f.update([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
     f.click("ctx-bleep");
-    const auto& sel = f.vexel().selection.selected_clip;
+    const auto& sel = selection_of(f.vexel()).selected_clip;
     ASSERT_TRUE(sel);
-    const core::Clip& added = f.vexel().project.clips.at(*sel);
+    const core::Clip& added = project_of(f.vexel()).clips.at(*sel);
     EXPECT_TRUE(added.is<core::BleepClip>());
     EXPECT_DOUBLE_EQ(added.start(), 2.0);
     EXPECT_DOUBLE_EQ(added.duration(), 0.5);
@@ -278,9 +285,9 @@ struct PanelWindow {
                          core::Project project = every_kind_project())
         : view(app::new_test_vexel(k.t.app(), std::move(project), {})) {
         view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            v.panels.mode = app::EditorMode::Advanced;
-            v.selection.selected_clip = selected;
-            v.frame.active_tool = tool;
+            panels_of(v).mode = app::EditorMode::Advanced;
+            selection_of(v).selected_clip = selected;
+            frame_of(v).active_tool = tool;
         });
         app::qa_clear_probes();
         k.t.open_window({.size = {400, 900}}, [this](gui::Window& window, gui::App&) {
@@ -288,7 +295,7 @@ struct PanelWindow {
                 return k.t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     app::qa_frame_begin();
                     auto column = gui::div().size_full().flex_col();
-                    for (auto& e : app::render_edit_panel(v, window, 0, v.workspace->edit_scroll, 0.0f))
+                    for (auto& e : app::render_edit_panel(v, window, 0, workspace_of(v).edit_scroll, 0.0f))
                         column.child(std::move(e));
                     return gui::AnyElement(std::move(column).child(app::qa_frame_end_element()));
                 });
@@ -316,9 +323,9 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
         EXPECT_EQ(w.probe(std::string(row.id)), offered) << row.id;
     }
     w.click("ctx-speed");
-    EXPECT_EQ(w.v().frame.active_tool, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(frame_of(w.v()).active_tool, std::optional<std::uint8_t>(0));
     w.click("ctx-speed");
-    EXPECT_FALSE(w.v().frame.active_tool);
+    EXPECT_FALSE(frame_of(w.v()).active_tool);
 
     // The open row's choices come under it, every speed at once and no fold.
     PanelWindow speed("video", 0);
@@ -343,8 +350,8 @@ TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
 
     PanelWindow photo("photo");
     photo.click("ctx-speed");
-    EXPECT_FALSE(photo.v().frame.active_tool);
-    EXPECT_EQ(photo.v().status.text, "Photos have no speed. Try Zoom or Animate to make a photo move.");
+    EXPECT_FALSE(frame_of(photo.v()).active_tool);
+    EXPECT_EQ(status_of(photo.v()).text, "Photos have no speed. Try Zoom or Animate to make a photo move.");
 }
 
 // The open tool's choices: the zoom tool in the Simple block and under the Advanced row (with Reset);
@@ -360,10 +367,10 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     EXPECT_LE(f.bounds("tool-panel")->size.width, 274.0f);
     f.click("zoom-strength-strong");
     f.click("zoom-slow-in");
-    const auto& clip = *f.vexel().project.clips.at("video").get_if<core::MediaClip>();
+    const auto& clip = *project_of(f.vexel()).clips.at("video").get_if<core::MediaClip>();
     EXPECT_EQ(core::motion_in_preset(clip), 1);
     EXPECT_EQ(clip.extra.find("motionZoom")->as_double(), 1.4);
-    EXPECT_EQ(f.vexel().history->undo.size(), 1u);
+    EXPECT_EQ(history_of(f.vexel()).undo.size(), 1u);
     // Animate in Simple mode on a clip without a recording's clicks offers its motions, not the click zooms.
     f.click("ctx-animate");
     EXPECT_TRUE(f.probe("tool-panel"));
@@ -374,29 +381,29 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
 
     PanelWindow w("video");
     w.click("ctx-animate");
-    ASSERT_EQ(w.v().frame.active_tool, std::optional<std::uint8_t>(7)) << w.v().status.text;
+    ASSERT_EQ(frame_of(w.v()).active_tool, std::optional<std::uint8_t>(7)) << status_of(w.v()).text;
     EXPECT_TRUE(w.probe("zoom-here"));
     EXPECT_FALSE(w.probe("auto-zoom-clicks"));
     w.click("ctx-zoom");
     ASSERT_TRUE(w.probe("zoom-slow-out"));
     w.click("zoom-slow-out");
     w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        auto& m = *v.project.clips.at("video").get_if<core::MediaClip>();
+        auto& m = *project_of(v).clips.at("video").get_if<core::MediaClip>();
         m.focus_zooms = std::vector<core::FocusZoom>{core::FocusZoom{.id = "z1", .start = 0.5, .end = 2.5}};
         cx.notify();
     });
     w.k.t.main_window().refresh();
     w.k.t.run_until_parked();
-    const std::size_t undo = w.v().history->undo.size();
+    const std::size_t undo = history_of(w.v()).undo.size();
     w.click("tool-reset");
-    const auto& reset = *w.v().project.clips.at("video").get_if<core::MediaClip>();
+    const auto& reset = *project_of(w.v()).clips.at("video").get_if<core::MediaClip>();
     EXPECT_EQ(core::motion_in_preset(reset), 0);
     EXPECT_FALSE(reset.focus_zooms) << "Reset takes the zooms off like Remove zoom";
-    EXPECT_EQ(w.v().history->undo.size(), undo + 1);
+    EXPECT_EQ(history_of(w.v()).undo.size(), undo + 1);
 
     for (const char* other : {"title", "adjust", "music"}) {
         app::Vexel v = app::Vexel::for_tests(every_kind_project(), {});
-        v.selection.selected_clip = other;
+        selection_of(v).selected_clip = other;
         EXPECT_EQ(app::render_tools_panel(v, 8, w.k.t.main_window()).has_value(), std::string_view(other) == "music")
             << other;
     }
@@ -423,7 +430,7 @@ TEST(WorkspaceWindow, TheFramingOfferBarTakesACardAndGoes) {
                 f.shows(std::string(app::framing_offer_title)));
     f.click("offer-fill");
     EXPECT_FALSE(f.probe("framing-offer-scroll"));
-    EXPECT_TRUE(opstest::media_of(f.vexel().project, "c1").extra.contains("fillsFrame"));
+    EXPECT_TRUE(opstest::media_of(project_of(f.vexel()), "c1").extra.contains("fillsFrame"));
     EXPECT_NE(app::qa_state_reply(f.vexel(), f.window()).find("\"framingOffer\":false"), std::string::npos);
 }
 

@@ -28,7 +28,19 @@
 #include "core/tests/ops_support.hpp"
 #include "platform/credentials.hpp"
 #include "app/vexel/writer/ai_account.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 namespace {
@@ -352,18 +364,18 @@ TEST(AiModels, ListsAreFilteredOrderedAndApplied) {
 
     shell_test::TempDir dir;
     Vexel v = Vexel::for_tests(core::new_project("x"), {});
-    v.writing->ai.settings = core::AiSettings{AiProvider::OpenAi, "gpt-4o"};
+    writing_of(v).ai.settings = core::AiSettings{AiProvider::OpenAi, "gpt-4o"};
     apply_model_list(v, dir.path, std::vector<std::string>{"gpt-4o-mini", "gpt-4o"});
     EXPECT_FALSE(std::filesystem::exists(dir.path / "ai.json"));  // the chosen model is still listed
-    EXPECT_EQ(v.writing->ai.models.size(), 2u);
+    EXPECT_EQ(writing_of(v).ai.models.size(), 2u);
     apply_model_list(v, dir.path, std::vector<std::string>{"gpt-5", "gpt-4o-mini"});
     EXPECT_EQ(ai_file_text(dir.path / "ai.json"), "{\n  \"provider\": \"OpenAi\",\n  \"model\": \"gpt-5\"\n}");
     apply_model_list(v, dir.path, std::vector<std::string>{});
-    EXPECT_EQ(v.writing->ai.key_message, "The key works, but ChatGPT lists no writing models for it.");
-    EXPECT_EQ(v.writing->ai.models, (std::vector<std::string>{"gpt-5", "gpt-4o-mini"}));
+    EXPECT_EQ(writing_of(v).ai.key_message, "The key works, but ChatGPT lists no writing models for it.");
+    EXPECT_EQ(writing_of(v).ai.models, (std::vector<std::string>{"gpt-5", "gpt-4o-mini"}));
     fake.reply = [](const httplib::Request&) { return std::pair<int, std::string>{401, "{}"}; };
     apply_model_list(v, dir.path, list_ai_models(AiProvider::OpenAi, "bad"));
-    EXPECT_EQ(v.writing->ai.key_message,
+    EXPECT_EQ(writing_of(v).ai.key_message,
               "ChatGPT didn't accept the key. Check it was copied whole, from https://platform.openai.com/api-keys.");
 }
 
@@ -533,7 +545,7 @@ TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
             {"removing the server's key", [](Vexel& v) { forget_chat_server_key(v); }},
             {"saving an AI key",
              [](Vexel& v) {
-                 v.writing->ai.settings = core::AiSettings{AiProvider::OpenAi, std::string("gpt-x")};
+                 writing_of(v).ai.settings = core::AiSettings{AiProvider::OpenAi, std::string("gpt-x")};
                  save_post_ai_key(v, "sk-2");
              }},
             {"removing the AI key", [](Vexel& v) { remove_post_ai_key(v); }},
@@ -551,7 +563,7 @@ TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
         ASSERT_TRUE(run_on_keychain_thread([&drained] { drained.set_value(); }));
         EXPECT_EQ(done.wait_for(std::chrono::seconds(120)), std::future_status::ready);
         kit.t.run_until_parked();
-        EXPECT_FALSE(entity.read(kit.t.app()).writing->ai.key_reading);
+        EXPECT_FALSE(writing_of(entity.read(kit.t.app())).ai.key_reading);
     }
     platform::set_credential_time_limit(std::chrono::seconds(10));
 }

@@ -9,14 +9,25 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
 gui::AnyElement render_agent_section(const Vexel& v) {
     using gui::px;
-    const AgentBridge& bridge = v.assistant->agent;
+    const AgentBridge& bridge = assistant_of(v).agent;
     const bool on = bridge.server.has_value();
     auto section = qa_probe(gui::div().id("agent-card"), "agent-card").flex_col().gap(px(8)).p(px(12)).w_full();
     section.child(
@@ -50,7 +61,7 @@ gui::AnyElement render_agent_section(const Vexel& v) {
             const std::string id = row == 0 ? "agent-copy-0" : "agent-copy-1";
             section.child(
                 qa_probe(kit::button_owned(id, std::nullopt, "Copy"), id)
-                    .on_click([weak = v.services.self, row](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                    .on_click([weak = services_of(v).self, row](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                         (void)with_vexel(app, weak, [&](Vexel& view) {
                             agent_copy_click(view, gui::Keyboard::of(app).clipboard(), row);
                         });

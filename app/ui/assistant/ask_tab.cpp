@@ -21,11 +21,26 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -157,7 +172,7 @@ gui::AnyElement results_card(const Vexel& v, std::size_t i, const ChatEntry& e, 
     const bool some_ok = std::ranges::any_of(e.outcomes, [](const ResultLine& r) { return r.ok; });
     if (e.undone) {
         card.child(line("Undone", 12, kit::DIM));
-    } else if (newest && e.changed && e.made_edit && e.revision == v.project_revision && some_ok) {
+    } else if (newest && e.changed && e.made_edit && e.revision == project_revision_of(v) && some_ok) {
         card.child(gui::div()
                        .m_t(rems(0.25f))
                        .flex_row()
@@ -169,7 +184,7 @@ gui::AnyElement results_card(const Vexel& v, std::size_t i, const ChatEntry& e, 
 }
 
 gui::AnyElement question_card(const Vexel& v, std::size_t i, const ChatEntry& e) {
-    const std::uint64_t generation = v.assistant->chat.generation;
+    const std::uint64_t generation = assistant_of(v).chat.generation;
     switch (e.question_state) {
     case QuestionState::Answered: {
         // An answered question's result line says when its button did nothing: then no tick.
@@ -249,16 +264,16 @@ gui::Div server_field_box(std::string id, const gui::Entity<kit::TextInput>& inp
 }
 
 std::string typed_text(const Vexel& v, const std::optional<gui::Entity<kit::TextInput>>& input) {
-    return input && v.services.app ? input->read(*v.services.app).str() : std::string();
+    return input && services_of(v).app ? input->read(*services_of(v).app).str() : std::string();
 }
 
 gui::AnyElement server_card(Vexel& v) {
-    ChatServerPanel& p = v.assistant->chat.server;
-    if (v.services.app != nullptr) {
-        if (!p.address_input) p.address_input = kit::new_table_field(*v.services.app, "https://\u2026", p.url);
+    ChatServerPanel& p = assistant_of(v).chat.server;
+    if (services_of(v).app != nullptr) {
+        if (!p.address_input) p.address_input = kit::new_table_field(*services_of(v).app, "https://\u2026", p.url);
         if (!p.key_input)
-            p.key_input =
-                kit::new_text_field(*v.services.app, kit::server_key_placeholder(p.key_saved), kit::FieldShape::Single);
+            p.key_input = kit::new_text_field(*services_of(v).app, kit::server_key_placeholder(p.key_saved),
+                                              kit::FieldShape::Single);
     }
     auto card = named(gui::div(), "server-card")
                     .flex_col()
@@ -284,12 +299,12 @@ gui::AnyElement server_card(Vexel& v) {
     if (p.key_input) card.child(server_field_box("server-key", *p.key_input));
     auto buttons = gui::div().flex_row().gap(rems(0.5f));
     buttons.child(primary("server-save", "Save").on_click(vexel_click(v, [](Vexel& x) {
-        ChatServerPanel& q = x.assistant->chat.server;
+        ChatServerPanel& q = assistant_of(x).chat.server;
         save_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
     })));
     buttons.child(
         quiet_bordered("server-test", p.test ? "Testing\u2026" : "Test").on_click(vexel_click(v, [](Vexel& x) {
-            ChatServerPanel& q = x.assistant->chat.server;
+            ChatServerPanel& q = assistant_of(x).chat.server;
             test_chat_server(x, typed_text(x, q.address_input), typed_text(x, q.key_input));
         })));
     if (p.key_saved)
@@ -298,11 +313,11 @@ gui::AnyElement server_card(Vexel& v) {
                           .on_click(vexel_click(v, [](Vexel& x) { forget_chat_server_key(x); })));
     card.child(std::move(buttons));
     card.child(on_off_button("server-on", "Use the server", p.enabled).on_click(vexel_click(v, [](Vexel& x) {
-        set_chat_server_enabled(x, !x.assistant->chat.server.enabled);
+        set_chat_server_enabled(x, !assistant_of(x).chat.server.enabled);
     })));
     card.child(on_off_button("server-footage", "Send what is said in the video", p.send_footage)
                    .on_click(vexel_click(
-                       v, [](Vexel& x) { set_chat_server_footage(x, !x.assistant->chat.server.send_footage); })));
+                       v, [](Vexel& x) { set_chat_server_footage(x, !assistant_of(x).chat.server.send_footage); })));
     if (p.send_footage)
         card.child(
             line("The words in your video (from its captions) are sent with each request so \u201ccut the part about "
@@ -313,13 +328,13 @@ gui::AnyElement server_card(Vexel& v) {
 }
 
 void make_ask_box(Vexel& v, gui::Window& window) {
-    ChatState& chat = v.assistant->chat;
-    if (chat.input || v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
+    ChatState& chat = assistant_of(v).chat;
+    if (chat.input || services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
     auto input = kit::new_table_field(app, "Ask Korvane\u2026");
     // Escape gives the keys back to the editor, so its shortcuts work again.
     chat.input_events = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, handle = window.handle(), focus = v.links.focus_handle](
+        input.id(), [view = services_of(v).self, handle = window.handle(), focus = links_of(v).focus_handle](
                         const kit::TextInputEvent& e, gui::App& a) {
             if (e == kit::TextInputEvent::Submitted) send_ask_text(a, view);
             if (e != kit::TextInputEvent::Cancelled) return;
@@ -333,10 +348,10 @@ void make_ask_box(Vexel& v, gui::Window& window) {
 // taken back without leaving the box.
 template <class A>
 auto editor_history_key(const Vexel& v, bool back) {
-    return gui::on_action<A>([view = v.services.self, back](const A&, gui::KeyDispatchContext& k) {
+    return gui::on_action<A>([view = services_of(v).self, back](const A&, gui::KeyDispatchContext& k) {
         if (!k.app()) return;
         (void)view.update(*k.app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
-            if (!x.home.editor_open || x.exporting->panel || keys_held_by_overlay(x)) return;
+            if (!home_of(x).editor_open || exporting_of(x).panel || keys_held_by_overlay(x)) return;
             if (back) undo(x);
             else redo(x);
             cx.notify();
@@ -351,13 +366,13 @@ using namespace ask_tab_detail;
 void send_ask_text(gui::App& app, const gui::WeakEntity<Vexel>& view) {
     std::optional<gui::Entity<kit::TextInput>> box;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        const ChatState& chat = v.assistant->chat;
+        const ChatState& chat = assistant_of(v).chat;
         if (!chat.input || chat.busy) return;
         const std::string typed = chat.input->read(app).str();
         const std::size_t before = chat.entries.size();
         submit_chat_request(v, typed);
         // Only a request the chat took empties the box; a blank one keeps what is there.
-        if (v.assistant->chat.entries.size() != before) box = v.assistant->chat.input;
+        if (assistant_of(v).chat.entries.size() != before) box = assistant_of(v).chat.input;
     });
     if (box) box->update(app, [](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text({}, cx); });
 }
@@ -405,7 +420,7 @@ void add_chat_intro(Vexel& v, gui::Div& list) {
 
 // The rows under the conversation while the writer works, warms up or its model downloads.
 void add_chat_status(Vexel& v, gui::Div& list) {
-    const ChatState& chat = v.assistant->chat;
+    const ChatState& chat = assistant_of(v).chat;
     if (chat.busy) {
         list.child(gui::div()
                        .flex_row()
@@ -432,7 +447,7 @@ void add_chat_status(Vexel& v, gui::Div& list) {
                                   .on_click(vexel_click(v, [](Vexel& x) { download_assistant_model(x); })))
                        .child(quiet_bordered("ask-download-no", "Not now")
                                   .border_color(kit::DEEP)
-                                  .on_click(vexel_click(v, [](Vexel& x) { x.assistant->chat.download = {}; }))));
+                                  .on_click(vexel_click(v, [](Vexel& x) { assistant_of(x).chat.download = {}; }))));
     }
     if (chat.download.stage == ModelDownload::Stage::Downloading) {
         list.child(named(gui::div(), "ask-downloading")
@@ -450,16 +465,16 @@ void add_chat_status(Vexel& v, gui::Div& list) {
 }
 
 gui::Div chat_header(Vexel& v) {
-    const ChatState& chat = v.assistant->chat;
+    const ChatState& chat = assistant_of(v).chat;
     auto header = gui::div().flex_row().items_center().justify_between().p_x(rems(0.75f)).p_t(rems(0.5f));
     header.child(line("Ask Korvane", 11, kit::DIM));
     header.child(pill("ask-server", "Server", chat.server.open).on_click(vexel_click(v, [](Vexel& x) {
         toggle_chat_server_panel(x);
     })));
-    header.child(pill("ask-agents", "AI assistants", v.assistant->agent.section_open || v.assistant->agent.server)
+    header.child(pill("ask-agents", "AI assistants", assistant_of(v).agent.section_open || assistant_of(v).agent.server)
                      .on_click(vexel_click(v, [](Vexel& x) {
-                         x.assistant->agent.section_open = !x.assistant->agent.section_open;
-                         x.assistant->agent.status_message.reset();
+                         assistant_of(x).agent.section_open = !assistant_of(x).agent.section_open;
+                         assistant_of(x).agent.status_message.reset();
                      })));
     if (!chat.entries.empty())
         header.child(pill("ask-clear", "Clear", false).on_click(vexel_click(v, [](Vexel& x) { clear_chat(x); })));
@@ -468,7 +483,7 @@ gui::Div chat_header(Vexel& v) {
 }
 
 gui::Div ask_input_row(Vexel& v) {
-    const ChatState& chat = v.assistant->chat;
+    const ChatState& chat = assistant_of(v).chat;
     auto input_row = gui::div()
                          .flex_row()
                          .flex_none()
@@ -482,7 +497,7 @@ gui::Div ask_input_row(Vexel& v) {
     if (chat.input) box.child(gui::view(*chat.input));
     input_row.child(std::move(box));
     auto send = primary("ask-send", "Send")
-                    .on_click([view = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
+                    .on_click([view = services_of(v).self](const gui::ClickEvent&, gui::Window&, gui::App& a) {
                         send_ask_text(a, view);
                     });
     if (chat.busy) send.opacity(0.5f);
@@ -494,9 +509,9 @@ gui::Div ask_input_row(Vexel& v) {
 gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
     make_ask_box(v, window);
     report_ended_chat_jobs(v);
-    ChatState& chat = v.assistant->chat;
-    if (std::exchange(v.frame.ask_focus_pending, false) && chat.input && v.services.app)
-        gui::focus(window, chat.input->read(*v.services.app).focus_handle);
+    ChatState& chat = assistant_of(v).chat;
+    if (std::exchange(frame_of(v).ask_focus_pending, false) && chat.input && services_of(v).app)
+        gui::focus(window, chat.input->read(*services_of(v).app).focus_handle);
 
     auto list = named(gui::div(), "ask-scroll")
                     .flex_col()
@@ -508,7 +523,7 @@ gui::AnyElement render_chat(Vexel& v, gui::Window& window) {
                     .p(rems(0.75f))
                     .gap(rems(0.5f));
     if (chat.server.open) list.child(server_card(v));
-    if (v.assistant->agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
+    if (assistant_of(v).agent.section_open) list.child(gui::div().flex_none().w_full().child(render_agent_section(v)));
     if (chat.entries.empty()) add_chat_intro(v, list);
     std::optional<std::size_t> newest_results;
     for (std::size_t i = 0; i < chat.entries.size(); ++i)

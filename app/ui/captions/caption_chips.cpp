@@ -13,11 +13,12 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/graphics/caption_words.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -110,7 +111,7 @@ gui::Div animation_row(const Vexel& v, std::string_view prefix, bool leaving, st
 }
 
 std::vector<gui::AnyElement> bleep_mask_chips(const Vexel& v) {
-    const std::string_view current = core::bleep_mask(v.project);
+    const std::string_view current = core::bleep_mask(project_of(v));
     std::vector<gui::AnyElement> out;
     for (const auto& m : caption_chips_detail::masks) {
         const std::string id = fmt::format("bleep-mask-{}", m.key);
@@ -169,8 +170,8 @@ gui::Div caption_row(const Vexel& v, const CaptionRowItem& item, std::size_t ind
                    .text_color(kit::DIM))
         .child(gui::div().flex_1().min_w(px(0)).text_size(px(12)).child(gui::text(item.text)))
         .on_click(vexel_click(v, [clip_id, start](Vexel& x) {
-            x.playback.playback_rate = 1.0;
-            if (x.playback.playing) stop_playback(x);
+            playback_of(x).playback_rate = 1.0;
+            if (playback_of(x).playing) stop_playback(x);
             select_only(x, clip_id);
             (void)seek_to(x, start);
         }));

@@ -25,13 +25,16 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
 #include "captions/transcribe.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/ops/queries.hpp"
 #include "media/text/layout.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -68,7 +71,7 @@ std::optional<core::Anim> shared_entrance(const core::Project& p) {
 }
 
 std::string progress_text(const Vexel& v) {
-    const ListenPhase& phase = *v.captions->listening.phase;
+    const ListenPhase& phase = *captions_of(v).listening.phase;
     const long percent = std::lround(100.0 * std::clamp(phase.fraction, 0.0, 1.0));
     // Getting ready reads as the stage's busy line says it; listening adds its parts and time left.
     if (phase.kind != ListenPhaseKind::Listening) return listening_progress_text(phase);
@@ -101,7 +104,7 @@ std::vector<std::size_t> quick_styles(const std::vector<core::CaptionStylePreset
 }
 
 gui::Div language_block(const Vexel& v, gui::Div col) {
-    const CaptionsSettings& s = v.captions->settings;
+    const CaptionsSettings& s = captions_of(v).settings;
     col.child(caption_section_label("Language"));
     gui::Div langs = chip_row();
     for (std::size_t i = 0; i < caption_languages.size(); ++i)
@@ -130,8 +133,8 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
     gui::Div lengths = chip_row();
     for (std::size_t i = 0; i < 3; ++i)
         lengths.child(
-            caption_chip(fmt::format("length-{}", i), words_at_a_time_label(i), v.panels.caption_words_choice == i)
-                .on_click(vexel_click(v, [i](Vexel& x) { x.panels.caption_words_choice = i; })));
+            caption_chip(fmt::format("length-{}", i), words_at_a_time_label(i), panels_of(v).caption_words_choice == i)
+                .on_click(vexel_click(v, [i](Vexel& x) { panels_of(x).caption_words_choice = i; })));
     col.child(std::move(lengths));
 
     col.child(caption_section_label("Bleeped words"));
@@ -172,8 +175,8 @@ gui::Div language_block(const Vexel& v, gui::Div col) {
 }
 
 gui::Div listening_block(const Vexel& v, gui::Div col, bool spoken) {
-    const ListeningState& l = v.captions->listening;
-    const CaptionsSettings& s = v.captions->settings;
+    const ListeningState& l = captions_of(v).listening;
+    const CaptionsSettings& s = captions_of(v).settings;
     const bool trained = language_own_model(s.language) && s.trained;
     if (!l.phase) {
         double seconds = 0.0;
@@ -232,9 +235,9 @@ std::optional<core::JsonValue> shared_caption_style(const core::Project& p) {
 
 gui::Div look_block(Vexel& v, gui::Div col) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
-    const std::optional<core::JsonValue> shared = shared_caption_style(v.project);
+    const std::optional<core::JsonValue> shared = shared_caption_style(project_of(v));
     const std::vector<std::size_t> quick = quick_styles(catalogue);
-    const bool expanded = v.captions->styles_expanded;
+    const bool expanded = captions_of(v).styles_expanded;
     col.child(caption_section_label("Caption style"));
     gui::Div styles = chip_row();
     for (std::size_t i = 0; i < catalogue.size(); ++i) {
@@ -247,10 +250,10 @@ gui::Div look_block(Vexel& v, gui::Div col) {
     if (quick.size() < catalogue.size())
         styles.child(caption_chip("caption-styles-expand", expanded ? "Fewer styles" : "More styles", false)
                          .on_click(vexel_click(
-                             v, [](Vexel& x) { x.captions->styles_expanded = !x.captions->styles_expanded; })));
+                             v, [](Vexel& x) { captions_of(x).styles_expanded = !captions_of(x).styles_expanded; })));
     col.child(std::move(styles));
     col.child(caption_section_label("How the words come in"));
-    col.child(animation_row(v, "caption-anim", false, entrance_anims(), shared_entrance(v.project),
+    col.child(animation_row(v, "caption-anim", false, entrance_anims(), shared_entrance(project_of(v)),
                             [](Vexel& x, core::Anim a) { set_caption_animation(x, a); }));
     col.child(note("Click a caption on the timeline to fix a word.", 11.5f, kit::DIM));
     col.child(
@@ -264,7 +267,7 @@ gui::Div look_block(Vexel& v, gui::Div col) {
 }
 
 gui::Div options_toggle(const Vexel& v) {
-    const bool open = v.captions->options_open;
+    const bool open = captions_of(v).options_open;
     gui::Div row = qa_probe(gui::div().id("captions-options"), "captions-options");
     return kit::hover_border_line(std::move(row))
         .flex_row()
@@ -277,7 +280,7 @@ gui::Div options_toggle(const Vexel& v) {
         .cursor(gui::Cursor::PointingHand)
         .child(gui::div().flex_1().text_size(px(12.5f)).child(gui::text("Options")))
         .child(note(open ? "\u25b4" : "\u25be", 12.5f, kit::DIM))
-        .on_click(vexel_click(v, [](Vexel& x) { x.captions->options_open = !x.captions->options_open; }));
+        .on_click(vexel_click(v, [](Vexel& x) { captions_of(x).options_open = !captions_of(x).options_open; }));
 }
 
 gui::Div translation_row(const Vexel& v, gui::Div col) {
@@ -285,9 +288,9 @@ gui::Div translation_row(const Vexel& v, gui::Div col) {
     gui::Div row = chip_row();
     for (std::size_t i = 0; i < translate_targets.size(); ++i)
         row.child(caption_chip(fmt::format("translate-{}", i), translate_targets[i].shown,
-                               v.captions->translation.running && v.captions->translation.target == i)
+                               captions_of(v).translation.running && captions_of(v).translation.target == i)
                       .on_click(vexel_click(v, [i](Vexel& x) {
-                          if (!x.captions->translation.running) start_translation(x, i);
+                          if (!captions_of(x).translation.running) start_translation(x, i);
                       })));
     col.child(std::move(row));
     col.child(note("Uses your own AI account (Claude, ChatGPT or Gemini). Only the caption words are sent.", 11.5f,
@@ -308,14 +311,14 @@ bool unshowable_letters(const core::Project& p) {
 }
 
 std::optional<gui::Div> errors_band(Vexel& v) {
-    const std::optional<std::string>& caption_error = v.captions->caption_error;
-    const std::optional<std::string>& chapter_error = v.edit->chapter_error;
+    const std::optional<std::string>& caption_error = captions_of(v).caption_error;
+    const std::optional<std::string>& chapter_error = edit_of(v).chapter_error;
     if (!caption_error && !chapter_error) return std::nullopt;
     gui::Div band = gui::div().flex_none().flex_col().gap(px(6)).p_x(px(12)).p_t(px(12));
     if (caption_error) {
         gui::Div row = gui::div().flex_row().items_center().gap(px(8));
         row.child(qa_probe(note(*caption_error, 12, kit::DANGER), "captions-error").flex_1());
-        if (v.captions->model_to_download)
+        if (captions_of(v).model_to_download)
             row.child(kit::quiet_button("captions-model-download", std::nullopt, "Download")
                           .flex_none()
                           .border(1)
@@ -350,16 +353,16 @@ gui::AnyElement render_captions_panel(Vexel& v) {
     // The main action comes before the choices that tune it, so it is in view without scrolling.
     col = d::listening_block(v, std::move(col), spoken);
     col = d::language_block(v, std::move(col));
-    if (spoken && v.captions->kept_captions > 0) {
-        const std::size_t n = v.captions->kept_captions;
+    if (spoken && captions_of(v).kept_captions > 0) {
+        const std::size_t n = captions_of(v).kept_captions;
         const std::string text = n == 1 ? std::string("1 caption you had edited was kept as they were.")
                                         : fmt::format("{} captions you had edited were kept as they were.", n);
         col.child(qa_probe(d::note(text, 12, kit::MUTED), "captions-kept"));
     }
-    if (spoken && d::unshowable_letters(v.project)) col.child(unshowable_letters_warning("captions-letters"));
+    if (spoken && d::unshowable_letters(project_of(v))) col.child(unshowable_letters_warning("captions-letters"));
     if (spoken) col = d::look_block(v, std::move(col));
     col.child(d::options_toggle(v));
-    if (v.captions->options_open) {
+    if (captions_of(v).options_open) {
         col.child(render_chapters_section(v));
         if (spoken) col = d::translation_row(v, std::move(col));
     }
@@ -368,9 +371,9 @@ gui::AnyElement render_captions_panel(Vexel& v) {
         col.child(caption_section_label("Every caption"));
         gui::Div rows = qa_probe(gui::div().id("caption-rows"), "caption-rows");
         rows.flex_col().gap(px(2));
-        const std::vector<CaptionRowItem> items = caption_row_items(v.project);
+        const std::vector<CaptionRowItem> items = caption_row_items(project_of(v));
         if (!items.empty()) note_playhead_shown_outside(v);
-        for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, v.playback.playhead));
+        for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, playback_of(v).playhead));
         col.child(std::move(rows));
     }
     return drawer.child(std::move(col));

@@ -14,10 +14,21 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -35,13 +46,14 @@ gui::Div row_button(std::string_view id, std::string_view label) {
 
 // The field that shows the list: made the first time there is a list, kept in step with it both ways.
 void keep_editor(Vexel& v) {
-    if (v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
-    ChaptersUiState& ui = v.captions->chapters;
+    if (services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
+    ChaptersUiState& ui = captions_of(v).chapters;
     if (!ui.editor) {
-        auto input = kit::new_table_field(app, "0:00 Intro", v.edit->chapter_text);
+        auto input = kit::new_table_field(app, "0:00 Intro", edit_of(v).chapter_text);
         ui.editor_changes = app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, box = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+            input.id(),
+            [view = services_of(v).self, box = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
                 if (e != kit::TextInputEvent::Changed) return;
                 auto held = box.upgrade();
                 if (!held) return;
@@ -51,9 +63,9 @@ void keep_editor(Vexel& v) {
         ui.editor = std::move(input);
         return;
     }
-    if (ui.editor->read(app).str() != v.edit->chapter_text) {
+    if (ui.editor->read(app).str() != edit_of(v).chapter_text) {
         ui.editor->update(app,
-                          [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(v.edit->chapter_text, cx); });
+                          [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(edit_of(v).chapter_text, cx); });
     }
 }
 
@@ -61,9 +73,9 @@ void keep_editor(Vexel& v) {
 
 gui::AnyElement render_chapters_section(Vexel& v) {
     namespace d = chapters_section_detail;
-    const bool have = !v.edit->chapter_text.empty();
+    const bool have = !edit_of(v).chapter_text.empty();
     const bool account = have && ai_account_ready(v);
-    const bool words = !core::chapter_words(v.project).empty();
+    const bool words = !core::chapter_words(project_of(v)).empty();
     gui::Div col = qa_probe(gui::div().id("chapters"), "chapters");
     col.flex_col().gap(px(8));
     col.child(d::line("YOUTUBE CHAPTERS", 11, kit::DIM).font_weight(600));
@@ -80,29 +92,29 @@ gui::AnyElement render_chapters_section(Vexel& v) {
                            "chapters-no-captions"));
     }
     // Its error stands above the drawer's scrolling content (the captions drawer's band).
-    if (v.edit->chapter_note && have)
-        col.child(qa_probe(d::line(*v.edit->chapter_note, 12, kit::MUTED), "chapters-note"));
+    if (edit_of(v).chapter_note && have)
+        col.child(qa_probe(d::line(*edit_of(v).chapter_note, 12, kit::MUTED), "chapters-note"));
     if (have) {
         gui::Div buttons = gui::div().flex_row().flex_wrap().gap(px(6));
-        buttons.child(d::row_button("chapters-copy", v.edit->chapters_copied ? "Copied" : "Copy")
-                          .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+        buttons.child(d::row_button("chapters-copy", edit_of(v).chapters_copied ? "Copied" : "Copy")
+                          .on_click([weak = services_of(v).self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                               (void)with_vexel(app, weak, [&](Vexel& x) {
-                                  gui::Keyboard::of(app).clipboard().write_text(x.edit->chapter_text);
+                                  gui::Keyboard::of(app).clipboard().write_text(edit_of(x).chapter_text);
                                   mark_chapters_copied(x);
                               });
                           }));
-        buttons.child(
-            d::row_button("chapters-markers", v.edit->chapters_placed ? "Markers added" : "Add markers to the timeline")
-                .on_click(vexel_click(v, [](Vexel& x) { (void)edit_with_undo_chapters(x); })));
+        buttons.child(d::row_button("chapters-markers",
+                                    edit_of(v).chapters_placed ? "Markers added" : "Add markers to the timeline")
+                          .on_click(vexel_click(v, [](Vexel& x) { (void)edit_with_undo_chapters(x); })));
         if (account)
             buttons.child(d::row_button("chapters-ai",
-                                        v.captions->chapters.busy ? "Writing titles\u2026" : "Better titles with AI")
+                                        captions_of(v).chapters.busy ? "Writing titles\u2026" : "Better titles with AI")
                               .on_click(vexel_click(v, [](Vexel& x) { start_chapter_titles(x); })));
         col.child(std::move(buttons));
         d::keep_editor(v);
         gui::Div block = qa_probe(gui::div().id("chapters-text"), "chapters-text");
         block.flex_col().gap(px(4));
-        if (v.captions->chapters.editor) block.child(gui::view(*v.captions->chapters.editor));
+        if (captions_of(v).chapters.editor) block.child(gui::view(*captions_of(v).chapters.editor));
         for (std::string& problem : chapter_problems(v))
             block.child(qa_probe(d::line(std::move(problem), 12, kit::DANGER), "chapters-problem"));
         col.child(std::move(block));

@@ -12,7 +12,7 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -20,7 +20,7 @@ namespace app {
 using gui::px;
 
 std::optional<gui::AnyElement> render_language_question(const Vexel& v) {
-    const auto& heard = v.captions->listening.language_question;
+    const auto& heard = captions_of(v).listening.language_question;
     if (!heard) return std::nullopt;
     gui::Div chips = gui::div().flex_row().flex_wrap().gap(px(6));
     for (const std::string& code : language_question_choices(*heard))

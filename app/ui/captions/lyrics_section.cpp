@@ -16,9 +16,20 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/text/brand.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/passes/lyrics.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -35,17 +46,17 @@ gui::Div heading(std::string_view text) { return line(std::string(text), 11, kit
 gui::Div chip_row() { return gui::div().flex_row().flex_wrap().gap(px(6)); }
 
 void keep_box(Vexel& v) {
-    LyricsState& l = v.captions->lyrics;
-    if (l.box || v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
+    LyricsState& l = captions_of(v).lyrics;
+    if (l.box || services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
     auto input = kit::new_table_field(app, "Paste the lyrics, one line per line.", l.text);
     l.box_changes = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, box = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+        input.id(), [view = services_of(v).self, box = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
             if (e != kit::TextInputEvent::Changed) return;
             auto held = box.upgrade();
             if (!held) return;
             const std::string typed = held->read(a).str();
-            (void)with_vexel(a, view, [&](Vexel& x) { x.captions->lyrics.text = typed; });
+            (void)with_vexel(a, view, [&](Vexel& x) { captions_of(x).lyrics.text = typed; });
         });
     l.box = std::move(input);
 }
@@ -54,16 +65,17 @@ void keep_box(Vexel& v) {
 
 gui::AnyElement render_lyrics_section(Vexel& v) {
     namespace d = lyrics_section_detail;
-    LyricsState& l = v.captions->lyrics;
+    LyricsState& l = captions_of(v).lyrics;
     gui::Div col = qa_probe(gui::div(), "lyrics-section");
     col.flex_col().gap(px(8)).p_t(px(8)).border_t(1).border_color(kit::HAIRLINE);
-    col.child(qa_probe(gui::div().id("lyrics-toggle"), "lyrics-toggle")
-                  .flex_row()
-                  .gap(px(6))
-                  .cursor(gui::Cursor::PointingHand)
-                  .child(gui::div().font_weight(600).child(gui::text("Lyrics")))
-                  .child(d::line(l.open ? "\u25b4" : "\u25be", 14, kit::DIM))
-                  .on_click(vexel_click(v, [](Vexel& x) { x.captions->lyrics.open = !x.captions->lyrics.open; })));
+    col.child(
+        qa_probe(gui::div().id("lyrics-toggle"), "lyrics-toggle")
+            .flex_row()
+            .gap(px(6))
+            .cursor(gui::Cursor::PointingHand)
+            .child(gui::div().font_weight(600).child(gui::text("Lyrics")))
+            .child(d::line(l.open ? "\u25b4" : "\u25be", 14, kit::DIM))
+            .on_click(vexel_click(v, [](Vexel& x) { captions_of(x).lyrics.open = !captions_of(x).lyrics.open; })));
     if (!l.open) return col;
     const std::vector<std::string> lines = lyric_lines(v);
     if (l.taps) {
@@ -102,11 +114,11 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
                                    style.anim_in == lyric_motions[i].in && style.anim_out == lyric_motions[i].out)
                           .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_motion(x, i); })));
     col.child(std::move(motions));
-    col.child(
-        qa_probe(gui::div().id("lyrics-fine"), "lyrics-fine")
-            .cursor(gui::Cursor::PointingHand)
-            .child(d::line(l.mix_open ? "Fewer choices \u25b4" : "Mix your own \u25be", 11.5f, kit::DIM))
-            .on_click(vexel_click(v, [](Vexel& x) { x.captions->lyrics.mix_open = !x.captions->lyrics.mix_open; })));
+    col.child(qa_probe(gui::div().id("lyrics-fine"), "lyrics-fine")
+                  .cursor(gui::Cursor::PointingHand)
+                  .child(d::line(l.mix_open ? "Fewer choices \u25b4" : "Mix your own \u25be", 11.5f, kit::DIM))
+                  .on_click(vexel_click(
+                      v, [](Vexel& x) { captions_of(x).lyrics.mix_open = !captions_of(x).lyrics.mix_open; })));
     if (l.mix_open) {
         col.child(d::heading("HOW THE WORDS COME IN"));
         col.child(animation_row(v, "lyrics-anim", false, entrance_anims(), style.anim_in,
@@ -133,7 +145,7 @@ gui::AnyElement render_lyrics_section(Vexel& v) {
             caption_chip(fmt::format("lyrics-pos-{}", i), lyric_places[i].label, std::min<std::size_t>(l.place, 2) == i)
                 .on_click(vexel_click(v, [i](Vexel& x) { set_lyrics_place(x, i); })));
     col.child(std::move(places));
-    const std::size_t made = core::list_lyric_lines(v.project).size();
+    const std::size_t made = core::list_lyric_lines(project_of(v)).size();
     if (made > 0)
         col.child(qa_probe(
             d::line(fmt::format("{} line{} on the timeline. Click one to fix a word.", made, made == 1 ? "" : "s"),

@@ -20,8 +20,22 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/transcript.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -47,7 +61,7 @@ gui::Div tool_button(std::string_view id, std::string_view icon, std::string lab
 }
 
 gui::Div progress_block(const Vexel& v) {
-    const ListenPhase& phase = *v.captions->listening.phase;
+    const ListenPhase& phase = *captions_of(v).listening.phase;
     // Getting ready reads as the stage's busy line says it; listening tells its parts and time left.
     std::string text =
         phase.kind == ListenPhaseKind::Listening ? listening_status_text(v) : listening_progress_text(phase);
@@ -70,7 +84,7 @@ gui::Div progress_block(const Vexel& v) {
 }
 
 gui::Div review_block(const Vexel& v) {
-    const CutReview& review = *v.edit->cut_review;
+    const CutReview& review = *edit_of(v).cut_review;
     const bool pauses = review.kind == ReviewKind::Pauses;
     std::string kind = pauses ? "pauses" : "filler words";
     const std::size_t n = review.entries.size();
@@ -85,7 +99,7 @@ gui::Div review_block(const Vexel& v) {
     if (pauses) {
         gui::Div chips = gui::div().flex_row().gap(px(6));
         for (std::size_t i = 0; i < review_pauses.size(); ++i) {
-            const bool selected = v.captions->drawer.pause_length == i;
+            const bool selected = captions_of(v).drawer.pause_length == i;
             const std::string id = fmt::format("pause-length-{}", i);
             chips.child(qa_probe(gui::div().id(id), id)
                             .p_x(px(8))
@@ -129,7 +143,7 @@ gui::Div review_block(const Vexel& v) {
         if (e.chosen) tick.border_color(kit::ACCENT).bg(kit::ACCENT).child(kit::glyph("check", 12, kit::WHITE));
         else tick.border_color(kit::LINE);
         // The tick's click does not reach the row (which would play from there).
-        tick.on_click([weak = v.services.self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+        tick.on_click([weak = services_of(v).self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
             w.stop_propagation();
             (void)with_vexel(app, weak, [i](Vexel& x) { toggle_review_tick(x, i); });
         });
@@ -157,7 +171,7 @@ gui::Div word_element(const Vexel& v, const core::TimelineWord& w, std::size_t i
     e.p_x(px(2)).rounded(3).cursor(gui::Cursor::PointingHand);
     if (selected) e.bg(gui::with_alpha(kit::ACCENT, 0x6E));
     else if (current) e.text_color(kit::ACCENT_LIGHT);
-    const gui::WeakEntity<Vexel> weak = v.services.self;
+    const gui::WeakEntity<Vexel> weak = services_of(v).self;
     return std::move(e)
         .child(gui::text(w.text))
         .on_mouse_down(gui::MouseButton::Left,
@@ -167,8 +181,8 @@ gui::Div word_element(const Vexel& v, const core::TimelineWord& w, std::size_t i
         .on_mouse_move([weak, index](const gui::MouseMoveEvent& m, gui::Window&, gui::App& app) {
             if (m.pressed_button != gui::MouseButton::Left) return;
             (void)weak.update(app, [&](Vexel& x, gui::Context<Vexel>& cx) {
-                if (!x.captions->drawer.dragging_words || !x.edit->word_selection) return;
-                if (x.edit->word_selection->last == index && word_selection_valid(x)) return;
+                if (!captions_of(x).drawer.dragging_words || !edit_of(x).word_selection) return;
+                if (edit_of(x).word_selection->last == index && word_selection_valid(x)) return;
                 drag_over_word(x, index);
                 cx.notify();
             });
@@ -185,9 +199,9 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     const DrawnWords drawn = drawn_timeline_words(v);
     const std::vector<core::TimelineWord>& words = *drawn.words;
     const bool valid = word_selection_valid(v);
-    const std::size_t lo = valid ? std::min(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
-    const std::size_t hi = valid ? std::max(v.edit->word_selection->first, v.edit->word_selection->last) : 0;
-    const double playhead = v.playback.playhead;
+    const std::size_t lo = valid ? std::min(edit_of(v).word_selection->first, edit_of(v).word_selection->last) : 0;
+    const std::size_t hi = valid ? std::max(edit_of(v).word_selection->first, edit_of(v).word_selection->last) : 0;
+    const double playhead = playback_of(v).playhead;
     if (!words.empty()) note_playhead_shown_outside(v);
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < words.size(); ++i) {
@@ -198,7 +212,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     }
     const bool sound = drawn.heard;
     const bool have_words = !words.empty();
-    const bool phase = v.captions->listening.phase.has_value();
+    const bool phase = captions_of(v).listening.phase.has_value();
 
     gui::Div col = qa_probe(gui::div().id("transcript-drawer"), "transcript-drawer");
     col.w(px(300))
@@ -249,7 +263,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
         col.child(qa_probe(d::line("Needs the transcript", 11.5f, kit::DIM), "words-needs-transcript"));
     if (review_current(v)) col.child(d::review_block(v));
     if (phase) col.child(d::progress_block(v));
-    if (v.captions->listening.message) col.child(d::line(*v.captions->listening.message, 12, kit::DANGER));
+    if (captions_of(v).listening.message) col.child(d::line(*captions_of(v).listening.message, 12, kit::DANGER));
     if (valid) {
         const std::size_t n = hi - lo + 1;
         col.child(gui::div()

@@ -13,8 +13,21 @@
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -65,14 +78,14 @@ gui::Div library_tab(std::string_view id, std::string_view label, bool lit) {
 }  // namespace library_drawers_detail
 
 gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_view id, std::string_view placeholder) {
-    if (!search.input && v.services.app != nullptr) {
-        gui::App& app = *v.services.app;
+    if (!search.input && services_of(v).app != nullptr) {
+        gui::App& app = *services_of(v).app;
         auto input = kit::TextInput::create(app, std::string(placeholder), search.text);
         // The view is found again through its handle, and the search by which of the two it is.
-        const bool audio = &search == &v.drawers->audio_search;
+        const bool audio = &search == &drawers_of(v).audio_search;
         search.changes = app.subscribe<kit::TextInputEvent>(
             input.id(),
-            [view = v.services.self, field = input.downgrade(), audio](const kit::TextInputEvent& e, gui::App& a) {
+            [view = services_of(v).self, field = input.downgrade(), audio](const kit::TextInputEvent& e, gui::App& a) {
                 auto f = field.upgrade();
                 if (!f) return;
                 if (e == kit::TextInputEvent::Submitted || e == kit::TextInputEvent::Cancelled) {
@@ -80,13 +93,13 @@ gui::AnyElement render_search_field(Vexel& v, DrawerSearch& search, std::string_
                     if (audio) return;
                     const gui::FocusHandle field_focus = f->read(a).focus_handle;
                     (void)with_vexel(a, view,
-                                     [&](Vexel& x) { kit::give_back_focus(a, field_focus, x.links.focus_handle); });
+                                     [&](Vexel& x) { kit::give_back_focus(a, field_focus, links_of(x).focus_handle); });
                     return;
                 }
                 if (e != kit::TextInputEvent::Changed) return;
                 const std::string typed = f->read(a).str();
                 (void)with_vexel(a, view, [&](Vexel& x) {
-                    (audio ? x.drawers->audio_search : x.drawers->graphics_search).text = typed;
+                    (audio ? drawers_of(x).audio_search : drawers_of(x).graphics_search).text = typed;
                 });
             });
         search.input = std::move(input);
@@ -179,7 +192,7 @@ gui::AnyElement library_audio_row(Vexel& v, const core::LibraryItem& item, std::
 
 // The library's songs or sounds under their headings, only those near the visible part built.
 gui::Div library_audio_list(Vexel& v, const std::vector<const core::LibraryItem*>& rows, bool music) {
-    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
+    const gui::Instant now = services_of(v).app != nullptr ? services_of(v).app->now() : gui::Clock::now();
     // Every heading and row has a fixed height, so only those near the visible part are built and the
     // rest become two spacers: a library of thousands of songs costs a frame what a screenful does.
     // A row is its 28 px buttons with 0.375 rem above and below, and 2 px to the next.
@@ -203,7 +216,7 @@ gui::Div library_audio_list(Vexel& v, const std::vector<const core::LibraryItem*
         entries.push_back({n, false, bottom});
         bottom += row_height;
     }
-    const gui::ScrollHandle& scroll = v.drawers->audio_scroll;
+    const gui::ScrollHandle& scroll = drawers_of(v).audio_scroll;
     const float seen = scroll.viewport().size.height > 0.0f ? scroll.viewport().size.height : 1200.0f;
     // The offset of the last layout may lie past a list that has just become shorter.
     const float top = std::clamp(-scroll.offset().y, 0.0f, std::max(0.0f, bottom - seen));
@@ -260,7 +273,7 @@ gui::Div render_audio_drawer(Vexel& v) {
     add_your_music(v, col);
     // Above the tabs it opens the library's part of the drawer, whether or not the library is here.
     col.child(qa_probe(note(library_texts::terms, 12, kit::MUTED).id("audio-terms"), "audio-terms"));
-    const bool music = v.drawers->audio_tab == AudioTab::Music;
+    const bool music = drawers_of(v).audio_tab == AudioTab::Music;
     col.child(gui::div()
                   .flex_row()
                   .gap(rems(0.375f))
@@ -269,13 +282,13 @@ gui::Div render_audio_drawer(Vexel& v) {
                   .child(library_tab("audio-tab-sounds", "Sound effects", !music).on_click(vexel_click(v, [](Vexel& x) {
                       set_audio_tab(x, AudioTab::Sounds);
                   }))));
-    if (!v.drawers->library.installed()) {
+    if (!drawers_of(v).library.installed()) {
         col.child(note(library_texts::missing, 12, kit::DIM));
         return col;
     }
-    col.child(render_search_field(v, v.drawers->audio_search, "audio-search", "Search music and sounds\u2026"));
+    col.child(render_search_field(v, drawers_of(v).audio_search, "audio-search", "Search music and sounds\u2026"));
     const std::vector<const core::LibraryItem*> rows =
-        audio_rows(v.drawers->library, v.drawers->audio_tab, v.drawers->audio_search.text);
+        audio_rows(drawers_of(v).library, drawers_of(v).audio_tab, drawers_of(v).audio_search.text);
     // Nothing kept (by the search, or a tab with no items): the hint in place of the list.
     if (rows.empty()) {
         col.child(qa_probe(gui::div().id("audio-none"), "audio-none")
@@ -303,7 +316,7 @@ gui::Div render_stickers_drawer(Vexel& v) {
     for (const StickerMovement& m : sticker_movements) {
         const std::uint8_t preset = m.preset;
         chips.child(
-            kit::choice_chip(fmt::format("sticker-move-{}", m.key), m.label, v.imports.sticker_movement == preset)
+            kit::choice_chip(fmt::format("sticker-move-{}", m.key), m.label, imports_of(v).sticker_movement == preset)
                 .p_x(rems(0.5f))
                 .p_y(px(4))
                 .on_click(vexel_click(v, [preset](Vexel& x) { set_sticker_movement(x, preset); })));
@@ -311,13 +324,13 @@ gui::Div render_stickers_drawer(Vexel& v) {
     col.child(gui::div().flex_col().gap(px(6)).child(note("Movement", 12, kit::MUTED)).child(std::move(chips)));
 
     gui::Div tiles = gui::div().w_full().flex_row().flex_wrap().gap(px(6));
-    const auto& stickers = v.drawers->library.lists.stickers;
+    const auto& stickers = drawers_of(v).library.lists.stickers;
     for (std::size_t i = 0; i < stickers.size(); ++i) {
         const core::LibraryItem& item = stickers[i];
         const std::string id = fmt::format("sticker-{}", i);
         gui::Div tile = qa_probe(gui::div().id(id), id);
         tile.flex_none().size(px(58)).rounded(8).bg(kit::PANEL).overflow_hidden().cursor(gui::Cursor::PointingHand);
-        if (auto picture = sticker_picture(v, library_item_file(v.drawers->library, item)))
+        if (auto picture = sticker_picture(v, library_item_file(drawers_of(v).library, item)))
             tile.child(gui::img(*picture).size_full().object_contain());
         const core::LibraryItem copy = item;
         tile.on_click(vexel_click(v, [copy](Vexel& x) { add_sticker(x, copy); }));
@@ -326,7 +339,7 @@ gui::Div render_stickers_drawer(Vexel& v) {
     gui::Div list = qa_probe(gui::div().id("sticker-list"), "sticker-list");
     list.flex_1().min_h(px(70)).overflow_y_scroll().flex_col();
     // An empty grid alone reads as a fault of the drawer; say what is missing, as the Audio drawer does.
-    if (stickers.empty() && !v.drawers->library.installed()) list.child(note(library_texts::missing, 12, kit::DIM));
+    if (stickers.empty() && !drawers_of(v).library.installed()) list.child(note(library_texts::missing, 12, kit::DIM));
     col.child(std::move(list).child(std::move(tiles)));
     col.child(more());
     col.child(note("Stickers: Microsoft Fluent Emoji (MIT licence) and packs from the library.", 11, kit::DIM));

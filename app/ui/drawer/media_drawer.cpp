@@ -38,6 +38,8 @@
 #include "app/ui/workspace/tour.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/delete.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace app {
 
@@ -104,8 +106,8 @@ gui::Div tile_button(std::string id, std::string_view icon, float icon_size, gui
 }
 
 gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
-    const gui::WeakEntity<Vexel> self = v.services.self;
-    const std::size_t n = core::clips_using_asset(v.project, asset.id).first.size();
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
+    const std::size_t n = core::clips_using_asset(project_of(v), asset.id).first.size();
     const std::string id = asset.id;
     return qa_probe(gui::div().id("media-remove-confirm"), "media-remove-confirm")
         .flex_col()
@@ -129,7 +131,8 @@ gui::Div remove_confirmation(const Vexel& v, const core::Asset& asset) {
                    .child(kit::button("media-remove-no", std::nullopt, "Keep it")
                               .text_color(kit::MUTED)
                               .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                                  (void)with_vexel(app, self, [](Vexel& x) { x.edit->pending_media_removal.reset(); });
+                                  (void)with_vexel(app, self,
+                                                   [](Vexel& x) { edit_of(x).pending_media_removal.reset(); });
                               }))
                    .child(kit::danger_button("media-remove-yes", std::nullopt, "Remove")
                               .on_click([self, id](const gui::ClickEvent&, gui::Window&, gui::App& app) {
@@ -144,7 +147,7 @@ std::string tile_length_text(double seconds) { return library_length_text(second
 
 gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t index, TileSize size) {
     using namespace media_drawer_detail;
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     const bool small = size == TileSize::Small;
     const float w = small ? 128.0f : 200.0f;
     const float h = small ? 80.0f : 125.0f;
@@ -160,7 +163,7 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
         .overflow_hidden()
         .bg(kit::placeholder_gradient(index))
         .cursor(gui::Cursor::PointingHand);
-    if (const auto thumb = v.timeline->thumbnails.find(id); thumb != v.timeline->thumbnails.end()) {
+    if (const auto thumb = timeline_of(v).thumbnails.find(id); thumb != timeline_of(v).thumbnails.end()) {
         tile.child(gui::img(thumb->second).absolute().top(px(0)).left(px(0)).w(px(w)).h(px(h)).object_cover());
     } else if (sound) {
         tile.child(gui::div()
@@ -234,7 +237,7 @@ gui::Div render_asset_row(const Vexel& v, const core::Asset& asset, std::size_t 
 
 std::vector<gui::AnyElement> adding_placeholders(const Vexel& v) {
     std::vector<gui::AnyElement> cards;
-    for (std::uint32_t i = 0; i < v.imports.pending_imports; ++i) {
+    for (std::uint32_t i = 0; i < imports_of(v).pending_imports; ++i) {
         cards.push_back(gui::div()
                             .flex_none()
                             .w(gui::px(128))
@@ -253,7 +256,7 @@ std::vector<gui::AnyElement> adding_placeholders(const Vexel& v) {
 
 gui::Div render_files_drawer(const Vexel& v) {
     using namespace media_drawer_detail;
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     gui::Div col = drawer_column("media-drawer");
     col.child(tour_target(kit::primary_button("import", "plus", "Add videos, photos or music"), v, "import")
                   .w_full()
@@ -273,7 +276,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                       (void)with_vexel(app, self, [](Vexel& x) { open_record_setup(x); });
                   }));
-    if (!*v.template_preview)
+    if (!template_preview_of(v))
         col.child(
             kit::with_tip(secondary(kit::button("template-insert", "layout", "Add a template"))
                               .w_full()
@@ -302,7 +305,7 @@ gui::Div render_files_drawer(const Vexel& v) {
                             kit::tip_text_owned(brand_offer_tip(current_brand_kit(v)))));
 
     const std::vector<const core::Asset*> assets = sorted_assets(v);
-    const std::uint32_t pending = v.imports.pending_imports;
+    const std::uint32_t pending = imports_of(v).pending_imports;
     if (assets.empty() && pending == 0) {
         col.child(qa_probe(gui::div().id("media-drop-zone"), "media-drop-zone")
                       .flex_col()
@@ -321,7 +324,7 @@ gui::Div render_files_drawer(const Vexel& v) {
         return col;
     }
 
-    const bool big = v.imports.media_big_view;
+    const bool big = imports_of(v).media_big_view;
     col.child(
         gui::div()
             .flex_row()
@@ -334,13 +337,13 @@ gui::Div render_files_drawer(const Vexel& v) {
                                      .text_color(kit::MUTED)
                                      .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                                          (void)with_vexel(app, self, [](Vexel& x) {
-                                             x.imports.media_big_view = !x.imports.media_big_view;
+                                             imports_of(x).media_big_view = !imports_of(x).media_big_view;
                                          });
                                      }),
                                  kit::tip_text(big ? "Close the big view of your files"
                                                    : "See your files as big pictures over the preview"))));
-    if (const auto& pending_id = v.edit->pending_media_removal) {
-        if (const auto found = v.project.assets.find(*pending_id); found != v.project.assets.end())
+    if (const auto& pending_id = edit_of(v).pending_media_removal) {
+        if (const auto found = project_of(v).assets.find(*pending_id); found != project_of(v).assets.end())
             col.child(remove_confirmation(v, found->second));
     }
     // The tiles wrap in a box of their own height, so rows stay packed at the top of the scroller.
@@ -377,11 +380,11 @@ gui::AnyElement render_media_drawer(Vexel& v) {
     case DrawerPage::Voice: return render_voice_drawer(v);
     default: break;
     }
-    if (v.panels.panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
-    if (v.panels.panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
-    if (v.panels.panel == "text") {
+    if (panels_of(v).panel == "captions") return render_segment_header(1, render_captions_panel(v), v);
+    if (panels_of(v).panel == "words") return render_segment_header(3, render_transcript_drawer(v), v);
+    if (panels_of(v).panel == "text") {
         if (auto editor = render_infographic_editor(v)) return gui::AnyElement(std::move(*editor));
-        return render_titles_drawer(v, v.brand->kit);
+        return render_titles_drawer(v, brand_of(v).kit);
     }
     return render_files_drawer(v);
 }

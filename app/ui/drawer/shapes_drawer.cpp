@@ -17,7 +17,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/search_and_times.hpp"
 
 namespace app {
@@ -50,7 +50,7 @@ gui::Div gallery_tab(const Vexel& v, std::uint8_t group, std::uint8_t selected) 
         .child(gui::text(std::string(core::graphic_group_labels[group])));
     if (group == selected) tab.bg(kit::RAISED).text_color(kit::TEXT);
     else tab = kit::hover_bright_text(std::move(tab).text_color(kit::MUTED));
-    return std::move(tab).on_click(vexel_click(v, [group](Vexel& x) { x.drawers->graphics_category = group; }));
+    return std::move(tab).on_click(vexel_click(v, [group](Vexel& x) { drawers_of(x).graphics_category = group; }));
 }
 
 gui::Div note(std::string_view text, float size) {
@@ -105,7 +105,7 @@ gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entr
                        .flex_row()
                        .items_center()
                        .justify_center();
-    const auto& pictures = v.drawers->shape_thumbnails.pictures;
+    const auto& pictures = drawers_of(v).shape_thumbnails.pictures;
     if (const auto it = pictures.find(entry.name); it != pictures.end())
         box.child(gui::img(it->second).w(px(84)).h(px(58)));
     if (entry.soon)
@@ -144,8 +144,8 @@ gui::Div render_shape_tile(const Vexel& v, const core::GraphicCatalogEntry& entr
 gui::Div render_diagram_tile(const Vexel& v, std::uint8_t kind) {
     using namespace shapes_drawer_detail;
     const std::string id = "gfx-template-" + std::string(diagram_id_suffix(kind));
-    const auto& pictures = v.drawers->diagram_thumbnails.pictures;
-    const bool tall = v.drawers->diagram_thumbnails.tall.value_or(true);
+    const auto& pictures = drawers_of(v).diagram_thumbnails.pictures;
+    const bool tall = drawers_of(v).diagram_thumbnails.tall.value_or(true);
     const float height = tall ? 128.0f : 72.0f;
     gui::Div frame = gui::div()
                          .w(px(128))
@@ -187,11 +187,12 @@ gui::Div render_shapes_drawer(Vexel& v) {
     gui::Div col = drawer_column("infographic-drawer");
     col.child(gui::div().font_weight(600).child(gui::text("Shapes & diagrams")));
     col.child(note("Click anything to add it to your video, or drag it onto the preview.", 11.5f));
-    col.child(render_search_field(v, v.drawers->graphics_search, "gfx-search", "Search: arrow, number, circle\u2026"));
+    col.child(
+        render_search_field(v, drawers_of(v).graphics_search, "gfx-search", "Search: arrow, number, circle\u2026"));
 
-    const std::string& query = v.drawers->graphics_search.text;
+    const std::string& query = drawers_of(v).graphics_search.text;
     const bool searching = query.find_first_not_of(" \t\r\n\f\v") != std::string::npos;
-    const std::uint8_t category = std::min<std::uint8_t>(v.drawers->graphics_category, 4);
+    const std::uint8_t category = std::min<std::uint8_t>(drawers_of(v).graphics_category, 4);
     gui::Div grid =
         qa_probe(gui::div().id("graphics-cards"), "graphics-cards").w_full().flex_row().flex_wrap().gap(px(6));
     if (searching) {

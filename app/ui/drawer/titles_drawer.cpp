@@ -4,7 +4,10 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/import_state.hpp"
 
 namespace app {
 
@@ -25,7 +28,7 @@ gui::Div small_hint(std::string text) {
 
 gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
     using namespace titles_drawer_detail;
-    const gui::WeakEntity<Vexel> self = v.services.self;
+    const gui::WeakEntity<Vexel> self = services_of(v).self;
     const std::optional<core::TextStyle> selected = selected_title_style(v);
     gui::Div col = drawer_column("text-drawer");
     col.child(kit::primary_button("add-title", "plus", selected ? "Add another title" : "Add a title")
@@ -52,12 +55,13 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
     const std::vector<core::CaptionStylePreset> templates = shown_title_styles(v, kit);
     for (std::size_t i = 0; i < templates.size(); ++i) grid.child(text_template_tile(v, i, templates[i], selected));
     col.child(std::move(grid));
-    if (v.panels.mode != EditorMode::Advanced) {
-        const bool open = v.imports.titles_expanded;
+    if (panels_of(v).mode != EditorMode::Advanced) {
+        const bool open = imports_of(v).titles_expanded;
         col.child(kit::quiet_button("titles-more", std::nullopt, open ? "Fewer" : "More…")
                       .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                          (void)with_vexel(app, self,
-                                           [](Vexel& x) { x.imports.titles_expanded = !x.imports.titles_expanded; });
+                          (void)with_vexel(app, self, [](Vexel& x) {
+                              imports_of(x).titles_expanded = !imports_of(x).titles_expanded;
+                          });
                       }));
     }
     // The hint and the "My brand" tile never show together.
@@ -78,7 +82,7 @@ gui::Div render_titles_drawer(const Vexel& v, const core::BrandKit& kit) {
                   .border_color(kit::HAIRLINE)
                   .flex_none()
                   .on_click([self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
-                      (void)with_vexel(app, self, [](Vexel& x) { x.panels.panel = "infographic"; });
+                      (void)with_vexel(app, self, [](Vexel& x) { panels_of(x).panel = "infographic"; });
                   }));
     return col;
 }

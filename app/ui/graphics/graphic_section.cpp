@@ -28,7 +28,18 @@
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -163,7 +174,7 @@ struct SelectedKinds {
 SelectedKinds selected_kinds(const Vexel& v, const std::vector<std::string>& ids) {
     SelectedKinds k;
     for (const std::string& id : ids) {
-        const auto g = graphic_of_clip(v.project.clips.at(id));
+        const auto g = graphic_of_clip(project_of(v).clips.at(id));
         if (!g) continue;
         if (g->kind != core::GKind::Line && !g->count) k.has_shape = true;
         if (g->kind == core::GKind::Line) k.has_line = true;
@@ -184,8 +195,9 @@ gui::Div words_row(Vexel& v, const EditedGraphic& edited, std::size_t n, const S
                     .text_color(kit::MUTED)
                     .m_r(rems(0.25f))
                     .child(gui::text(std::string(title_of(n, primary)))));
-    if (n < 2 && v.stage->canvas_text_edit) {
-        row_a.child(qa_probe(gui::div(), "text-words").w(px(250)).child(gui::view(v.stage->canvas_text_edit->input)));
+    if (n < 2 && stage_of(v).canvas_text_edit) {
+        row_a.child(
+            qa_probe(gui::div(), "text-words").w(px(250)).child(gui::view(stage_of(v).canvas_text_edit->input)));
     }
     row_a.child(chip(v, "gfx-font", "Font: " + std::string(font_label(style.font)), false,
                      "The look of the words inside. Click to try the next one.",
@@ -316,7 +328,7 @@ gui::Div arrange_row(Vexel& v, const EditedGraphic& edited, std::size_t n) {
     if (n >= 2) {
         gui::Div line_up = section_row("Line up");
         for (int mode = 0; mode < 6; ++mode) {
-            line_up.child(kit::gfx_align_button(mode, [weak = v.services.self](int m, gui::Window&, gui::App& app) {
+            line_up.child(kit::gfx_align_button(mode, [weak = services_of(v).self](int m, gui::Window&, gui::App& app) {
                 (void)with_vexel(app, weak, [m](Vexel& x) { align_graphics(x, static_cast<AlignMode>(m)); });
             }));
         }

@@ -9,13 +9,14 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "media/text/raster.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -58,8 +59,8 @@ gui::Rgba colour_of(std::string_view text) {
 
 std::optional<gui::Div> render_infographic_editor(Vexel& v) {
     using namespace infographic_editor_ui_detail;
-    const auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
-    const auto& inputs = v.graphics->infographic_inputs;
+    const auto edited = core::edited_diagram(project_of(v), selection_of(v).selected_clip);
+    const auto& inputs = graphics_of(v).infographic_inputs;
     if (!edited || !inputs) return std::nullopt;
     const core::Diagram& d = edited->second;
 

@@ -12,11 +12,23 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -54,13 +66,13 @@ auto feedback_click(const gui::WeakEntity<Vexel>& view, F f) {
 // The string a dialog's box `index` writes into; none when that dialog (or that opening) is gone.
 std::string* feedback_field_text(Vexel& v, bool is_report, std::size_t index, const FeedbackFields* fields) {
     if (is_report) {
-        if (!v.help->report || v.help->report->fields.get() != fields) return nullptr;
-        ProblemReport& r = *v.help->report;
+        if (!help_of(v).report || help_of(v).report->fields.get() != fields) return nullptr;
+        ProblemReport& r = *help_of(v).report;
         std::string* texts[] = {&r.wrong, &r.doing, &r.email};
         return index < 3 ? texts[index] : nullptr;
     }
-    if (!v.help->rating || v.help->rating->fields.get() != fields) return nullptr;
-    RatingDialog& d = *v.help->rating;
+    if (!help_of(v).rating || help_of(v).rating->fields.get() != fields) return nullptr;
+    RatingDialog& d = *help_of(v).rating;
     std::string* texts[] = {&d.title, &d.message, &d.name, &d.email};
     return index < 4 ? texts[index] : nullptr;
 }
@@ -69,13 +81,13 @@ std::string* feedback_field_text(Vexel& v, bool is_report, std::size_t index, co
 std::shared_ptr<FeedbackFields> make_feedback_fields(Vexel& v, gui::Window& window, bool is_report,
                                                      std::span<const std::string_view> placeholders,
                                                      std::span<const std::string> initial, std::size_t focused) {
-    gui::App& app = *v.services.app;
+    gui::App& app = *services_of(v).app;
     auto fields = std::make_shared<FeedbackFields>();
     for (std::size_t i = 0; i < placeholders.size(); ++i) {
         auto input = kit::new_table_field(app, placeholders[i], i < initial.size() ? initial[i] : std::string());
         const FeedbackFields* owner = fields.get();
         fields->subscriptions.push_back(app.subscribe<kit::TextInputEvent>(
-            input.id(), [view = v.services.self, field = input.downgrade(), is_report, i, owner](
+            input.id(), [view = services_of(v).self, field = input.downgrade(), is_report, i, owner](
                             const kit::TextInputEvent& e, gui::App& a) {
                 auto held = field.upgrade();
                 if (!held) return;
@@ -346,15 +358,15 @@ gui::AnyElement render_feedback_result(const FeedbackState& state, bool is_repor
 }
 
 std::vector<gui::AnyElement> render_feedback(Vexel& v, gui::Window& window) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
-    const bool open = v.help->rating || v.help->report;
-    if (!open && v.help->feedback_was_open) gui::focus(window, v.links.focus_handle);
-    v.help->feedback_was_open = open;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
+    const bool open = help_of(v).rating || help_of(v).report;
+    if (!open && help_of(v).feedback_was_open) gui::focus(window, links_of(v).focus_handle);
+    help_of(v).feedback_was_open = open;
     std::vector<gui::AnyElement> out;
     // The boxes need the application; a view without one (tests of the operations) draws nothing.
-    if (!open || v.services.app == nullptr) return out;
-    if (v.help->rating) {
-        RatingDialog& d = *v.help->rating;
+    if (!open || services_of(v).app == nullptr) return out;
+    if (help_of(v).rating) {
+        RatingDialog& d = *help_of(v).rating;
         if (!d.fields) {
             const std::array<std::string, 4> initial = {d.title, d.message, d.name, d.email};
             d.fields = make_feedback_fields(v, window, false, rate_field_placeholders, initial, 1);
@@ -364,8 +376,8 @@ std::vector<gui::AnyElement> render_feedback(Vexel& v, gui::Window& window) {
                                       form ? rate_form_body(d, view) : render_feedback_result(d.state, false, view),
                                       form ? std::optional(rate_form_footer(view)) : std::nullopt, view));
     }
-    if (v.help->report) {
-        ProblemReport& r = *v.help->report;
+    if (help_of(v).report) {
+        ProblemReport& r = *help_of(v).report;
         if (!r.fields) {
             const std::array<std::string, 3> initial = {r.wrong, r.doing, r.email};
             r.fields = make_feedback_fields(v, window, true, report_field_placeholders, initial, 0);

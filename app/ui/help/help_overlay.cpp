@@ -24,11 +24,23 @@
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -62,20 +74,20 @@ gui::Text help_heading(std::string_view text) {
 
 // The search field: made once for the life of the view, so its text stays between openings.
 void ensure_search_field(Vexel& v) {
-    if (v.help->search_input || v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
+    if (help_of(v).search_input || services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
     auto input = kit::new_table_field(app, kSearchPlaceholder);
-    v.help->search_subscription = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
+    help_of(v).search_subscription = app.subscribe<kit::TextInputEvent>(
+        input.id(), [view = services_of(v).self](const kit::TextInputEvent& e, gui::App& a) {
             (void)with_vexel(a, view, [&](Vexel& x) { on_help_search_event(x, e); });
         });
-    v.help->search_input = std::move(input);
+    help_of(v).search_input = std::move(input);
 }
 
 bool search_has_focus(const Vexel& v, gui::Window& window) {
-    if (!v.help->search_input || v.services.app == nullptr) return false;
+    if (!help_of(v).search_input || services_of(v).app == nullptr) return false;
     const auto focused = gui::focused(window);
-    return focused && *focused == v.help->search_input->read(*v.services.app).focus_handle;
+    return focused && *focused == help_of(v).search_input->read(*services_of(v).app).focus_handle;
 }
 
 gui::AnyElement feature_card(const Vexel& v, const HelpFeature& f) {
@@ -145,9 +157,9 @@ gui::AnyElement help_header(Vexel& v) {
                        .child(help_tab_button(v, help_tabs::shortcuts, "help-shortcuts", "Keyboard shortcuts"))
                        .child(help_tab_button(v, help_tabs::support, "help-support", "Support"))
                        .child(gui::div().flex_1());
-    if (v.help->help_tab == help_tabs::features && v.help->search_input)
+    if (help_of(v).help_tab == help_tabs::features && help_of(v).search_input)
         row = std::move(row).child(
-            qa_probe(gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*v.help->search_input)),
+            qa_probe(gui::div().id("help-search").w(px(280)).flex_none().child(gui::view(*help_of(v).search_input)),
                      "help-search"));
     return std::move(row).child(kit::icon_button("shortcuts-x", "x", true).on_click(vexel_click(v, close_help)));
 }
@@ -157,7 +169,7 @@ gui::AnyElement help_header(Vexel& v) {
 using namespace help_overlay_detail;
 
 gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_view id, std::string_view text) {
-    const bool open = v.help->help_tab == index;
+    const bool open = help_of(v).help_tab == index;
     gui::Div pill =
         gui::div()
             .id(std::string(id))
@@ -167,11 +179,11 @@ gui::AnyElement help_tab_button(const Vexel& v, std::uint8_t index, std::string_
             .p_y(px(5))
             .rounded_full()
             .cursor(gui::Cursor::PointingHand)
-            .on_click([weak = v.services.self, index](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+            .on_click([weak = services_of(v).self, index](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                 (void)with_vexel(app, weak, [&](Vexel& x) {
                     choose_help_tab(x, index);
                     // Keys go back to the editor, not to a search field that may be hidden now.
-                    gui::focus(w, x.links.focus_handle);
+                    gui::focus(w, links_of(x).focus_handle);
                 });
             })
             .child(gui::text(std::string(text)));
@@ -186,7 +198,7 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
     if (trimmed.empty()) {
         gui::Div cards = gui::div().flex_row().flex_wrap().gap(px(12));
         for (const HowToEntry& e : howto_entries())
-            cards = std::move(cards).child(render_howto_card(e, v.services.self));
+            cards = std::move(cards).child(render_howto_card(e, services_of(v).self));
         body = std::move(body).child(gui::div()
                                          .flex_col()
                                          .gap(px(8))
@@ -205,7 +217,7 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
         return std::move(body).child(std::move(column));
     }
     const std::set<std::string_view> matching(found.begin(), found.end());
-    const std::uint64_t limit = v.help->help_reveal;
+    const std::uint64_t limit = help_of(v).help_reveal;
     std::uint64_t drawn = 0;
     bool held_back = false;
     for (const FeatureGroup& g : feature_groups()) {
@@ -234,7 +246,7 @@ gui::AnyElement render_features_tab(Vexel& v, std::string_view query) {
 }
 
 gui::AnyElement render_shortcuts_tab(const Vexel& v) {
-    const gui::WeakEntity<Vexel>& view = v.services.self;
+    const gui::WeakEntity<Vexel>& view = services_of(v).self;
     gui::Div presets =
         gui::div().flex_row().flex_wrap().items_center().gap(px(6)).child(help_text("Keys:", 12.5f, kit::MUTED));
     for (std::size_t i = 0; i < shortcut_presets().size(); ++i)
@@ -278,19 +290,19 @@ gui::AnyElement render_shortcuts_tab(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
-    if (!v.shortcuts->help_open) {
+    if (!shortcuts_of(v).help_open) {
         // The first frame after closing: keys go back to the editor if the search field had them.
-        if (v.help->help_reveal != 0 && search_has_focus(v, window)) gui::focus(window, v.links.focus_handle);
-        v.help->help_reveal = 0;
+        if (help_of(v).help_reveal != 0 && search_has_focus(v, window)) gui::focus(window, links_of(v).focus_handle);
+        help_of(v).help_reveal = 0;
         return std::nullopt;
     }
     ensure_search_field(v);
     // The search waits for a click: Escape keeps closing what stands on top first.
-    if (v.help->help_reveal == 0) v.help->help_reveal = first_reveal_limit(v);
+    if (help_of(v).help_reveal == 0) help_of(v).help_reveal = first_reveal_limit(v);
 
     gui::AnyElement content;
-    if (v.help->help_tab == help_tabs::shortcuts) content = render_shortcuts_tab(v);
-    else if (v.help->help_tab == help_tabs::support) content = render_support_tab(v, v.services.self);
+    if (help_of(v).help_tab == help_tabs::shortcuts) content = render_shortcuts_tab(v);
+    else if (help_of(v).help_tab == help_tabs::support) content = render_support_tab(v, services_of(v).self);
     else content = render_features_tab(v, help_search_text(v));
 
     gui::Div body =
@@ -312,7 +324,7 @@ std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window) {
                                          .child(qa_probe(std::move(body), "help-body"))
                                          .child(help_footer(v)));
     gui::Div scrim = kit::closing_scrim(
-        "shortcuts-scrim", [view = v.services.self](gui::App& app) { (void)with_vexel(app, view, close_help); });
+        "shortcuts-scrim", [view = services_of(v).self](gui::App& app) { (void)with_vexel(app, view, close_help); });
     return gui::AnyElement(
         qa_probe(std::move(scrim).child(qa_probe(std::move(card), "shortcuts-window")), "shortcuts-scrim"));
 }
@@ -329,8 +341,8 @@ gui::ElementNode* find_element(gui::ElementNode& node, std::string_view id) {
 }  // namespace
 
 void mark_show_me_point(const Vexel& v, gui::AnyElement& root) {
-    if (!v.shortcuts->show_me_point || v.shortcuts->help_open || root.empty()) return;
-    gui::ElementNode* target = find_element(*root.node(), *v.shortcuts->show_me_point);
+    if (!shortcuts_of(v).show_me_point || shortcuts_of(v).help_open || root.empty()) return;
+    gui::ElementNode* target = find_element(*root.node(), *shortcuts_of(v).show_me_point);
     if (target == nullptr) return;
     gui::AnyElement ring(qa_probe(gui::div(), "show-me-ring")
                              .absolute()

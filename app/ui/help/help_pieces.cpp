@@ -11,8 +11,9 @@
 #include "app/vexel/help/support.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/shell/update_feed.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -195,9 +196,9 @@ gui::AnyElement render_support_tab(const Vexel& v, const gui::WeakEntity<Vexel>&
             .child(std::move(buttons))
             .child(help_label(std::string(kSupportParagraph), 12.5f, kit::MUTED))
             .child(gui::div().flex_row().child(support_button(
-                "support-credits", v.help->credits_open ? "Hide licences and credits" : "Licences and credits", view,
-                [](Vexel& x) { x.help->credits_open = !x.help->credits_open; })));
-    if (v.help->credits_open) {
+                "support-credits", help_of(v).credits_open ? "Hide licences and credits" : "Licences and credits", view,
+                [](Vexel& x) { help_of(x).credits_open = !help_of(x).credits_open; })));
+    if (help_of(v).credits_open) {
         gui::Div list = gui::div()
                             .flex_col()
                             .gap(px(8))

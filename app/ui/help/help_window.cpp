@@ -6,8 +6,10 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -36,7 +38,7 @@ using namespace help_window_detail;
 
 void install_help_services(Vexel& v, gui::App& app, gui::WindowHandle window, gui::Context<Vexel>& cx) {
     prefetch_os_version_text();
-    v.links.subscriptions.push_back(
+    links_of(v).subscriptions.push_back(
         app.on_window_activation([view = cx.weak_entity(), window](gui::WindowHandle h, bool active, gui::App& a) {
             if (h != window) return;
             (void)view.update(a, [&](Vexel& x, gui::Context<Vexel>&) { retry_outbox_on_activation(x, active); });

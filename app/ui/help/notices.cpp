@@ -14,7 +14,8 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -35,7 +36,7 @@ gui::Div notice_sentence(std::string text) {
 }
 
 bool notice_export_running(const Vexel& v) {
-    return v.exporting->panel && std::holds_alternative<ExportRunning>(v.exporting->panel->screen);
+    return exporting_of(v).panel && std::holds_alternative<ExportRunning>(exporting_of(v).panel->screen);
 }
 
 }  // namespace notices_detail
@@ -66,8 +67,8 @@ std::string update_notice_text(const UpdateNotice& offer) {
 }
 
 std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
-    if (v.help->crash_notice) {
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
+    if (help_of(v).crash_notice) {
         return gui::AnyElement(
             notice_bar("crash-notice")
                 .child(
@@ -79,8 +80,8 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
                            .on_click(notice_click(view, [](Vexel& x) { answer_crash_notice(x, false); }))));
     }
     // A new version waits while an export runs: the person is busy with something else.
-    if (!v.help->update_notice || notice_export_running(v)) return std::nullopt;
-    const UpdateNotice& offer = *v.help->update_notice;
+    if (!help_of(v).update_notice || notice_export_running(v)) return std::nullopt;
+    const UpdateNotice& offer = *help_of(v).update_notice;
     gui::Div bar = notice_bar("update-notice").child(notice_sentence(update_notice_text(offer)));
     if (offer.page)
         bar.child(
@@ -98,10 +99,10 @@ std::optional<gui::AnyElement> render_support_notice(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_review_card(const Vexel& v) {
-    if (!v.help->review_card_shown || v.exporting->panel || v.tour->welcome_step || v.help->rating || v.help->report ||
-        crash_happened.load())
+    if (!help_of(v).review_card_shown || exporting_of(v).panel || tour_of(v).welcome_step || help_of(v).rating ||
+        help_of(v).report || crash_happened.load())
         return std::nullopt;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     gui::Div card =
         gui::div()
             .id("review-card")

@@ -18,7 +18,7 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
 
@@ -48,7 +48,7 @@ gui::Div tool_button(std::string id, std::string label) {
 gui::AnyElement hint(std::string_view text) { return note(std::string(text), 11, kit::DIM); }
 
 Section wheels_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     Section s = look_section(look_field(look_key::grade));
     std::vector<gui::AnyElement> buttons;
     buttons.emplace_back(kit::with_tip(
@@ -69,7 +69,7 @@ Section wheels_section(Vexel& v, gui::Window& window, const core::Clip& clip) {
 }
 
 Section curves_section(Vexel& v) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     Section s = look_section(look_field(look_key::curves));
     s.children.push_back(curve_channel_row(v));
     s.children.push_back(curve_box(v));
@@ -83,14 +83,14 @@ Section curves_section(Vexel& v) {
                        .on_click(on_view_click(view, [](Vexel& x) { edit_with_undo_reset_curves(x); })))
             .child(gui::div().flex_1().child(hint(curve_hint_text))));
     s.children.push_back(scope_tab_row(v));
-    if (v.clip_tools->scope_mode != scope_none)
-        s.children.push_back(scope_box(v.clip_tools->scope_mode, shown_scopes(v)));
+    if (clip_tools_of(v).scope_mode != scope_none)
+        s.children.push_back(scope_box(clip_tools_of(v).scope_mode, shown_scopes(v)));
     return s;
 }
 
 // A colour look-up table from a .cube file: the picker, and the way to take it off again.
 Section lut_section(Vexel& v) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     Section s = look_section(look_field(look_key::lut));
     const auto [label, on] = lut_row(v);
     std::vector<gui::AnyElement> buttons;

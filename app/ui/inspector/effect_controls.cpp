@@ -14,7 +14,7 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/effects/effects.hpp"
 
 namespace app {
@@ -74,7 +74,7 @@ gui::AnyElement render_effect_controls(Vexel& v, const core::ClipEffect& effect)
     using namespace effect_controls_detail;
     using inspector_ui::on_view_click;
     using K = core::ClipEffectKind;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const auto kind = static_cast<std::uint8_t>(effect.kind);
     const auto has = [&](media::EffectSlot slot) {
         return media::effect_kind_has_param(kind, static_cast<std::uint8_t>(slot));

@@ -12,7 +12,8 @@
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -49,7 +50,7 @@ gui::AnyElement tab_button(const gui::WeakEntity<Vexel>& view, InspectorTab tab,
                  .text_size(px(12))
                  .cursor(gui::Cursor::PointingHand)
                  .text_color(raised ? kit::TEXT : kit::MUTED)
-                 .on_click(on_view_click(view, [tab](Vexel& x) { x.inspector->tab = tab; }))
+                 .on_click(on_view_click(view, [tab](Vexel& x) { inspector_of(x).tab = tab; }))
                  .child(gui::text(std::string(row.label)));
     if (raised) b = std::move(b).bg(kit::RAISED);
     return kit::with_tip(std::move(b), kit::tip_text(row.tooltip));
@@ -84,7 +85,7 @@ void place_sections(const gui::WeakEntity<Vexel>& view, const Vexel& v, Inspecto
     std::vector<std::string> titles;
     for (const Section& s : sections) titles.push_back(s.title);
     const std::vector<bool> open =
-        open_sections(titles, tab, v.inspector->open_section, v.inspector->all_sections_open);
+        open_sections(titles, tab, inspector_of(v).open_section, inspector_of(v).all_sections_open);
     if (sections.size() == 1) {
         content = std::move(content).children(std::move(sections.front().children));
         return;
@@ -116,14 +117,14 @@ Sections text_sections(Vexel& v, gui::Window& window, const core::Clip& clip) {
 
 gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
     using namespace inspector_ui;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     constexpr float content_gap = 10.0f;
     auto content = gui::div().flex_col().gap(px(content_gap)).p(px(12));
     content = std::move(content).child(note("Edit · " + selection_label(v), 12, kit::MUTED));
 
     const core::Clip* found = nullptr;
-    if (v.selection.selected_clip) {
-        if (auto it = v.project.clips.find(*v.selection.selected_clip); it != v.project.clips.end())
+    if (selection_of(v).selected_clip) {
+        if (auto it = project_of(v).clips.find(*selection_of(v).selected_clip); it != project_of(v).clips.end())
             found = &it->second;
     }
     if (found == nullptr) {
@@ -132,8 +133,8 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
     } else {
         const core::Clip clip = *found;  // the build works on a copy: clicks change the live project
         if (const auto* m = clip.get_if<core::MediaClip>()) {
-            const std::vector<InspectorTab> tabs = shown_tabs(v.project, *m);
-            const InspectorTab tab = tab_in_force(v.inspector->tab, tabs);
+            const std::vector<InspectorTab> tabs = shown_tabs(project_of(v), *m);
+            const InspectorTab tab = tab_in_force(inspector_of(v).tab, tabs);
             content = std::move(content).child(tab_row(view, tabs, tab));
             Sections sections;
             switch (tab) {
@@ -145,17 +146,17 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
             }
             if (tab == InspectorTab::Tools) {
                 // The tools as rows, as the Advanced edit panel lists them, each opening its choices.
-                for (gui::AnyElement& e : render_tool_list(v, window, v.inspector->scroll, content_gap))
+                for (gui::AnyElement& e : render_tool_list(v, window, inspector_of(v).scroll, content_gap))
                     content = std::move(content).child(std::move(e));
             }
             place_sections(view, v, tab, std::move(sections), content);
         } else {
             // Any other clip gets the edit panel right under the header: for a title or caption its
             // words box, so the words typed in Simple go on in the same box here.
-            for (gui::AnyElement& e : render_edit_panel(v, window, 0, v.inspector->scroll, content_gap))
+            for (gui::AnyElement& e : render_edit_panel(v, window, 0, inspector_of(v).scroll, content_gap))
                 content = std::move(content).child(std::move(e));
             if (clip.is<core::TextClip>() || clip.is<core::CaptionClip>())
-                place_sections(view, v, v.inspector->tab, text_sections(v, window, clip), content);
+                place_sections(view, v, inspector_of(v).tab, text_sections(v, window, clip), content);
         }
     }
 
@@ -164,7 +165,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                         .flex_1()
                         .min_h(px(0))
                         .overflow_y_scroll()
-                        .track_scroll(v.inspector->scroll)
+                        .track_scroll(inspector_of(v).scroll)
                         .child(std::move(content));
     auto panel = qa_probe(gui::div().id("inspector").relative(), "inspector")
                      .flex_col()
@@ -177,7 +178,7 @@ gui::AnyElement render_inspector(Vexel& v, gui::Window& window) {
                      .text_color(kit::TEXT)
                      .child(std::move(scroller));
     panel = tour_target(std::move(panel), v, "tools");
-    if (auto bar = kit::vertical_scrollbar(v.inspector->scroll, "inspector-scrollbar"))
+    if (auto bar = kit::vertical_scrollbar(inspector_of(v).scroll, "inspector-scrollbar"))
         panel = std::move(panel).child(std::move(*bar));
     return panel;
 }

@@ -8,8 +8,10 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/keygraph.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app::inspector_ui {
 
@@ -83,8 +85,8 @@ gui::AnyElement key_canvas(const gui::WeakEntity<Vexel>& view, KeyGraphInputs in
 using namespace keyframe_graph_detail;
 
 gui::AnyElement render_key_graph(Vexel& v, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
-    const std::uint8_t chosen = v.inspector->graphs.key_property;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
+    const std::uint8_t chosen = inspector_of(v).graphs.key_property;
     auto tabs = gui::div().flex_row().flex_wrap().gap(rems(0.25f));
     std::uint8_t index = 0;
     for (const KeyGraphProperty& p : key_graph_properties()) {

@@ -7,7 +7,7 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/presets.hpp"
 
 namespace app::inspector_ui {
@@ -69,7 +69,7 @@ gui::Div tool_chip(std::string id, std::string label, bool chosen) {
 }
 
 std::vector<gui::AnyElement> render_in_preset_chips(const Vexel& v, std::uint8_t current, bool compact) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     std::vector<gui::AnyElement> out;
     for (std::uint8_t i : preset_in_order) {
         if (compact && !preset_in_set(preset_in_compact, i) && i != current) continue;
@@ -83,7 +83,7 @@ std::vector<gui::AnyElement> render_in_preset_chips(const Vexel& v, std::uint8_t
 }
 
 std::vector<gui::AnyElement> render_out_preset_chips(const Vexel& v, std::uint8_t current, bool compact) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     std::vector<gui::AnyElement> out;
     for (std::uint8_t i = 0; i <= core::MotionOutPreset::last; ++i) {
         if (compact && !preset_in_set(preset_out_compact, i) && i != current) continue;

@@ -9,6 +9,7 @@
 #include "app/vexel/look/look_fields.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {
 

@@ -21,13 +21,14 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {
 
@@ -39,11 +40,11 @@ namespace {
 using K = core::ClipEffectKind;
 
 Section fit_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const core::Clip c(clip);
     const double scale = clip.transform.scale;
     const bool fit = std::abs(scale - 1.0) < 0.001;
-    const bool fill = !fit && std::abs(scale - core::fill_frame_scale(v.project, clip)) < 0.001;
+    const bool fill = !fit && std::abs(scale - core::fill_frame_scale(project_of(v), clip)) < 0.001;
     Section s = look_section(look_field("transform"));
     std::vector<gui::AnyElement> chips;
     chips.emplace_back(inspector_chip("insp-fit", "Fit", fit).on_click(on_view_click(view, [](Vexel& x) {
@@ -66,7 +67,7 @@ Section blend_section(Vexel& v, const core::MediaClip& clip) {
         for (const kit::BlendModeRow& row : kit::blend_mode_rows)
             if (row.key == *name) current = row.code;
     }
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     Section s = look_section(look_field(look_key::blend));
     s.children.push_back(
         chip_row(kit::blend_mode_chips(current, [view](std::uint8_t code, gui::Window&, gui::App& app) {
@@ -96,7 +97,7 @@ gui::AnyElement effect_chip(const gui::WeakEntity<Vexel>& view, K kind, const st
 std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
     const auto shown = shown_effect(v, clip);
     if (!shown) return std::nullopt;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const core::Clip c(clip);
     Section s = look_section(look_field(look_key::effect));
     if (!shown->compound) {
@@ -121,13 +122,14 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
             s.children.push_back(labelled_row(
                 std::string(core::effect_kind_label(whole->kind)) + " is on the whole clip.", std::move(remove)));
         }
-        const bool new_track = v.edit->effect_on_new_track;
+        const bool new_track = edit_of(v).effect_on_new_track;
         std::vector<gui::AnyElement> lanes;
-        lanes.emplace_back(inspector_chip("insp-effect-lane-shared", "The effects track", !new_track)
-                               .on_click(on_view_click(view, [](Vexel& x) { x.edit->effect_on_new_track = false; })));
+        lanes.emplace_back(
+            inspector_chip("insp-effect-lane-shared", "The effects track", !new_track)
+                .on_click(on_view_click(view, [](Vexel& x) { edit_of(x).effect_on_new_track = false; })));
         lanes.emplace_back(
             inspector_chip("insp-effect-lane-new", "A new track", new_track).on_click(on_view_click(view, [](Vexel& x) {
-                x.edit->effect_on_new_track = true;
+                edit_of(x).effect_on_new_track = true;
             })));
         s.children.push_back(labelled_row("Put it on", std::move(lanes)));
     }
@@ -142,10 +144,10 @@ std::optional<Section> effects_section(Vexel& v, gui::Window& window, const core
         const auto kind = static_cast<std::uint8_t>(shown->effect->kind);
         if (media::effect_kind_has_param(kind, 0))
             s.children.push_back(slider_row(v, window, SliderKind::EffectStrength, c));
-        const bool more = v.inspector->effect_more_controls;
+        const bool more = inspector_of(v).effect_more_controls;
         s.children.push_back(inspector_chip("effectctl-more", more ? "Fewer controls" : "More controls", more)
                                  .on_click(on_view_click(view, [](Vexel& x) {
-                                     x.inspector->effect_more_controls = !x.inspector->effect_more_controls;
+                                     inspector_of(x).effect_more_controls = !inspector_of(x).effect_more_controls;
                                  })));
         if (more) s.children.push_back(render_effect_controls(v, *shown->effect));
     }
@@ -158,7 +160,7 @@ void build_picture_tab(Vexel& v, gui::Window& window, const core::MediaClip& cli
     if (clip.asset_id != core::adjustment_layer_asset) {
         out.push_back(fit_section(v, window, clip));
         out.push_back(Section{"Slow zoom", render_zoom_tool(v, core::Clip(clip))});
-        if (core::has_video_track_below(v.project, clip.id)) out.push_back(blend_section(v, clip));
+        if (core::has_video_track_below(project_of(v), clip.id)) out.push_back(blend_section(v, clip));
         out.push_back(transition_section(v, clip));
         out.push_back(crop_section(v, window, clip));
     }

@@ -12,9 +12,13 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/retime.hpp"
 #include "gui/window.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app::inspector_ui {
 
@@ -81,7 +85,7 @@ gui::AnyElement ramp_canvas(const gui::WeakEntity<Vexel>& view, RampGraphInputs 
 using namespace ramp_graph_detail;
 
 std::vector<gui::AnyElement> render_speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const bool ramped = core::has_speed_ramp(clip);
     const std::optional<std::string_view> active = core::ramp_preset_of(clip);
     std::vector<gui::AnyElement> out;
@@ -102,9 +106,9 @@ std::vector<gui::AnyElement> render_speed_ramp_section(Vexel& v, const core::Med
 }
 
 Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const double duration = std::isfinite(clip.duration) ? std::max(clip.duration, 0.0) : 0.0;
-    double local = std::clamp(v.playback.playhead - clip.start, 0.0, duration);
+    double local = std::clamp(playback_of(v).playhead - clip.start, 0.0, duration);
     note_playhead_shown_outside(v);
     if (!std::isfinite(local)) local = 0.0;
     const double speed = core::speed_at(clip, local);
@@ -138,7 +142,7 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
                                         });
                                         w.stop_propagation();
                                     })
-                     .child(ramp_canvas(view, ramp_graph_inputs(clip, v.playback.playhead)));
+                     .child(ramp_canvas(view, ramp_graph_inputs(clip, playback_of(v).playhead)));
     s.children.push_back(std::move(graph));
     // Both readouts carry the one name: a driver reads whichever is drawn last.
     s.children.push_back(qa_probe(gui::div(), "ramp-now")

@@ -13,8 +13,12 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -49,7 +53,7 @@ gui::AnyElement key_jump_button(const gui::WeakEntity<Vexel>& view, const std::s
 }
 
 gui::AnyElement key_group(const Vexel& v, const core::MediaClip& clip, const std::string& property) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const SettingKeys keys = setting_keys(v, clip, property);
     if (keys.keyed) note_playhead_shown_outside(v);
     const std::string id = "key-" + property;
@@ -112,7 +116,7 @@ gui::Div key_chip(std::string id, bool on) {
 }
 
 double local_time(const Vexel& v, const core::MediaClip& clip) {
-    const double t = std::clamp(v.playback.playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
+    const double t = std::clamp(playback_of(v).playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
     return std::isfinite(t) ? t : 0.0;
 }
 
@@ -122,15 +126,16 @@ double local_time(const Vexel& v, const core::MediaClip& clip) {
 
 gui::AnyElement slider_row(Vexel& v, gui::Window& window, SliderKind kind, const core::Clip& given) {
     using namespace inspector_ui;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const SliderInfo& info = slider_info(kind);
     // Volume and fades show the linked clip that plays the sound.
     const core::Clip* owner = &given;
-    if (auto it = v.project.clips.find(slider_target_id(v.project, kind, given.id())); it != v.project.clips.end())
+    if (auto it = project_of(v).clips.find(slider_target_id(project_of(v), kind, given.id()));
+        it != project_of(v).clips.end())
         owner = &it->second;
     const core::Clip clip = *owner;
     const auto [lo, hi] = slider_range(kind, clip);
-    const double value = slider_value(kind, clip, v.playback.playhead - clip.start());
+    const double value = slider_value(kind, clip, playback_of(v).playhead - clip.start());
     const double f = lo < hi ? std::clamp((value - lo) / (hi - lo), 0.0, 1.0) : 0.0;
     const float fill = std::isfinite(f) ? static_cast<float>(f) : 0.0f;
     const auto* media = clip.get_if<core::MediaClip>();
@@ -182,9 +187,10 @@ gui::AnyElement render_volume_keyframe_button(Vexel& v, const core::MediaClip& c
     const std::size_t n = core::keyframes_for(clip, "volume").size();
     std::string label =
         here ? "Remove volume keyframe" : (n > 0 ? "Volume keyframe (" + std::to_string(n) + ")" : "Volume keyframe");
-    auto b = key_chip("volume-key", here)
-                 .on_click(on_view_click(v.services.self, [](Vexel& x) { edit_with_undo_toggle_volume_keyframe(x); }))
-                 .child(gui::text(std::move(label)));
+    auto b =
+        key_chip("volume-key", here)
+            .on_click(on_view_click(services_of(v).self, [](Vexel& x) { edit_with_undo_toggle_volume_keyframe(x); }))
+            .child(gui::text(std::move(label)));
     return kit::with_tip(std::move(b), kit::tip_text("Volume keyframe: remember the volume here. With two or more, the "
                                                      "volume changes smoothly between them (to dip music under speech, "
                                                      "say)."));
@@ -192,7 +198,7 @@ gui::AnyElement render_volume_keyframe_button(Vexel& v, const core::MediaClip& c
 
 gui::AnyElement render_keyframe_controls(Vexel& v, const core::MediaClip& clip) {
     using namespace inspector_ui;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const double t = local_time(v, clip);
     bool here = false;
     for (const char* p : {"x", "y", "scale", "rotation", "opacity"})

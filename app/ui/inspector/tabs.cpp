@@ -14,7 +14,7 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/voice_state.hpp"
@@ -42,7 +42,7 @@ using gui::px;
 namespace {
 
 Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const core::Clip c(clip);
     const core::ClipLook look = media::read_clip_look(c);
     Section s = look_section(look_field(look_key::look));
@@ -56,7 +56,7 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
         inspector_chip("insp-filter-none", "None", !look.filter).on_click(on_view_click(view, [](Vexel& x) {
             edit_with_undo_clear_filter(x);
         })));
-    const bool all = v.inspector->show_all_filters;
+    const bool all = inspector_of(v).show_all_filters;
     for (const media::LookPreset& preset : media::look_presets()) {
         const bool chosen = look.filter == preset.id;
         if (!all && !featured_look(preset.id) && !chosen) continue;
@@ -71,8 +71,8 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
             .text_size(px(12))
             .text_color(kit::MUTED)
             .cursor(gui::Cursor::PointingHand)
-            .on_click(
-                on_view_click(view, [](Vexel& x) { x.inspector->show_all_filters = !x.inspector->show_all_filters; }))
+            .on_click(on_view_click(
+                view, [](Vexel& x) { inspector_of(x).show_all_filters = !inspector_of(x).show_all_filters; }))
             .child(gui::text(all ? "Fewer" : "More…"))));
     s.children.push_back(chip_row(std::move(chips)));
     for (SliderKind k :
@@ -92,7 +92,7 @@ Section colour_section(Vexel& v, gui::Window& window, const core::MediaClip& cli
 }
 
 Section film_section(Vexel& v, gui::Window& window, const core::MediaClip& clip) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const core::Clip c(clip);
     constexpr const LookField& cinematic = look_field(look_key::cinematic);
     Section s = look_section(cinematic);
@@ -151,7 +151,7 @@ void build_colour_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip
 }
 
 void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     static constexpr std::pair<double, std::string_view> presets[] = {{0.25, "0.25×"}, {0.5, "0.5×"},   {0.75, "0.75×"},
                                                                       {1.0, "Normal"}, {1.25, "1.25×"}, {1.5, "1.5×"},
                                                                       {2.0, "2×"},     {3.0, "3×"}};
@@ -177,8 +177,8 @@ void build_speed_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
 }
 
 void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip, Sections& out) {
-    const gui::WeakEntity<Vexel> view = v.services.self;
-    const core::MediaClip& sound = sound_clip_of(v.project, clip);
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
+    const core::MediaClip& sound = sound_clip_of(project_of(v), clip);
     const core::Clip c(clip);
     Section s{"Sound", {}};
     std::vector<gui::AnyElement> mute;
@@ -200,7 +200,8 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
     s.children.push_back(slider_row(v, window, SliderKind::FadeOut, c));
     std::vector<gui::AnyElement> level;
     level.emplace_back(kit::with_tip(
-        inspector_chip("insp-volume-level", v.voice->loudness_running ? "Measuring\u2026" : "Even out loudness", false)
+        inspector_chip("insp-volume-level", voice_of(v).loudness_running ? "Measuring\u2026" : "Even out loudness",
+                       false)
             .on_click(on_view_click(view, [](Vexel& x) { even_out_loudness(x); })),
         kit::tip_text(
             "Set the sound to \u221214 LUFS, the loudness YouTube, TikTok and Instagram play at. Select several "
@@ -210,7 +211,7 @@ void build_sound_tab(Vexel& v, gui::Window& window, const core::MediaClip& clip,
 
     Section noise{"Background noise", {}};
     std::vector<gui::AnyElement> choice;
-    if (const auto whole = v.project.clips.find(sound.id); whole != v.project.clips.end()) {
+    if (const auto whole = project_of(v).clips.find(sound.id); whole != project_of(v).clips.end()) {
         for (const NoiseChip& n : noise_chips(v, whole->second)) {
             const bool on = n.amount.has_value() && !n.chosen;
             const float amount = n.amount.value_or(0.0f);

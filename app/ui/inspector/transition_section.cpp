@@ -18,8 +18,9 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/transition.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {
 
@@ -41,7 +42,7 @@ gui::Interactivity::HoverFn direction_hover(const gui::WeakEntity<Vexel>& view, 
     const auto dir = static_cast<std::uint8_t>(d);
     return [view, k, dir](bool hovered, gui::Window&, gui::App& app) {
         (void)with_vexel(app, view, [&](Vexel& x) {
-            const HoveredTransition now = x.previews->hovered_transition;
+            const HoveredTransition now = previews_of(x).hovered_transition;
             if (hovered) hover_inspector_direction(x, k, dir);
             else if (now.kind == k && now.direction == dir) hover_inspector_direction(x, 255, 255);
         });
@@ -50,12 +51,12 @@ gui::Interactivity::HoverFn direction_hover(const gui::WeakEntity<Vexel>& view, 
 
 // The sample of the hovered direction of this kind, once its frames are made.
 std::optional<gui::AnyElement> hover_card(const Vexel& v, core::TransitionKind kind) {
-    const HoveredTransition h = v.previews->hovered_transition;
+    const HoveredTransition h = previews_of(v).hovered_transition;
     if (h.kind != static_cast<std::uint8_t>(kind) || h.direction == 255) return std::nullopt;
-    const auto frames = v.previews->preview_cache.find(transition_preview_key(h.kind, h.direction));
-    if (frames == v.previews->preview_cache.end() || frames->second.empty()) return std::nullopt;
-    const gui::Instant now = v.services.app ? v.services.app->now() : gui::Clock::now();
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - v.previews->preview_clock).count();
+    const auto frames = previews_of(v).preview_cache.find(transition_preview_key(h.kind, h.direction));
+    if (frames == previews_of(v).preview_cache.end() || frames->second.empty()) return std::nullopt;
+    const gui::Instant now = services_of(v).app ? services_of(v).app->now() : gui::Clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - previews_of(v).preview_clock).count();
     const std::size_t i = std::min(preview_frame_at(ms), frames->second.size() - 1);
     return gui::AnyElement(qa_probe(gui::div()
                                         .id("insp-transition-preview")
@@ -73,7 +74,7 @@ std::optional<gui::AnyElement> hover_card(const Vexel& v, core::TransitionKind k
 
 Section transition_section(Vexel& v, const core::MediaClip& clip) {
     using namespace transition_section_detail;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     const core::TransitionIn t = core::media_clip_transition(clip);
     const auto k = static_cast<std::size_t>(t.kind) < transition_rows.size() ? static_cast<std::size_t>(t.kind) : 0;
     const TransitionRow& row = transition_rows[k];

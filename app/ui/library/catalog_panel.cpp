@@ -13,7 +13,7 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/tab_focus.hpp"
 
@@ -123,7 +123,7 @@ std::string catalog_row_detail(const core::CatalogItem& item) {
 
 std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
     using namespace catalog_panel_detail;
-    const TemplatesState& s = *v.templates;
+    const TemplatesState& s = templates_of(v);
     if (!s.catalog_panel_open) return std::nullopt;
 
     gui::Div header =
@@ -171,7 +171,7 @@ std::optional<gui::AnyElement> render_catalog_panel(Vexel& v) {
                  "content-window");
     card.flex_col()
         .w(px(560))
-        .max_h(px(content_sheet_max_height(v.menus->window_height)))
+        .max_h(px(content_sheet_max_height(menus_of(v).window_height)))
         .rounded(14)
         .border(1)
         .border_color(kit::HAIRLINE)

@@ -16,13 +16,26 @@
 #include "app/vexel/look/effects_browser.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -39,17 +52,17 @@ void stop_here(const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_p
 
 // Closes the browser and hands the keys back to the editor.
 gui::Interactivity::ClickFn close_click(const Vexel& v) {
-    return [weak = v.services.self](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+    return [weak = services_of(v).self](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
         (void)with_vexel(app, weak, [&](Vexel& x) {
             toggle_browser(x);
-            gui::focus(w, x.links.focus_handle);
+            gui::focus(w, links_of(x).focus_handle);
         });
     };
 }
 
 gui::Div header(const Vexel& v, bool transitions) {
     gui::Div search_slot = gui::div().grow(1).shrink(1).basis(px(0)).min_w(px(0));
-    if (v.browser->search.input)
+    if (browser_of(v).search.input)
         search_slot = std::move(search_slot)
                           .child(qa_probe(gui::div().id(std::string("browse-search")), "browse-search")
                                      .w_full()
@@ -57,7 +70,7 @@ gui::Div header(const Vexel& v, bool transitions) {
                                      .p_y(px(4))
                                      .rounded(6)
                                      .bg(kit::PANEL)
-                                     .child(gui::view(*v.browser->search.input)));
+                                     .child(gui::view(*browser_of(v).search.input)));
     gui::Div close = kit::hover_panel_bright(qa_probe(gui::div().id(std::string("browse-close")), "browse-close")
                                                  .p_y(px(4))
                                                  .p_x(px(8))
@@ -77,14 +90,15 @@ gui::Div header(const Vexel& v, bool transitions) {
 }
 
 gui::Div group_chips(const Vexel& v, bool transitions) {
-    const ChooseGroup choose = [weak = v.services.self](const std::optional<std::string>& group, gui::Window&,
-                                                        gui::App& app) {
+    const ChooseGroup choose = [weak = services_of(v).self](const std::optional<std::string>& group, gui::Window&,
+                                                            gui::App& app) {
         (void)with_vexel(app, weak, [&](Vexel& x) { choose_browser_group(x, group); });
     };
     gui::Div row = gui::div().flex_row().flex_wrap().gap(px(6));
-    row = std::move(row).child(browse_group_chip("browse-group-all", "All", !v.browser->group, std::nullopt, choose));
+    row =
+        std::move(row).child(browse_group_chip("browse-group-all", "All", !browser_of(v).group, std::nullopt, choose));
     const auto add = [&](std::string_view group) {
-        row = std::move(row).child(browse_group_chip(browse_group_chip_id(group), group, v.browser->group == group,
+        row = std::move(row).child(browse_group_chip(browse_group_chip_id(group), group, browser_of(v).group == group,
                                                      std::string(group), choose));
     };
     if (transitions)
@@ -115,7 +129,7 @@ gui::Div card(const Vexel& v, core::BrowseItem item, bool current) {
                        .font_weight(static_cast<std::uint16_t>(current ? 500 : 400))
                        .child(gui::text(std::string(core::browse_item_name(item)))));
     if (!current) c = std::move(c).hover([](gui::StyleRefinement& r) { r.border_color = kit::LINE; });
-    const gui::WeakEntity<Vexel> weak = v.services.self;
+    const gui::WeakEntity<Vexel> weak = services_of(v).self;
     return std::move(c)
         .on_hover([weak, item](bool entered, gui::Window&, gui::App& app) {
             (void)with_vexel(app, weak, [&](Vexel& x) { hover_browser_choice(x, item, entered); });
@@ -123,7 +137,7 @@ gui::Div card(const Vexel& v, core::BrowseItem item, bool current) {
         .on_click([weak, item](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
             (void)with_vexel(app, weak, [&](Vexel& x) {
                 apply_browser_choice(x, item);
-                gui::focus(w, x.links.focus_handle);
+                gui::focus(w, links_of(x).focus_handle);
             });
         });
 }
@@ -187,8 +201,8 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
         scroll = std::move(scroll).child(std::move(grid));
     }
 
-    const BrowserBox at =
-        browser_box(v.menus->window_width, v.frame.work_height, v.frame.timeline_panel_height, right_panel_room(v));
+    const BrowserBox at = browser_box(menus_of(v).window_width, frame_of(v).work_height,
+                                      frame_of(v).timeline_panel_height, right_panel_room(v));
     gui::Div panel = qa_probe(gui::div().id(std::string("browser-panel")), "browser-panel");
     panel = std::move(panel)
                 .absolute()
@@ -219,7 +233,7 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
                            .min_h(px(0))
                            .child(std::move(scroll))
                            .child(ui::preview_column(v, shown)));
-    const gui::WeakEntity<Vexel> weak = v.services.self;
+    const gui::WeakEntity<Vexel> weak = services_of(v).self;
     return gui::AnyElement(gui::div()
                                .id(std::string("browser-backdrop"))
                                .absolute()
@@ -230,17 +244,18 @@ std::optional<gui::AnyElement> render_effects_browser(Vexel& v) {
                                               [weak](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
                                                   (void)with_vexel(app, weak, [&](Vexel& x) {
                                                       toggle_browser(x);
-                                                      gui::focus(w, x.links.focus_handle);
+                                                      gui::focus(w, links_of(x).focus_handle);
                                                   });
                                               })
                                .child(std::move(panel)));
 }
 
 std::optional<gui::AnyElement> render_transition_hover_card(const Vexel& v) {
-    if (v.previews->picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition))
+    if (previews_of(v).picker_open || open_tool_number(v) != static_cast<std::uint8_t>(Tool::Transition))
         return std::nullopt;
-    const HoveredTransition h = v.previews->hovered_transition;
-    if (h.kind == 0 || h.kind >= transition_labels.size() || h.direction == no_tool || v.previews->inspector_direction)
+    const HoveredTransition h = previews_of(v).hovered_transition;
+    if (h.kind == 0 || h.kind >= transition_labels.size() || h.direction == no_tool ||
+        previews_of(v).inspector_direction)
         return std::nullopt;
     gui::Div picture =
         gui::div().flex_none().w(gui::px(192)).h(gui::px(108)).rounded(4).overflow_hidden().bg(kit::PANEL);

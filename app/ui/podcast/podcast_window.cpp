@@ -15,9 +15,20 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/copy_map.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -34,8 +45,8 @@ constexpr std::string_view bullets[] = {
 };
 
 bool chosen(const Vexel& v, const std::filesystem::path& path) {
-    if (!v.podcast->setup) return false;
-    for (const auto& f : v.podcast->setup->files)
+    if (!podcast_of(v).setup) return false;
+    for (const auto& f : podcast_of(v).setup->files)
         if (media::path_eq(f, path)) return true;
     return false;
 }
@@ -50,9 +61,9 @@ gui::Div plain_button(std::string_view id, kit::Icon icon, std::string_view labe
 }  // namespace podcast_ui
 
 bool podcast_offer_shown(const Vexel& v) {
-    if (*v.template_preview) return false;
+    if (template_preview_of(v)) return false;
     std::size_t videos = 0;
-    for (const auto& [id, a] : v.project.assets)
+    for (const auto& [id, a] : project_of(v).assets)
         if (a.kind == core::AssetKind::Video && a.has_audio) ++videos;
     return videos >= 2;
 }
@@ -137,10 +148,10 @@ gui::Div camera_tile(const Vexel& v, std::size_t i, std::optional<std::size_t> s
         .cursor(gui::Cursor::PointingHand)
         .on_click(vexel_click(v, [i](Vexel& x) { cut_to_camera(x, i); }));
     // The pictures count only when there is one for every camera: the tile of camera i takes the i-th.
-    const std::vector<media::LayerImage>& pictures = v.podcast->shown.images;
-    if (pictures.size() == core::podcast_cameras(v.project).size() && i < pictures.size() && pictures[i].image) {
-        const auto made = v.stage->images.find(pictures[i].image->id());
-        if (made != v.stage->images.end())
+    const std::vector<media::LayerImage>& pictures = podcast_of(v).shown.images;
+    if (pictures.size() == core::podcast_cameras(project_of(v)).size() && i < pictures.size() && pictures[i].image) {
+        const auto made = stage_of(v).images.find(pictures[i].image->id());
+        if (made != stage_of(v).images.end())
             tile.child(gui::img(made->second).absolute().top(px(0)).left(px(0)).w(px(146)).h(px(80)));
     }
     tile.child(gui::div()
@@ -191,14 +202,14 @@ gui::Div podcast_buttons(const Vexel& v, bool busy, std::size_t chosen) {
                           chosen == 0 ? "Choose the video file from each camera…" : "Add another camera's video file…")
                           .on_click(vexel_click(v, [](Vexel& x) {
                               // No system file window in a view that may not open one.
-                              if (x.interactive) ask_podcast_files(x);
+                              if (interactive_of(x)) ask_podcast_files(x);
                           })));
         buttons.child(gui::div().flex_1());
         gui::Div make = kit::primary_button("podcast-make", "sparkle", "Edit the podcast");
         // Fewer than two cameras: dimmed and inert, with the hint below saying why.
         if (podcast_ready(v))
             make.on_click(vexel_click(v, [](Vexel& x) {
-                if (x.podcast->setup) make_podcast(x, x.podcast->setup->files);
+                if (podcast_of(x).setup) make_podcast(x, podcast_of(x).setup->files);
             }));
         else make.opacity(0.5f).cursor(gui::Cursor::Arrow);
         buttons.child(std::move(make));
@@ -207,8 +218,8 @@ gui::Div podcast_buttons(const Vexel& v, bool busy, std::size_t chosen) {
 }
 
 gui::AnyElement render_podcast_window(const Vexel& v) {
-    if (!v.podcast->setup) return {};
-    const PodcastSetup& s = *v.podcast->setup;
+    if (!podcast_of(v).setup) return {};
+    const PodcastSetup& s = *podcast_of(v).setup;
     const bool busy = podcast_busy(v);
     const std::size_t chosen = s.files.size();
 
@@ -280,7 +291,7 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
                               "podcast-hint"));
 
     return qa_probe(kit::closing_scrim("podcast-scrim",
-                                       [weak = v.services.self](gui::App& app) {
+                                       [weak = services_of(v).self](gui::App& app) {
                                            (void)with_vexel(app, weak, [](Vexel& x) {
                                                if (!podcast_busy(x)) close_podcast_setup(x);
                                            });
@@ -290,11 +301,11 @@ gui::AnyElement render_podcast_window(const Vexel& v) {
 }
 
 std::optional<gui::Div> render_camera_strip(const Vexel& v) {
-    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(project_of(v));
     if (cameras.size() < 2) return std::nullopt;
-    if (v.podcast->strip_hidden) {
+    if (podcast_of(v).strip_hidden) {
         return kit::quiet_button("cameras-show", "film", "Show cameras").on_click(vexel_click(v, [](Vexel& x) {
-            x.podcast->strip_hidden = false;
+            podcast_of(x).strip_hidden = false;
         }));
     }
     const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
@@ -312,7 +323,7 @@ std::optional<gui::Div> render_camera_strip(const Vexel& v) {
                 .gap(px(8))
                 .child(gui::div().text_size(px(12)).font_weight(600).text_color(kit::MUTED).child(gui::text("Cameras")))
                 .child(kit::quiet_button("cameras-hide", std::nullopt, "Hide")
-                           .on_click(vexel_click(v, [](Vexel& x) { x.podcast->strip_hidden = true; }))))
+                           .on_click(vexel_click(v, [](Vexel& x) { podcast_of(x).strip_hidden = true; }))))
         .child(std::move(tiles));
 }
 

@@ -17,12 +17,23 @@
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "platform/open_url.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -49,14 +60,14 @@ std::string lower(std::string_view name) { return base::to_lower(name); }
 
 // The post area: made at the first drawing, kept in step with the shown post both ways.
 void keep_text_area(Vexel& v) {
-    if (v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
-    PostsState& s = *v.posts;
+    if (services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
+    PostsState& s = posts_of(v);
     const std::string post = shown_post(v);
     if (!s.text_area) {
         auto area = kit::new_table_field(app, "The post will appear here. You can also just type one.", post);
         s.text_area_changes = app.subscribe<kit::TextInputEvent>(
-            area.id(), [view = v.services.self, box = area.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+            area.id(), [view = services_of(v).self, box = area.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
                 if (e != kit::TextInputEvent::Changed) return;
                 auto held = box.upgrade();
                 if (!held) return;
@@ -71,15 +82,15 @@ void keep_text_area(Vexel& v) {
 }
 
 void keep_key_input(Vexel& v, core::AiProvider provider) {
-    if (v.services.app == nullptr || v.posts->key_input) return;
-    v.posts->key_input = kit::new_text_field(
-        *v.services.app, fmt::format("Paste your {} API key", ai_display_name(provider)), kit::FieldShape::Single);
+    if (services_of(v).app == nullptr || posts_of(v).key_input) return;
+    posts_of(v).key_input = kit::new_text_field(
+        *services_of(v).app, fmt::format("Paste your {} API key", ai_display_name(provider)), kit::FieldShape::Single);
 }
 
 std::string source_line(const Vexel& v) {
-    if (v.posts->quality != PostQuality::Account)
+    if (posts_of(v).quality != PostQuality::Account)
         return "From what's said in the video. Written on this computer; nothing is sent anywhere.";
-    const auto& settings = v.writing->ai.settings;
+    const auto& settings = writing_of(v).ai.settings;
     if (settings && settings->provider)
         return fmt::format("From what's said in the video. Written by your {} account.",
                            ai_display_name(*settings->provider));
@@ -87,7 +98,7 @@ std::string source_line(const Vexel& v) {
 }
 
 gui::AnyElement account_section(Vexel& v) {
-    const AiAccountState& ai = v.writing->ai;
+    const AiAccountState& ai = writing_of(v).ai;
     gui::Div col = qa_probe(gui::div().id("post-ai-panel"), "post-ai-panel");
     col.flex_col().gap(px(8));
     col.child(chip_row(ai_provider_chips(v)));
@@ -102,17 +113,17 @@ gui::AnyElement account_section(Vexel& v) {
     const std::string name(ai_display_name(*provider));
     const std::optional<std::string> key = cached_ai_key(v, *provider);
     const bool has_key = key && !key->empty();
-    if (v.posts->key_input || !has_key) {
+    if (posts_of(v).key_input || !has_key) {
         keep_key_input(v, *provider);
         gui::Div row = gui::div().flex_row().items_center().gap(px(6));
-        if (v.posts->key_input)
-            row.child(
-                qa_probe(gui::div().id("post-ai-key").flex_1().child(gui::view(*v.posts->key_input)), "post-ai-key"));
+        if (posts_of(v).key_input)
+            row.child(qa_probe(gui::div().id("post-ai-key").flex_1().child(gui::view(*posts_of(v).key_input)),
+                               "post-ai-key"));
         row.child(kit::primary_button("post-ai-save", std::nullopt, "Save key")
-                      .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                      .on_click([weak = services_of(v).self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                           (void)with_vexel(app, weak, [&](Vexel& x) {
                               const std::string typed =
-                                  x.posts->key_input ? x.posts->key_input->read(app).str() : std::string();
+                                  posts_of(x).key_input ? posts_of(x).key_input->read(app).str() : std::string();
                               save_post_ai_key(x, typed);
                           });
                       }));
@@ -130,16 +141,16 @@ gui::AnyElement account_section(Vexel& v) {
                        kit::MUTED)
                       .flex_1());
         row.child(kit::quiet_button("post-ai-change", std::nullopt, "Change").on_click(vexel_click(v, [](Vexel& x) {
-            x.posts->key_input.reset();
-            if (x.services.app != nullptr)
-                x.posts->key_input = kit::new_table_field(*x.services.app, "Paste the new key");
+            posts_of(x).key_input.reset();
+            if (services_of(x).app != nullptr)
+                posts_of(x).key_input = kit::new_table_field(*services_of(x).app, "Paste the new key");
         })));
         row.child(kit::quiet_button("post-ai-forget", std::nullopt, "Remove").on_click(vexel_click(v, [](Vexel& x) {
             remove_post_ai_key(x);
         })));
         col.child(std::move(row));
     }
-    if (v.posts->key_checking) col.child(line(fmt::format("Checking the key with {}\u2026", name), 12, kit::MUTED));
+    if (posts_of(v).key_checking) col.child(line(fmt::format("Checking the key with {}\u2026", name), 12, kit::MUTED));
     else if (ai.key_message)
         col.child(qa_probe(line(*ai.key_message, 12, kit::DANGER).id("post-ai-error"), "post-ai-error"));
     else if (!ai.models.empty())
@@ -158,7 +169,7 @@ gui::AnyElement account_section(Vexel& v) {
 }  // namespace posts_panel_detail
 
 std::vector<gui::AnyElement> platform_chips(const Vexel& v) {
-    const PostsState& s = *v.posts;
+    const PostsState& s = posts_of(v);
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < post_platforms.size(); ++i) {
         const std::string name(post_platforms[i].name);
@@ -176,7 +187,7 @@ std::vector<gui::AnyElement> tone_chips(const Vexel& v) {
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < post_tones.size(); ++i) {
         const std::string name(post_tones[i].name);
-        chips.emplace_back(kit::choice_chip("post-tone-" + posts_panel_detail::lower(name), name, v.posts->tone == i)
+        chips.emplace_back(kit::choice_chip("post-tone-" + posts_panel_detail::lower(name), name, posts_of(v).tone == i)
                                .on_click(vexel_click(v, [i](Vexel& x) { choose_post_tone(x, i); })));
     }
     return chips;
@@ -191,13 +202,14 @@ std::vector<gui::AnyElement> writer_model_chips(const Vexel& v) {
         std::string label = row.id == "quick" ? "Fast" : "Better";
         if (!row.is_downloaded(folder)) label = fmt::format("{} ({:.1f} GB download)", label, row.size_mb / 1024.0);
         const auto quality = static_cast<PostQuality>(i);
-        chips.emplace_back(kit::with_tip(kit::choice_chip("post-model-" + row.id, label, v.posts->quality == quality),
-                                         kit::tip_text(row.about))
-                               .on_click(vexel_click(v, [quality](Vexel& x) { choose_post_quality(x, quality); })));
+        chips.emplace_back(
+            kit::with_tip(kit::choice_chip("post-model-" + row.id, label, posts_of(v).quality == quality),
+                          kit::tip_text(row.about))
+                .on_click(vexel_click(v, [quality](Vexel& x) { choose_post_quality(x, quality); })));
     }
     chips.emplace_back(
         kit::with_tip(
-            kit::choice_chip("post-model-account", "Use my AI account", v.posts->quality == PostQuality::Account),
+            kit::choice_chip("post-model-account", "Use my AI account", posts_of(v).quality == PostQuality::Account),
             kit::tip_text("Write with your own Claude, ChatGPT or Gemini account, with its API key. Usually "
                           "better writing; what's said in the video is sent to that service."))
             .on_click(vexel_click(v, [](Vexel& x) { choose_post_quality(x, PostQuality::Account); })));
@@ -205,7 +217,7 @@ std::vector<gui::AnyElement> writer_model_chips(const Vexel& v) {
 }
 
 std::vector<gui::AnyElement> ai_provider_chips(const Vexel& v) {
-    const auto& settings = v.writing->ai.settings;
+    const auto& settings = writing_of(v).ai.settings;
     std::vector<gui::AnyElement> chips;
     for (const core::AiProvider p : posts_panel_detail::providers) {
         const bool chosen = settings && settings->provider == p;
@@ -216,7 +228,7 @@ std::vector<gui::AnyElement> ai_provider_chips(const Vexel& v) {
 }
 
 std::vector<gui::AnyElement> ai_model_chips(const Vexel& v) {
-    const AiAccountState& ai = v.writing->ai;
+    const AiAccountState& ai = writing_of(v).ai;
     std::vector<gui::AnyElement> chips;
     for (std::size_t i = 0; i < ai.models.size() && i < posts_panel_detail::most_model_chips; ++i) {
         const std::string& name = ai.models[i];
@@ -229,7 +241,7 @@ std::vector<gui::AnyElement> ai_model_chips(const Vexel& v) {
 
 std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
     namespace d = posts_panel_detail;
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     if (!s.panel_open) return std::nullopt;
     load_ai_settings(v);
     const bool busy = s.busy();
@@ -294,7 +306,7 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
             })));
     if (!post.empty())
         buttons.child(kit::quiet_button("posts-copy", std::nullopt, s.copied ? "Copied \u2713" : "Copy")
-                          .on_click([weak = v.services.self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+                          .on_click([weak = services_of(v).self](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                               (void)with_vexel(app, weak, [&](Vexel& x) {
                                   gui::Keyboard::of(app).clipboard().write_text(shown_post(x));
                                   mark_post_copied(x);
@@ -330,8 +342,8 @@ std::optional<gui::AnyElement> render_posts_panel(Vexel& v) {
         .child(std::move(body))
         .child(d::line("Check it before you post. It can make mistakes.", 11.5f, kit::DIM));
     return gui::AnyElement(qa_probe(
-        kit::closing_scrim("posts-scrim",
-                           [weak = v.services.self](gui::App& app) { (void)with_vexel(app, weak, close_posts_panel); })
+        kit::closing_scrim("posts-scrim", [weak = services_of(v).self](
+                                              gui::App& app) { (void)with_vexel(app, weak, close_posts_panel); })
             .child(kit::press_guard(std::move(window))),
         "posts-scrim"));
 }

@@ -7,14 +7,14 @@
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
 using gui::px;
 
 std::optional<gui::AnyElement> render_file_conflict_question(const Vexel& v) {
-    if (!v.save->conflict || !v.save->conflict->shown) return std::nullopt;
+    if (!save_of(v).conflict || !save_of(v).conflict->shown) return std::nullopt;
     namespace texts = changed_files_texts;
     // The answer that loses nothing comes first, where the tab focus starts, and is the one Enter presses.
     gui::Div buttons = gui::div().flex_row().gap(px(8));

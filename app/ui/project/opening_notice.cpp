@@ -8,16 +8,16 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
 using gui::px;
 
 std::optional<gui::AnyElement> render_opening_notice(const Vexel& v) {
-    if (!v.opening->name) return std::nullopt;
+    if (!opening_of(v).name) return std::nullopt;
     // The name is shortened before it is shaped: a huge one would hold the frame up.
-    const std::string text = fmt::format("Opening \u201C{}\u201D\u2026", kit::shown_name(*v.opening->name, 80));
+    const std::string text = fmt::format("Opening \u201C{}\u201D\u2026", kit::shown_name(*opening_of(v).name, 80));
     gui::Div card = qa_probe(gui::div().id("opening-notice"), "opening-notice");
     card.flex_row()
         .items_center()

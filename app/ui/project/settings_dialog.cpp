@@ -12,7 +12,18 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/storage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -42,11 +53,11 @@ gui::Div size_row(std::string probe, std::string text, gui::Div clear) {
 
 std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
     using namespace settings_dialog_detail;
-    const StorageSettings& s = v.storage->page.settings;
+    const StorageSettings& s = storage_of(v).page.settings;
     if (!s.shown) return std::nullopt;
 
     gui::Div card = kit::dialog_card(qa_probe(gui::div().id("settings-window"), "settings-window"))
-                        .with(escape_closes(v, [](Vexel& x) { close_storage_settings(x.storage->page); }));
+                        .with(escape_closes(v, [](Vexel& x) { close_storage_settings(storage_of(x).page); }));
     card.w(px(460)).max_w(gui::relative(0.94f)).gap(px(12)).p(px(20));
     card.child(gui::div().font_weight(600).child(gui::text("Settings")));
     card.child(gui::div().text_size(px(11)).text_color(kit::MUTED).child(gui::text("STORAGE")));
@@ -59,7 +70,7 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
         hint("Smaller copies of big videos, so the preview scrubs smoothly. Clearing them never touches "
              "your videos; Korvane makes new ones when it needs them."));
     // Walked on every draw: the clean-up worker adds copies while the dialog is open.
-    const std::uint64_t voices = voice_clean_cache_bytes(v.storage->voice_clean_folder);
+    const std::uint64_t voices = voice_clean_cache_bytes(storage_of(v).voice_clean_folder);
     card.child(
         size_row("storage-voice-used", fmt::format("Voice clean-up: {}", size_text(voices)),
                  kit::quiet_button("storage-voice-clear", std::nullopt, "Clear").on_click(vexel_click(v, [](Vexel& x) {
@@ -70,10 +81,10 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
              "Korvane clean those voices again the next time they are needed. Your recordings are untouched."));
 
     gui::Div limits = gui::div().flex_row().items_center().gap(px(8)).child(gui::text("Keep up to"));
-    for (gui::AnyElement& chip :
-         kit::storage_limit_chips(s.limit_gb, [weak = v.services.self](std::uint32_t gb, gui::Window&, gui::App&app) {
-             (void)with_vexel(app, weak, [&](Vexel& x) { set_preview_limit(x.storage->page, gb); });
-         }))
+    for (gui::AnyElement& chip : kit::storage_limit_chips(
+             s.limit_gb, [weak = services_of(v).self](std::uint32_t gb, gui::Window&, gui::App&app) {
+                 (void)with_vexel(app, weak, [&](Vexel& x) { set_preview_limit(storage_of(x).page, gb); });
+             }))
         limits.child(std::move(chip));
     card.child(std::move(limits));
     card.child(
@@ -90,13 +101,13 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
     if (s.custom_folder) {
         place.child(
             kit::quiet_button("storage-usual", std::nullopt, "Use usual folder").on_click(vexel_click(v, [](Vexel& x) {
-                set_preview_folder(x.storage->page, std::nullopt);
+                set_preview_folder(storage_of(x).page, std::nullopt);
             })));
     }
     place.child(kit::quiet_button("storage-move", std::nullopt, "Move to another folder…")
                     .on_click(vexel_click(v, [](Vexel& x) {
                         // Without the system's windows (tests, the tool server) the button does nothing.
-                        if (x.interactive) choose_preview_folder(x);
+                        if (interactive_of(x)) choose_preview_folder(x);
                     })));
     card.child(std::move(place));
     if (s.notice) card.child(probed_text("storage-note", *s.notice).text_size(px(12)).text_color(kit::MUTED));
@@ -107,16 +118,17 @@ std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v) {
             .flex_row()
             .child(gui::div().flex_1())
             .child(kit::primary_button("settings-close", std::nullopt, "Done").on_click(vexel_click(v, [](Vexel& x) {
-                close_storage_settings(x.storage->page);
+                close_storage_settings(storage_of(x).page);
             }))));
 
-    return gui::AnyElement(
-        kit::closing_scrim("settings-scrim",
-                           [weak = v.services.self](gui::App& app) {
-                               (void)with_vexel(app, weak, [](Vexel& x) { close_storage_settings(x.storage->page); });
-                           })
-            .occlude()
-            .child(kit::press_guard(std::move(card))));
+    return gui::AnyElement(kit::closing_scrim("settings-scrim",
+                                              [weak = services_of(v).self](gui::App& app) {
+                                                  (void)with_vexel(app, weak, [](Vexel& x) {
+                                                      close_storage_settings(storage_of(x).page);
+                                                  });
+                                              })
+                               .occlude()
+                               .child(kit::press_guard(std::move(card))));
 }
 
 }  // namespace app

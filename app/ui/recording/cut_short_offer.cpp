@@ -8,14 +8,14 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
 using gui::px;
 
 std::optional<gui::AnyElement> render_cut_short_offer(const Vexel& v) {
-    const std::vector<CutShortTake>& offered = v.screen_rec->cut_short;
+    const std::vector<CutShortTake>& offered = screen_rec_of(v).cut_short;
     if (offered.empty()) return std::nullopt;
     const bool one = offered.size() == 1;
     gui::Div card = qa_probe(gui::div().id("cut-short-offer"), "cut-short-offer");
@@ -56,7 +56,7 @@ std::optional<gui::AnyElement> render_cut_short_offer(const Vexel& v) {
     }
     card.child(gui::div().flex_row().justify_end().child(
         kit::quiet_button("cut-short-later", std::nullopt, "Not now").on_click(vexel_click(v, [](Vexel& x) {
-            x.screen_rec->cut_short.clear();
+            screen_rec_of(x).cut_short.clear();
         }))));
     return gui::AnyElement(
         gui::div().absolute().top(px(72)).left(px(0)).w_full().flex_row().justify_center().child(std::move(card)));

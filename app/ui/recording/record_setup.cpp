@@ -12,8 +12,19 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -69,7 +80,7 @@ gui::Div camera_preview(const Vexel& v) {
                        .flex_row()
                        .items_center()
                        .justify_center();
-    if (const auto& look = v.screen_rec->camera_look; look && look->picture) {
+    if (const auto& look = screen_rec_of(v).camera_look; look && look->picture) {
         box.child(gui::img(*look->picture).size_full().object_cover());
     } else {
         // Nothing here asks for camera access, so the wait is always for the camera itself.
@@ -87,7 +98,7 @@ gui::Div camera_preview(const Vexel& v) {
 }
 
 gui::Div camera_block(const Vexel& v) {
-    const CameraPicker& c = v.screen_rec->camera;
+    const CameraPicker& c = screen_rec_of(v).camera;
     const auto note = [](std::string_view probe, std::string text) {
         return qa_probe(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(gui::text(std::move(text))), probe);
     };
@@ -101,7 +112,7 @@ gui::Div camera_block(const Vexel& v) {
     std::vector<std::string> names;
     for (const media::CameraDevice& camera : c.cameras) names.push_back(kit::shown_name(camera.label, 60));
     chips.children(
-        kit::camera_chips(names, c.chosen, [weak = v.services.self](std::size_t i, gui::Window&, gui::App& app) {
+        kit::camera_chips(names, c.chosen, [weak = services_of(v).self](std::size_t i, gui::Window&, gui::App& app) {
             (void)with_vexel(app, weak, [i](Vexel& x) { save_camera_choice(x, i); });
         }));
 
@@ -138,8 +149,8 @@ gui::Div camera_block(const Vexel& v) {
 }  // namespace record_setup_detail
 
 gui::AnyElement render_record_setup(const Vexel& v) {
-    if (!v.screen_rec->pending) return {};
-    const core::RecordWith& with = *v.screen_rec->pending;
+    if (!screen_rec_of(v).pending) return {};
+    const core::RecordWith& with = *screen_rec_of(v).pending;
     const auto flip = [&](int option) {
         return vexel_click(v, [option](Vexel& x) { toggle_record_option(x, option); });
     };
@@ -147,7 +158,7 @@ gui::AnyElement render_record_setup(const Vexel& v) {
     gui::Div scroll =
         gui::div().id("screen-setup-scroll").flex_col().gap(px(12)).grow().shrink().min_h(px(0)).overflow_y_scroll();
     scroll.child(record_option_row("record-mic", "Microphone: your voice", with.mic, flip(0)));
-    if (v.screen_rec->no_microphone && !with.mic)
+    if (screen_rec_of(v).no_microphone && !with.mic)
         scroll.child(qa_probe(gui::div().id("record-mic-missing"), "record-mic-missing")
                          .m_t(px(-6))
                          .p_x(gui::rems(0.75f))
@@ -198,15 +209,16 @@ gui::AnyElement render_record_setup(const Vexel& v) {
                                   .child(kit::primary_button("screen-start", std::nullopt, "Start recording")
                                              .on_click(vexel_click(v, [](Vexel& x) { start_recording(x); }))));
 
-    return qa_probe(kit::closing_scrim(
-                        "screen-setup-scrim",
-                        [weak = v.services.self](gui::App& app) { (void)with_vexel(app, weak, close_record_setup); }),
+    return qa_probe(kit::closing_scrim("screen-setup-scrim",
+                                       [weak = services_of(v).self](gui::App& app) {
+                                           (void)with_vexel(app, weak, close_record_setup);
+                                       }),
                     "screen-setup-scrim")
         .child(std::move(box));
 }
 
 gui::AnyElement render_recording_banner(const Vexel& v) {
-    if (!v.screen_rec->active) return {};
+    if (!screen_rec_of(v).active) return {};
     const RecordingBarLook look = recording_bar_look(v);
     gui::Div bar = qa_probe(gui::div(), "screen-recording-bar")
                        .flex_row()

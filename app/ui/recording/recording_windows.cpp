@@ -16,10 +16,13 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
 #include "platform/pointer.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -41,7 +44,7 @@ public:
         if (auto strong = view_.upgrade(); strong && w) {
             w->note_rendered_entity(strong->id());
             const Vexel& v = strong->read(w->app());
-            if (v.screen_rec->countdown) number_ = v.screen_rec->countdown->number;
+            if (screen_rec_of(v).countdown) number_ = screen_rec_of(v).countdown->number;
         }
         return render_countdown(view_, number_);
     }
@@ -222,11 +225,11 @@ gui::AnyElement render_recording_bar(const gui::WeakEntity<Vexel>& view, double 
 void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_window) {
     using namespace recording_windows_detail;
     gui::App* a = &app;
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     // The pop-ups open now, so they can be closed with the main window.
     auto popups = std::make_shared<std::vector<gui::WindowHandle>>();
     auto names = std::make_shared<std::map<std::uint64_t, std::string>>();
-    RecordingWindows& w = v.screen_rec->windows;
+    RecordingWindows& w = screen_rec_of(v).windows;
     w.primary_display = [a] { return primary_display(*a); };
     w.open_countdown = [a, view, popups, names]() -> std::optional<gui::WindowHandle> {
         gui::Point origin{400, 300};
@@ -277,10 +280,11 @@ void install_recording_windows(Vexel& v, gui::App& app, gui::WindowHandle main_w
         if (gui::Window* win = a->window(main_window))
             if (gui::SdlWindow* sdl = gui::sdl_window_of(*win)) sdl->restore_and_raise();
     };
-    v.links.subscriptions.push_back(app.on_window_closed([main_window, popups](gui::WindowHandle h, gui::App& app2) {
-        if (h != main_window) return;
-        for (const gui::WindowHandle p : std::exchange(*popups, {})) (void)app2.close_window(p);
-    }));
+    links_of(v).subscriptions.push_back(
+        app.on_window_closed([main_window, popups](gui::WindowHandle h, gui::App& app2) {
+            if (h != main_window) return;
+            for (const gui::WindowHandle p : std::exchange(*popups, {})) (void)app2.close_window(p);
+        }));
 }
 
 }  // namespace app

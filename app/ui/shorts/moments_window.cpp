@@ -16,8 +16,19 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -45,8 +56,8 @@ gui::Div tick_box(bool ticked) {
 }
 
 gui::Div card(const Vexel& v, std::size_t i) {
-    const Moment& m = v.moments->moments[i];
-    const bool ticked = i < v.moments->chosen.size() && v.moments->chosen[i];
+    const Moment& m = moments_of(v).moments[i];
+    const bool ticked = i < moments_of(v).chosen.size() && moments_of(v).chosen[i];
     const std::string id = fmt::format("moment-{}", i);
     gui::Div preview = kit::with_tip_text(
         kit::quiet_button_indexed("moment-show", static_cast<std::int64_t>(i), std::nullopt, "Preview")
@@ -56,7 +67,7 @@ gui::Div card(const Vexel& v, std::size_t i) {
             // The card behind it keeps its tick.
             .on_mouse_down(gui::MouseButton::Left,
                            [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-            .on_click([weak = v.services.self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+            .on_click([weak = services_of(v).self, i](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                 w.stop_propagation();
                 (void)with_vexel(app, weak, [i](Vexel& view) { preview_moment(view, i); });
             }),
@@ -114,7 +125,7 @@ gui::Div status_block(const MomentsSheetLook& look) {
 }
 
 gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
-    const MomentsState& m = *v.moments;
+    const MomentsState& m = moments_of(v);
     gui::Div row = gui::div().flex_row().flex_wrap().items_center().gap(px(8));
     if (look.working) {
         row.child(plain_button("moments-stop", std::nullopt, "Stop").on_click(vexel_click(v, [](Vexel& x) {
@@ -127,7 +138,7 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
         row.child(kit::with_tip_text(
             plain_button("moments-quick", std::nullopt, m.quick_look ? "Quick look ✓" : "Quick look")
                 .border_color(m.quick_look ? kit::ACCENT : kit::HAIRLINE)
-                .on_click(vexel_click(v, [](Vexel& x) { x.moments->quick_look = !x.moments->quick_look; })),
+                .on_click(vexel_click(v, [](Vexel& x) { moments_of(x).quick_look = !moments_of(x).quick_look; })),
             kit::tip_text(
                 "Pick moments by a simple score, without the extra download: instant, but rougher, and the titles "
                 "are just the first words.")));
@@ -149,13 +160,14 @@ gui::Div button_row(const Vexel& v, const MomentsSheetLook& look) {
 
 std::vector<gui::AnyElement> moment_cards(const Vexel& v) {
     std::vector<gui::AnyElement> cards;
-    for (std::size_t i = 0; i < v.moments->moments.size(); ++i) cards.emplace_back(moments_window_detail::card(v, i));
+    for (std::size_t i = 0; i < moments_of(v).moments.size(); ++i)
+        cards.emplace_back(moments_window_detail::card(v, i));
     return cards;
 }
 
 std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
     using namespace moments_window_detail;
-    const MomentsState& m = *v.moments;
+    const MomentsState& m = moments_of(v);
     if (!m.window_open) return std::nullopt;
     const MomentsSheetLook look = moments_sheet_look(m);
 
@@ -185,7 +197,7 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                             "moments-made"));
     }
     body.child(button_row(v, look));
-    const WriterModel& model = posts_writer_model(v.posts->quality);
+    const WriterModel& model = posts_writer_model(posts_of(v).quality);
     body.child(gui::div().text_size(px(11.5f)).text_color(kit::DIM).child(
         gui::text(moments_footer_note(m.quick_look, !m.quick_look && model.is_downloaded(), model.size_mb))));
 
@@ -224,7 +236,7 @@ std::optional<gui::AnyElement> render_moments_window(const Vexel& v) {
                           .child(std::move(header))
                           .child(std::move(body));
     return gui::AnyElement(qa_probe(kit::closing_scrim("moments-scrim",
-                                                       [weak = v.services.self](gui::App& app) {
+                                                       [weak = services_of(v).self](gui::App& app) {
                                                            (void)with_vexel(app, weak,
                                                                             [](Vexel& x) { close_moments_window(x); });
                                                        }),

@@ -8,8 +8,10 @@
 #include "app/qa/qa.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -52,7 +54,7 @@ gui::AnyElement selection_box(float left, float top, float w, float h) {
 }
 
 void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
-    if (v.timeline->focus.zoom_box.mode == ZoomBoxState::Mode::Idle) return;
+    if (timeline_of(v).focus.zoom_box.mode == ZoomBoxState::Mode::Idle) return;
     gui::Div pill = gui::div()
                         .p_y(px(5))
                         .p_x(gui::rems(0.75f))
@@ -64,9 +66,9 @@ void zoom_parts(const Vexel& v, std::vector<gui::AnyElement>& out) {
     out.push_back(probed(
         gui::div().absolute().left(px(0)).right(px(0)).top(px(10)).flex_row().justify_center().child(std::move(pill)),
         "zoom-hint"));
-    if (!v.timeline->focus.box_drag) return;
+    if (!timeline_of(v).focus.box_drag) return;
     const CanvasPoint o = canvas_origin(v);
-    const auto& c = v.stage->canvas;
+    const auto& c = stage_of(v).canvas;
     const float x0 = c.zoom_start[0] - o[0], y0 = c.zoom_start[1] - o[1];
     const float x1 = c.zoom_current[0] - o[0], y1 = c.zoom_current[1] - o[1];
     out.push_back(probed(at_box(std::min(x0, x1), std::min(y0, y1), std::abs(x0 - x1), std::abs(y0 - y1))
@@ -95,8 +97,8 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
     if (!canvas_handles_shown(v)) return;
     std::vector<const CanvasItem*> chosen;
     for (const CanvasItem& i : items) {
-        const bool sel = v.selection.selected_clip == i.id ||
-                         std::ranges::find(v.selection.also_selected, i.id) != v.selection.also_selected.end();
+        const bool sel = selection_of(v).selected_clip == i.id ||
+                         std::ranges::find(selection_of(v).also_selected, i.id) != selection_of(v).also_selected.end();
         if (sel) chosen.push_back(&i);
     }
     if (chosen.size() >= 2) {
@@ -113,7 +115,8 @@ void selection_parts(Vexel& v, const std::vector<CanvasItem>& items, float cw, f
             "canvas-group"));
         return;
     }
-    const auto it = std::ranges::find_if(items, [&](const CanvasItem& i) { return v.selection.selected_clip == i.id; });
+    const auto it =
+        std::ranges::find_if(items, [&](const CanvasItem& i) { return selection_of(v).selected_clip == i.id; });
     if (it == items.end()) return;
     const CanvasShape& s = it->shape;
     const CanvasHandles h = canvas_handles_of(s, cw, ch);
@@ -198,11 +201,11 @@ std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
     const std::vector<CanvasItem> items = canvas_items(v);
     const CanvasItem* primary = nullptr;
     for (const CanvasItem& i : items)
-        if (v.selection.selected_clip == i.id) {
+        if (selection_of(v).selected_clip == i.id) {
             primary = &i;
             break;
         }
-    if (primary && !v.playback.playing && ch > cw && primary->shape.padded) {
+    if (primary && !playback_of(v).playing && ch > cw && primary->shape.padded) {
         out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0, 1.0f, 0.09f, "App top bar", 0));
         out.push_back(canvas_ovl::safe_band(cw, ch, 0, 0.8f, 1.0f, 0.2f, "Captions & username", 1));
         out.push_back(canvas_ovl::safe_band(cw, ch, 0.86f, 0.42f, 0.14f, 0.38f, "Buttons", 2));
@@ -212,7 +215,7 @@ std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch) {
                                              .border_color(gui::rgba(0xFFFFFF5A)),
                                          "safe-zone"));
     }
-    const CanvasState& c = v.stage->canvas;
+    const CanvasState& c = stage_of(v).canvas;
     if (c.guide_vertical)
         out.push_back(gui::AnyElement(gui::div()
                                           .absolute()

@@ -13,13 +13,26 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
 #include "core/panel_lists.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -31,7 +44,7 @@ namespace template_gallery_detail {
 // A click that ends at this element: the card under a pill must not act too.
 template <class F>
 gui::Interactivity::ClickFn own_click(const Vexel& v, F step) {
-    return [weak = v.services.self, step = std::move(step)](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+    return [weak = services_of(v).self, step = std::move(step)](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
         w.stop_propagation();
         (void)with_vexel(app, weak, [&](Vexel& view) { step(view); });
     };
@@ -112,7 +125,7 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
     thumb.child(gui::div().absolute().top(px(6)).left(px(6)).child(aspect_outline(t.aspect)));
     gui::Div pill = qa_probe(gui::div().id(pill_id), pill_id);
     // Back from this template's preview, the keys go on from the Preview that opened it.
-    if (v.templates->back_from == t.key) pill.with(gui::starts_focus());
+    if (templates_of(v).back_from == t.key) pill.with(gui::starts_focus());
     thumb.child(kit::hover_accent_fill(std::move(pill)
                                            .absolute()
                                            .bottom(px(6))
@@ -162,8 +175,8 @@ gui::Div template_card(const core::Template& t, std::size_t index, const Vexel& 
 }
 
 std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
-    const TemplatesState& s = *v.templates;
-    if (!s.gallery_open || (v.home.editor_open && !s.place)) return std::nullopt;
+    const TemplatesState& s = templates_of(v);
+    if (!s.gallery_open || (home_of(v).editor_open && !s.place)) return std::nullopt;
     const std::vector<core::Template> list = all_templates();
     const bool into_video = s.place.has_value();
 
@@ -208,7 +221,7 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
         cats.child(template_category_chip(template_category_id(c), c, s.category == c, c, v));
     body.child(std::move(cats));
 
-    const float grid_max = template_grid_max_height(v.frame.work_height);
+    const float grid_max = template_grid_max_height(frame_of(v).work_height);
     gui::Div grid = qa_probe(gui::div().id("template-grid"), "template-grid");
     grid.flex_row().flex_wrap().gap(rems(0.75f)).max_h(px(grid_max)).overflow_y_scroll();
     std::size_t shown = 0;
@@ -256,7 +269,7 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
                          .child(std::move(header))
                          .child(std::move(body));
     return gui::AnyElement(qa_probe(kit::closing_scrim("template-scrim",
-                                                       [weak = v.services.self](gui::App& app) {
+                                                       [weak = services_of(v).self](gui::App& app) {
                                                            (void)with_vexel(app, weak, close_template_gallery);
                                                        })
                                         .child(kit::press_guard(std::move(panel))),
@@ -264,8 +277,8 @@ std::optional<gui::AnyElement> render_template_gallery(Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
-    if (!*v.template_preview) return std::nullopt;
-    const bool over_video = (*v.template_preview)->saved != nullptr;
+    if (!template_preview_of(v)) return std::nullopt;
+    const bool over_video = (template_preview_of(v))->saved != nullptr;
     return gui::AnyElement(
         gui::div()
             .flex_row()
@@ -285,9 +298,9 @@ std::optional<gui::AnyElement> render_template_preview_bar(const Vexel& v) {
 }
 
 std::optional<gui::AnyElement> render_template_samples_banner(const Vexel& v) {
-    if (!sample_offer_due(v) || *v.template_preview) return std::nullopt;
+    if (!sample_offer_due(v) || template_preview_of(v)) return std::nullopt;
     // A template gone from every folder leaves its name out rather than showing its key.
-    const std::optional<core::Template> t = template_by_key(v.templates->sample_apply->key);
+    const std::optional<core::Template> t = template_by_key(templates_of(v).sample_apply->key);
     const std::string name = t ? t->name : std::string();
     return gui::AnyElement(
         qa_probe(qa_probe(gui::div().id("template-samples-banner"), "template-samples-banner"), "sample-bar")

@@ -21,11 +21,14 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/text/font_book.hpp"
 #include "gui/tab_focus.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -176,7 +179,7 @@ gui::Div file_row(const Vexel& v, BrandFileSlot slot, std::string_view label, st
 
 gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const gui::WeakEntity<Vexel>& view) {
     const ColourSlotRow& row = colour_slots[slot];
-    const core::BrandKit& kit = v.brand->kit;
+    const core::BrandKit& kit = brand_of(v).kit;
     const std::optional<std::string> value =
         slot < kit.colors.size() && !kit.colors[slot].empty() ? std::optional(kit.colors[slot]) : std::nullopt;
     gui::Div square = gui::div()
@@ -208,8 +211,8 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
             // next draw: the view takes the keyboard back.
             .on_click([view, slot](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
                 (void)with_vexel(app, view, [&](Vexel& x) {
-                    gui::focus(w, x.links.focus_handle);
-                    x.brand->colour_slot = slot;
+                    gui::focus(w, links_of(x).focus_handle);
+                    brand_of(x).colour_slot = slot;
                 });
             })
             .child(std::move(square))
@@ -229,7 +232,7 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
                         .border_color(slot == picked ? kit::TEXT : kit::HAIRLINE)
                         .bg(slot == picked ? kit::PANEL : kit::DEEP)
                         .child(std::move(pick_area));
-    if (slot < v.brand->colour_inputs.size()) {
+    if (slot < brand_of(v).colour_inputs.size()) {
         const std::string hex = "brand-hex-" + std::string(row.key);
         main.child(qa_probe(gui::div()
                                 .id(hex)
@@ -241,7 +244,7 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
                                 .bg(kit::PANEL)
                                 .border(1)
                                 .border_color(kit::HAIRLINE)
-                                .child(gui::view(v.brand->colour_inputs[slot].input)),
+                                .child(gui::view(brand_of(v).colour_inputs[slot].input)),
                             hex));
     }
     gui::Div clear_cell = gui::div().w(px(52)).flex_none().flex_row().justify_end();
@@ -253,7 +256,7 @@ gui::Div colour_row(const Vexel& v, std::size_t slot, std::size_t picked, const 
     }
     main.child(std::move(clear_cell));
     gui::Div stack = gui::div().flex_col().child(std::move(main));
-    if (const std::optional<std::string>& note = v.brand->colour_notes[slot]) {
+    if (const std::optional<std::string>& note = brand_of(v).colour_notes[slot]) {
         const std::string probe = "brand-hex-error-" + std::string(row.key);
         stack.child(qa_probe(
             gui::div().id(probe).m_t(px(4)).text_size(px(11.5f)).text_color(kit::DANGER).child(gui::text(*note)),
@@ -286,7 +289,7 @@ gui::Div swatch(const core::BrandKit& kit, std::string_view code, std::size_t pi
                           .justify_center()
                           .cursor(gui::Cursor::PointingHand)
                           .on_click(on_view(view, [code = std::string(code)](Vexel& x) {
-                              set_brand_colour(x, std::min<std::size_t>(x.brand->colour_slot, 2), code);
+                              set_brand_colour(x, std::min<std::size_t>(brand_of(x).colour_slot, 2), code);
                           }));
     if (selected) {
         const bool dark_check = code == "#ffffff" || code == "#ffd400";
@@ -374,7 +377,7 @@ gui::Div logo_options(const core::BrandKit& kit, const gui::WeakEntity<Vexel>& v
 }
 
 gui::Div preview(const Vexel& v) {
-    const core::BrandKit& kit = v.brand->kit;
+    const core::BrandKit& kit = brand_of(v).kit;
     const core::TextStyle title = brand_title_style(kit);
     const core::TextStyle caption = brand_caption_style(kit);
     const gui::Rgba text_colour = colour_or_white(title.color);
@@ -453,8 +456,8 @@ gui::Div preview(const Vexel& v) {
 
 // The four inputs, made on the first draw after the panel opened, each reporting to the view.
 void make_inputs(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& view) {
-    gui::App& app = *v.services.app;
-    BrandInput name{kit::new_table_field(app, name_placeholder, v.brand->kit.name), {}};
+    gui::App& app = *services_of(v).app;
+    BrandInput name{kit::new_table_field(app, name_placeholder, brand_of(v).kit.name), {}};
     name.events = app.subscribe<kit::TextInputEvent>(
         name.input.id(), [view, field = name.input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
             auto f = field.upgrade();
@@ -468,7 +471,7 @@ void make_inputs(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& vi
         });
     std::vector<BrandInput> colours;
     for (std::size_t slot = 0; slot < 3; ++slot) {
-        const std::string stored = slot < v.brand->kit.colors.size() ? v.brand->kit.colors[slot] : std::string();
+        const std::string stored = slot < brand_of(v).kit.colors.size() ? brand_of(v).kit.colors[slot] : std::string();
         BrandInput field{kit::new_table_field(app, colour_placeholder, stored), {}};
         field.input.update(app, [](kit::TextInput& t, kit::TextInput::Cx&) { t.select_all_on_focus = true; });
         field.events = app.subscribe<kit::TextInputEvent>(field.input.id(),
@@ -491,8 +494,8 @@ void make_inputs(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& vi
         colours.push_back(std::move(field));
     }
     gui::focus(window, name.input.read(app).focus_handle);
-    v.brand->name_input = std::move(name);
-    v.brand->colour_inputs = std::move(colours);
+    brand_of(v).name_input = std::move(name);
+    brand_of(v).colour_inputs = std::move(colours);
 }
 
 // The first draw after the panel closed drops its inputs and gives the keyboard back to the view.
@@ -545,14 +548,14 @@ gui::Div left_column(const Vexel& v, std::size_t picked, const gui::WeakEntity<V
     gui::Div left = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
     left.child(preview(v));
     left.child(heading("Brand name"));
-    left.child(name_box(*v.brand));
+    left.child(name_box(brand_of(v)));
     left.child(tip_line("Your name, channel or business. It is the words of a \"My brand\" title."));
     left.child(heading("Colours"));
     left.child(tip_line("Click a colour, then pick it from the circles or type its code, like #1E6BFF."));
     gui::Div rows = gui::div().flex_col().gap(rems(0.25f));
     for (std::size_t slot = 0; slot < colour_slots.size(); ++slot) rows.child(colour_row(v, slot, picked, view));
     left.child(std::move(rows));
-    left.child(palette_box(v.brand->kit, picked, view));
+    left.child(palette_box(brand_of(v).kit, picked, view));
     return left;
 }
 
@@ -583,7 +586,7 @@ gui::Div font_chips(const core::BrandKit& kit, const gui::WeakEntity<Vexel>& vie
 
 // The logo, intro and outro files and the title font.
 gui::Div right_column(const Vexel& v, const gui::WeakEntity<Vexel>& view) {
-    const core::BrandKit& kit = v.brand->kit;
+    const core::BrandKit& kit = brand_of(v).kit;
     gui::Div right = gui::div().flex_1().min_w(px(0)).flex_col().gap(rems(0.375f));
     right.child(heading("Logo, intro and outro").m_t(px(0)));
     right.child(file_row(v, BrandFileSlot::logo, "Logo", "A picture, ideally with a see-through background (PNG)",
@@ -618,7 +621,7 @@ void footer_saved(gui::Div& footer, gui::Div text_block, const gui::WeakEntity<V
                          r.background = gui::Fill{kit::RAISED};
                          r.text_color = kit::TEXT;
                      })
-                     .on_click(on_view(view, [](Vexel& x) { x.brand->reset_asked = true; })));
+                     .on_click(on_view(view, [](Vexel& x) { brand_of(x).reset_asked = true; })));
 }
 
 // The footer after "Reset kit": what a reset clears, and the choice to keep or reset.
@@ -638,7 +641,7 @@ void footer_confirm_reset(gui::Div& footer, gui::Div text_block, const gui::Weak
                               .gap(rems(0.5f))
                               .child(kit::button("brand-reset-cancel", std::nullopt, "Keep kit")
                                          .text_color(kit::MUTED)
-                                         .on_click(on_view(view, [](Vexel& x) { x.brand->reset_asked = false; })))
+                                         .on_click(on_view(view, [](Vexel& x) { brand_of(x).reset_asked = false; })))
                               .child(kit::danger_button("brand-reset-confirm", std::nullopt, "Reset kit")
                                          .on_click(on_view(view, reset_brand_kit))),
                           "brand-reset-confirm-box"));
@@ -755,14 +758,14 @@ bool brand_preview_light(const core::BrandKit& kit) {
 
 std::optional<gui::AnyElement> render_brand_panel(Vexel& v, gui::Window& window, const gui::WeakEntity<Vexel>& view) {
     using namespace brand_panel_detail;
-    BrandState& brand = *v.brand;
-    if (!v.frame.brand_kit_open) {
-        if (brand.panel_built) forget_panel(brand, window, v.links.focus_handle);
+    BrandState& brand = brand_of(v);
+    if (!frame_of(v).brand_kit_open) {
+        if (brand.panel_built) forget_panel(brand, window, links_of(v).focus_handle);
         return std::nullopt;
     }
     brand.panel_built = true;
-    if (!brand.name_input && v.services.app != nullptr) make_inputs(v, window, view);
-    if (v.services.app != nullptr) follow_colour_focus(brand, window, *v.services.app);
+    if (!brand.name_input && services_of(v).app != nullptr) make_inputs(v, window, view);
+    if (services_of(v).app != nullptr) follow_colour_focus(brand, window, *services_of(v).app);
     const std::size_t picked = std::min<std::size_t>(brand.colour_slot, 2);
     gui::Div left = left_column(v, picked, view);
     gui::Div right = right_column(v, view);

@@ -19,11 +19,13 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "base/unicode.hpp"
 #include "media/text/font_book.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -95,9 +97,9 @@ gui::Div swatch(const Vexel& v, std::string id, std::string_view code, bool sele
 
 // The primary clip's style over its kind's base, and whether it is a caption; none for other kinds.
 std::optional<std::pair<core::TextStyle, bool>> primary_style(const Vexel& v) {
-    if (!v.selection.selected_clip) return std::nullopt;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end()) return std::nullopt;
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end()) return std::nullopt;
     if (const auto* t = it->second.get_if<core::TextClip>())
         return std::pair{t->style.is_object() ? core::TextStyle::merge_json(core::TextStyle::default_style(), t->style)
                                               : core::TextStyle::default_style(),
@@ -238,7 +240,7 @@ gui::Div text_motion_chip(const Vexel& v, core::Loop value, core::Loop current) 
         v, "text-motion-" + std::string(motion_labels[i]), motion_labels[i], value == current,
         vexel_click(v, [value](Vexel& x) {
             edit_with_undo_text_motion(x, value);
-            x.workspace->motion_popup_open = false;  // a choice closes its list
+            workspace_of(x).motion_popup_open = false;  // a choice closes its list
         }));
 }
 
@@ -248,19 +250,19 @@ gui::Div text_accent_chip(const Vexel& v, core::Accent value, core::Accent curre
         v, "text-accent-" + text_tool_panel_detail::dashed(accent_labels[i]), accent_labels[i], value == current,
         vexel_click(v, [value](Vexel& x) {
             edit_with_undo_text_accent(x, value);
-            x.workspace->accent_popup_open = false;
+            workspace_of(x).accent_popup_open = false;
         }));
 }
 
 std::optional<gui::AnyElement> render_anim_picker(const Vexel& v) {
     using namespace text_tool_panel_detail;
-    const std::optional<AnimSide> side = v.text_tool->anim_picker;
+    const std::optional<AnimSide> side = text_tool_of(v).anim_picker;
     if (!side) return std::nullopt;
     const std::optional<core::Anim> current = selected_anim(v, *side);
     if (!current) return std::nullopt;
     const AnimSide s = *side;
     gui::Div options = gui::div().flex_row().flex_wrap().gap(rems(0.375f));
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     for (std::uint8_t index : anim_picker_order) {
         const auto anim = static_cast<core::Anim>(index);
         const std::string id = "anim-choice-" + dashed(core::anim_labels[index]);
@@ -338,8 +340,8 @@ gui::Div text_template_tile(const Vexel& v, std::size_t index, const core::Capti
                     .text_color(colour_of(style.color))
                     .whitespace_nowrap()
                     .child(gui::text(shown)));
-    const std::string text = title_tile_text(tmpl.label, v.brand->kit.name);
-    const gui::WeakEntity<Vexel> view = v.services.self;
+    const std::string text = title_tile_text(tmpl.label, brand_of(v).kit.name);
+    const gui::WeakEntity<Vexel> view = services_of(v).self;
     return qa_probe(gui::div()
                         .id("template" + std::to_string(index))
                         .flex_none()

@@ -6,10 +6,11 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/color.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -45,19 +46,19 @@ MenuPlace context_menu_place(const ContextMenu& menu, float window_width, float 
 }
 
 std::optional<gui::AnyElement> render_context_menu(const Vexel& v) {
-    const std::shared_ptr<const ContextMenu> menu = v.timeline->context_menu;
+    const std::shared_ptr<const ContextMenu> menu = timeline_of(v).context_menu;
     if (!menu) return std::nullopt;
-    const gui::WeakEntity<Vexel> weak = v.services.self;
-    const MenuPlace place = context_menu_place(*menu, v.timeline->window_width, v.timeline->window_height);
+    const gui::WeakEntity<Vexel> weak = services_of(v).self;
+    const MenuPlace place = context_menu_place(*menu, timeline_of(v).window_width, timeline_of(v).window_height);
     const auto close = [weak](const gui::MouseDownEvent&, gui::Window& w, gui::App& app) {
-        (void)with_vexel(app, weak, [](Vexel& x) { x.timeline->context_menu.reset(); });
+        (void)with_vexel(app, weak, [](Vexel& x) { timeline_of(x).context_menu.reset(); });
         w.stop_propagation();
     };
     gui::Div list = gui::div()
                         .id("context-menu")
                         .with(gui::tab_scope())
                         .with(gui::arrow_walk())
-                        .with(escape_closes(v, [](Vexel& x) { x.timeline->context_menu.reset(); }))
+                        .with(escape_closes(v, [](Vexel& x) { timeline_of(x).context_menu.reset(); }))
                         .absolute()
                         .left(gui::px(place.left))
                         .top(gui::px(place.top))

@@ -1,14 +1,25 @@
 #include "app/ui/timeline/divider.hpp"
 
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "gui/color.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
 gui::AnyElement timeline_divider(const Vexel& v) {
-    const gui::WeakEntity<Vexel> weak = v.services.self;
+    const gui::WeakEntity<Vexel> weak = services_of(v).self;
     return qa_probe(gui::div()
                         .id("timeline-divider")
                         .absolute()

@@ -13,11 +13,13 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/keyframes.hpp"
 #include "gui/color.hpp"
 #include "gui/paint.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -37,8 +39,8 @@ auto on_press(const Weak& weak, F f) {
 }
 
 void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const TimelineRow& row) {
-    const auto peaks = v.timeline->waveforms.find(m.asset_id);
-    if (peaks == v.timeline->waveforms.end() || !peaks->second) return;
+    const auto peaks = timeline_of(v).waveforms.find(m.asset_id);
+    if (peaks == timeline_of(v).waveforms.end() || !peaks->second) return;
     const bool audio = row.kind == core::TrackKind::Audio;
     CurveCanvasInput in;
     in.volume_keys = core::keyframes_of(m, "volume");
@@ -47,7 +49,7 @@ void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const Tim
     in.source_in = m.source_in;
     in.speed = m.speed;
     in.fill = gui::with_alpha(gui::white, audio ? 0x6E : 0x46);
-    in.pixels_per_second = v.timeline->timeline_zoom;
+    in.pixels_per_second = timeline_of(v).timeline_zoom;
     in.gain = m.audio_muted ? 0.0f : static_cast<float>(m.volume);
     in.height = std::max(audio ? row.lane_height - 4.0f : 16.0f, 1.0f);
     in.reversed = m.reversed.value_or(false);
@@ -58,10 +60,10 @@ void waveform(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const Tim
 }
 
 void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const TimelineRow& row, bool selected) {
-    const float pps = v.timeline->timeline_zoom;
+    const float pps = timeline_of(v).timeline_zoom;
     const float w = static_cast<float>(m.duration * pps);
-    const auto asset = v.project.assets.find(m.asset_id);
-    if (asset == v.project.assets.end() || !asset->second.has_audio || core::has_keyframes(m, "volume") ||
+    const auto asset = project_of(v).assets.find(m.asset_id);
+    if (asset == project_of(v).assets.end() || !asset->second.has_audio || core::has_keyframes(m, "volume") ||
         m.audio_muted || !(w >= 30.0f))
         return;
     const float lane = row.lane_height;
@@ -94,7 +96,7 @@ void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const 
                             .border_color(kit::DEEP)
                             .cursor(gui::Cursor::ResizeUpDown)
                             .on_mouse_down(gui::MouseButton::Left,
-                                           on_press(v.services.self,
+                                           on_press(services_of(v).self,
                                                     [clip_id, volume, lane](Vexel& view, const gui::MouseDownEvent& e) {
                                                         press_clip(view, clip_id, DragVolume{volume, lane}, e.position);
                                                     }));
@@ -104,7 +106,7 @@ void volume_line(gui::Div& bar, const Vexel& v, const core::MediaClip& m, const 
 }
 
 void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selected) {
-    const float pps = v.timeline->timeline_zoom;
+    const float pps = timeline_of(v).timeline_zoom;
     const float a = static_cast<float>(m.fade_in) * pps;
     const float b = static_cast<float>(m.fade_out) * pps;
     if (a > 0.0f || b > 0.0f) {
@@ -142,23 +144,23 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
         const std::string id = std::string(i == 0 ? "fade-in-" : "fade-out-") + m.id;
         const float left = std::min(std::max(anchors[i] - 6.0f, 10.0f), std::max(w - 22.0f, 10.0f));
         const std::string clip_id = m.id;
-        gui::Div handle =
-            gui::div()
-                .id(gui::ElementId(id))
-                .absolute()
-                .top(px(-1))
-                .left(px(left))
-                .w(px(12))
-                .h(px(12))
-                .rounded_full()
-                .bg(kit::TEXT)
-                .border(2)
-                .border_color(kit::DEEP)
-                .cursor(gui::Cursor::ResizeLeftRight)
-                .on_mouse_down(gui::MouseButton::Left,
-                               on_press(v.services.self, [clip_id, side](Vexel& view, const gui::MouseDownEvent& e) {
-                                   press_clip(view, clip_id, DragFade{side}, e.position);
-                               }));
+        gui::Div handle = gui::div()
+                              .id(gui::ElementId(id))
+                              .absolute()
+                              .top(px(-1))
+                              .left(px(left))
+                              .w(px(12))
+                              .h(px(12))
+                              .rounded_full()
+                              .bg(kit::TEXT)
+                              .border(2)
+                              .border_color(kit::DEEP)
+                              .cursor(gui::Cursor::ResizeLeftRight)
+                              .on_mouse_down(gui::MouseButton::Left,
+                                             on_press(services_of(v).self,
+                                                      [clip_id, side](Vexel& view, const gui::MouseDownEvent& e) {
+                                                          press_clip(view, clip_id, DragFade{side}, e.position);
+                                                      }));
         handle = kit::with_tip(std::move(handle), kit::tip_text(i == 0 ? "Drag to fade in" : "Drag to fade out"));
         bar = std::move(bar).child(qa_probe(std::move(handle), id));
     }
@@ -167,7 +169,7 @@ void fades(gui::Div& bar, const Vexel& v, const core::MediaClip& m, bool selecte
 void keyframe_marks(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
     const std::vector<double> times = core::keyframe_times(m);
     if (times.size() > 80) return;
-    const float pps = v.timeline->timeline_zoom;
+    const float pps = timeline_of(v).timeline_zoom;
     for (std::size_t j = 0; j < times.size(); ++j) {
         const float left = std::max(0.0f, static_cast<float>(times[j]) * pps - 5.0f);
         bar = std::move(bar).child(qa_probe(gui::div()
@@ -183,14 +185,14 @@ void keyframe_marks(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
 
 void focus_strip(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
     if (!m.focus_zooms) return;
-    const float pps = v.timeline->timeline_zoom;
-    const Weak weak = v.services.self;
+    const float pps = timeline_of(v).timeline_zoom;
+    const Weak weak = services_of(v).self;
     for (const core::FocusZoom& z : *m.focus_zooms) {
         const float x0 = static_cast<float>(z.start) * pps;
         const float b = std::max(6.0f, static_cast<float>(z.end - z.start) * pps);
         const gui::Rgba color = gui::rgb(z.automatic ? 0x2DD4BF : 0xA78BFA);
-        const bool chosen = v.selection.selected_zoom && v.selection.selected_zoom->clip_id == m.id &&
-                            v.selection.selected_zoom->zoom_id == z.id;
+        const bool chosen = selection_of(v).selected_zoom && selection_of(v).selected_zoom->clip_id == m.id &&
+                            selection_of(v).selected_zoom->zoom_id == z.id;
         const float in_w = std::min(static_cast<float>(z.zoom_in) * pps, x0);
         bar = std::move(bar)
                   .child(focus_zoom_wing(z, color, x0 - in_w, in_w, "zoom-in-wing"))
@@ -220,7 +222,7 @@ void focus_strip(gui::Div& bar, const Vexel& v, const core::MediaClip& m) {
                                  select_focus_zoom(view, clip_id, zoom_id);
                                  const double local = timeline_geometry(view).time_at(e.position.x) - clip_start;
                                  press_clip(view, clip_id, DragZoomMove{zoom_id, local - zoom_start}, e.position);
-                                 view.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
+                                 selection_of(view).selected_zoom = SelectedZoom{clip_id, zoom_id};
                              }))
                 .child(focus_zoom_edge_handle(m.id, z.id, DragEdge::Start, weak))
                 .child(focus_zoom_edge_handle(m.id, z.id, DragEdge::End, weak));
@@ -323,7 +325,7 @@ gui::Div focus_zoom_edge_handle(const std::string& clip_id, const std::string& z
                            cod::on_press(view, [clip_id, zoom_id, side](Vexel& v, const gui::MouseDownEvent& e) {
                                select_focus_zoom(v, clip_id, zoom_id);
                                press_clip(v, clip_id, DragZoomEdge{zoom_id, side}, e.position);
-                               v.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
+                               selection_of(v).selected_zoom = SelectedZoom{clip_id, zoom_id};
                            }));
     h = side == DragEdge::Start ? std::move(h).left(px(0)) : std::move(h).right(px(0));
     return qa_probe(std::move(h), id);

@@ -25,7 +25,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
@@ -48,6 +48,22 @@
 #include "gui/frame.hpp"
 #include "gui/paint.hpp"
 #include "gui/window.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -79,15 +95,15 @@ gui::Rgba bar_color(const core::Clip& clip, core::TrackKind track_kind) {
 }
 
 const gui::Image* thumbnail(const Vexel& v, const std::string& key) {
-    const auto it = v.timeline->thumbnails.find(key);
-    return it == v.timeline->thumbnails.end() ? nullptr : &it->second;
+    const auto it = timeline_of(v).thumbnails.find(key);
+    return it == timeline_of(v).thumbnails.end() ? nullptr : &it->second;
 }
 
 // The strip of pictures over a video-track media bar: only the visible tiles, at most 160.
 std::optional<gui::Div> filmstrip(const Vexel& v, const TimelineGeometry& g, const core::MediaClip& clip, float bar_x,
                                   float lane_h) {
-    const auto asset = v.project.assets.find(clip.asset_id);
-    if (asset == v.project.assets.end()) return std::nullopt;
+    const auto asset = project_of(v).assets.find(clip.asset_id);
+    if (asset == project_of(v).assets.end()) return std::nullopt;
     const gui::Image* poster = thumbnail(v, clip.asset_id);
     const double aspect =
         poster && poster->height() >= 1 ? static_cast<double>(poster->width()) / poster->height() : 16.0 / 9.0;
@@ -372,7 +388,7 @@ gui::Div scroll_controls(gui::Div b, const Vexel& v, const TimelineGeometry& g, 
                            .on_mouse_down(gui::MouseButton::Left, stop))
                 .child(qa_probe(std::move(track), "tl-hscroll"));
     }
-    if (v.project.clips.empty()) {
+    if (project_of(v).clips.empty()) {
         b = std::move(b).child(qa_probe(gui::div()
                                             .absolute()
                                             .left(px(g.header_width))
@@ -413,15 +429,15 @@ gui::Div lane(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const
     if (track.hidden || track.locked) l = std::move(l).opacity(0.45f);
     // Until the panel knows its size the fit cannot run, and bars laid out at the old zoom would be
     // shown, and could be pressed, where the next frame has other clips.
-    if (v.timeline->pending_fit) return l;
+    if (timeline_of(v).pending_fit) return l;
     gaps(l, v, g, weak, row_index, track);
     const auto [from, to] = lane_span(g);
     const float right = g.cull_width() + tl_cull_margin;
     std::vector<const core::Clip*> built;
     for (const core::IndexedClip* near : clip_index(v)->meeting(row.track_id, from, to)) {
         // Drawn from the project's own record, which is the index's unless changed without an edit.
-        const auto found = v.project.clips.find(near->clip().id());
-        if (found == v.project.clips.end()) continue;
+        const auto found = project_of(v).clips.find(near->clip().id());
+        if (found == project_of(v).clips.end()) continue;
         const core::Clip* clip = &found->second;
         const float x = g.lane_x(clip->start());
         if (x > right || x + static_cast<float>(clip->duration() * g.pixels_per_second) < -tl_cull_margin) continue;
@@ -477,8 +493,8 @@ std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
             const core::Clip& clip = on.clip();
             const core::MediaClip* m = clip.get_if<core::MediaClip>();
             if (!m) continue;
-            const auto a = v.project.assets.find(m->asset_id);
-            if (a != v.project.assets.end() && a->second.kind != core::AssetKind::Video &&
+            const auto a = project_of(v).assets.find(m->asset_id);
+            if (a != project_of(v).assets.end() && a->second.kind != core::AssetKind::Video &&
                 !a->second.name.starts_with("Voiceover"))
                 return "Music";
         }
@@ -495,7 +511,7 @@ std::string simple_track_word_of(const Vexel& v, const core::Track& track) {
 // Worked out once per project state: a track's clips are looked at only after a change.
 std::string simple_track_word(const Vexel& v, const core::Track& track) {
     (void)clip_index(v);
-    auto& words = v.stage->kept_index->track_words;
+    auto& words = stage_of(v).kept_index->track_words;
     const auto it = words.find(track.id);
     if (it != words.end()) return it->second;
     std::string word = simple_track_word_of(v, track);
@@ -507,7 +523,7 @@ std::string simple_track_word(const Vexel& v, const core::Track& track) {
 void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const Weak& weak, std::size_t row_index,
             const core::Track& track) {
     namespace ma = menu_action;
-    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    const bool advanced = panels_of(v).mode == EditorMode::Advanced;
     gui::Div cluster = gui::div()
                            .absolute()
                            .top(px(0))
@@ -562,8 +578,8 @@ void header(gui::Div& row_el, const Vexel& v, const TimelineGeometry& g, const W
                 .child(gui::text(track.name)));
         const std::string word = simple_track_word(v, track);
         const bool word_differs = !track.name.starts_with(word);
-        const auto main = core::main_track_id(v.project);
-        const bool badge = core::magnet_on(v.project) && main == track.id;
+        const auto main = core::main_track_id(project_of(v));
+        const bool badge = core::magnet_on(project_of(v)) && main == track.id;
         if (word_differs || badge) {
             gui::Div second = gui::div().flex_row().items_center().gap(gui::rems(0.25f)).min_w(px(0));
             if (word_differs)
@@ -612,7 +628,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
         const float x = g.lane_x(s);
         const float w = static_cast<float>((e - s) * g.pixels_per_second);
         if (x + w < -tl_cull_margin || x > g.cull_width() + tl_cull_margin) continue;
-        const auto& sel = v.edit->selected_gap;
+        const auto& sel = edit_of(v).selected_gap;
         const bool chosen =
             sel && sel->track_id == track.id && std::abs(sel->start - s) < 1e-6 && std::abs(sel->end - e) < 1e-6;
         const std::string id = "gap-" + std::to_string(track_index) + "-" + std::to_string(i);
@@ -639,7 +655,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
             [weak, track_id, s, e](const gui::MouseDownEvent& ev, gui::Window& win, gui::App& app) {
                 on_view(app, weak, [&](Vexel& view) {
                     clear_selection(view);
-                    view.edit->selected_gap = SelectedGap{track_id, s, e};
+                    edit_of(view).selected_gap = SelectedGap{track_id, s, e};
                     seek_to(view, timeline_geometry(view).time_at(ev.position.x));
                 });
                 win.stop_propagation();
@@ -660,7 +676,7 @@ void gaps(gui::Div& lane_el, const Vexel& v, const TimelineGeometry& g, const We
                                                               gui::App&) { win.stop_propagation(); })
                     .on_click([weak, track_id, s, e](const gui::ClickEvent&, gui::Window&, gui::App& app) {
                         on_view(app, weak, [&](Vexel& view) {
-                            view.edit->selected_gap.reset();
+                            edit_of(view).selected_gap.reset();
                             edit_with_undo_close_gap(view, track_id, s, e);
                         });
                     });
@@ -692,20 +708,20 @@ struct LanesInputs {
 LanesInputs lanes_inputs(const Vexel& v, const TimelineGeometry& g) {
     LanesInputs in;
     in.clip_index = clip_index(v).get();
-    in.clip_indexes_built = v.stage->clip_indexes_built;
-    in.project_revision = v.project_revision;
-    in.selected_clip = v.selection.selected_clip;
-    in.also_selected = v.selection.also_selected;
-    if (const auto& z = v.selection.selected_zoom) in.selected_zoom.emplace(z->clip_id, z->zoom_id);
-    if (const auto& gap = v.edit->selected_gap) in.selected_gap.emplace(gap->track_id, gap->start, gap->end);
+    in.clip_indexes_built = stage_of(v).clip_indexes_built;
+    in.project_revision = project_revision_of(v);
+    in.selected_clip = selection_of(v).selected_clip;
+    in.also_selected = selection_of(v).also_selected;
+    if (const auto& z = selection_of(v).selected_zoom) in.selected_zoom.emplace(z->clip_id, z->zoom_id);
+    if (const auto& gap = edit_of(v).selected_gap) in.selected_gap.emplace(gap->track_id, gap->start, gap->end);
     in.geometry = {g.bounds.origin.x,    g.bounds.origin.y, g.bounds.size.width,
                    g.bounds.size.height, g.header_width,    g.pixels_per_second,
-                   g.scroll_x,           g.scroll_y,        v.timeline->timeline_zoom};
-    in.pending_fit = v.timeline->pending_fit;
-    in.pictures.reserve(v.timeline->thumbnails.size());
-    for (const auto& [name, picture] : v.timeline->thumbnails) in.pictures.push_back(picture.id());
-    in.waveforms.reserve(v.timeline->waveforms.size());
-    for (const auto& [asset, peaks] : v.timeline->waveforms) in.waveforms.push_back(peaks.get());
+                   g.scroll_x,           g.scroll_y,        timeline_of(v).timeline_zoom};
+    in.pending_fit = timeline_of(v).pending_fit;
+    in.pictures.reserve(timeline_of(v).thumbnails.size());
+    for (const auto& [name, picture] : timeline_of(v).thumbnails) in.pictures.push_back(picture.id());
+    in.waveforms.reserve(timeline_of(v).waveforms.size());
+    for (const auto& [asset, peaks] : timeline_of(v).waveforms) in.waveforms.push_back(peaks.get());
     return in;
 }
 
@@ -732,7 +748,7 @@ std::uint64_t lanes_version(const Vexel& v, const TimelineGeometry& g) {
 // it is kept from frame to frame rather than built again with its bars.
 gui::AnyElement lane_or_kept(const Vexel& v, const TimelineGeometry& g, const Weak& weak, const TimelineRow& row,
                              std::size_t row_index, const core::Track& track, std::uint64_t lanes) {
-    if (!v.timeline->scrubbing) return lane(v, g, weak, row, row_index, track);
+    if (!timeline_of(v).scrubbing) return lane(v, g, weak, row, row_index, track);
     base::KeyHash key;
     key.value(lanes);
     key.text(row.track_id);
@@ -748,10 +764,10 @@ gui::AnyElement lane_or_kept(const Vexel& v, const TimelineGeometry& g, const We
 // drawn under the bar, and what lies past it is reached by scrolling down.
 gui::Div rows(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
     gui::Div out = gui::div().absolute().top(px(-g.scroll_y)).left(px(0)).right(px(0)).flex_col();
-    const std::uint64_t lanes = v.timeline->scrubbing ? lanes_version(v, g) : 0;
+    const std::uint64_t lanes = timeline_of(v).scrubbing ? lanes_version(v, g) : 0;
     for (std::size_t i = 0; i < g.rows.size(); ++i) {
         const TimelineRow& row = g.rows[i];
-        const core::Track* track = v.project.track_by_id(row.track_id);
+        const core::Track* track = project_of(v).track_by_id(row.track_id);
         if (!track) continue;
         gui::Div row_el = gui::div()
                               .relative()
@@ -825,8 +841,8 @@ gui::Div ruler(const Vexel& v, const TimelineGeometry& g, const Weak& weak) {
                                            .child(gui::text(timeline_tick_label(t, step))));
     }
     r = std::move(r).child(std::move(marks));
-    for (std::size_t i = 0; i < v.project.markers.size(); ++i) {
-        const core::Marker& m = v.project.markers[i];
+    for (std::size_t i = 0; i < project_of(v).markers.size(); ++i) {
+        const core::Marker& m = project_of(v).markers[i];
         const float x = body_x(m.time);
         if (m.extra.find("beat")) {
             r = std::move(r).child(gui::div()
@@ -878,7 +894,7 @@ gui::AnyElement bounds_reporter(const Weak& weak, gui::App& app) {
     return gui::canvas(
                [weak, &app](const gui::PrepaintInfo& info) {
                    (void)weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-                       TimelineState& tl = *v.timeline;
+                       TimelineState& tl = timeline_of(v);
                        tl.bounds.origin = info.bounds.origin;
                        const bool resized = !(tl.bounds.size == info.bounds.size);
                        tl.bounds.size = info.bounds.size;
@@ -901,7 +917,7 @@ gui::AnyElement render_timeline_playhead(const Vexel& v, const TimelineGeometry&
     using gui::px;
     // Over the whole body, so a moving playhead is drawn again alone (gui::redrawn_alone).
     gui::Div part = gui::div().absolute().inset(px(0)).with(gui::redrawn_alone(std::string(timeline_playhead_part)));
-    const float x = g.header_width + g.lane_x(v.playback.playhead);
+    const float x = g.header_width + g.lane_x(playback_of(v).playhead);
     if (x >= g.header_width) {
         part = std::move(part)
                    .child(qa_probe(
@@ -928,12 +944,12 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
     // Drop preview, snap line, playhead, each over the one before: the line a drop snaps to shows
     // through the preview of that drop.
     body = std::move(body).child(render_drop_ghost(v, g));
-    if (v.timeline->snap_line) {
+    if (timeline_of(v).snap_line) {
         body = std::move(body).child(qa_probe(gui::div()
                                                   .absolute()
                                                   .top(px(0))
                                                   .bottom(px(0))
-                                                  .left(px(g.header_width + g.lane_x(*v.timeline->snap_line) - 0.5f))
+                                                  .left(px(g.header_width + g.lane_x(*timeline_of(v).snap_line) - 0.5f))
                                                   .w(px(1))
                                                   .bg(snap_color),
                                               "snap-line"));
@@ -943,7 +959,7 @@ gui::Div overlays(gui::Div body, const Vexel& v, const TimelineGeometry& g) {
 }
 
 gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
-    const Weak weak = v.services.self;
+    const Weak weak = services_of(v).self;
     gui::Div b = gui::div()
                      .id("timeline")
                      .flex_1()
@@ -977,11 +993,11 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
                          on_view(a, weak, [&](Vexel& view) { scroll_timeline_by_wheel(view, e); });
                      })
                      .on_hover([weak](bool over, gui::Window&, gui::App& a) {
-                         on_view(a, weak, [&](Vexel& view) { view.timeline->pointer_over = over; });
+                         on_view(a, weak, [&](Vexel& view) { timeline_of(view).pointer_over = over; });
                      })
                      .with(timeline_asset_drop(weak))
                      .child(bounds_reporter(weak, app));
-    const SelectionBand& box = v.selection.band;
+    const SelectionBand& box = selection_of(v).band;
     if (box.phase == BandPhase::Dragging) {
         const float left = std::min(box.anchor.x, box.pointer.x) - g.bounds.origin.x;
         const float top = std::min(box.anchor.y, box.pointer.y) - g.bounds.origin.y;
@@ -1005,9 +1021,9 @@ gui::Div body(Vexel& v, const TimelineGeometry& g, gui::App& app) {
 
 gui::AnyElement render_timeline(Vexel& v, gui::Window& window) {
     using namespace timeline_view_detail;
-    TimelineState& tl = *v.timeline;
-    tl.height = timeline_panel_height(v.panels.mode, tl.window_height, tl.custom_height);
-    v.frame.timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
+    TimelineState& tl = timeline_of(v);
+    tl.height = timeline_panel_height(panels_of(v).mode, tl.window_height, tl.custom_height);
+    frame_of(v).timeline_panel_height = tl.height;  // the overlays built after the main area stand above it
     request_timeline_pictures(v);
     const TimelineGeometry g = timeline_geometry(v);
     gui::Div panel =

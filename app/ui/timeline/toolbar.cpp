@@ -24,7 +24,21 @@
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -40,7 +54,7 @@ constexpr std::uint8_t crop_tool_panel = 13;
 // A click listener that runs `f` on the view and redraws.
 template <class F>
 auto on_view_click(const Vexel& v, F f) {
-    return [weak = v.services.self, f = std::move(f)](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
+    return [weak = services_of(v).self, f = std::move(f)](const gui::ClickEvent&, gui::Window& w, gui::App& app) {
         (void)with_vexel(app, weak, [&](Vexel& view) { f(view, w); });
     };
 }
@@ -92,7 +106,7 @@ gui::Div timecode(const Vexel& v) {
 }
 
 gui::Div follow_switch(const Vexel& v) {
-    const bool on = v.timeline->follow_playhead;
+    const bool on = timeline_of(v).follow_playhead;
     gui::Div f = qa_probe(gui::div().id("tl-follow"), "tl-follow");
     f = std::move(f)
             .p_y(px(3))
@@ -106,7 +120,7 @@ gui::Div follow_switch(const Vexel& v) {
     f = kit::with_tip(std::move(f), kit::tip_text("While playing, the timeline follows the red line. It stands "
                                                   "still while your pointer is over the timeline, so you can edit."));
     return std::move(f).on_click(on_view_click(
-        v, [](Vexel& view, gui::Window&) { view.timeline->follow_playhead = !view.timeline->follow_playhead; }));
+        v, [](Vexel& view, gui::Window&) { timeline_of(view).follow_playhead = !timeline_of(view).follow_playhead; }));
 }
 
 gui::Div zoom_readout(const Vexel& v) {
@@ -155,8 +169,8 @@ gui::Div clip_tool_button(const Vexel& v, std::uint8_t tool, bool crop_open) {
 }
 
 gui::Div clip_tool_strip(const Vexel& v) {
-    const bool crop_open = v.frame.active_tool == ttd::crop_tool_panel;
-    const std::uint8_t count = v.panels.mode == EditorMode::Simple ? 2 : 9;
+    const bool crop_open = frame_of(v).active_tool == ttd::crop_tool_panel;
+    const std::uint8_t count = panels_of(v).mode == EditorMode::Simple ? 2 : 9;
     gui::Div strip = gui::div().flex_row().items_center().flex_none();
     for (std::uint8_t tool = 0; tool < count; ++tool)
         strip = std::move(strip).child(clip_tool_button(v, tool, crop_open));
@@ -174,7 +188,7 @@ gui::Div voiceover_button(const Vexel& v) {
             .h(px(34))
             .rounded(6)
             .cursor(gui::Cursor::PointingHand);
-    if (const AudioRecorder* rec = v.voiceover->recorder.get()) {
+    if (const AudioRecorder* rec = voiceover_of(v).recorder.get()) {
         const float level = rec->meter_level();
         const double seconds = voiceover_counter_seconds(v);
         const float dot = 8.0f + 6.0f * std::clamp(std::isnan(level) ? 0.0f : level, 0.0f, 1.0f);
@@ -198,11 +212,11 @@ gui::Div voiceover_button(const Vexel& v) {
 }
 
 std::optional<std::string> compound_path_text(const Vexel& v) {
-    if (v.edit->open_compounds.empty()) return std::nullopt;
+    if (edit_of(v).open_compounds.empty()) return std::nullopt;
     std::string path = "Inside ";
-    for (std::size_t i = 0; i < v.edit->open_compounds.size(); ++i) {
+    for (std::size_t i = 0; i < edit_of(v).open_compounds.size(); ++i) {
         if (i) path += "  ›  ";
-        path += core::compound_name(v.project, v.edit->open_compounds[i].compound_id);
+        path += core::compound_name(project_of(v), edit_of(v).open_compounds[i].compound_id);
     }
     return path;
 }
@@ -243,8 +257,8 @@ std::optional<gui::Div> compound_crumb(const Vexel& v) {
 
 gui::Div render_timeline_toolbar(const Vexel& v) {
     using namespace ttd;
-    const TimelineState& tl = *v.timeline;
-    const bool magnet = core::magnet_on(v.project);
+    const TimelineState& tl = timeline_of(v);
+    const bool magnet = core::magnet_on(project_of(v));
     const bool small_window = tl.window_height > 0.0f && tl.window_height < 1080.0f;
     gui::Div row = gui::div()
                        .id("tl-toolbar")
@@ -262,7 +276,7 @@ gui::Div render_timeline_toolbar(const Vexel& v) {
                                            [](Vexel& view, gui::Window&) { toggle_magnet(view); }))
                        .child(toolbar_icon(v, "tl-snap", "snap", tl.snapping,
                                            [](Vexel& view, gui::Window&) { toggle_snapping(view); }));
-    if (v.panels.mode == EditorMode::Simple && (tl.window_width == 0.0f || tl.window_width >= 1360.0f)) {
+    if (panels_of(v).mode == EditorMode::Simple && (tl.window_width == 0.0f || tl.window_width >= 1360.0f)) {
         std::string words =
             std::string("Magnet ") + (magnet ? "on" : "off") + " · Snap " + (tl.snapping ? "on" : "off");
         row = std::move(row).child(qa_probe(
@@ -275,7 +289,7 @@ gui::Div render_timeline_toolbar(const Vexel& v) {
               .child(add_track_button(v))
               .child(flexible_gap());
     if (small_window)
-        row = std::move(row).child(toolbar_icon(v, "tl-play", v.playback.playing ? "pause" : "play", false,
+        row = std::move(row).child(toolbar_icon(v, "tl-play", playback_of(v).playing ? "pause" : "play", false,
                                                 [](Vexel& view, gui::Window&) { toggle_play_pause(view); }));
     row = std::move(row).child(timecode(v));
     if (small_window) row = std::move(row).child(render_level_meter(v));

@@ -11,12 +11,23 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/motion/presets.hpp"
 #include "gui/color.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -28,7 +39,7 @@ using gui::rems;
 template <class F>
 gui::Div clicked(const Vexel& v, gui::Div element, F f) {
     return std::move(element).on_click(
-        [weak = v.services.self, f = std::move(f)](const gui::ClickEvent&, gui::Window&, gui::App& app) {
+        [weak = services_of(v).self, f = std::move(f)](const gui::ClickEvent&, gui::Window&, gui::App& app) {
             (void)with_vexel(app, weak, f);
         });
 }
@@ -68,11 +79,12 @@ std::vector<gui::AnyElement> render_selected_zoom_controls(Vexel& v, const core:
         qa_probe(gui::div().text_size(px(12)).child(gui::text(zoom_amount_text(core::zoom_factor(z)))), "zoom-amount"));
     out.emplace_back(clicked(v, tipped(focus_option_button("zoom-more", "+", false), "Zoom in more"),
                              [](Vexel& x) { edit_with_undo_focus_zoom_step(x, 0.25); }));
-    out.emplace_back(clicked(v,
-                             tipped(focus_option_button("zoom-redraw", "Redraw box",
-                                                        v.timeline->focus.zoom_box.mode == ZoomBoxState::Mode::Redraw),
-                                    "Drag a new box on the preview to aim this zoom somewhere else."),
-                             [](Vexel& x) { start_zoom_box_redraw(x); }));
+    out.emplace_back(
+        clicked(v,
+                tipped(focus_option_button("zoom-redraw", "Redraw box",
+                                           timeline_of(v).focus.zoom_box.mode == ZoomBoxState::Mode::Redraw),
+                       "Drag a new box on the preview to aim this zoom somewhere else."),
+                [](Vexel& x) { start_zoom_box_redraw(x); }));
     struct Ease {
         const char* id;
         const char* label;
@@ -101,7 +113,7 @@ std::vector<gui::AnyElement> render_selected_zoom_controls(Vexel& v, const core:
 std::vector<gui::AnyElement> render_focus_zoom_section(Vexel& v, const core::Clip& clip) {
     using namespace ztd;
     std::vector<gui::AnyElement> out;
-    const bool armed = v.timeline->focus.zoom_box.mode == ZoomBoxState::Mode::New;
+    const bool armed = timeline_of(v).focus.zoom_box.mode == ZoomBoxState::Mode::New;
     out.emplace_back(
         clicked(v,
                 tipped(focus_option_button("zoom-here", armed ? "Drag a box on the preview…" : "Zoom here", armed),
@@ -121,9 +133,9 @@ std::vector<gui::AnyElement> render_focus_zoom_section(Vexel& v, const core::Cli
                                   [](Vexel& x) { (void)edit_with_undo_auto_focus_zooms(x); })));
         out.push_back(row(clicked(
             v,
-            tipped(focus_option_button("auto-zoom-follow", "Follow the mouse", v.timeline->focus.auto_zoom_follow),
+            tipped(focus_option_button("auto-zoom-follow", "Follow the mouse", timeline_of(v).focus.auto_zoom_follow),
                    "For Auto zoom: keep the zoom centred on the mouse while zoomed in, smoothly."),
-            [](Vexel& x) { x.timeline->focus.auto_zoom_follow = !x.timeline->focus.auto_zoom_follow; })));
+            [](Vexel& x) { timeline_of(x).focus.auto_zoom_follow = !timeline_of(x).focus.auto_zoom_follow; })));
     }
     for (gui::AnyElement& e : render_selected_zoom_controls(v, clip)) out.push_back(std::move(e));
     return out;
@@ -155,7 +167,7 @@ std::vector<gui::AnyElement> render_zoom_tool(Vexel& v, const core::Clip& clip) 
     std::vector<gui::AnyElement> out;
     const core::MediaClip* m = clip.get_if<core::MediaClip>();
     const std::uint8_t preset = m ? core::motion_in_preset(*m) : 0;
-    const bool armed = v.timeline->focus.zoom_box.mode == ZoomBoxState::Mode::New;
+    const bool armed = timeline_of(v).focus.zoom_box.mode == ZoomBoxState::Mode::New;
     const bool has_spots = m && m->focus_zooms && !m->focus_zooms->empty();
     out.emplace_back(clicked(v,
                              zoom_choice_chip("zoom-slow-in", "zoomin", "Slow zoom in",
@@ -179,7 +191,7 @@ std::vector<gui::AnyElement> render_zoom_tool(Vexel& v, const core::Clip& clip) 
         std::string id = "zoom-strength-" + std::string(a.label);
         for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const double factor = a.factor;
-        const bool chosen = std::abs(v.timeline->focus.slow_zoom_amount - factor) < 1e-6;
+        const bool chosen = std::abs(timeline_of(v).focus.slow_zoom_amount - factor) < 1e-6;
         out.emplace_back(clicked(v,
                                  focus_option_button(std::move(id), std::string(a.label), chosen).whitespace_nowrap(),
                                  [factor](Vexel& x) { set_slow_zoom_amount(x, factor); }));

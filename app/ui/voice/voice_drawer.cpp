@@ -17,7 +17,20 @@
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -43,7 +56,7 @@ gui::Div download_section(const Vexel& v) {
     s.child(line("The voices have to be downloaded once.", 12, kit::TEXT));
     s.child(line(fmt::format("About {} MB. After that, Text to voice works without the internet.", voice_pack_mb), 11,
                  kit::MUTED));
-    if (!v.voice->download) {
+    if (!voice_of(v).download) {
         s.child(kit::primary_button_owned("voice-download", std::nullopt,
                                           fmt::format("Download the voices ({} MB)", voice_pack_mb))
                     .on_click(vexel_click(v, [](Vexel& x) { start_voice_download(x); })));
@@ -62,29 +75,30 @@ gui::Div download_section(const Vexel& v) {
                 cancel_voice_download(x);
             })));
     }
-    if (v.voice->download_error)
-        s.child(qa_probe(line(*v.voice->download_error, 12, kit::DANGER).id("voice-pack-error"), "voice-pack-error"));
+    if (voice_of(v).download_error)
+        s.child(
+            qa_probe(line(*voice_of(v).download_error, 12, kit::DANGER).id("voice-pack-error"), "voice-pack-error"));
     return s;
 }
 
 }  // namespace voice_drawer_detail
 
 gui::AnyElement render_voice_drawer(Vexel& v) {
-    const bool box_is_new = !v.voice->script_box;
+    const bool box_is_new = !voice_of(v).script_box;
     voice_script_input(v);
     // Escape in the script box gives the keys back to the editor, so Ctrl+Z undoes edits again.
-    if (box_is_new && v.voice->script_box && v.services.app != nullptr) {
+    if (box_is_new && voice_of(v).script_box && services_of(v).app != nullptr) {
         if (gui::Window* window = gui::Window::current()) {
-            v.links.subscriptions.push_back(v.services.app->subscribe<kit::TextInputEvent>(
-                v.voice->script_box->id(),
-                [handle = window->handle(), focus = v.links.focus_handle](const kit::TextInputEvent& e, gui::App& app) {
+            links_of(v).subscriptions.push_back(services_of(v).app->subscribe<kit::TextInputEvent>(
+                voice_of(v).script_box->id(), [handle = window->handle(), focus = links_of(v).focus_handle](
+                                                  const kit::TextInputEvent& e, gui::App& app) {
                     if (e != kit::TextInputEvent::Cancelled) return;
                     if (gui::Window* w = app.window(handle)) gui::focus(*w, focus);
                 }));
         }
     }
-    const VoiceState& s = *v.voice;
-    const bool advanced = v.panels.mode == EditorMode::Advanced;
+    const VoiceState& s = voice_of(v);
+    const bool advanced = panels_of(v).mode == EditorMode::Advanced;
     const bool download_needed = voice_files_missing(v);
     const std::optional<std::string> problem = download_needed ? std::nullopt : voice_setup_problem(v);
     const bool script_empty = voice_script_text(v).find_first_not_of(" \t\r\n") == std::string::npos;
@@ -129,7 +143,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
         if (!advanced && !c.featured && c.id != s.voice) continue;
         voices.child(
             kit::chip(fmt::format("voice-{}", c.id), fmt::format("{} \u00b7 {}", c.name, c.accent), c.id == s.voice)
-                .on_click(vexel_click(v, [id = std::string(c.id)](Vexel& x) { x.voice->voice = id; })));
+                .on_click(vexel_click(v, [id = std::string(c.id)](Vexel& x) { voice_of(x).voice = id; })));
     }
     col.child(std::move(voices));
 
@@ -138,7 +152,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
     for (const SpeedChoice& c : speed_choices)
         speeds.child(kit::chip(fmt::format("voice-speed-{}", c.label), std::string(c.label),
                                std::fabs(c.factor - s.speed) < 0.001f)
-                         .on_click(vexel_click(v, [f = c.factor](Vexel& x) { x.voice->speed = f; })));
+                         .on_click(vexel_click(v, [f = c.factor](Vexel& x) { voice_of(x).speed = f; })));
     col.child(std::move(speeds));
 
     if (advanced) {
@@ -146,7 +160,7 @@ gui::AnyElement render_voice_drawer(Vexel& v) {
         gui::Div pauses = voice_drawer_detail::chip_row();
         for (const PauseChoice& c : pause_choices)
             pauses.child(kit::chip(fmt::format("voice-pause-{}", c.label), std::string(c.label), c.pause == s.pause)
-                             .on_click(vexel_click(v, [p = c.pause](Vexel& x) { x.voice->pause = p; })));
+                             .on_click(vexel_click(v, [p = c.pause](Vexel& x) { voice_of(x).pause = p; })));
         col.child(std::move(pauses));
     }
 

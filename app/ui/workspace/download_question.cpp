@@ -7,7 +7,7 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {
@@ -15,7 +15,7 @@ namespace app {
 using gui::px;
 
 std::optional<gui::AnyElement> render_download_question(const Vexel& v) {
-    const std::optional<PendingDownload>& question = v.writing->pending_download;
+    const std::optional<PendingDownload>& question = writing_of(v).pending_download;
     if (!question) return std::nullopt;
 
     gui::Div buttons = gui::div().flex_row().gap(px(8));

@@ -11,8 +11,20 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -20,7 +32,7 @@ using gui::px;
 
 gui::AnyElement bounds_reporter_canvas(const Vexel& v, std::string_view name) {
     gui::Canvas reporter = gui::canvas(
-        [weak = v.services.self, name = std::string(name)](const gui::PrepaintInfo& info) -> std::any {
+        [weak = services_of(v).self, name = std::string(name)](const gui::PrepaintInfo& info) -> std::any {
             gui::Window* w = gui::Window::current();
             if (w == nullptr) return {};
             (void)weak.update(w->app(), [&](Vexel& x, gui::Context<Vexel>& cx) {
@@ -43,7 +55,7 @@ std::optional<gui::AnyElement> render_tour(const Vexel& v) {
     const std::size_t shown = tour_shown_step(v);
     const TourStep& step = tour_steps[shown];
     const TourCardPlace place = tour_card_place(v);
-    const bool last = v.tour->tour_step.value_or(0) + 1 >= tour_steps.size();
+    const bool last = tour_of(v).tour_step.value_or(0) + 1 >= tour_steps.size();
 
     gui::Div footer = gui::div().flex_row().items_center().gap(px(8));
     footer.child(gui::div().flex_row().gap(px(4)).children(kit::step_dots(tour_steps.size(), shown)));

@@ -18,7 +18,18 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -52,12 +63,12 @@ gui::Div dots(std::size_t shown) {
 
 }  // namespace welcome_detail
 
-void dismiss_welcome(Vexel& v) { dismiss_welcome(*v.tour, v.store->dir); }
+void dismiss_welcome(Vexel& v) { dismiss_welcome(tour_of(v), store_of(v).dir); }
 
 std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     using namespace welcome_detail;
-    if (!v.tour->welcome_step) return std::nullopt;
-    const std::size_t page = std::min<std::size_t>(*v.tour->welcome_step, pages.size() - 1);
+    if (!tour_of(v).welcome_step) return std::nullopt;
+    const std::size_t page = std::min<std::size_t>(*tour_of(v).welcome_step, pages.size() - 1);
 
     // The last page's four buttons keep one row: its dots stand on a row of their own above them.
     const bool last = page + 1 >= pages.size();
@@ -69,7 +80,7 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     })));
     if (page + 1 < pages.size()) {
         buttons.child(kit::primary_button("welcome-next", std::nullopt, "Next").on_click(vexel_click(v, [](Vexel& x) {
-            if (x.tour->welcome_step) ++*x.tour->welcome_step;
+            if (tour_of(x).welcome_step) ++*tour_of(x).welcome_step;
         })));
     } else {
         buttons.child(
@@ -101,7 +112,7 @@ std::optional<gui::AnyElement> render_welcome_sheet(const Vexel& v) {
     card.child(std::move(buttons));
 
     return gui::AnyElement(kit::closing_scrim("welcome-scrim",
-                                              [weak = v.services.self](gui::App& app) {
+                                              [weak = services_of(v).self](gui::App& app) {
                                                   (void)with_vexel(app, weak, [](Vexel& x) { dismiss_welcome(x); });
                                               })
                                .occlude()

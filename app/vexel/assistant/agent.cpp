@@ -12,9 +12,23 @@
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -68,7 +82,7 @@ std::string_view agent_clip_kind_text(core::ClipKind k) {
 }
 
 bool agent_chat_waits(const Vexel& v) {
-    return v.assistant->hooks.chat_waits_for_person && v.assistant->hooks.chat_waits_for_person(v);
+    return assistant_of(v).hooks.chat_waits_for_person && assistant_of(v).hooks.chat_waits_for_person(v);
 }
 
 }  // namespace
@@ -126,20 +140,20 @@ void state_files_json(const core::Project& p, core::JsonArray& out) {
 core::JsonValue agent_state_json(const Vexel& v) {
     core::JsonObject o;
     o.set("status", "ok");
-    o.set("revision", v.project_revision);
-    o.set("playhead", v.playback.playhead);
+    o.set("revision", project_revision_of(v));
+    o.set("playhead", playback_of(v).playhead);
     core::JsonArray selection;
     for (std::string& id : selected_clip_ids(v)) selection.emplace_back(std::move(id));
     o.set("selection", std::move(selection));
     core::JsonArray tracks, clips, files;
-    state_tracks_json(v.project, tracks);
-    state_clips_json(v.project, v.assistant->agent.words_shared, clips);
-    state_files_json(v.project, files);
+    state_tracks_json(project_of(v), tracks);
+    state_clips_json(project_of(v), assistant_of(v).agent.words_shared, clips);
+    state_files_json(project_of(v), files);
     o.set("tracks", std::move(tracks));
     o.set("clips", std::move(clips));
     o.set("files", std::move(files));
     o.set("waiting_for_the_person", agent_chat_waits(v));
-    o.set("words_shared", v.assistant->agent.words_shared);
+    o.set("words_shared", assistant_of(v).agent.words_shared);
     o.set("how_to_edit", agent_how_to_edit);
     core::JsonArray actions;
     for (std::string& a : core::chat_action_names()) actions.emplace_back(std::move(a));
@@ -198,11 +212,11 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     const core::JsonObject* root = doc->if_object();
     const core::JsonValue* expect = root ? root->find("expect_revision") : nullptr;
     if (!expect || !expect->is_unsigned()) return agent_error_reply(400, agent_do_texts::send_revision);
-    if (expect->as_unsigned() != v.project_revision)
-        return agent_status_reply(409, "rejected", agent_do_texts::changed, v.project_revision);
-    const bool asking = v.assistant->hooks.chat_is_asking && v.assistant->hooks.chat_is_asking(v);
+    if (expect->as_unsigned() != project_revision_of(v))
+        return agent_status_reply(409, "rejected", agent_do_texts::changed, project_revision_of(v));
+    const bool asking = assistant_of(v).hooks.chat_is_asking && assistant_of(v).hooks.chat_is_asking(v);
     if (asking || agent_chat_waits(v))
-        return agent_status_reply(409, "busy", agent_do_texts::waiting, v.project_revision);
+        return agent_status_reply(409, "busy", agent_do_texts::waiting, project_revision_of(v));
 
     const core::JsonValue* steps_value = root->find("steps");
     std::vector<core::ChatStep> steps;
@@ -235,7 +249,7 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         if (target->as_array().empty()) return agent_error_reply(400, agent_do_texts::empty_target);
         // The first item that names no clip, as it was written.
         for (const core::JsonValue& item : target->as_array()) {
-            if (item.is_string() && v.project.clips.contains(item.as_string())) continue;
+            if (item.is_string() && project_of(v).clips.contains(item.as_string())) continue;
             const std::string written = core::json_to_string(item, core::JsonStyle::compact);
             return agent_error_reply(400, fmt::format(fmt::runtime(agent_do_texts::no_such_target), written));
         }
@@ -243,15 +257,15 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         // moves or a plan is shown.
         for (const core::ChatStep& s : steps)
             for (const std::string& id : ids)
-                if (auto refused = step_kind_refusal(v.project, s, id))
+                if (auto refused = step_kind_refusal(project_of(v), s, id))
                     return agent_error_reply(400, fmt::format("{} Leave \"{}\" out of \"target\".", *refused, id));
-        if (!v.assistant->hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
-        person = v.selection;
-        v.selection.selected_clip = ids.front();
-        v.selection.also_selected.assign(ids.begin() + 1, ids.end());
-        std::ranges::sort(v.selection.also_selected);
+        if (!assistant_of(v).hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
+        person = selection_of(v);
+        selection_of(v).selected_clip = ids.front();
+        selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
+        std::ranges::sort(selection_of(v).also_selected);
     }
-    if (!v.assistant->hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
+    if (!assistant_of(v).hooks.run_steps) return agent_error_reply(503, agent_do_texts::no_runner);
 
     std::string described;
     for (const core::ChatStep& s : steps) {
@@ -266,13 +280,13 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
     } else {
         note = "An AI assistant is editing: " + described + ".";
     }
-    const std::uint64_t before = v.project_revision;
-    const std::size_t entries_before = v.assistant->chat.entries.size();
-    AgentStepsOutcome outcome = v.assistant->hooks.run_steps(v, note, steps, needs_approval);
+    const std::uint64_t before = project_revision_of(v);
+    const std::size_t entries_before = assistant_of(v).chat.entries.size();
+    AgentStepsOutcome outcome = assistant_of(v).hooks.run_steps(v, note, steps, needs_approval);
     if (outcome.waits_for_person) {
         // The plan keeps the clips the target named, and the selection goes back to the person's
         // until they apply it; what they apply is this assistant's edit to undo.
-        auto& entries = v.assistant->chat.entries;
+        auto& entries = assistant_of(v).chat.entries;
         for (std::size_t i = entries.size(); i > entries_before; --i) {
             ChatEntry& e = entries[i - 1];
             if (e.kind != ChatEntryKind::Plan || e.plan_state != PlanState::Waiting) continue;
@@ -280,14 +294,14 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
             if (person) e.context = {e.revision, selected_clip_ids(v)};
             break;
         }
-        if (person) v.selection = std::move(*person);
+        if (person) selection_of(v) = std::move(*person);
         person.reset();
     }
-    if (!needs_approval) v.assistant->agent.last_edit = {v.project_revision != before, v.project_revision};
+    if (!needs_approval) assistant_of(v).agent.last_edit = {project_revision_of(v) != before, project_revision_of(v)};
     // Steps that were all refused leave the person's selection where it was.
     const bool none_done = std::ranges::none_of(outcome.results, [](const auto& r) { return r.first; });
-    if (person && v.project_revision == before && !outcome.waits_for_person && none_done)
-        v.selection = std::move(*person);
+    if (person && project_revision_of(v) == before && !outcome.waits_for_person && none_done)
+        selection_of(v) = std::move(*person);
 
     core::JsonObject o;
     o.set("status", outcome.waits_for_person ? "needs_approval" : "done");
@@ -299,29 +313,29 @@ AgentReply run_agent_steps(Vexel& v, std::string_view body) {
         results.emplace_back(std::move(line));
     }
     o.set("results", std::move(results));
-    o.set("revision", v.project_revision);
+    o.set("revision", project_revision_of(v));
     return agent_json_reply(core::JsonValue(std::move(o)), 200);
 }
 
 AgentReply agent_undo(Vexel& v) {
-    AgentLastEdit& mark = v.assistant->agent.last_edit;
-    if (!mark.changed || mark.revision != v.project_revision || !v.assistant->hooks.undo_assistant_edit)
-        return agent_status_reply(409, "rejected", agent_do_texts::only_own, v.project_revision);
-    const std::uint64_t before = v.project_revision;
-    v.assistant->hooks.undo_assistant_edit(v);
+    AgentLastEdit& mark = assistant_of(v).agent.last_edit;
+    if (!mark.changed || mark.revision != project_revision_of(v) || !assistant_of(v).hooks.undo_assistant_edit)
+        return agent_status_reply(409, "rejected", agent_do_texts::only_own, project_revision_of(v));
+    const std::uint64_t before = project_revision_of(v);
+    assistant_of(v).hooks.undo_assistant_edit(v);
     mark = {};
-    if (v.project_revision == before)
-        return agent_status_reply(409, "rejected", agent_do_texts::nothing_undone, v.project_revision);
+    if (project_revision_of(v) == before)
+        return agent_status_reply(409, "rejected", agent_do_texts::nothing_undone, project_revision_of(v));
     core::JsonObject o;
     o.set("status", "done");
-    o.set("revision", v.project_revision);
+    o.set("revision", project_revision_of(v));
     return agent_json_reply(core::JsonValue(std::move(o)), 200);
 }
 
 bool handle_agent_request(Vexel& v, AgentCall call) {
     // The server gave up on this call (504): it must have no effect.
     if (call.reply.is_closed()) return false;
-    ++v.assistant->agent.calls;
+    ++assistant_of(v).agent.calls;
     AgentReply reply;
     if (call.method == "GET" && call.path == "/v1/state") reply = agent_json_reply(agent_state_json(v), 200);
     else if (call.method == "GET" && call.path == "/v1/commands") {
@@ -335,7 +349,7 @@ bool handle_agent_request(Vexel& v, AgentCall call) {
     return true;
 }
 
-std::filesystem::path agent_folder_of(const Vexel& v) { return agent_file_folder(v.store->dir); }
+std::filesystem::path agent_folder_of(const Vexel& v) { return agent_file_folder(store_of(v).dir); }
 
 namespace {
 
@@ -356,7 +370,7 @@ gui::Task<void> pump_agent_calls(base::Receiver<AgentCall> calls, gui::WeakEntit
 }  // namespace
 
 void set_assistants_enabled(Vexel& v, bool on) {
-    AgentBridge& bridge = v.assistant->agent;
+    AgentBridge& bridge = assistant_of(v).agent;
     // The pump goes first: with the call queue closed, stopping the server waits for no answer.
     bridge.pump_task.reset();
     bridge.server.reset();  // the listener closes at once
@@ -375,9 +389,9 @@ void set_assistants_enabled(Vexel& v, bool on) {
             return;  // dropping the handle stops the new server again
         }
         bridge.file.hold(folder);
-        if (v.services.app) {
-            bridge.pump_task =
-                v.services.app->foreground().spawn(pump_agent_calls(server->calls, v.services.self, *v.services.app));
+        if (services_of(v).app) {
+            bridge.pump_task = services_of(v).app->foreground().spawn(
+                pump_agent_calls(server->calls, services_of(v).self, *services_of(v).app));
         }
         bridge.server = std::move(*server);
         bridge.file_folder = folder;
@@ -387,10 +401,10 @@ void set_assistants_enabled(Vexel& v, bool on) {
     }
 }
 
-void agent_switch_clicked(Vexel& v) { set_assistants_enabled(v, !v.assistant->agent.server.has_value()); }
+void agent_switch_clicked(Vexel& v) { set_assistants_enabled(v, !assistant_of(v).agent.server.has_value()); }
 
 void agent_words_click(Vexel& v) {
-    AgentBridge& bridge = v.assistant->agent;
+    AgentBridge& bridge = assistant_of(v).agent;
     bridge.words_shared = bridge.server.has_value() && !bridge.words_shared;
 }
 
@@ -402,7 +416,7 @@ void agent_copy_click(Vexel& v, gui::Clipboard& clipboard, std::size_t row) {
 }
 
 std::string agent_ready_text(const Vexel& v) {
-    const std::uint64_t n = v.assistant->agent.calls;
+    const std::uint64_t n = assistant_of(v).agent.calls;
     return "Ready. " + std::to_string(n) + (n == 1 ? " call" : " calls") +
            " so far. Switch it off and on again for a new key.";
 }

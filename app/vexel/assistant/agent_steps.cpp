@@ -7,7 +7,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
@@ -16,17 +16,17 @@ AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::ve
     AgentStepsOutcome out;
     set_status(v, std::string(note));
     add_assistant_text(v, std::string(note));
-    const std::size_t first_new = v.assistant->chat.entries.size();
+    const std::size_t first_new = assistant_of(v).chat.entries.size();
     if (needs_approval) carry_out_steps(v, {}, steps, std::nullopt, true);
     else run_assistant_app_step(v, steps);
     // The caller reads the outcomes now: what went beside the window is made here, in the call.
-    while (v.edit->edit_beside) {
+    while (edit_of(v).edit_beside) {
         finish_edit_beside(v);
         run_edits_after_drag(v);
     }
     out.waits_for_person = needs_approval && chat_waits_for_person(v);
     // The lines of the newest results entry this call added.
-    const auto& entries = v.assistant->chat.entries;
+    const auto& entries = assistant_of(v).chat.entries;
     for (std::size_t i = entries.size(); i > first_new; --i) {
         const ChatEntry& e = entries[i - 1];
         if (e.kind != ChatEntryKind::Results) continue;
@@ -37,12 +37,12 @@ AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note, const std::ve
 }
 
 void attach_agent_step_runner(Vexel& v) {
-    AgentHooks& hooks = v.assistant->hooks;
+    AgentHooks& hooks = assistant_of(v).hooks;
     hooks.run_steps = [](Vexel& x, std::string_view note, const std::vector<core::ChatStep>& steps,
                          bool needs_approval) { return run_agent_steps(x, note, steps, needs_approval); };
     hooks.chat_waits_for_person = [](const Vexel& x) { return chat_waits_for_person(x); };
     hooks.chat_is_asking = [](const Vexel& x) {
-        return x.assistant->chat.busy || x.assistant->chat.pending_words.has_value();
+        return assistant_of(x).chat.busy || assistant_of(x).chat.pending_words.has_value();
     };
     hooks.undo_assistant_edit = [](Vexel& x) { (void)undo_assistant_edit(x); };
 }

@@ -15,13 +15,16 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "captions/model.hpp"
 #include "core/chat.hpp"
 #include "core/chat_rules.hpp"
 #include "core/footage.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -38,9 +41,9 @@ gui::Task<void> ask_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantAs
     std::expected<std::string, std::string> outcome = co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         // The task is ending: its handle is let go rather than cancelled under it.
-        if (v.assistant->chat.ask_task) {
-            v.assistant->chat.ask_task->detach();
-            v.assistant->chat.ask_task.reset();
+        if (assistant_of(v).chat.ask_task) {
+            assistant_of(v).chat.ask_task->detach();
+            assistant_of(v).chat.ask_task.reset();
         }
         const std::optional<double> limit = ask.local_map || ask.server_map ? std::optional(ask.length) : std::nullopt;
         finish_assistant_answer(v, outcome, ask.request, context, limit);
@@ -52,11 +55,11 @@ gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantA
     auto job = app.background().spawn([ask] { assistant_warm_up_job(ask); });
     co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        if (v.assistant->chat.warm_task) {
-            v.assistant->chat.warm_task->detach();
-            v.assistant->chat.warm_task.reset();
+        if (assistant_of(v).chat.warm_task) {
+            assistant_of(v).chat.warm_task->detach();
+            assistant_of(v).chat.warm_task.reset();
         }
-        v.assistant->chat.warming = false;
+        assistant_of(v).chat.warming = false;
         after_writer_job(v);
         cx.notify();
     });
@@ -65,9 +68,9 @@ gui::Task<void> warm_task(gui::WeakEntity<Vexel> view, gui::App& app, AssistantA
 gui::Task<void> idle_stop_timer(gui::WeakEntity<Vexel> view, gui::App& app, std::chrono::milliseconds after) {
     co_await app.foreground().timer(after);
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
-        if (v.assistant->chat.idle_task) {
-            v.assistant->chat.idle_task->detach();
-            v.assistant->chat.idle_task.reset();
+        if (assistant_of(v).chat.idle_task) {
+            assistant_of(v).chat.idle_task->detach();
+            assistant_of(v).chat.idle_task.reset();
         }
         stop_idle_writer(v);
     });
@@ -117,7 +120,7 @@ std::expected<std::string, std::string> with_writer_slot(WriterHold& hold, F&& b
 using namespace ask_job_detail;
 
 bool assistant_model_usable(const Vexel& v) {
-    switch (v.assistant->chat.model_use) {
+    switch (assistant_of(v).chat.model_use) {
     case ChatModelUse::Off: return false;
     case ChatModelUse::On: return true;
     case ChatModelUse::WhenDownloaded: break;
@@ -149,13 +152,13 @@ void assistant_warm_up_job(const AssistantAsk& ask) {
 }
 
 void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContext& context) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     AssistantAsk ask;
     ask.request = std::string(text);
     ask.model = assistant_model_path();
     ask.hold = chat.writer;
     ask.running = chat.running;
-    const ServerSettings settings = read_chat_server_settings(agent_file_folder(v.store->dir));
+    const ServerSettings settings = read_chat_server_settings(agent_file_folder(store_of(v).dir));
     if (settings.enabled && chat_server_address_allowed(settings.url))
         ask.server = AssistantServer{settings.url, std::nullopt, true};
     const std::optional<std::filesystem::path> program = find_writer_program();
@@ -170,15 +173,15 @@ void ensure_assistant_model(Vexel& v, std::string_view text, const RequestContex
         }
         return;
     }
-    ask.length = core::duration(v.project);
-    ask.local_map = assistant_video_map(v.project);
+    ask.length = core::duration(project_of(v));
+    ask.local_map = assistant_video_map(project_of(v));
     if (ask.server && settings.send_footage) ask.server_map = ask.local_map;
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     chat.busy = true;
     chat.idle_task.reset();
     chat.ask_task.reset();
-    chat.ask_task =
-        v.services.app->foreground().spawn(ask_task(v.services.self, *v.services.app, std::move(ask), context));
+    chat.ask_task = services_of(v).app->foreground().spawn(
+        ask_task(services_of(v).self, *services_of(v).app, std::move(ask), context));
 }
 
 std::optional<std::string> assistant_video_map(const core::Project& project) {
@@ -192,7 +195,7 @@ std::optional<std::string> assistant_video_map(const core::Project& project) {
 
 void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::string>& outcome, std::string_view text,
                              const RequestContext& context, std::optional<double> map_limit) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     chat.busy = false;
     if (!outcome) {
         add_assistant_text(v, outcome.error());
@@ -209,7 +212,7 @@ void finish_assistant_answer(Vexel& v, const std::expected<std::string, std::str
 }
 
 void stop_assistant_request(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     chat.busy = false;
     chat.ask_task.reset();
     stop_running_child(v);
@@ -217,8 +220,8 @@ void stop_assistant_request(Vexel& v) {
 }
 
 void warm_up_writer(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
-    if (chat.busy || chat.warming || !assistant_model_usable(v) || v.services.app == nullptr) return;
+    ChatState& chat = assistant_of(v).chat;
+    if (chat.busy || chat.warming || !assistant_model_usable(v) || services_of(v).app == nullptr) return;
     const TotalMemory memory = total_memory_gib();
     if (!memory.known || memory.gib < warm_up_min_gib) return;
     {
@@ -233,11 +236,12 @@ void warm_up_writer(Vexel& v) {
     ask.writer = program;
     ask.hold = chat.writer;
     ask.running = chat.running;
-    chat.warm_task = v.services.app->foreground().spawn(warm_task(v.services.self, *v.services.app, std::move(ask)));
+    chat.warm_task =
+        services_of(v).app->foreground().spawn(warm_task(services_of(v).self, *services_of(v).app, std::move(ask)));
 }
 
 void stop_writer(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (chat.busy || chat.warming) {
         chat.stop_wanted = true;
         return;
@@ -249,18 +253,18 @@ void stop_writer(Vexel& v) {
 }
 
 void after_writer_job(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (std::exchange(chat.stop_wanted, false)) {
         stop_writer(v);
         return;
     }
-    if (v.services.app == nullptr) return;
-    chat.idle_task =
-        v.services.app->foreground().spawn(idle_stop_timer(v.services.self, *v.services.app, chat.idle_limit));
+    if (services_of(v).app == nullptr) return;
+    chat.idle_task = services_of(v).app->foreground().spawn(
+        idle_stop_timer(services_of(v).self, *services_of(v).app, chat.idle_limit));
 }
 
 void stop_idle_writer(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (chat.busy) return;
     // Never waits: a job holding the slot means the writer is in use.
     std::unique_lock lock(chat.writer->mutex, std::try_to_lock);
@@ -282,7 +286,7 @@ gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui
         if (!m) co_return;
         const bool last = m->failed || m->progress >= 1.5;
         (void)with_vexel(app, view, [&](Vexel& v) {
-            ChatState& chat = v.assistant->chat;
+            ChatState& chat = assistant_of(v).chat;
             const bool downloading = chat.download.stage == ModelDownload::Stage::Downloading;
             if (mine->load() || (downloading && chat.download.cancel != mine)) return;
             if (!last) {
@@ -307,7 +311,7 @@ gui::Task<void> model_download_task(base::Receiver<ModelDownloadMessage> rx, gui
 }  // namespace ask_job_detail
 
 void download_assistant_model(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (chat.download.stage != ModelDownload::Stage::OfferMade) return;
     std::string request = std::move(chat.download.request);
     chat.download = {};
@@ -315,7 +319,7 @@ void download_assistant_model(Vexel& v) {
         ensure_assistant_model(v, request, current_request_context(v));
         return;
     }
-    if (v.services.app == nullptr) {
+    if (services_of(v).app == nullptr) {
         add_assistant_text(v, std::string(ask_texts::no_download_here));
         return;
     }
@@ -334,14 +338,16 @@ void download_assistant_model(Vexel& v) {
 }
 
 void follow_model_download(Vexel& v, base::Receiver<ModelDownloadMessage> rx, std::shared_ptr<std::atomic<bool>> mine) {
-    if (v.services.app == nullptr) return;
-    v.services.app->foreground()
-        .spawn(ask_job_detail::model_download_task(std::move(rx), v.services.self, *v.services.app, std::move(mine)))
+    if (services_of(v).app == nullptr) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(ask_job_detail::model_download_task(std::move(rx), services_of(v).self, *services_of(v).app,
+                                                   std::move(mine)))
         .detach();
 }
 
 void cancel_assistant_model_download(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (chat.download.stage != ModelDownload::Stage::Downloading) return;
     if (chat.download.cancel) chat.download.cancel->store(true);
     chat.download = {};

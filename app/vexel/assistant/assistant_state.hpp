@@ -96,4 +96,8 @@ struct AssistantState {
     AgentHooks hooks;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] AssistantState& assistant_of(Vexel& v);
+[[nodiscard]] const AssistantState& assistant_of(const Vexel& v);
+
 }  // namespace app

@@ -2,7 +2,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
@@ -12,7 +12,7 @@ bool undo_assistant_edit(Vexel& v, std::span<std::optional<AssistantRequestMark>
     for (auto entry = history.rbegin(); entry != history.rend(); ++entry) {
         if (!*entry) continue;
         AssistantRequestMark& mark = **entry;
-        if (!mark.applied || mark.undone || mark.revision != v.project_revision || v.history->undo.empty())
+        if (!mark.applied || mark.undone || mark.revision != project_revision_of(v) || history_of(v).undo.empty())
             return false;
         mark.undone = true;
         undo(v);

@@ -34,7 +34,7 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
@@ -50,6 +50,10 @@
 #include "core/ops/range_cut.hpp"
 #include "core/ops/step_targets.hpp"
 #include "core/panel_lists.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -106,7 +110,7 @@ void carry_out_answer(Vexel& v, RangedAnswer answer);
 // made beside the window there (work_beside), in the call otherwise; `then` goes on from it on the window.
 template <class T>
 void read_beside(Vexel& v, std::function<T(const Vexel&)> read, std::function<void(Vexel&, T)> then) {
-    if (!v.services.app || v.project.clips.size() < edit_beside_from) {
+    if (!services_of(v).app || project_of(v).clips.size() < edit_beside_from) {
         then(v, read(v));
         return;
     }
@@ -123,7 +127,7 @@ void read_beside(Vexel& v, std::function<T(const Vexel&)> read, std::function<vo
 RangedAnswer read_ranged_fade(const Vexel& v, std::string_view request, const core::RangedEdit& edit,
                               const std::vector<std::string>& of, const std::string& words, bool applying);
 
-ChatState& chat_of(Vexel& v) { return v.assistant->chat; }
+ChatState& chat_of(Vexel& v) { return assistant_of(v).chat; }
 
 std::string trim_blank(std::string_view s) {
     // Blanks, line ends, no-break and ideographic spaces.
@@ -422,23 +426,23 @@ std::string thing_contents_text(const Vexel& v, const core::ClipReference& about
     double start = std::numeric_limits<double>::infinity();
     double end = 0.0;
     for (const std::string& id : *ids) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         start = std::min(start, c.start());
         end = std::max(end, c.start() + c.duration());
     }
     const std::string words = capitalised(core::clip_reference_words(about));
     if (ids->size() > 1) {
         const bool lines = std::ranges::all_of(
-            *ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); });
+            *ids, [&](const std::string& id) { return project_of(v).clips.at(id).is<core::CaptionClip>(); });
         return fmt::format("{} are {} {} ({}-{} s), {} seconds in all.{}", words, ids->size(),
                            lines ? "lines" : "clips", tenths(start), tenths(end), tenths(end - start),
-                           lines ? what_the_lines_say(v.project, *ids) : std::string());
+                           lines ? what_the_lines_say(project_of(v), *ids) : std::string());
     }
-    std::string label = clip_label_in(v.project, ids->front()).value_or("a clip");
+    std::string label = clip_label_in(project_of(v), ids->front()).value_or("a clip");
     // A title's words say what it is: "the title “Hi”".
     if (constexpr std::string_view title = "the title "; label.starts_with(title)) label.erase(0, title.size());
     return fmt::format("{} is {} ({}-{} s), {} seconds long.{}", words, label, tenths(start), tenths(end),
-                       tenths(end - start), words_it_says(v.project, ids->front()));
+                       tenths(end - start), words_it_says(project_of(v), ids->front()));
 }
 
 }  // namespace chat_detail
@@ -455,7 +459,7 @@ std::optional<std::string> find_help_answer(std::string_view question) {
     return core::answer_where_question(question, feature_guide());
 }
 
-RequestContext current_request_context(const Vexel& v) { return {v.project_revision, selected_clip_ids(v)}; }
+RequestContext current_request_context(const Vexel& v) { return {project_revision_of(v), selected_clip_ids(v)}; }
 
 void add_assistant_text(Vexel& v, std::string text) {
     ChatEntry e;
@@ -510,7 +514,8 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
         return;
     }
     if (auto* asked = std::get_if<core::ContentsReading>(&reading)) {
-        add_assistant_text(v, asked->about ? thing_contents_text(v, *asked->about) : video_contents_text(v.project));
+        add_assistant_text(v,
+                           asked->about ? thing_contents_text(v, *asked->about) : video_contents_text(project_of(v)));
         return;
     }
     if (std::holds_alternative<core::HelpReading>(reading))
@@ -605,7 +610,7 @@ void apply_plan(Vexel& v) {
         ChatEntry& e = chat.entries[i];
         if (e.kind != ChatEntryKind::Plan || e.plan_state != PlanState::Waiting) continue;
         if (i == newest) {
-            applied = e.revision == v.project_revision;
+            applied = e.revision == project_revision_of(v);
             e.plan_state = applied ? PlanState::Applied : PlanState::OutOfDate;
         } else {
             e.plan_state = PlanState::Cancelled;
@@ -621,10 +626,10 @@ void apply_plan(Vexel& v) {
     const bool from_agent = request.empty();
     const std::vector<std::string> targets =
         from_agent ? chat.entries[*newest].context.selection : std::vector<std::string>{};
-    const std::uint64_t before = v.project_revision;
+    const std::uint64_t before = project_revision_of(v);
     run_plan_steps(v, request, chat.entries[*newest].steps, targets);
     // An assistant's plan the person applied is that assistant's last edit, for it to take back.
-    if (from_agent) v.assistant->agent.last_edit = {v.project_revision != before, v.project_revision};
+    if (from_agent) assistant_of(v).agent.last_edit = {project_revision_of(v) != before, project_revision_of(v)};
 }
 
 void cancel_waiting_plans(Vexel& v) {
@@ -677,7 +682,7 @@ std::optional<std::string> clip_label_in(const core::Project& project, std::stri
 }  // namespace chat_detail
 
 std::optional<std::string> chat_clip_label(const Vexel& v, std::string_view clip_id) {
-    return clip_label_in(v.project, clip_id);
+    return clip_label_in(project_of(v), clip_id);
 }
 
 std::vector<std::string> edited_clip_ids(const core::Project& before, const core::Project& after) {
@@ -865,10 +870,10 @@ std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector
         return std::nullopt;
     }
     std::optional<std::size_t> at;
-    if (v.selection.selected_clip) at = core::position_of_id(ids, *v.selection.selected_clip);
+    if (selection_of(v).selected_clip) at = core::position_of_id(ids, *selection_of(v).selected_clip);
     for (std::size_t i = 0; i < ids.size() && !at; ++i) {
-        const core::Clip& c = v.project.clips.at(ids[i]);
-        if (c.start() <= v.playback.playhead && v.playback.playhead < c.start() + c.duration()) at = i;
+        const core::Clip& c = project_of(v).clips.at(ids[i]);
+        if (c.start() <= playback_of(v).playhead && playback_of(v).playhead < c.start() + c.duration()) at = i;
     }
     if (select.s == "this") return at;
     if (select.s == "next") return !at ? 0 : *at + 1 < ids.size() ? std::optional<std::size_t>(*at + 1) : std::nullopt;
@@ -883,15 +888,15 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     using Kind = core::ClipReference::Kind;
     if (ref.kind == Kind::Unread) return std::unexpected(std::string(which_clip_text));
     if (ref.kind == Kind::Role) {
-        std::vector<std::string> ids = core::grounded_clip_ids(v.project, ref);
+        std::vector<std::string> ids = core::grounded_clip_ids(project_of(v), ref);
         if (ids.empty()) return std::unexpected(missing_role_text(ref.role));
         return ids;
     }
-    const std::optional<std::string> main = core::main_track_id(v.project);
-    const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
+    const std::vector<std::string> ids = main ? core::track_clip_ids(project_of(v), *main) : std::vector<std::string>{};
     if (ids.empty()) return std::unexpected(std::string("There are no clips on the timeline yet."));
     if (ref.kind == Kind::AtTime) {
-        std::vector<std::string> at = core::grounded_clip_ids(v.project, ref);
+        std::vector<std::string> at = core::grounded_clip_ids(project_of(v), ref);
         if (at.empty())
             return std::unexpected(
                 fmt::format(fmt::runtime(no_clip_at_time_text), core::format_step_number(ref.seconds)));
@@ -900,7 +905,7 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     // "every clip except the music" in a video with no music: leaving it out would be said of nothing.
     for (const core::ClipRole role : ref.left_out) {
         core::ClipReference kind{Kind::Role, {}, 0.0, role};
-        if (core::grounded_clip_ids(v.project, kind).empty()) return std::unexpected(left_out_missing_text(role));
+        if (core::grounded_clip_ids(project_of(v), kind).empty()) return std::unexpected(left_out_missing_text(role));
     }
     if (ref.kind == Kind::AllBut && std::ranges::find(ref.places, 0.0) != ref.places.end()) {
         // The clip in hand left out is the one the selection or the playhead is on now.
@@ -911,7 +916,7 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
         return clips_of_reference(v, now);
     }
     if (ref.kind == Kind::Places || ref.kind == Kind::Middle || ref.kind == Kind::AllBut) {
-        std::vector<std::string> picked = core::grounded_clip_ids(v.project, ref);
+        std::vector<std::string> picked = core::grounded_clip_ids(project_of(v), ref);
         if (!picked.empty()) return picked;
         if (ref.kind == Kind::Middle)
             return std::unexpected(fmt::format(
@@ -920,7 +925,7 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
                 ids.size()));
         return std::unexpected(fmt::format("There are only {} clip{}.", ids.size(), ids.size() == 1 ? "" : "s"));
     }
-    if (ref.kind != Kind::Select) return core::grounded_clip_ids(v.project, ref);
+    if (ref.kind != Kind::Select) return core::grounded_clip_ids(project_of(v), ref);
     const std::optional<std::size_t> pick = clip_a_select_picks(v, ids, ref.select);
     if (!pick) {
         if (ref.select.s == "clip")
@@ -937,19 +942,19 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
 std::vector<std::string> every_clip_for(const Vexel& v, const core::ClipReference& ref, const core::ChatStep& step,
                                         std::vector<std::string> main_picked) {
     std::ranges::sort(main_picked);
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     std::vector<std::string> main_links;
-    for (const auto& [id, clip] : v.project.clips)
+    for (const auto& [id, clip] : project_of(v).clips)
         if (main && clip.track_id() == *main && clip.link_id()) main_links.push_back(*clip.link_id());
     std::ranges::sort(main_links);
     std::vector<std::pair<double, std::string>> found;
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         const bool on_main = main && clip.track_id() == *main;
         if (!on_main && clip.link_id() && std::ranges::binary_search(main_links, *clip.link_id())) continue;
-        const bool kept = on_main
-                              ? std::ranges::binary_search(main_picked, id)
-                              : std::ranges::find(ref.left_out, core::clip_role(v.project, clip)) == ref.left_out.end();
-        if (kept && step_works_on(v.project, step, id)) found.emplace_back(clip.start(), id);
+        const bool kept =
+            on_main ? std::ranges::binary_search(main_picked, id)
+                    : std::ranges::find(ref.left_out, core::clip_role(project_of(v), clip)) == ref.left_out.end();
+        if (kept && step_works_on(project_of(v), step, id)) found.emplace_back(clip.start(), id);
     }
     std::ranges::stable_sort(found, [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<std::string> out;
@@ -989,10 +994,10 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
             if (!ids) return {std::move(ids.error()), std::nullopt, {}};
             const double t = *step.v;
             if (std::ranges::none_of(*ids, [&](const std::string& id) {
-                    const core::Clip& c = v.project.clips.at(id);
+                    const core::Clip& c = project_of(v).clips.at(id);
                     return c.start() < t && t < c.start() + c.duration();
                 })) {
-                const core::Clip& c = v.project.clips.at(ids->front());
+                const core::Clip& c = project_of(v).clips.at(ids->front());
                 return {fmt::format("{} runs from {} to {} seconds, so there is no {} seconds in it to cut at.",
                                     capitalised(core::clip_reference_words(ref)),
                                     core::format_step_number(std::round(c.start() * 10.0) / 10.0),
@@ -1011,8 +1016,8 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
             ids->resize(1);
         // A cut at the playhead on a clip the playhead is not over would cut nothing the person named.
         if (step.a == ChatAction::Split && step.s != "half" && std::ranges::none_of(*ids, [&](const std::string& id) {
-                const core::Clip& c = v.project.clips.at(id);
-                return c.start() < v.playback.playhead && v.playback.playhead < c.start() + c.duration();
+                const core::Clip& c = project_of(v).clips.at(id);
+                return c.start() < playback_of(v).playhead && playback_of(v).playhead < c.start() + c.duration();
             }))
             return {fmt::format("The playhead is not over {}. Move the playhead to where it should be cut, or say "
                                 "\u201csplit it in half\u201d.",
@@ -1035,9 +1040,9 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
                                                                 const std::vector<core::ChatStep>& steps,
                                                                 const std::vector<std::vector<std::string>>& targets) {
     std::vector<std::string> current = selected_clip_ids(v);
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     const std::vector<std::string> main_ids =
-        main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+        main ? core::track_clip_ids(project_of(v), *main) : std::vector<std::string>{};
     std::vector<std::string> out;
     std::unordered_set<std::string> added;
     plan_clips_work = 0;
@@ -1057,15 +1062,15 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
         }
         if (step.a == ChatAction::SplitAt) {
             if (!step.v) return std::nullopt;
-            if (const std::optional<std::string> id = core::main_track_clip_at(v.project, *step.v)) add(*id);
+            if (const std::optional<std::string> id = core::main_track_clip_at(project_of(v), *step.v)) add(*id);
             continue;
         }
         if (step.a == ChatAction::CutRange || step.a == ChatAction::KeepRange) {
             // The very cut, on a copy.
-            core::Project copy = v.project;
+            core::Project copy = project_of(v);
             (void)core::cut_ranges(copy, core::video_range_cuts(copy, step.s, step.a == ChatAction::KeepRange),
                                    core::MusicInCut::CutLikeTheRest);
-            for (const std::string& id : edited_clip_ids(v.project, copy)) add(id);
+            for (const std::string& id : edited_clip_ids(project_of(v), copy)) add(id);
             continue;
         }
         if (!works_on_named_clip(step) && !is_scoped_action(step.a)) continue;
@@ -1073,10 +1078,10 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
             if (const std::optional<std::string> id = clip_for_step(v)) current = {*id};
         if (step.a == ChatAction::Delete) {
             // The very delete of the editor, on a copy: the magnet takes the clips linked to it along.
-            core::Project copy = v.project;
+            core::Project copy = project_of(v);
             if (core::magnet_on(copy)) (void)core::delete_clips_closing_gaps(copy, current, false);
             else core::delete_clips(copy, current);
-            for (const std::string& id : edited_clip_ids(v.project, copy))
+            for (const std::string& id : edited_clip_ids(project_of(v), copy))
                 if (!copy.clips.contains(id)) add(id);
             continue;
         }
@@ -1084,7 +1089,7 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
     }
     if (out.empty()) return std::nullopt;
     std::vector<std::pair<double, std::string>> by_start;
-    for (std::string& id : out) by_start.emplace_back(v.project.clips.at(id).start(), std::move(id));
+    for (std::string& id : out) by_start.emplace_back(project_of(v).clips.at(id).start(), std::move(id));
     std::ranges::stable_sort(by_start, [](const auto& a, const auto& b) { return a.first < b.first; });
     out.clear();
     for (auto& [start, id] : by_start) out.push_back(std::move(id));
@@ -1095,7 +1100,7 @@ std::optional<std::vector<std::string>> clips_steps_will_change(const Vexel& v,
 std::optional<std::string> plan_note(const Vexel& v, const std::vector<core::ChatStep>& steps, const NamedClip& named) {
     const std::optional<std::vector<std::string>> ids = clips_steps_will_change(v, steps, named.targets);
     if (!ids) return std::nullopt;
-    std::string note = clip_list_text(v.project, *ids);
+    std::string note = clip_list_text(project_of(v), *ids);
     if (named.words && ids->size() == 1) note += ", " + *named.words;
     return note;
 }
@@ -1105,7 +1110,7 @@ std::optional<std::string> plan_note(const Vexel& v, const std::vector<core::Cha
 // Worked out as Apply finds the clips, from the selection and playhead of now: a plan waits while they
 // change. On a large project that walk is made beside the window, so the line is the one it gave.
 std::string plan_scope_text(const Vexel& v, const ChatEntry& plan) {
-    if (!plan.request.empty() && v.project.clips.size() < edit_beside_from) {
+    if (!plan.request.empty() && project_of(v).clips.size() < edit_beside_from) {
         std::vector<core::ChatStep> steps = plan.steps;
         const NamedClip named = point_steps_at_named_clip(v, plan.request, steps);
         if (!named.answer)
@@ -1135,7 +1140,7 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         add_assistant_text(v, find_help_answer(request).value_or(std::string(chat_texts::help_not_sure)));
         return true;
     }
-    if (v.services.app && v.project.clips.size() >= edit_beside_from) {
+    if (services_of(v).app && project_of(v).clips.size() >= edit_beside_from) {
         // The clips the request names are found beside the window; it goes on from them once they land.
         read_beside<NamedClip>(
             v,
@@ -1193,12 +1198,12 @@ bool chat_detail::carry_out_named_steps(Vexel& v, std::string_view request, std:
         cancel_waiting_plans(v);
         // The note names the clips the steps will change, found as they will run them: on a large project
         // a walk of it, made beside the window and shown when it lands.
-        const bool note_beside = v.services.app && v.project.clips.size() >= edit_beside_from;
+        const bool note_beside = services_of(v).app && project_of(v).clips.size() >= edit_beside_from;
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
         if (!note_beside) e.note = plan_note(v, steps, named);
         e.steps = steps;
-        e.revision = v.project_revision;
+        e.revision = project_revision_of(v);
         e.request = std::string(request);  // Apply grounds it again
         push_entry(v, std::move(e));
         if (note_beside)
@@ -1280,7 +1285,7 @@ StepsDone make_steps(Vexel& v, std::span<const core::ChatStep> steps, std::span<
                      std::span<const std::optional<StepPieces>> pieces, StepsCarry* carry) {
     StepsDone done{run_chat_steps(v, steps, targets, pieces, carry), std::nullopt};
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Chapters; })) {
-        const EditState& e = *v.edit;
+        const EditState& e = edit_of(v);
         done.chapters =
             StepsDone::Chapters{e.chapter_text, e.chapter_note, e.chapter_error, e.chapters_copied, e.chapters_placed};
     }
@@ -1312,12 +1317,12 @@ StepsDone make_request_steps(Vexel& v, const std::vector<core::ChatStep>& steps,
                              const std::optional<std::string>& named_as,
                              const std::vector<std::vector<std::string>>& targets,
                              const std::vector<std::optional<StepPieces>>& pieces) {
-    const core::Project before = v.project;
-    SelectionState selection_before = v.selection;
+    const core::Project before = project_of(v);
+    SelectionState selection_before = selection_of(v);
     StepsDone done = make_steps(v, steps, targets, pieces, nullptr);
-    done.scope = request_scope(before, v.project, steps, named_as);
+    done.scope = request_scope(before, project_of(v), steps, named_as);
     // A request on a named clip that changed nothing leaves the person's own selection as it was.
-    if (request_aimed(targets, pieces) && nothing_done_of(done)) v.selection = std::move(selection_before);
+    if (request_aimed(targets, pieces) && nothing_done_of(done)) selection_of(v) = std::move(selection_before);
     return done;
 }
 
@@ -1331,9 +1336,9 @@ void say_app_step_reply(Vexel& v, core::ChatAction action, AppStepReply reply) {
     ChatEntry done;
     done.kind = ChatEntryKind::Results;
     done.outcomes.push_back({true, std::move(reply.text)});
-    done.revision = v.project_revision;
+    done.revision = project_revision_of(v);
     done.changed = true;
-    done.made_edit = !v.history->undo.empty();
+    done.made_edit = !history_of(v).undo.empty();
     push_entry(v, std::move(done));
     watch_chat_job(v, action);
 }
@@ -1354,7 +1359,7 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     std::vector<StepOutcome>& outcomes = made.outcomes;
     std::optional<std::string>& scope = made.scope;
     if (made.chapters) {
-        EditState& e = *v.edit;
+        EditState& e = edit_of(v);
         e.chapter_text = std::move(made.chapters->text);
         e.chapter_note = std::move(made.chapters->note);
         e.chapter_error = std::move(made.chapters->error);
@@ -1372,13 +1377,13 @@ bool show_request_results(Vexel& v, const std::vector<core::ChatStep>& steps, St
     ChatEntry results;
     results.kind = ChatEntryKind::Results;
     results.note = std::move(scope);
-    results.revision = v.project_revision;
+    results.revision = project_revision_of(v);
     results.changed = std::ranges::any_of(steps, [](const core::ChatStep& s) { return is_plain_edit(s.a); });
-    results.made_edit = edited_last && !v.history->undo.empty();
+    results.made_edit = edited_last && !history_of(v).undo.empty();
     std::vector<core::ChatStep> app_steps;
     for (StepOutcome& o : outcomes) {
         // A shape put on the stage closes its animation list, wherever the step was made.
-        if (o.kind == StepOutcomeKind::Done && o.step.a == ChatAction::Shape) v.text_tool->anim_picker.reset();
+        if (o.kind == StepOutcomeKind::Done && o.step.a == ChatAction::Shape) text_tool_of(v).anim_picker.reset();
         switch (o.kind) {
         case StepOutcomeKind::Done: results.outcomes.push_back({true, std::move(o.text)}); break;
         case StepOutcomeKind::Failed: results.outcomes.push_back({false, std::move(o.text)}); break;
@@ -1418,7 +1423,7 @@ std::span<const T> steps_part(const std::vector<T>& all, std::size_t from, std::
 }
 
 void end_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
-    if (request_aimed(r->targets, r->pieces) && nothing_done_of(r->done)) v.selection = r->selection;
+    if (request_aimed(r->targets, r->pieces) && nothing_done_of(r->done)) selection_of(v) = r->selection;
     let_go_of_project_beside(v, std::move(r->before));
     r->told = show_request_results(v, r->steps, std::move(r->done));
     if (!*r->told && r->nothing_done) r->nothing_done(v);
@@ -1427,8 +1432,8 @@ void end_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
 void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
     const auto later = [&] {
         // Something else is out beside the window: the request goes on after it.
-        if (!v.edit->edit_beside) return false;
-        v.edit->edits_after_drag.push_back([r](Vexel& x) { run_request_runs(x, r); });
+        if (!edit_of(v).edit_beside) return false;
+        edit_of(v).edits_after_drag.push_back([r](Vexel& x) { run_request_runs(x, r); });
         return true;
     };
     while (r->next < r->steps.size()) {
@@ -1438,7 +1443,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
             while (to < r->steps.size() && !history_step(r->steps[to])) ++to;
             r->next = to;
             work_beside(
-                v, [](const Vexel& window, Vexel& x) { x.brand->kit = window.brand->kit; },
+                v, [](const Vexel& window, Vexel& x) { brand_of(x).kit = brand_of(window).kit; },
                 [r, from, to](Vexel& x) {
                     // The carry changes only once the run has landed: a run made again starts as this one.
                     StepsCarry carry = r->carry;
@@ -1464,7 +1469,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
         const core::ChatStep& s = r->steps[from];
         const bool back = s.a == ChatAction::Undo;
         ++r->next;
-        if ((back ? v.history->undo : v.history->redo).empty()) {
+        if ((back ? history_of(v).undo : history_of(v).redo).empty()) {
             r->done.outcomes.push_back(
                 {StepOutcomeKind::Failed, s, std::string(back ? nothing_to_undo_reply : nothing_to_redo_reply)});
             continue;
@@ -1472,7 +1477,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
         r->done.outcomes.push_back({StepOutcomeKind::Done, s, core::chat_step_plan_text(s)});
         if (back) undo_key_pressed(v);
         else redo_key_pressed(v);
-        if (v.edit->edit_beside) {
+        if (edit_of(v).edit_beside) {
             // Out beside the window: the request goes on from what it leaves, before any key pressed since.
             edit_next(v, [r](Vexel& x) { run_request_runs(x, r); });
             return;
@@ -1484,7 +1489,7 @@ void run_request_runs(Vexel& v, const std::shared_ptr<RequestRuns>& r) {
     }
     // The clips the request changed are found beside the window: a walk of the whole project.
     work_beside(
-        v, {}, [r](Vexel& x) { return std::any(request_scope(r->before, x.project, r->steps, r->named_as)); },
+        v, {}, [r](Vexel& x) { return std::any(request_scope(r->before, project_of(x), r->steps, r->named_as)); },
         [r](Vexel& x, std::any& found) {
             r->done.scope = std::move(std::any_cast<std::optional<std::string>&>(found));
             end_request_runs(x, r);
@@ -1499,16 +1504,17 @@ bool chat_detail::run_steps_now(Vexel& v, const std::vector<core::ChatStep>& ste
                                 std::function<void(Vexel&)> nothing_done) {
     // A large project's request is worked out on a view of its own beside the window, as one change; one
     // that steps through the undo list is made in runs apart at those steps (RequestRuns).
-    if (std::ranges::any_of(steps, history_step) && v.services.app && v.project.clips.size() >= edit_beside_from &&
-        (!v.edit->assistant_group || v.edit->assistant_group_beside)) {
-        auto r = std::make_shared<RequestRuns>(
-            RequestRuns{steps, std::move(named_as), targets, pieces, std::move(nothing_done), v.project, v.selection});
+    if (std::ranges::any_of(steps, history_step) && services_of(v).app &&
+        project_of(v).clips.size() >= edit_beside_from &&
+        (!edit_of(v).assistant_group || edit_of(v).assistant_group_beside)) {
+        auto r = std::make_shared<RequestRuns>(RequestRuns{steps, std::move(named_as), targets, pieces,
+                                                           std::move(nothing_done), project_of(v), selection_of(v)});
         run_request_runs(v, r);
         return r->told.value_or(true);
     }
     auto told = std::make_shared<std::optional<bool>>();
     work_beside(
-        v, [](const Vexel& window, Vexel& x) { x.brand->kit = window.brand->kit; },
+        v, [](const Vexel& window, Vexel& x) { brand_of(x).kit = brand_of(window).kit; },
         [steps, named_as = std::move(named_as), targets, pieces](Vexel& x) {
             return std::any(make_request_steps(x, steps, named_as, targets, pieces));
         },
@@ -1546,14 +1552,14 @@ chat_detail::RangedAnswer chat_detail::read_length_change_answer(const Vexel& v,
                                 "second clip 2 seconds shorter\u201d."};
     }
     const std::string words = core::clip_reference_words(change.clip);
-    const std::string named = words.empty() ? clip_label_in(v.project, ids.front()).value_or("that clip") : words;
-    const std::expected<double, std::string> edge = core::length_change_edge(v.project, ids.front(), change, named);
+    const std::string named = words.empty() ? clip_label_in(project_of(v), ids.front()).value_or("that clip") : words;
+    const std::expected<double, std::string> edge = core::length_change_edge(project_of(v), ids.front(), change, named);
     if (!edge) {
         return RangedAnswer{.text = edge.error()};
     }
     // The playhead stops at the video's end, so no edge can be drawn out past it.
-    const double video_end = core::duration(v.project);
-    if (*edge > video_end + 0.5 / core::effective_fps(v.project)) {
+    const double video_end = core::duration(project_of(v));
+    if (*edge > video_end + 0.5 / core::effective_fps(project_of(v))) {
         return RangedAnswer{.text = fmt::format("{} ends the video, so I can't draw it out past the end from the chat. "
                                                 "Drag its end along the timeline.",
                                                 capitalised(named))};
@@ -1573,8 +1579,8 @@ chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, s
     std::vector<std::string> of;
     std::string words = core::clip_reference_words(edit.clip);
     if (edit.clip.kind == Kind::None) {
-        if (const std::optional<std::string> main = core::main_track_id(v.project))
-            of = core::track_clip_ids(v.project, *main);
+        if (const std::optional<std::string> main = core::main_track_id(project_of(v)))
+            of = core::track_clip_ids(project_of(v), *main);
         if (of.empty()) {
             return RangedAnswer{.text = "There are no clips on the timeline yet."};
         }
@@ -1589,13 +1595,13 @@ chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, s
     double first = std::numeric_limits<double>::infinity();
     double last = 0.0;
     for (const std::string& id : of) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         first = std::min(first, c.start());
         last = std::max(last, c.start() + c.duration());
     }
     const auto tenths = [](double x) { return core::format_step_number(std::round(x * 10.0) / 10.0); };
     const std::string subject = words.empty() ? std::string("The video") : capitalised(words);
-    const double half = 0.5 / core::effective_fps(v.project);
+    const double half = 0.5 / core::effective_fps(project_of(v));
     if (edit.after ? t >= last - half : t <= first + half) {
         return RangedAnswer{.text = fmt::format("{} runs from {} to {} seconds, so nothing of it comes {} {} seconds.",
                                                 subject, tenths(first), tenths(last), edit.after ? "after" : "before",
@@ -1609,7 +1615,7 @@ chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, s
     std::vector<std::string> across;
     std::vector<std::string> changing;
     for (const std::string& id : of) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         const double end = c.start() + c.duration();
         if (c.start() + half < t && t < end - half) across.push_back(id);
         if (edit.after ? end > t + half : c.start() < t - half) changing.push_back(id);
@@ -1628,7 +1634,7 @@ chat_detail::RangedAnswer chat_detail::read_ranged_edit_answer(const Vexel& v, s
     if (!across.empty() && !applying) {
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
-        e.note = clip_list_text(v.project, changing) + (named_as && changing.size() == 1 ? ", " + words : "");
+        e.note = clip_list_text(project_of(v), changing) + (named_as && changing.size() == 1 ? ", " + words : "");
         e.steps = std::move(steps);
         e.request = std::string(request);
         return RangedAnswer{.plan = std::move(e)};
@@ -1642,14 +1648,14 @@ chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::str
                                                         const std::vector<std::string>& of, const std::string& words,
                                                         bool applying) {
     const double t = edit.at;
-    const double half = 0.5 / core::effective_fps(v.project);
+    const double half = 0.5 / core::effective_fps(project_of(v));
     const bool fade_in = edit.step.a == ChatAction::FadeIn;
     const auto tenths = [](double x) { return core::format_step_number(std::round(x * 10.0) / 10.0); };
     const auto end_of = [&](const std::string& id) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         return c.start() + c.duration();
     };
-    const auto start_of = [&](const std::string& id) { return v.project.clips.at(id).start(); };
+    const auto start_of = [&](const std::string& id) { return project_of(v).clips.at(id).start(); };
     const std::optional<std::string> named_as = words.empty() ? std::nullopt : std::optional<std::string>(words);
     // The longest fade the fade step gives a clip: half the clip, and 10 seconds at most.
     const auto longest = [&](double clip_length) { return std::min(10.0, clip_length * 0.5); };
@@ -1660,7 +1666,7 @@ chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::str
         std::vector<std::string> side;
         for (const std::string& id : of)
             if (edit.after ? end_of(id) > t + half : start_of(id) < t - half) side.push_back(id);
-        const std::string side_text = clip_list_text(v.project, side);
+        const std::string side_text = clip_list_text(project_of(v), side);
         if (side.size() != 1) {
             return RangedAnswer{.text =
                                     fmt::format("{} come {} {} seconds, and a {} is on one clip. Name that clip, or "
@@ -1702,7 +1708,7 @@ chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::str
                                                              core::format_step_number(t), edit.after ? "in" : "out")
                                                : fmt::format("{} all reach {} seconds, and a {} is on one clip. Name "
                                                              "that clip.",
-                                                             capitalised(clip_list_text(v.project, at)),
+                                                             capitalised(clip_list_text(project_of(v), at)),
                                                              core::format_step_number(t), what)};
     }
     const std::string& id = at.front();
@@ -1724,7 +1730,7 @@ chat_detail::RangedAnswer chat_detail::read_ranged_fade(const Vexel& v, std::str
     if (!applying) {
         ChatEntry e;
         e.kind = ChatEntryKind::Plan;
-        e.note = clip_list_text(v.project, at) + (named_as ? ", " + words : "");
+        e.note = clip_list_text(project_of(v), at) + (named_as ? ", " + words : "");
         e.steps = steps;
         e.request = std::string(request);
         return RangedAnswer{.plan = std::move(e)};
@@ -1737,7 +1743,7 @@ void chat_detail::carry_out_answer(Vexel& v, RangedAnswer answer) {
         add_assistant_text(v, std::move(*answer.text));
     } else if (answer.plan) {
         cancel_waiting_plans(v);
-        answer.plan->revision = v.project_revision;
+        answer.plan->revision = project_revision_of(v);
         push_entry(v, std::move(*answer.plan));
     } else {
         (void)run_steps_now(v, answer.steps, answer.named_as, answer.targets, answer.pieces);
@@ -1760,14 +1766,14 @@ void chat_detail::change_clip_length(Vexel& v, const core::LengthChange& change)
 }
 
 void open_ask_tab(Vexel& v, bool focus_box) {
-    v.frame.right_panel_tab = 1;
-    if (focus_box) v.frame.ask_focus_pending = true;
+    frame_of(v).right_panel_tab = 1;
+    if (focus_box) frame_of(v).ask_focus_pending = true;
     mark_ask_seen(v);
     warm_up_writer(v);
 }
 
 bool chat_waits_for_person(const Vexel& v) {
-    return std::ranges::any_of(v.assistant->chat.entries, [](const ChatEntry& e) {
+    return std::ranges::any_of(assistant_of(v).chat.entries, [](const ChatEntry& e) {
         return (e.kind == ChatEntryKind::Plan && e.plan_state == PlanState::Waiting) ||
                (e.kind == ChatEntryKind::Question && e.question_state == QuestionState::Waiting);
     });

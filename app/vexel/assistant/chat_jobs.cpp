@@ -16,11 +16,13 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace app {
 
@@ -88,8 +90,8 @@ std::optional<Watch> watch_of(const ChatEntry& e) {
 
 // What the job said on the status line since it started, if anything.
 std::optional<std::string> own_sentence(const Vexel& v, const Watch& w) {
-    if (v.status.text.empty() || v.status.text == w.status_then) return std::nullopt;
-    return v.status.text;
+    if (status_of(v).text.empty() || status_of(v).text == w.status_then) return std::nullopt;
+    return status_of(v).text;
 }
 
 // Whether the job still runs (or waits for the person, as a download or language question does).
@@ -97,49 +99,49 @@ std::optional<std::string> own_sentence(const Vexel& v, const Watch& w) {
 bool running(const Vexel& v, const Watch& w) {
     switch (w.job) {
     case Job::Captions:
-        return listening(v) || download_question_open(v) || v.captions->listening.language_question.has_value();
-    case Job::Loudness: return v.voice->loudness_running;
-    case Job::Colour: return v.clip_tools->colour_fix.has_value();
+        return listening(v) || download_question_open(v) || captions_of(v).listening.language_question.has_value();
+    case Job::Loudness: return voice_of(v).loudness_running;
+    case Job::Colour: return clip_tools_of(v).colour_fix.has_value();
     case Job::GreenScreen: {
-        const auto clip = v.project.clips.find(w.clip_id);
-        if (clip == v.project.clips.end()) return false;
+        const auto clip = project_of(v).clips.find(w.clip_id);
+        if (clip == project_of(v).clips.end()) return false;
         return !core::clip_chroma_key(clip->second) && !own_sentence(v, w);
     }
-    case Job::FaceBlur: return v.clip_tools->face_job.has_value();
-    case Job::Reframe: return v.clip_tools->reframe_job.has_value();
+    case Job::FaceBlur: return clip_tools_of(v).face_job.has_value();
+    case Job::Reframe: return clip_tools_of(v).reframe_job.has_value();
     case Job::VoiceClean: return voice_clean_busy_text(v).has_value();
-    case Job::Voice: return v.voice->job.has_value();
+    case Job::Voice: return voice_of(v).job.has_value();
     case Job::Moments:
-        return v.moments->job || v.moments->find_after_listening || v.moments->find_after_import ||
-               v.moments->finding > 0;
+        return moments_of(v).job || moments_of(v).find_after_listening || moments_of(v).find_after_import ||
+               moments_of(v).finding > 0;
     }
     return false;
 }
 
 std::string captions_end(const Vexel& v, const Watch& w) {
-    if (const std::optional<std::string>& error = v.captions->caption_error)
+    if (const std::optional<std::string>& error = captions_of(v).caption_error)
         return "I couldn't make the captions. " + as_sentence(*error);
     // A stop says so on the status line; other sentences there are not the captions'.
     if (const std::optional<std::string> said = own_sentence(v, w);
         said && (*said == stopped_text || *said == stopped_kept_text || *said == stopped_done_text))
         return "Making the captions was stopped. " + *said;
     const auto n = static_cast<std::size_t>(
-        std::ranges::count_if(v.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
+        std::ranges::count_if(project_of(v).clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
     if (n == 0)
         return "I couldn't make the captions. " +
-               as_sentence(v.captions->listening.message.value_or(std::string(no_speech_text)));
+               as_sentence(captions_of(v).listening.message.value_or(std::string(no_speech_text)));
     return fmt::format("The captions are made: {}. Their style is in the Captions panel on the left.",
                        counted(n, "caption", "captions"));
 }
 
 std::string voice_end(const Vexel& v, const Watch& w) {
-    if (v.voice->error) return "I couldn't make the voice. " + as_sentence(*v.voice->error);
+    if (voice_of(v).error) return "I couldn't make the voice. " + as_sentence(*voice_of(v).error);
     if (auto said = own_sentence(v, w)) return *said;
     return "The voice is made and placed at the playhead.";
 }
 
 std::string moments_end(const Vexel& v) {
-    const MomentsState& m = *v.moments;
+    const MomentsState& m = moments_of(v);
     if (m.moments.empty())
         return "I couldn't find any best moments. " +
                as_sentence(m.message.value_or("Nothing stood out in this video"));
@@ -167,7 +169,8 @@ std::optional<std::string> end_text(const Vexel& v, const Watch& w) {
     case Job::Voice: return voice_end(v, w);
     case Job::Moments: return moments_end(v);
     case Job::GreenScreen:
-        if (!v.project.clips.contains(w.clip_id)) return "The clip was removed before the green could be taken out.";
+        if (!project_of(v).clips.contains(w.clip_id))
+            return "The clip was removed before the green could be taken out.";
         break;
     default: break;
     }
@@ -181,12 +184,12 @@ std::string best_moments_found_text(const Vexel& v) { return chat_jobs_detail::m
 
 void watch_chat_job(Vexel& v, core::ChatAction action) {
     namespace d = chat_jobs_detail;
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     if (chat.entries.empty() || !d::job_of(action)) return;
     ChatEntry& e = chat.entries.back();
     if (e.kind != ChatEntryKind::AssistantText && e.kind != ChatEntryKind::Results) return;
-    const std::string clip = v.selection.selected_clip.value_or(std::string());
-    const d::Watch w{*d::job_of(action), clip, v.status.text};
+    const std::string clip = selection_of(v).selected_clip.value_or(std::string());
+    const d::Watch w{*d::job_of(action), clip, status_of(v).text};
     // A step that ended at once (no face in the clip, nothing to listen to) said so in its reply:
     // only a job left running is watched.
     if (!d::running(v, w)) return;
@@ -195,18 +198,18 @@ void watch_chat_job(Vexel& v, core::ChatAction action) {
         if (const auto o = d::watch_of(older); o && o->job == w.job) older.steps.clear();
     e.steps = {core::ChatStep{action, std::nullopt, ""}};
     e.request = clip;
-    e.close_label = v.status.text;
+    e.close_label = status_of(v).text;
 }
 
 bool chat_watches_jobs(const Vexel& v) {
-    return std::ranges::any_of(v.assistant->chat.entries,
+    return std::ranges::any_of(assistant_of(v).chat.entries,
                                [](const ChatEntry& e) { return chat_jobs_detail::watch_of(e).has_value(); });
 }
 
 void report_ended_chat_jobs(Vexel& v) {
     namespace d = chat_jobs_detail;
     std::vector<std::string> said;
-    for (ChatEntry& e : v.assistant->chat.entries) {
+    for (ChatEntry& e : assistant_of(v).chat.entries) {
         const std::optional<d::Watch> w = d::watch_of(e);
         if (!w) continue;
         std::optional<std::string> text = d::end_text(v, *w);

@@ -7,13 +7,13 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/kit/child_slot.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 
 namespace app {
 
 void stop_running_child(Vexel& v) {
-    RunningChild& running = *v.assistant->chat.running;
+    RunningChild& running = *assistant_of(v).chat.running;
     std::lock_guard lock(running.mutex);
     if (running.slot) stop_child_process(*running.slot);
 }
@@ -25,7 +25,7 @@ ChatModelUse initial_model_use() {
 }
 
 void reset_assistant(Vexel& v) {
-    ChatState& chat = v.assistant->chat;
+    ChatState& chat = assistant_of(v).chat;
     chat.entries.clear();
     chat.pending_words.reset();
     ++chat.generation;

@@ -2,16 +2,18 @@
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "platform/credentials.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
 namespace chat_server_card_detail {
 
-std::filesystem::path folder_of(const Vexel& v) { return agent_file_folder(v.store->dir); }
+std::filesystem::path folder_of(const Vexel& v) { return agent_file_folder(store_of(v).dir); }
 
 ServerSettings settings_of(const ChatServerPanel& p) { return {p.enabled, p.url, p.send_footage}; }
 
@@ -24,7 +26,7 @@ std::string trim_blanks(std::string_view s) {
 
 // Whether the keychain is asked off the window's thread: always with a window, unless the keys live
 // in memory (which answers at once).
-bool keychain_off_thread(const Vexel& v) { return v.services.app != nullptr && !platform::credentials_in_memory(); }
+bool keychain_off_thread(const Vexel& v) { return services_of(v).app != nullptr && !platform::credentials_in_memory(); }
 
 // The key typed, else the stored one, read by the test's own background job (the keychain may take
 // up to its time limit).
@@ -36,7 +38,7 @@ gui::Task<void> finish_chat_server_test(gui::WeakEntity<Vexel> view, gui::App& a
     });
     std::expected<void, std::string> result = co_await job;
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-        ChatServerPanel& p = v.assistant->chat.server;
+        ChatServerPanel& p = assistant_of(v).chat.server;
         p.message = result ? std::string(server_card_texts::works) : result.error();
         // The task is ending: its handle is let go rather than cancelled under it.
         if (p.test) {
@@ -51,7 +53,7 @@ gui::Task<void> server_key_saved_task(base::Receiver<bool> rx, gui::WeakEntity<V
     auto receiving = gui::receive(rx);
     std::optional<bool> saved = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        ChatServerPanel& p = v.assistant->chat.server;
+        ChatServerPanel& p = assistant_of(v).chat.server;
         if (!p.open || !p.key_reading) return;
         p.key_reading = false;
         p.key_saved = saved.value_or(false);
@@ -59,7 +61,7 @@ gui::Task<void> server_key_saved_task(base::Receiver<bool> rx, gui::WeakEntity<V
 }
 
 void finish_server_save(Vexel& v, const std::string& address) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     p.message = std::string(address.empty() ? server_card_texts::cleared : server_card_texts::saved);
     p.url = address;
     if (address.empty()) p.enabled = false;
@@ -67,7 +69,7 @@ void finish_server_save(Vexel& v, const std::string& address) {
 }
 
 void server_key_kept(Vexel& v, const std::string& address, std::expected<void, std::string> stored) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     if (!stored) {
         p.message = std::move(stored.error());
         return;
@@ -83,7 +85,7 @@ gui::Task<void> server_key_store_task(base::Receiver<std::expected<void, std::st
     auto receiving = gui::receive(rx);
     auto stored = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (!v.assistant->chat.server.open) return;
+        if (!assistant_of(v).chat.server.open) return;
         server_key_kept(v, address,
                         stored ? std::move(*stored)
                                : std::expected<void, std::string>(std::unexpected(std::string(
@@ -106,7 +108,7 @@ std::expected<void, std::string> test_chat_server_request(const std::string& add
 }
 
 void toggle_chat_server_panel(Vexel& v) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     const bool was_open = p.open;
     p = ChatServerPanel{};
     p.open = !was_open;
@@ -121,14 +123,15 @@ void toggle_chat_server_panel(Vexel& v) {
     }
     if (auto rx = ask_keychain<bool>([] { return read_chat_server_key().has_value(); })) {
         p.key_reading = true;
-        v.services.app->foreground()
-            .spawn(server_key_saved_task(std::move(*rx), v.services.self, *v.services.app))
+        services_of(v)
+            .app->foreground()
+            .spawn(server_key_saved_task(std::move(*rx), services_of(v).self, *services_of(v).app))
             .detach();
     }
 }
 
 void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     const std::string address = trim_blanks(typed_address);
     if (!address.empty() && !chat_server_address_allowed(address)) {
         p.message = std::string(server_card_texts::not_https);
@@ -149,13 +152,14 @@ void save_chat_server(Vexel& v, std::string_view typed_address, std::string_view
         p.message = "Couldn't keep the key (" + rx.error() + ").";
         return;
     }
-    v.services.app->foreground()
-        .spawn(server_key_store_task(std::move(*rx), v.services.self, *v.services.app, address))
+    services_of(v)
+        .app->foreground()
+        .spawn(server_key_store_task(std::move(*rx), services_of(v).self, *services_of(v).app, address))
         .detach();
 }
 
 void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view typed_key) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     std::string address = trim_blanks(typed_address);
     if (address.empty()) address = p.url;
     if (!chat_server_address_allowed(address)) {
@@ -166,13 +170,13 @@ void test_chat_server(Vexel& v, std::string_view typed_address, std::string_view
     std::optional<std::string> key;
     if (std::string typed = trim_blanks(typed_key); !typed.empty()) key = std::move(typed);
     p.message = std::string(server_card_texts::asking);
-    if (v.services.app == nullptr) return;
-    p.test = v.services.app->foreground().spawn(
-        finish_chat_server_test(v.services.self, *v.services.app, std::move(address), std::move(key)));
+    if (services_of(v).app == nullptr) return;
+    p.test = services_of(v).app->foreground().spawn(
+        finish_chat_server_test(services_of(v).self, *services_of(v).app, std::move(address), std::move(key)));
 }
 
 void set_chat_server_enabled(Vexel& v, bool on) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     if (on && !chat_server_address_allowed(p.url)) {
         p.message = std::string(server_card_texts::type_first);
         return;
@@ -183,13 +187,13 @@ void set_chat_server_enabled(Vexel& v, bool on) {
 }
 
 void set_chat_server_footage(Vexel& v, bool on) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     p.send_footage = on;
     save_chat_server_settings(folder_of(v), settings_of(p));
 }
 
 void forget_chat_server_key(Vexel& v) {
-    ChatServerPanel& p = v.assistant->chat.server;
+    ChatServerPanel& p = assistant_of(v).chat.server;
     // Removing is never a failure, so nothing waits for the keychain's answer.
     if (!keychain_off_thread(v) || !run_on_keychain_thread([] { (void)store_chat_server_key(""); }))
         (void)store_chat_server_key("");

@@ -35,6 +35,8 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/trim.hpp"
 #include "core/ops/magnet.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app::step_handlers {
 
@@ -52,28 +54,29 @@ R fade_without_media(Vexel& v, bool fade_in, const std::string& plan) {
     const std::vector<std::string> chosen = selected_clip_ids(v);
     bool title = false;
     for (const std::string& id : chosen) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (c.is<core::MediaClip>()) return std::nullopt;
         title = title || c.is<core::TextClip>();
     }
     if (!title)
-        return refuse(chosen.empty() || !v.project.clips.at(chosen.front()).is<core::CaptionClip>()
+        return refuse(chosen.empty() || !project_of(v).clips.at(chosen.front()).is<core::CaptionClip>()
                           ? "That clip has no fade of its own: only a video, picture or sound clip fades in or out."
                           : "The captions have no fade of their own: only a video, picture or sound clip fades in or "
                             "out.");
-    const core::Project before = v.project;
+    const core::Project before = project_of(v);
     if (fade_in) edit_with_undo_text_animation_in(v, core::Anim::Fade);
     else edit_with_undo_text_animation_out(v, core::Anim::Fade);
-    if (v.project == before) return refuse(fade_in ? "The title already fades in." : "The title already fades out.");
+    if (project_of(v) == before)
+        return refuse(fade_in ? "The title already fades in." : "The title already fades out.");
     return StepResult::answer(plan);
 }
 
 // The first selected clip (selection order) whose span holds the playhead; `strict` leaves out the
 // start itself, `media_only` every clip that is not a media clip.
 std::optional<std::string> selected_clip_at_playhead(const Vexel& v, bool strict, bool media_only) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (media_only && !c.is<core::MediaClip>()) continue;
         const double start = c.start();
         const double end = start + c.duration();
@@ -119,9 +122,9 @@ bool is_text_kind(const core::Clip& c) { return c.is<core::TextClip>() || c.is<c
 
 // The primary selected clip when it is a media clip.
 const core::Clip* primary_look_clip(const Vexel& v) {
-    if (!v.selection.selected_clip) return nullptr;
-    const auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return nullptr;
+    if (!selection_of(v).selected_clip) return nullptr;
+    const auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) return nullptr;
     return &it->second;
 }
 
@@ -133,14 +136,14 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::string& s = step.s;
     switch (step.a) {
     case ChatAction::Split: {
-        const std::size_t count = v.project.clips.size();
+        const std::size_t count = project_of(v).clips.size();
         if (s == "half") {
             // Each chosen clip at its own middle, in one undo entry.
             if (auto r = pick_clip_for_step(v)) return refuse(*r);
             std::vector<std::pair<std::string, double>> middles;
             for (const std::string& id : selected_clip_ids(v)) {
-                if (core::clip_is_locked(v.project, id)) return refuse(clip_locked_reply);
-                const core::Clip& c = v.project.clips.at(id);
+                if (core::clip_is_locked(project_of(v), id)) return refuse(clip_locked_reply);
+                const core::Clip& c = project_of(v).clips.at(id);
                 middles.emplace_back(id, c.start() + c.duration() / 2.0);
             }
             edit_with_undo(v, [&](core::Project& p) {
@@ -149,59 +152,59 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
                     (void)core::split_at(p, middle, one);
                 }
             });
-            if (v.project.clips.size() > count) return StepResult::answer(plan);
+            if (project_of(v).clips.size() > count) return StepResult::answer(plan);
             return refuse("That clip is too short to cut in half.");
         }
         split_at_playhead(v);
-        if (v.project.clips.size() > count) return StepResult::answer(plan);
+        if (project_of(v).clips.size() > count) return StepResult::answer(plan);
         return refuse("There is nothing under the playhead to cut. Move the playhead over a clip first.");
     }
     case ChatAction::SplitAt: {
         if (!n) return refuse("Tell me where, for example “split at 12 seconds”.");
-        if (main_track_cut_at(v.project, *n))
+        if (main_track_cut_at(project_of(v), *n))
             return refuse(fmt::format("The clips already meet at {} seconds, so there is nothing to cut there.",
                                       core::format_step_number(*n)));
-        const std::optional<std::string> id = core::main_track_clip_at(v.project, *n);
+        const std::optional<std::string> id = core::main_track_clip_at(project_of(v), *n);
         if (!id) return refuse(fmt::format("There is no clip to cut at {:.1f} seconds.", *n));
-        if (core::clip_is_locked(v.project, *id)) return refuse(clip_locked_reply);
-        const std::size_t count = v.project.clips.size();
-        const double playhead = v.playback.playhead;
-        v.playback.playhead = *n;
+        if (core::clip_is_locked(project_of(v), *id)) return refuse(clip_locked_reply);
+        const std::size_t count = project_of(v).clips.size();
+        const double playhead = playback_of(v).playhead;
+        playback_of(v).playhead = *n;
         select_only(v, *id);
         split_at_playhead(v);
-        v.playback.playhead = playhead;
-        if (v.project.clips.size() > count) return StepResult::answer(plan);
+        playback_of(v).playhead = playhead;
+        if (project_of(v).clips.size() > count) return StepResult::answer(plan);
         return refuse("Nothing was cut.");
     }
     case ChatAction::Delete: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        v.selection.selected_zoom.reset();
+        selection_of(v).selected_zoom.reset();
         const std::size_t count = selected_clip_ids(v).size();
-        const std::size_t clips = v.project.clips.size();
+        const std::size_t clips = project_of(v).clips.size();
         delete_selected_clips(v, true);
         if (count == 1) return StepResult::answer(plan);
         // Counted from what went: a title linked to a clip goes along with it.
-        return StepResult::answer(fmt::format("Deleted {} clips", clips - std::min(clips, v.project.clips.size())));
+        return StepResult::answer(fmt::format("Deleted {} clips", clips - std::min(clips, project_of(v).clips.size())));
     }
     case ChatAction::TrimStart:
     case ChatAction::TrimEnd: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         const bool at_end = step.a == ChatAction::TrimEnd;
-        const double t = v.playback.playhead;
+        const double t = playback_of(v).playhead;
         std::optional<std::string> id = selected_clip_at_playhead(v, true, false);
         // Past the clip's end (or before its start) the edge is drawn out to the playhead, as far as
         // its file and its neighbours allow.
-        if (!id && v.selection.selected_clip && std::isfinite(t)) {
-            const core::Clip& c = v.project.clips.at(*v.selection.selected_clip);
-            if (at_end ? t > c.start() + c.duration() : t < c.start()) id = v.selection.selected_clip;
+        if (!id && selection_of(v).selected_clip && std::isfinite(t)) {
+            const core::Clip& c = project_of(v).clips.at(*selection_of(v).selected_clip);
+            if (at_end ? t > c.start() + c.duration() : t < c.start()) id = selection_of(v).selected_clip;
         }
         if (!id) return refuse("Move the playhead inside the clip you want to trim.");
-        if (core::clip_is_locked(v.project, *id)) return refuse(clip_locked_reply);
+        if (core::clip_is_locked(project_of(v), *id)) return refuse(clip_locked_reply);
         // The clip and its own sound, whose edge is where its edge is; a title only linked to it keeps
         // its length.
         const auto edge = at_end ? core::TrimEdge::End : core::TrimEdge::Start;
         edit_with_undo(v, [&](core::Project& p) { (void)core::trim_edge_with_edge_links(p, *id, edge, t); });
-        if (!at_end) (void)seek_to(v, v.project.clips.at(*id).start());
+        if (!at_end) (void)seek_to(v, project_of(v).clips.at(*id).start());
         select_only(v, *id);
         return StepResult::answer(plan);
     }
@@ -251,7 +254,7 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const std::optional<std::string> id = selected_clip_at_playhead(v, false, true);
         if (!id) return refuse("Move the playhead over the clip to freeze that picture.");
         std::optional<std::string> still;
-        edit_with_undo_freeze_picture(v, *id, v.playback.playhead, std::isnan(length) ? 2.0 : length, still);
+        edit_with_undo_freeze_picture(v, *id, playback_of(v).playhead, std::isnan(length) ? 2.0 : length, still);
         if (!still) return refuse("That picture can't be frozen.");
         select_only(v, *still);
         return StepResult::answer(plan);
@@ -282,9 +285,9 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             length *= now > 0.0 ? now : 1.0;
         }
         length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
-        const core::Project before = v.project;
+        const core::Project before = project_of(v);
         edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
-        if (v.project == before) return refuse("That clip already has that fade.");
+        if (project_of(v) == before) return refuse("That clip already has that fade.");
         // A fade longer than half its clip is cut to fit: the reply says the length the clip got.
         if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && step.v) {
             const double got = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
@@ -394,13 +397,13 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         // The look edit works on the primary clip: each chosen media clip takes its turn as it.
         const std::vector<std::string> chosen = selected_clip_ids(v);
         if (chosen.size() > 1) {
-            const SelectionState person = v.selection;
+            const SelectionState person = selection_of(v);
             for (const std::string& id : chosen) {
-                if (!v.project.clips.at(id).is<core::MediaClip>()) continue;
+                if (!project_of(v).clips.at(id).is<core::MediaClip>()) continue;
                 select_only(v, id);
                 edit_with_undo_film_look(v, preset);
             }
-            v.selection = person;
+            selection_of(v) = person;
             return StepResult::answer(plan);
         }
         edit_with_undo_film_look(v, preset);
@@ -455,7 +458,7 @@ R picture_action(Vexel& v, const core::ChatStep& step, const std::string& plan) 
     case ChatAction::BlurBackground: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, false)) return refuse(*r);
-        if (core::clip_with_mask(selected_clip_ids(v), v.project.clips))
+        if (core::clip_with_mask(selected_clip_ids(v), project_of(v).clips))
             return refuse(
                 "That clip already has a mask you made. Remove it first if you want the background blurred "
                 "instead.");
@@ -520,9 +523,9 @@ std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
         return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min),
                            core::format_step_number(range->max));
     const core::Clip* primary = nullptr;
-    if (v.selection.selected_clip) {
-        auto it = v.project.clips.find(*v.selection.selected_clip);
-        if (it != v.project.clips.end()) primary = &it->second;
+    if (selection_of(v).selected_clip) {
+        auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+        if (it != project_of(v).clips.end()) primary = &it->second;
     }
     std::optional<float> base = primary != nullptr ? shown_text_size(*primary) : std::nullopt;
     if (!base) return std::string("Pick a title or the captions first.");
@@ -533,7 +536,7 @@ std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
     const auto size = static_cast<float>(static_cast<double>(*base) * value / 100.0);
     const auto patch = [size](core::TextStyle& style) { style.size = size; };
     const std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.size() > 1 && std::ranges::find(ids, *v.selection.selected_clip) != ids.end())
+    if (ids.size() > 1 && std::ranges::find(ids, *selection_of(v).selected_clip) != ids.end())
         restyle_titles(v, ids, patch);
     else restyle_text(v, patch);
     return std::nullopt;
@@ -554,9 +557,9 @@ std::optional<double> set_value_changed_by(const Vexel& v, std::string_view name
     // value itself it would set, or be refused as, a number nobody said.
     const bool text = name == "text-position";
     for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (text ? !step_handlers::clip_steps::is_text_kind(c) : !c.is<core::MediaClip>()) continue;
-        const double t = std::clamp(v.playback.playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+        const double t = std::clamp(playback_of(v).playhead - c.start(), 0.0, std::max(0.0, c.duration()));
         const double now = slider_value(static_cast<SliderKind>(target->kind), c, t) * target->divisor;
         return std::clamp(now + change, range->min, range->max);
     }
@@ -577,7 +580,7 @@ std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double 
     if (ids.empty()) return std::string(pick_clip_reply);
     const bool text = name == "text-position";
     const bool fits = std::ranges::any_of(ids, [&](const std::string& id) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         return text ? step_handlers::clip_steps::is_text_kind(c) : c.is<core::MediaClip>();
     });
     if (!fits)
@@ -586,7 +589,7 @@ std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double 
     const auto kind = static_cast<SliderKind>(target->kind);
     if (kind == SliderKind::Volume) edit_with_undo_mute(v, true, stored);
     else if (kind == SliderKind::Speed) edit_with_undo_speed(v, stored);
-    else edit_with_undo_slider_value(v, text, v.playback.playhead, kind, stored);
+    else edit_with_undo_slider_value(v, text, playback_of(v).playhead, kind, stored);
     return std::nullopt;
 }
 

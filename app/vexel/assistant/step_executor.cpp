@@ -52,12 +52,25 @@
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template_build.hpp"
 #include "core/look_keys.hpp"
 #include "core/ops/beats.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/selection.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -65,7 +78,7 @@ namespace step_frame {
 
 using core::ChatAction;
 
-bool has_selection(const Vexel& v) { return v.selection.selected_clip || !v.selection.also_selected.empty(); }
+bool has_selection(const Vexel& v) { return selection_of(v).selected_clip || !selection_of(v).also_selected.empty(); }
 
 // A picture or video clip whose asset the project has (a video only with `need_video`).
 bool clip_passes(const core::Project& p, const std::string& id, bool need_video) {
@@ -109,8 +122,8 @@ StepRoute chat_step_route(core::ChatAction action) {
 
 std::optional<std::string> clip_for_step(const Vexel& v) {
     if (step_frame::has_selection(v)) return std::nullopt;
-    const double t = v.playback.playhead;
-    const core::Project& p = v.project;
+    const double t = playback_of(v).playhead;
+    const core::Project& p = project_of(v);
     for (auto track = p.tracks.rbegin(); track != p.tracks.rend(); ++track) {
         if (track->kind != core::TrackKind::Video || track->locked) continue;
         for (const auto& [id, clip] : p.clips) {
@@ -171,20 +184,20 @@ std::optional<std::string> kind_refusal(const Vexel& v, core::ChatAction action)
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.empty() || !needs_media_clip(action)) return std::nullopt;
     // One clip of the selection that can take the step is enough: the step goes to those.
-    if (std::ranges::any_of(ids, [&](const std::string& id) { return !kind_refusal_for(v.project, action, id); }))
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return !kind_refusal_for(project_of(v), action, id); }))
         return std::nullopt;
-    return kind_refusal_for(v.project, action, ids.front());
+    return kind_refusal_for(project_of(v), action, ids.front());
 }
 
 std::optional<std::string> check_selection_for_step(const Vexel& v, bool need_video) {
     if (auto locked = step_handlers::check_locks(v)) return locked;
     const std::string_view refusal = need_video ? needs_video_reply : needs_picture_reply;
-    if (const auto& primary = v.selection.selected_clip) {
-        if (step_frame::clip_passes(v.project, *primary, need_video)) return std::nullopt;
+    if (const auto& primary = selection_of(v).selected_clip) {
+        if (step_frame::clip_passes(project_of(v), *primary, need_video)) return std::nullopt;
         return std::string(refusal);
     }
     for (const std::string& id : selected_clip_ids(v))
-        if (step_frame::clip_passes(v.project, id, need_video)) return std::nullopt;
+        if (step_frame::clip_passes(project_of(v), id, need_video)) return std::nullopt;
     return std::string(refusal);
 }
 
@@ -247,9 +260,9 @@ bool step_works_on(const core::Project& project, const core::ChatStep& step, con
 }
 
 bool selected_clip_is_cinematic(const Vexel& v) {
-    if (!v.selection.selected_clip) return false;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return false;
+    if (!selection_of(v).selected_clip) return false;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) return false;
     const core::JsonValue* flag = it->second.extra().find(core::look_key::cinematic);
     return flag != nullptr && flag->if_bool() == true;
 }
@@ -258,7 +271,7 @@ namespace step_handlers {
 
 std::optional<std::string> check_locks(const Vexel& v) {
     for (const std::string& id : selected_clip_ids(v))
-        if (core::clip_is_locked(v.project, id)) return std::string(clip_locked_reply);
+        if (core::clip_is_locked(project_of(v), id)) return std::string(clip_locked_reply);
     return std::nullopt;
 }
 
@@ -276,7 +289,8 @@ void one_line_for_the_captions(Vexel& v, const core::ChatStep& step) {
                                                             core::set_step_setting(step) == "text-position"));
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (!styles_text || ids.size() < 2) return;
-    if (std::ranges::all_of(ids, [&](const std::string& id) { return v.project.clips.at(id).is<core::CaptionClip>(); }))
+    if (std::ranges::all_of(ids,
+                            [&](const std::string& id) { return project_of(v).clips.at(id).is<core::CaptionClip>(); }))
         select_only(v, ids.front());
 }
 
@@ -332,7 +346,7 @@ std::vector<std::string> pieces_of(const core::Project& project, const StepPiece
 // the clip to take off, or what was asked being so already. Never that the step can't be done: it was.
 std::string unchanged_reply(const Vexel& v, const core::ChatStep& step) {
     if (std::ranges::any_of(selected_clip_ids(v),
-                            [&](const std::string& id) { return core::clip_is_locked(v.project, id); }))
+                            [&](const std::string& id) { return core::clip_is_locked(project_of(v), id); }))
         return std::string(clip_locked_reply);
     if (step.a == core::ChatAction::Remove)
         return fmt::format("Nothing changed: that clip has no {}{} to take off.", core::dashes_to_spaces(step.s),
@@ -372,7 +386,7 @@ void select_picked(Vexel& v, const std::vector<std::string>& picked) {
         for (std::size_t k = 1; k < picked.size(); ++k) toggle_clip_selection(v, picked[k]);
         return;
     }
-    v.selection.also_selected = std::move(further);
+    selection_of(v).also_selected = std::move(further);
 }
 
 }  // namespace
@@ -385,7 +399,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
     StepsCarry& carried = carry != nullptr ? *carry : own;
     bool& playhead_stuck = carried.playhead_stuck;
     if (!carried.ids_before && std::ranges::any_of(pieces, [](const auto& p) { return p.has_value(); }))
-        carried.ids_before = sorted_clip_ids(v.project);
+        carried.ids_before = sorted_clip_ids(project_of(v));
     static const std::vector<std::string> none;
     const std::vector<std::string>& ids_before = carried.ids_before ? *carried.ids_before : none;
     begin_assistant_group(v);
@@ -395,7 +409,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
         if (by_pieces || i < targets.size()) {
             std::vector<std::string> present;
             if (by_pieces) {
-                present = pieces_of(v.project, *pieces[i], ids_before);
+                present = pieces_of(project_of(v), *pieces[i], ids_before);
                 // None on that side: the step works on nothing rather than on the selection.
                 if (present.empty()) {
                     out.push_back({StepOutcomeKind::Failed, step, std::string(no_pieces_reply)});
@@ -403,7 +417,7 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
                 }
             } else {
                 for (const std::string& id : targets[i])
-                    if (v.project.clips.contains(id)) present.push_back(id);
+                    if (project_of(v).clips.contains(id)) present.push_back(id);
             }
             if (!present.empty()) select_picked(v, present);
         }
@@ -425,15 +439,15 @@ std::vector<StepOutcome> run_chat_steps(Vexel& v, std::span<const core::ChatStep
             out.push_back({StepOutcomeKind::Failed, step, std::string(playhead_stuck_reply)});
             continue;
         }
-        const core::Project before = v.project;
-        SelectionState selected = v.selection;
+        const core::Project before = project_of(v);
+        SelectionState selected = selection_of(v);
         StepResult r = run_chat_step(v, step);
         if (step.a == core::ChatAction::GoTo) playhead_stuck = !r.done;
         if (!r.done) {
             // A step that was refused leaves the selection as the person had it.
-            v.selection = std::move(selected);
+            selection_of(v) = std::move(selected);
             out.push_back({StepOutcomeKind::Failed, step, std::move(r.text)});
-        } else if (step.a != core::ChatAction::Select && step.a != core::ChatAction::GoTo && v.project == before) {
+        } else if (step.a != core::ChatAction::Select && step.a != core::ChatAction::GoTo && project_of(v) == before) {
             out.push_back({StepOutcomeKind::Failed, step, unchanged_reply(v, step)});
         } else {
             out.push_back({StepOutcomeKind::Done, step, std::move(r.text)});
@@ -453,12 +467,12 @@ AppStepReply undoable(std::string text) { return {std::move(text), true}; }
 // The Ask panel gives way in a narrow window so the panel the step opens on the left can be seen;
 // the steps that open nothing there leave it.
 void make_room_for_app_step(Vexel& v, ChatAction a) {
-    const float width = v.menus->window_width;
+    const float width = menus_of(v).window_width;
     if (width <= 0.0f || width >= narrow_window_width) return;
     if (a == ChatAction::Silences || a == ChatAction::Loudness || a == ChatAction::GreenScreen ||
         a == ChatAction::Reframe || a == ChatAction::VoiceClean)
         return;
-    v.frame.right_panel_tab = 0;
+    frame_of(v).right_panel_tab = 0;
 }
 
 // The reply of a step whose edits may still be out beside the window when the step returns: worked out
@@ -469,15 +483,15 @@ LandedReply captions_app_step(Vexel& v, const core::ChatStep& step) {
     if (const std::optional<std::size_t> language = step_caption_language(step.s)) set_caption_language(v, *language);
     set_drawer_page(v, DrawerPage::Captions);
     // A sentence left from an earlier try must not be taken for this one's.
-    v.captions->caption_error.reset();
+    captions_of(v).caption_error.reset();
     make_captions(v);
-    return [before = v.project](const Vexel& x) {
-        if (x.captions->caption_error) return plain(fmt::format("Captions: {}", *x.captions->caption_error));
+    return [before = project_of(v)](const Vexel& x) {
+        if (captions_of(x).caption_error) return plain(fmt::format("Captions: {}", *captions_of(x).caption_error));
         if (!listening(x) && !download_question_open(x)) {
             // The words were all heard before: the captions are made already, now or by an earlier ask.
             const auto n = static_cast<std::size_t>(std::ranges::count_if(
-                x.project.clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
-            if (x.project == before)
+                project_of(x).clips, [](const auto& c) { return core::is_spoken_caption(c.second); }));
+            if (project_of(x) == before)
                 return plain(
                     fmt::format("The video has its {} caption{} already, so nothing changed.", n, n == 1 ? "" : "s"));
             return plain(fmt::format("Made {} caption{} from the words already heard.", n, n == 1 ? "" : "s"));
@@ -493,10 +507,12 @@ LandedReply silences_app_step(Vexel& v) {
     auto cut = std::make_shared<std::pair<std::size_t, double>>(0, 0.0);
     work_beside(
         v,
-        [](const Vexel& window, Vexel& x) { x.captions->drawer.pause_length = window.captions->drawer.pause_length; },
+        [](const Vexel& window, Vexel& x) {
+            captions_of(x).drawer.pause_length = captions_of(window).drawer.pause_length;
+        },
         [](Vexel& x) {
             open_review(x, ReviewKind::Pauses);
-            const std::size_t found = x.edit->cut_review ? x.edit->cut_review->entries.size() : 0;
+            const std::size_t found = edit_of(x).cut_review ? edit_of(x).cut_review->entries.size() : 0;
             const double removed = found > 0 ? edit_with_undo_cut_reviewed(x) : 0.0;
             cancel_review(x);
             return std::any(std::pair(found, removed));
@@ -510,14 +526,14 @@ LandedReply silences_app_step(Vexel& v) {
 }
 
 AppStepReply loudness_app_step(Vexel& v) {
-    if (v.voice->loudness_running) return plain("Already measuring the loudness.");
-    const std::uint64_t before = v.project_revision;
+    if (voice_of(v).loudness_running) return plain("Already measuring the loudness.");
+    const std::uint64_t before = project_revision_of(v);
     if (!even_out_loudness(v)) return plain(std::string(still_cleaning_text));
-    if (v.voice->loudness_running)
+    if (voice_of(v).loudness_running)
         return plain(
             "Measuring the loudness of each clip: it takes a moment, and the volumes then match. Undo takes it "
             "back.");
-    if (v.project_revision == before)
+    if (project_revision_of(v) == before)
         return plain("There's no sound on the timeline to even out (the clips may be muted).");
     return undoable("Made the loudness even");
 }
@@ -525,17 +541,17 @@ AppStepReply loudness_app_step(Vexel& v) {
 AppStepReply auto_colour_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     if (auto r = check_selection_for_step(v, false)) return plain(std::move(*r));
-    const std::uint64_t before = v.project_revision;
+    const std::uint64_t before = project_revision_of(v);
     auto_colour(v);
-    if (v.project_revision != before) return undoable("Fixed the colours");
+    if (project_revision_of(v) != before) return undoable("Fixed the colours");
     return plain("Looking at the colours of the clip: the fix is put on in a moment. Undo takes it off.");
 }
 
 AppStepReply green_screen_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
-    const auto clip =
-        v.selection.selected_clip ? v.project.clips.find(*v.selection.selected_clip) : v.project.clips.end();
-    if (clip == v.project.clips.end()) return plain("Pick a video clip first.");
+    const auto clip = selection_of(v).selected_clip ? project_of(v).clips.find(*selection_of(v).selected_clip)
+                                                    : project_of(v).clips.end();
+    if (clip == project_of(v).clips.end()) return plain("Pick a video clip first.");
     if (clip->second.is<core::MediaClip>() && core::clip_chroma_key(clip->second))
         return plain("The green is already taken out of that clip.");
     if (auto r = check_selection_for_step(v, false)) return plain(std::move(*r));
@@ -544,7 +560,7 @@ AppStepReply green_screen_app_step(Vexel& v) {
 }
 
 AppStepReply face_blur_app_step(Vexel& v) {
-    if (v.clip_tools->face_job) return plain("Already looking for the face.");
+    if (clip_tools_of(v).face_job) return plain("Already looking for the face.");
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     if (auto r = check_selection_for_step(v, true)) return plain(std::move(*r));
     start_face_blur(v);
@@ -554,7 +570,7 @@ AppStepReply face_blur_app_step(Vexel& v) {
 }
 
 LandedReply beat_cut_app_step(Vexel& v, const core::ChatStep& step) {
-    if (core::beat_times(v.project).empty())
+    if (core::beat_times(project_of(v)).empty())
         return [](const Vexel&) {
             return plain(
                 "The beats aren't marked yet. Pick the song on the timeline, press Find the beats in the Beats "
@@ -581,9 +597,9 @@ AppStepReply reframe_app_step(Vexel& v) {
 
 AppStepReply voice_clean_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
-    const std::uint64_t before = v.project_revision;
+    const std::uint64_t before = project_revision_of(v);
     set_noise_reduction(v, true, 0.5f, false);
-    if (v.project_revision == before)
+    if (project_revision_of(v) == before)
         return plain("That clip already has the voice clean-up on, or has no sound to clean.");
     return undoable(
         "Cleaning the voice: it takes a little while, and the progress shows at the top. Undo takes it off.");
@@ -593,7 +609,7 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     set_drawer_page(v, DrawerPage::Voice);
     const std::string text(base::trim_white_space(step.s));
     if (text.empty()) return plain("Type your words in the Voice panel on the left, pick a voice and press Speak.");
-    if (v.voice->job) return plain("A voice is already being made: wait for it to finish.");
+    if (voice_of(v).job) return plain("A voice is already being made: wait for it to finish.");
     // Never sent to a download this version cannot make.
     if (voice_files_missing(v) && voice_pack_uncheckable(v)) return plain(std::string(voices_unchecked_text));
     if (voice_files_missing(v))
@@ -604,24 +620,24 @@ AppStepReply narrate_app_step(Vexel& v, const core::ChatStep& step) {
     // The words go into the script box too, so the Voice page shows what is being spoken.
     set_voice_script(v, text);
     start_narration(v, text);
-    if (v.voice->error) return plain(*v.voice->error);
+    if (voice_of(v).error) return plain(*voice_of(v).error);
     return plain(
         "Making the voice: it is placed at the playhead when ready (the Voice panel shows its progress). Undo "
         "takes it off.");
 }
 
 LandedReply best_moments_app_step(Vexel& v) {
-    if (v.project.clips.empty())
+    if (project_of(v).clips.empty())
         return
             [](const Vexel&) { return plain("Put a video on the timeline first: the best moments are found in it."); };
-    const MomentsState& m = *v.moments;
+    const MomentsState& m = moments_of(v);
     if (m.job || m.find_after_listening || m.find_after_import)
         return [](const Vexel&) { return plain("Already looking for the best moments."); };
     find_moments(v);
     // Once the project is read: a search still under way is watched by the chat; one that has ended (the
     // word list alone ranks the moments) says what it found.
     return [](const Vexel& x) {
-        const MomentsState& now = *x.moments;
+        const MomentsState& now = moments_of(x);
         if (now.job || now.find_after_listening || now.find_after_import || now.finding > 0)
             return plain(
                 "Looking for the best moments: they appear in the window that opens (a long video can take a few "
@@ -652,22 +668,22 @@ LandedReply templates_app_step(Vexel& v, const core::ChatStep& step) {
             v, {},
             [t = *t](Vexel& x) {
                 std::vector<std::string> files;
-                if (const std::optional<std::string> main = core::main_track_id(x.project))
-                    for (const std::string& id : core::track_clip_ids(x.project, *main))
-                        if (const auto* m = x.project.clips.at(id).get_if<core::MediaClip>())
+                if (const std::optional<std::string> main = core::main_track_id(project_of(x)))
+                    for (const std::string& id : core::track_clip_ids(project_of(x), *main))
+                        if (const auto* m = project_of(x).clips.at(id).get_if<core::MediaClip>())
                             files.push_back(m->asset_id);
                 if (files.empty()) return std::any(std::optional<bool>());
-                const std::uint64_t before = x.project_revision;
+                const std::uint64_t before = project_revision_of(x);
                 // The template's clips take the place of every clip of the video, as its Use button puts it.
                 edit_with_undo(x, [&](core::Project& p) { core::fill_template_timeline(p, t, files); });
-                return std::any(std::optional<bool>(x.project_revision != before));
+                return std::any(std::optional<bool>(project_revision_of(x) != before));
             },
             [applied](Vexel& x, std::any& found) {
                 *applied = std::any_cast<std::optional<bool>&>(found);
                 if (!applied->value_or(false)) return;
                 // As the button's landing: the rebuilt video fits the timeline and plays from its start.
-                x.timeline->pending_fit = true;
-                x.playback.playhead = 0.0;
+                timeline_of(x).pending_fit = true;
+                playback_of(x).playhead = 0.0;
                 clear_selection(x);
             });
         return [applied, name = t->name](const Vexel&) {

@@ -14,11 +14,12 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/forms/lookup.hpp"
 #include "core/forms/text_style.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app::step_handlers {
 
@@ -40,12 +41,12 @@ constexpr std::array<std::size_t, 7> diagram_boxes{3, 3, 5, 2, 4, 4, 4};
 // False when there is none.
 bool choose_title(Vexel& v) {
     for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (c.is<core::TextClip>() || c.is<core::CaptionClip>()) return true;
     }
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     std::vector<std::string> titles;
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (!clip.is<core::TextClip>()) continue;
         if (clip.start() <= t && t < clip.start() + clip.duration()) {
             select_only(v, id);
@@ -80,7 +81,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             // New words for the chosen titles, in one undo entry.
             std::vector<std::string> titles;
             for (const std::string& id : selected_clip_ids(v))
-                if (v.project.clips.at(id).is<core::TextClip>()) titles.push_back(id);
+                if (project_of(v).clips.at(id).is<core::TextClip>()) titles.push_back(id);
             if (titles.empty()) return StepResult::refusal("Click the title first, or say \u201cthe title\u201d.");
             edit_with_undo(v, [&](core::Project& p) {
                 for (const std::string& id : titles) p.clips.at(id).get_if<core::TextClip>()->text = words;
@@ -88,7 +89,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             return StepResult::answer(plan);
         }
         std::optional<std::string> title;
-        edit_with_undo_add_title(v, words, v.playback.playhead, title);
+        edit_with_undo_add_title(v, words, playback_of(v).playhead, title);
         if (title) select_only(v, *title);
         return StepResult::answer(plan);
     }

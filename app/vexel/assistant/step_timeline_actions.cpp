@@ -15,7 +15,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
@@ -25,6 +25,8 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/moments.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app::step_handlers {
 
@@ -77,7 +79,7 @@ std::string plural(std::size_t n) { return n == 1 ? "" : "s"; }
 std::size_t count_of(double x) { return x > 0 && std::isfinite(x) ? static_cast<std::size_t>(x) : 0; }
 
 R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     switch (step.a) {
     case ChatAction::Fillers: {
         const std::vector<core::TimelineWord> words = core::timeline_words(p);
@@ -146,7 +148,7 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
     case ChatAction::Chapters: {
         find_chapters(v);
-        if (v.edit->chapter_error) return StepResult::refusal(*v.edit->chapter_error);
+        if (edit_of(v).chapter_error) return StepResult::refusal(*edit_of(v).chapter_error);
         const std::size_t put = edit_with_undo_chapters(v);
         if (put == 0) return refuse("I couldn't find where one part ends and the next begins.");
         return StepResult::answer(fmt::format("Put {} chapter marker{} on the timeline", put, plural(put)));
@@ -175,34 +177,35 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::string& s = step.s;
     switch (step.a) {
     case ChatAction::Marker: {
-        const double t = n.value_or(v.playback.playhead);
-        const double length = core::duration(v.project);
+        const double t = n.value_or(playback_of(v).playhead);
+        const double length = core::duration(project_of(v));
         if (!(t >= 0 && t <= length + 0.01))
             return StepResult::refusal(fmt::format("The video is only {:.1f} seconds long.", length));
-        const double playhead = v.playback.playhead;
-        v.playback.playhead = t;
+        const double playhead = playback_of(v).playhead;
+        playback_of(v).playhead = t;
         edit_with_undo_add_marker(v);
-        v.playback.playhead = playhead;
+        playback_of(v).playhead = playhead;
         return StepResult::answer(fmt::format("Put a marker at {:.1f} seconds", t));
     }
     case ChatAction::GoTo: {
         if (!n) return refuse("Tell me where, for example “go to 12 seconds”.");
-        const double length = core::duration(v.project);
+        const double length = core::duration(project_of(v));
         if (!(*n <= length + 0.01))
             return StepResult::refusal(fmt::format("The video is only {:.1f} seconds long.", length));
         (void)seek_to(v, std::max(*n, 0.0));
         return StepResult::answer(plan);
     }
     case ChatAction::Select: {
-        const std::optional<std::string> main = core::main_track_id(v.project);
-        const std::vector<std::string> ids = main ? core::track_clip_ids(v.project, *main) : std::vector<std::string>{};
+        const std::optional<std::string> main = core::main_track_id(project_of(v));
+        const std::vector<std::string> ids =
+            main ? core::track_clip_ids(project_of(v), *main) : std::vector<std::string>{};
         if (ids.empty() && s != "none") return refuse("There are no clips on the timeline yet.");
         std::optional<std::size_t> at;
-        if (v.selection.selected_clip) at = core::position_of_id(ids, *v.selection.selected_clip);
+        if (selection_of(v).selected_clip) at = core::position_of_id(ids, *selection_of(v).selected_clip);
         if (!at) {
-            const double t = v.playback.playhead;
+            const double t = playback_of(v).playhead;
             for (std::size_t i = 0; i < ids.size() && !at; ++i) {
-                const core::Clip& c = v.project.clips.at(ids[i]);
+                const core::Clip& c = project_of(v).clips.at(ids[i]);
                 if (c.start() <= t && t < c.start() + c.duration()) at = i;
             }
         }
@@ -242,17 +245,17 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         std::optional<double> place = n;
         if (!place)
             if (const std::vector<std::string> picked = selected_clip_ids(v); !picked.empty())
-                for (std::size_t i = 0; i < v.project.tracks.size(); ++i)
-                    if (v.project.tracks[i].id == v.project.clips.at(picked.front()).track_id())
+                for (std::size_t i = 0; i < project_of(v).tracks.size(); ++i)
+                    if (project_of(v).tracks[i].id == project_of(v).clips.at(picked.front()).track_id())
                         place = static_cast<double>(i + 1);
         if (!place) return refuse("Which track? For example “mute track 2” (counting from the top).");
         const std::size_t k = count_of(*place);
-        if (k == 0 || k > v.project.tracks.size())
-            return StepResult::refusal(v.project.tracks.size() == 1
+        if (k == 0 || k > project_of(v).tracks.size())
+            return StepResult::refusal(project_of(v).tracks.size() == 1
                                            ? std::string("There is only 1 track.")
-                                           : fmt::format("There are only {} tracks.", v.project.tracks.size()));
+                                           : fmt::format("There are only {} tracks.", project_of(v).tracks.size()));
         if (!core::is_one_of(core::ChatList::TrackActions, s)) return refuse("Tell me: mute, lock or hide.");
-        const std::string id = v.project.tracks[k - 1].id;
+        const std::string id = project_of(v).tracks[k - 1].id;
         edit_with_undo_track_flags(v, id, s);
         return StepResult::answer(plan);
     }
@@ -267,9 +270,9 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         else if (s == "4:5") format = core::FrameFormat::Feed;
         else if (s == "16:9") format = core::FrameFormat::Landscape;
         else return refuse("Tell me the shape: vertical (9:16), square (1:1) or widescreen (16:9).");
-        const core::JsonValue* undecided = v.project.extra.find("formatUndecided");
+        const core::JsonValue* undecided = project_of(v).extra.find("formatUndecided");
         const bool open = undecided != nullptr && undecided->if_bool() == true;
-        if (v.project.settings.aspect == *format && !open) return refuse("It already has that shape.");
+        if (project_of(v).settings.aspect == *format && !open) return refuse("It already has that shape.");
         set_frame_format(v, *format);
         return StepResult::answer(plan);
     }

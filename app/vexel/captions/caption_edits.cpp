@@ -5,7 +5,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
@@ -13,19 +13,19 @@
 namespace app {
 
 void find_chapters(Vexel& v) {
-    const std::vector<core::ChapterWord> words = core::chapter_words(v.project);
-    v.edit->chapters_copied = false;
-    v.edit->chapters_placed = false;
-    auto found = core::find_chapters(words, core::duration(v.project));
+    const std::vector<core::ChapterWord> words = core::chapter_words(project_of(v));
+    edit_of(v).chapters_copied = false;
+    edit_of(v).chapters_placed = false;
+    auto found = core::find_chapters(words, core::duration(project_of(v)));
     if (!found) {
-        v.edit->chapter_text.clear();
-        v.edit->chapter_note.reset();
-        v.edit->chapter_error = std::move(found.error());
+        edit_of(v).chapter_text.clear();
+        edit_of(v).chapter_note.reset();
+        edit_of(v).chapter_error = std::move(found.error());
         return;
     }
-    v.edit->chapter_text = core::chapter_list_text(found->marks);
-    v.edit->chapter_note = std::move(found->note);
-    v.edit->chapter_error.reset();
+    edit_of(v).chapter_text = core::chapter_list_text(found->marks);
+    edit_of(v).chapter_note = std::move(found->note);
+    edit_of(v).chapter_error.reset();
 }
 
 void apply_caption_style(Vexel& v, core::TextStyle style) {

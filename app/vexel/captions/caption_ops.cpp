@@ -19,7 +19,7 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"
@@ -30,6 +30,17 @@
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/lyrics.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -68,7 +79,7 @@ bool has_sound_to_hear(const core::Project& p) {
 }  // namespace
 
 std::string captions_srt(const Vexel& v) {
-    const core::FlatProject flat = core::flatten_compounds(v.project);
+    const core::FlatProject flat = core::flatten_compounds(project_of(v));
     std::vector<captions::SubtitleCue> cues;
     for (core::CaptionCue& c : core::subtitle_cues(*flat))
         cues.push_back(captions::SubtitleCue{c.start, c.end, std::move(c.text)});
@@ -76,7 +87,7 @@ std::string captions_srt(const Vexel& v) {
 }
 
 bool has_spoken_captions(const Vexel& v) {
-    for (const auto& [id, clip] : v.project.clips)
+    for (const auto& [id, clip] : project_of(v).clips)
         if (core::is_spoken_caption(clip)) return true;
     return false;
 }
@@ -99,19 +110,19 @@ std::string_view words_at_a_time_label(std::size_t choice) {
 }
 
 void make_captions_from_words(Vexel& v, bool already_in_edit) {
-    if (core::timeline_words(v.project).empty()) {
-        v.captions->caption_error = std::string(no_speech_text);
+    if (core::timeline_words(project_of(v)).empty()) {
+        captions_of(v).caption_error = std::string(no_speech_text);
         return;
     }
-    const std::size_t n = core::words_at_a_time(v.panels.caption_words_choice);
+    const std::size_t n = core::words_at_a_time(panels_of(v).caption_words_choice);
     std::size_t kept = 0;
-    if (already_in_edit) kept = core::build_caption_clips(v.project, n, true);
+    if (already_in_edit) kept = core::build_caption_clips(project_of(v), n, true);
     else edit_with_undo(v, [&](core::Project& p) { kept = core::build_caption_clips(p, n, true); });
-    v.captions->kept_captions = kept;
+    captions_of(v).kept_captions = kept;
 }
 
 void make_captions_from_words_beside(Vexel& v, std::function<void(Vexel&)> then) {
-    const std::size_t n = core::words_at_a_time(v.panels.caption_words_choice);
+    const std::size_t n = core::words_at_a_time(panels_of(v).caption_words_choice);
     edit_beside_with<std::optional<std::size_t>>(
         v,
         [n](core::Project& p) -> std::optional<std::size_t> {
@@ -119,8 +130,8 @@ void make_captions_from_words_beside(Vexel& v, std::function<void(Vexel&)> then)
             return core::build_caption_clips(p, n, true);
         },
         [then = std::move(then)](Vexel& x, std::optional<std::size_t> kept) {
-            if (kept) x.captions->kept_captions = *kept;
-            else x.captions->caption_error = std::string(no_speech_text);
+            if (kept) captions_of(x).kept_captions = *kept;
+            else captions_of(x).caption_error = std::string(no_speech_text);
             if (then) then(x);
         });
 }
@@ -137,16 +148,16 @@ struct CaptionsToMake {
 
 void make_captions(Vexel& v) {
     // The writer program's memory is wanted for listening.
-    if (v.writing->stop_serving) v.writing->stop_serving(v);
-    if (v.captions->listening.captions_wanted) return;  // already on their way, once listening ends
-    v.captions->model_to_download.reset();
+    if (writing_of(v).stop_serving) writing_of(v).stop_serving(v);
+    if (captions_of(v).listening.captions_wanted) return;  // already on their way, once listening ends
+    captions_of(v).model_to_download.reset();
     // What the button weighs walks the whole project, and the going of stale words places every word
     // again: on a large project both are made beside the window, and the button goes on once they land.
     work_beside(
-        v, [](const Vexel& window, Vexel& x) { x.captions->settings = window.captions->settings; },
+        v, [](const Vexel& window, Vexel& x) { captions_of(x).settings = captions_of(window).settings; },
         [](Vexel& x) {
             CaptionsToMake found;
-            if (!has_sound_to_hear(x.project) || !(core::duration(x.project) > 0.0)) {
+            if (!has_sound_to_hear(project_of(x)) || !(core::duration(project_of(x)) > 0.0)) {
                 found.nothing_to_hear = true;
                 return std::any(std::move(found));
             }
@@ -162,25 +173,25 @@ void make_captions(Vexel& v) {
         [](Vexel& x, std::any& result) {
             CaptionsToMake& found = std::any_cast<CaptionsToMake&>(result);
             if (found.nothing_to_hear) {
-                x.captions->caption_error = std::string(nothing_to_listen_text);
+                captions_of(x).caption_error = std::string(nothing_to_listen_text);
                 return;
             }
-            x.captions->caption_error.reset();
+            captions_of(x).caption_error.reset();
             if (found.unheard.empty()) {
                 edit_next(x, [](Vexel& y) {
                     make_captions_from_words_beside(y, [](Vexel& z) {
-                        if (z.captions->hooks.make_taken) z.captions->hooks.make_taken(z);
+                        if (captions_of(z).hooks.make_taken) captions_of(z).hooks.make_taken(z);
                     });
                 });
                 return;
             }
-            x.captions->listening.captions_wanted = true;
+            captions_of(x).listening.captions_wanted = true;
             start_transcript(x, std::move(found.unheard));
             if (!listening(x) && !download_question_open(x)) {
                 // Nothing started: the reason goes where the captions panel shows it.
-                x.captions->listening.captions_wanted = false;
-                x.captions->caption_error = x.captions->listening.message;
-            } else if (x.captions->hooks.make_taken) x.captions->hooks.make_taken(x);
+                captions_of(x).listening.captions_wanted = false;
+                captions_of(x).caption_error = captions_of(x).listening.message;
+            } else if (captions_of(x).hooks.make_taken) captions_of(x).hooks.make_taken(x);
         });
 }
 
@@ -210,17 +221,18 @@ void turn_captions_off(Vexel& v) {
 
 void save_captions_srt(Vexel& v) {
     std::string text = captions_srt(v);
-    if (!v.services.file_windows || !v.services.app) {
+    if (!services_of(v).file_windows || !services_of(v).app) {
         set_status_str(v, "The file window couldn't open (no window can show it).");
         return;
     }
     platform::NewPathOptions options;
     options.folder = export_save_folder();
-    options.suggested_name = v.project.name + ".srt";
+    options.suggested_name = project_of(v).name + ".srt";
     options.prompt = "Save captions";
-    auto answer = v.services.file_windows->ask_new_path(std::move(options));
-    v.services.app->foreground()
-        .spawn(srt_window_task(std::move(answer), v.services.self, *v.services.app, std::move(text)))
+    auto answer = services_of(v).file_windows->ask_new_path(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(srt_window_task(std::move(answer), services_of(v).self, *services_of(v).app, std::move(text)))
         .detach();
 }
 

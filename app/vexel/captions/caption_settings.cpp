@@ -9,7 +9,7 @@
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
@@ -88,14 +88,14 @@ std::optional<captions::SpeechModel> language_own_model(std::size_t language) {
 }
 
 captions::SpeechModel model_for_listening(const Vexel& v) {
-    const CaptionsSettings& s = v.captions->settings;
+    const CaptionsSettings& s = captions_of(v).settings;
     if (auto own = own_model(s.language); own && s.trained && obtainable(*own)) return *own;
     const auto index = std::min<std::size_t>(static_cast<std::size_t>(s.model), 2);
     return general_speech_models()[index];
 }
 
 std::string speech_model_label(const Vexel& v) {
-    const CaptionsSettings& s = v.captions->settings;
+    const CaptionsSettings& s = captions_of(v).settings;
     if (auto own = own_model(s.language); own && s.trained && obtainable(*own))
         return fmt::format("{} speech model", caption_languages[s.language].label);
     return "speech model";
@@ -103,7 +103,7 @@ std::string speech_model_label(const Vexel& v) {
 
 void set_caption_language(Vexel& v, std::size_t index) {
     if (index >= caption_languages.size()) return;
-    CaptionsSettings& s = v.captions->settings;
+    CaptionsSettings& s = captions_of(v).settings;
     s.language = index;
     if (index == 0) {
         s.trained = false;
@@ -118,17 +118,19 @@ void set_caption_language(Vexel& v, std::size_t index) {
 }
 
 void choose_trained_model(Vexel& v) {
-    v.captions->settings.trained = true;
+    captions_of(v).settings.trained = true;
     save_caption_settings(v);
 }
 
 void choose_general_model(Vexel& v, std::size_t index) {
     if (index > 2) return;
-    v.captions->settings.model = static_cast<SpeechModel>(index);
-    v.captions->settings.trained = false;
+    captions_of(v).settings.model = static_cast<SpeechModel>(index);
+    captions_of(v).settings.trained = false;
     save_caption_settings(v);
 }
 
-void save_caption_settings(Vexel& v) { (void)write_captions_settings(captions_settings_path(), v.captions->settings); }
+void save_caption_settings(Vexel& v) {
+    (void)write_captions_settings(captions_settings_path(), captions_of(v).settings);
+}
 
 }  // namespace app

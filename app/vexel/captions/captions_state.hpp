@@ -198,4 +198,8 @@ struct CaptionsState {
     ListeningHooks hooks;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] CaptionsState& captions_of(Vexel& v);
+[[nodiscard]] const CaptionsState& captions_of(const Vexel& v);
+
 }  // namespace app

@@ -9,7 +9,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"
@@ -22,6 +22,7 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
 #include "platform/credentials.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -44,7 +45,7 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
     auto receiving = gui::receive(rx);
     std::optional<std::optional<std::string>> key = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        AiAccountState& ai = v.writing->ai;
+        AiAccountState& ai = writing_of(v).ai;
         if (ai.key_reading != provider) return;
         ai.key_reading.reset();
         if (!ai.key_cache || ai.key_cache->first != provider)
@@ -55,7 +56,7 @@ gui::Task<void> ai_key_read_task(base::Receiver<std::optional<std::string>> rx, 
 }  // namespace chapters_ai
 
 std::vector<std::string> chapter_problems(const Vexel& v) {
-    const std::string_view text = v.edit->chapter_text;
+    const std::string_view text = edit_of(v).chapter_text;
     if (base::trim_white_space(text).empty()) return {};
     std::vector<std::string> problems;
     // A line that is not a time and a title would be left out of the markers without a word.
@@ -71,19 +72,19 @@ std::vector<std::string> chapter_problems(const Vexel& v) {
     }
     // Read on every draw of the chapters: the drawn project's index knows its end without walking its clips.
     const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
-    const double end = drawn ? drawn->duration() : core::duration(v.project);
+    const double end = drawn ? drawn->duration() : core::duration(project_of(v));
     for (std::string& p : core::check_chapters(core::parse_chapter_list(text), end)) problems.push_back(std::move(p));
     return problems;
 }
 
 std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     auto& cache = ai.key_cache;
     if (cache && cache->first == provider) return cache->second;
     const std::optional<std::filesystem::path> folder = data_dir();
     // A keychain may take up to its time limit to answer (or not answer at all): with a window it is
     // asked off the window's thread, and the key counts as not there until it answers.
-    if (!folder || v.services.app == nullptr || platform::credentials_in_memory()) {
+    if (!folder || services_of(v).app == nullptr || platform::credentials_in_memory()) {
         cache.emplace(provider, folder ? read_ai_key(*folder, provider) : std::nullopt);
         return cache->second;
     }
@@ -95,24 +96,25 @@ std::optional<std::string> cached_ai_key(Vexel& v, core::AiProvider provider) {
             return std::nullopt;
         }
         ai.key_reading = provider;
-        v.services.app->foreground()
-            .spawn(chapters_ai::ai_key_read_task(std::move(*rx), v.services.self, *v.services.app, provider))
+        services_of(v)
+            .app->foreground()
+            .spawn(chapters_ai::ai_key_read_task(std::move(*rx), services_of(v).self, *services_of(v).app, provider))
             .detach();
     }
     return std::nullopt;
 }
 
 void set_chapter_text(Vexel& v, std::string text) {
-    if (text == v.edit->chapter_text) return;
-    v.edit->chapter_text = std::move(text);
-    v.edit->chapters_copied = false;
-    v.edit->chapters_placed = false;
+    if (text == edit_of(v).chapter_text) return;
+    edit_of(v).chapter_text = std::move(text);
+    edit_of(v).chapters_copied = false;
+    edit_of(v).chapters_placed = false;
 }
 
-void mark_chapters_copied(Vexel& v) { v.edit->chapters_copied = true; }
+void mark_chapters_copied(Vexel& v) { edit_of(v).chapters_copied = true; }
 
 bool ai_account_ready(Vexel& v) {
-    auto& settings = v.writing->ai.settings;
+    auto& settings = writing_of(v).ai.settings;
     if (!settings) {
         const std::optional<std::filesystem::path> folder = data_dir();
         settings = folder ? read_ai_settings_file(*folder) : core::AiSettings{};
@@ -121,29 +123,35 @@ bool ai_account_ready(Vexel& v) {
 }
 
 void start_chapter_titles(Vexel& v) {
-    ChaptersUiState& ui = v.captions->chapters;
+    ChaptersUiState& ui = captions_of(v).chapters;
     if (ui.busy || !ai_account_ready(v)) return;
-    const core::AiProvider provider = *v.writing->ai.settings->provider;
-    const std::string model = *v.writing->ai.settings->model;
-    const std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit->chapter_text);
+    const core::AiProvider provider = *writing_of(v).ai.settings->provider;
+    const std::string model = *writing_of(v).ai.settings->model;
+    const std::vector<core::ChapterMark> marks = core::parse_chapter_list(edit_of(v).chapter_text);
     if (marks.size() < 3) return;  // the problem list already says why
     const std::optional<std::string> key = cached_ai_key(v, provider);
     if (!key || key->empty()) {
-        v.edit->chapter_error = fmt::format("Add your {} key in Write post first.", ai_display_name(provider));
+        edit_of(v).chapter_error = fmt::format("Add your {} key in Write post first.", ai_display_name(provider));
         return;
     }
-    const auto [system, user] = core::chapter_titles_prompt(core::chapter_texts(core::chapter_words(v.project), marks));
+    const auto [system, user] =
+        core::chapter_titles_prompt(core::chapter_texts(core::chapter_words(project_of(v)), marks));
     core::JsonObject fields;
     fields.set("system", system);
     fields.set("user", user);
     core::JsonValue request(std::move(fields));
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
     ui.busy = true;
-    v.edit->chapter_error.reset();
+    edit_of(v).chapter_error.reset();
     auto [tx, rx] = base::Channel<chapters_ai::TitlesResult>::bounded(1);
-    AiChaptersJob job{
-        provider, *key, model, std::move(request), std::move(tx), v.captions->ai_ask, v.captions->requests.stop_flag()};
-    auto thread = v.captions->requests.start("chapters-ai", [job = std::move(job)]() mutable {
+    AiChaptersJob job{provider,
+                      *key,
+                      model,
+                      std::move(request),
+                      std::move(tx),
+                      captions_of(v).ai_ask,
+                      captions_of(v).requests.stop_flag()};
+    auto thread = captions_of(v).requests.start("chapters-ai", [job = std::move(job)]() mutable {
         try {
             run_ai_chapters_job(std::move(job));
         } catch (...) {
@@ -154,33 +162,33 @@ void start_chapter_titles(Vexel& v) {
     if (!thread) {
         // The panel stays free for another try rather than waiting on a request that never ran.
         ui.busy = false;
-        v.edit->chapter_error = "Couldn't start writing the chapter titles: " + thread.error();
+        edit_of(v).chapter_error = "Couldn't start writing the chapter titles: " + thread.error();
         return;
     }
-    ui.task = v.services.app->foreground().spawn(
-        chapters_ai::chapter_titles_wait(std::move(rx), v.services.self, *v.services.app, marks.size()));
+    ui.task = services_of(v).app->foreground().spawn(
+        chapters_ai::chapter_titles_wait(std::move(rx), services_of(v).self, *services_of(v).app, marks.size()));
 }
 
 void finish_chapter_titles(Vexel& v, std::expected<std::string, std::string> result, std::size_t requested) {
-    v.captions->chapters.busy = false;
+    captions_of(v).chapters.busy = false;
     if (!result) {
-        v.edit->chapter_error = std::move(result.error());
+        edit_of(v).chapter_error = std::move(result.error());
         return;
     }
     apply_chapter_titles(v, *result, requested);
 }
 
 void apply_chapter_titles(Vexel& v, std::string_view answer, std::size_t requested) {
-    std::vector<core::ChapterMark> marks = core::parse_chapter_list(v.edit->chapter_text);
+    std::vector<core::ChapterMark> marks = core::parse_chapter_list(edit_of(v).chapter_text);
     const auto titles = core::parse_titles_answer(answer, requested);
     if (!titles || requested != marks.size()) {
-        v.edit->chapter_error = std::string(titles_kept_text);
+        edit_of(v).chapter_error = std::string(titles_kept_text);
         return;
     }
     for (std::size_t i = 0; i < marks.size(); ++i) marks[i].title = (*titles)[i];
-    v.edit->chapter_text = core::chapter_list_text(marks);
-    v.edit->chapters_copied = false;
-    v.edit->chapters_placed = false;
+    edit_of(v).chapter_text = core::chapter_list_text(marks);
+    edit_of(v).chapters_copied = false;
+    edit_of(v).chapters_placed = false;
 }
 
 }  // namespace app

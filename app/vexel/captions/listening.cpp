@@ -25,13 +25,23 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/task.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -111,10 +121,10 @@ void sort_by_start(std::vector<HeardWord>& words) {
 void set_transcript_details(Vexel& v, const std::string& asset_id, const ListenMessage& m) {
     const std::optional<std::string_view> language =
         m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
-    core::set_transcript(v.project, asset_id, language, m.model.id);
-    const auto range = v.captions->listening.listened_ranges.find(asset_id);
-    core::set_transcript_covers(v.project, asset_id,
-                                range == v.captions->listening.listened_ranges.end()
+    core::set_transcript(project_of(v), asset_id, language, m.model.id);
+    const auto range = captions_of(v).listening.listened_ranges.find(asset_id);
+    core::set_transcript_covers(project_of(v), asset_id,
+                                range == captions_of(v).listening.listened_ranges.end()
                                     ? std::nullopt
                                     : std::optional<std::pair<double, double>>(range->second));
 }
@@ -123,13 +133,13 @@ void set_transcript_details(Vexel& v, const std::string& asset_id, const ListenM
 void store_transcript(Vexel& v, const std::string& asset_id, std::span<const HeardWord> words, const ListenMessage& m) {
     const std::optional<std::string_view> language =
         m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
-    core::words_to_json(v.project, asset_id, words, language);
+    core::words_to_json(project_of(v), asset_id, words, language);
     set_transcript_details(v, asset_id, m);
 }
 
 // The job ends: no phase, no parts, the cancel flag let go. True when the flag had been set.
 bool end_job(Vexel& v, bool drop_heard) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     l.phase.reset();
     l.parts.reset();
     const bool cancelled = l.cancel && l.cancel->load();
@@ -141,8 +151,8 @@ bool end_job(Vexel& v, bool drop_heard) {
 
 void push_snapshot(Vexel& v, core::Project snapshot) {
     // Untrimmed: the next edit with undo trims the list back.
-    v.history->push_untrimmed(std::move(snapshot), v.project);
-    ++v.project_revision;
+    history_of(v).push_untrimmed(std::move(snapshot), project_of(v));
+    ++project_revision_of(v);
 }
 
 gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -154,7 +164,7 @@ gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Ve
         if (!message) {
             // The thread ended without its last word: the view must not stay in a phase for ever.
             (void)with_vexel(app, view, [&](Vexel& v) {
-                if (v.captions->listening.job != job || !v.captions->listening.phase) return;
+                if (captions_of(v).listening.job != job || !captions_of(v).listening.phase) return;
                 ListenMessage failed;
                 failed.body = ListenFailedMsg{"the listening ended without finishing"};
                 apply_listen_message(v, std::move(failed));
@@ -164,7 +174,7 @@ gui::Task<void> listen_task(base::Receiver<ListenMessage> rx, gui::WeakEntity<Ve
         const bool last = !std::holds_alternative<ListenPhaseMsg>(message->body) &&
                           !std::holds_alternative<ListenProgressMsg>(message->body);
         (void)with_vexel(app, view, [&](Vexel& v) {
-            current = v.captions->listening.job == job;
+            current = captions_of(v).listening.job == job;
             if (current) apply_listen_message(v, std::move(*message));
         });
         if (!current || last) co_return;
@@ -197,7 +207,7 @@ std::optional<SourceRange> listen_range(const core::Project& project, const std:
 }
 
 std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     SourceFacts facts(p);
     bool any_audible = false;
     for (const auto& [id, clip] : p.clips) {
@@ -225,15 +235,15 @@ std::vector<ListenItem> untranscribed_sources(const Vexel& v) {
     return items;
 }
 
-bool listening(const Vexel& v) { return v.captions->listening.phase.has_value(); }
+bool listening(const Vexel& v) { return captions_of(v).listening.phase.has_value(); }
 
 void start_transcript(Vexel& v) {
-    if (v.captions->listening.phase) return;  // one job at a time
+    if (captions_of(v).listening.phase) return;  // one job at a time
     start_transcript(v, untranscribed_sources(v));
 }
 
 void start_transcript(Vexel& v, std::vector<ListenItem> items) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     if (l.phase) return;  // one job at a time
     if (items.empty()) {
         l.message = std::string(nothing_to_listen_text);
@@ -246,7 +256,7 @@ void start_transcript(Vexel& v, std::vector<ListenItem> items) {
             v, present || l.downloads_agreed,
             PendingDownload{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::StartTranscript}))
         return;
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
     stop_playback(v);
     l.message.reset();
     auto [tx, rx] = base::Channel<ListenMessage>::unbounded();
@@ -256,7 +266,7 @@ void start_transcript(Vexel& v, std::vector<ListenItem> items) {
     l.listened_ranges.clear();
     for (const ListenItem& item : items)
         if (item.range) l.listened_ranges.emplace(item.asset_id, *item.range);
-    const std::size_t language_index = v.captions->settings.language;
+    const std::size_t language_index = captions_of(v).settings.language;
     std::optional<std::string> language;
     if (language_index > 0 && language_index < caption_languages.size())
         language = std::string(caption_languages[language_index].code);
@@ -270,7 +280,7 @@ void start_transcript(Vexel& v, std::vector<ListenItem> items) {
         l.message = "Couldn't start listening: " + thread.error();
         if (l.captions_wanted) {
             l.captions_wanted = false;
-            v.captions->caption_error = l.message;
+            captions_of(v).caption_error = l.message;
         }
         return;
     }
@@ -278,7 +288,10 @@ void start_transcript(Vexel& v, std::vector<ListenItem> items) {
     const std::uint64_t job = ++l.job;
     l.parts.reset();
     l.phase = ListenPhase{present ? ListenPhaseKind::GettingSound : ListenPhaseKind::GettingModel, 0.0};
-    v.services.app->foreground().spawn(listen_task(std::move(rx), v.services.self, *v.services.app, job)).detach();
+    services_of(v)
+        .app->foreground()
+        .spawn(listen_task(std::move(rx), services_of(v).self, *services_of(v).app, job))
+        .detach();
 }
 
 void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> tx, captions::SpeechModel model,
@@ -400,7 +413,7 @@ void transcript_job(std::vector<ListenItem> items, base::Sender<ListenMessage> t
 }
 
 void apply_listen_message(Vexel& v, ListenMessage m) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     if (auto* phase = std::get_if<ListenPhaseMsg>(&m.body)) {
         if (l.phase) l.phase = ListenPhase{phase->phase, phase->fraction};
         return;
@@ -409,7 +422,7 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         l.parts = ListenParts{progress->done, progress->total, progress->time_left};
         if (l.phase) l.phase = ListenPhase{ListenPhaseKind::Listening, progress->fraction};
         if (progress->words.empty()) return;
-        if (!l.snapshot) l.snapshot = v.project;
+        if (!l.snapshot) l.snapshot = project_of(v);
         std::vector<HeardWord>& list = l.heard_words[progress->asset_id];
         const std::size_t had = list.size();
         list.insert(list.end(), std::make_move_iterator(progress->words.begin()),
@@ -426,20 +439,21 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
         const std::optional<std::string_view> language =
             m.language ? std::optional<std::string_view>(*m.language) : std::nullopt;
         if (in_order && had > 0 &&
-            core::append_transcript_words(v.project, progress->asset_id, had, std::span(added, list.end()), language)) {
+            core::append_transcript_words(project_of(v), progress->asset_id, had, std::span(added, list.end()),
+                                          language)) {
             set_transcript_details(v, progress->asset_id, m);
         } else {
             store_transcript(v, progress->asset_id, list, m);
         }
         if (l.captions_wanted) make_captions_from_words(v, true);
-        ++v.project_revision;
+        ++project_revision_of(v);
         return;
     }
     if (auto* done = std::get_if<ListenDoneMsg>(&m.body)) {
         const bool cancelled = end_job(v, true);
         const bool any_word = std::ranges::any_of(done->results, [](const auto& r) { return !r.second.empty(); });
         if (!any_word) l.message = std::string(no_speech_text);
-        core::Project snapshot = l.snapshot ? std::move(*l.snapshot) : v.project;
+        core::Project snapshot = l.snapshot ? std::move(*l.snapshot) : project_of(v);
         l.snapshot.reset();
         for (auto& [asset_id, words] : done->results) {
             sort_by_start(words);
@@ -449,9 +463,9 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
             l.captions_wanted = false;
             make_captions_from_words(v, true);
         }
-        if (!(v.project == snapshot)) push_snapshot(v, std::move(snapshot));
+        if (!(project_of(v) == snapshot)) push_snapshot(v, std::move(snapshot));
         if (cancelled) set_status_str(v, stopped_done_text);
-        if (v.captions->hooks.heard) v.captions->hooks.heard(v, cancelled);
+        if (captions_of(v).hooks.heard) captions_of(v).hooks.heard(v, cancelled);
         return;
     }
     if (auto* ask = std::get_if<ListenNeedsLanguageMsg>(&m.body)) {
@@ -470,16 +484,16 @@ void apply_listen_message(Vexel& v, ListenMessage m) {
     const bool model_file = captions::model_file_at_fault(text);
     if (l.captions_wanted) {
         l.captions_wanted = false;
-        v.captions->caption_error = listen_failure_sentence(text);
-        if (model_file) v.captions->model_to_download = m.model;
+        captions_of(v).caption_error = listen_failure_sentence(text);
+        if (model_file) captions_of(v).model_to_download = m.model;
     }
     if (m.model.language && !model_file && contains_download(text, true) && text != "Download stopped.") {
-        v.captions->settings.model = SpeechModel::Turbo;
-        v.captions->settings.trained = false;
+        captions_of(v).settings.model = SpeechModel::Turbo;
+        captions_of(v).settings.trained = false;
         save_caption_settings(v);
-        const std::size_t index = std::min(v.captions->settings.language, caption_languages.size() - 1);
-        v.captions->model_to_download.reset();
-        v.captions->caption_error = fmt::format(
+        const std::size_t index = std::min(captions_of(v).settings.language, caption_languages.size() - 1);
+        captions_of(v).model_to_download.reset();
+        captions_of(v).caption_error = fmt::format(
             "Couldn't get the {} model, so Best accuracy is chosen instead. Press Make captions again to use it.",
             caption_languages[index].label);
     }
@@ -497,19 +511,19 @@ std::string listen_failure_sentence(std::string_view failure) {
 }
 
 void download_model_again(Vexel& v) {
-    const std::optional<captions::SpeechModel> model = std::exchange(v.captions->model_to_download, std::nullopt);
+    const std::optional<captions::SpeechModel> model = std::exchange(captions_of(v).model_to_download, std::nullopt);
     if (!model || listening(v)) return;
     // The file the engine refused is no model: without it, listening fetches a checked copy.
     std::error_code ec;
     fs::remove(captions::models_dir_join(models_dir(), *model), ec);
     // Pressing Download is the person's yes to the download.
-    v.captions->listening.downloads_agreed = true;
-    v.captions->listening.message.reset();
+    captions_of(v).listening.downloads_agreed = true;
+    captions_of(v).listening.message.reset();
     make_captions(v);
 }
 
 void stop_listening(Vexel& v) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     if (!l.phase) return;
     if (l.cancel) l.cancel->store(true);
     (void)end_job(v, true);
@@ -517,7 +531,7 @@ void stop_listening(Vexel& v) {
     if (l.snapshot) {
         core::Project snapshot = std::move(*l.snapshot);
         l.snapshot.reset();
-        if (!(v.project == snapshot)) {
+        if (!(project_of(v) == snapshot)) {
             push_snapshot(v, std::move(snapshot));
             message = stopped_kept_text;
         }
@@ -528,7 +542,7 @@ void stop_listening(Vexel& v) {
 }
 
 void answer_language_question(Vexel& v, const std::string& code) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     if (!l.language_question) return;
     l.language_question.reset();
     l.detected_languages.clear();
@@ -542,7 +556,7 @@ void answer_language_question(Vexel& v, const std::string& code) {
 }
 
 void dismiss_language_question(Vexel& v) {
-    ListeningState& l = v.captions->listening;
+    ListeningState& l = captions_of(v).listening;
     if (!l.language_question) return;
     l.language_question.reset();
     l.detected_languages.clear();
@@ -553,22 +567,22 @@ void dismiss_language_question(Vexel& v) {
 void end_waiting_flows(Vexel& v, std::string_view message) { end_waiting(v, message, WaitEnd::Ended); }
 
 void end_waiting(Vexel& v, std::string_view why, WaitEnd how) {
-    if (v.captions->hooks.waiting_ended) v.captions->hooks.waiting_ended(v, why, how);
+    if (captions_of(v).hooks.waiting_ended) captions_of(v).hooks.waiting_ended(v, why, how);
 }
 
 void listening_download_refused(Vexel& v, const PendingDownload& pending) {
     const std::string why =
         fmt::format("Not started: it needs the {} ({}) first.", pending.kind, download_size_text(pending.size_mb));
     // Captions waiting for these words would otherwise appear with some later listening.
-    if (std::exchange(v.captions->listening.captions_wanted, false)) v.captions->caption_error = why;
-    v.captions->listening.message = why;
+    if (std::exchange(captions_of(v).listening.captions_wanted, false)) captions_of(v).caption_error = why;
+    captions_of(v).listening.message = why;
     end_waiting(v, why, WaitEnd::Refused);
 }
 
 DownloadFollowUp listening_download_follow_up() {
     return {
         [](Vexel& v, const PendingDownload&) {
-            v.captions->listening.downloads_agreed = true;
+            captions_of(v).listening.downloads_agreed = true;
             start_transcript(v);
         },
         listening_download_refused,
@@ -587,7 +601,7 @@ std::string listening_progress_text(const ListenPhase& phase) {
 }
 
 std::string listening_status_text(const Vexel& v) {
-    const std::optional<ListenParts>& parts = v.captions->listening.parts;
+    const std::optional<ListenParts>& parts = captions_of(v).listening.parts;
     if (!parts || parts->total <= 1) return "Listening…";
     std::string suffix;
     if (parts->time_left) {
@@ -602,7 +616,7 @@ std::string listening_status_text(const Vexel& v) {
 BusySource listening_busy_source() {
     return {
         [](const Vexel& v) -> std::optional<BusyJob> {
-            if (const std::optional<ListenPhase>& phase = v.captions->listening.phase)
+            if (const std::optional<ListenPhase>& phase = captions_of(v).listening.phase)
                 return BusyJob{listening_busy_kind, listening_progress_text(*phase)};
             return std::nullopt;
         },
@@ -611,9 +625,9 @@ BusySource listening_busy_source() {
             if (!listening(v)) return false;
             // What was heard stays, as one undo step, and a Short waiting for the words ends; both
             // say so themselves. Only a stop that kept nothing and ended nothing is "nothing changed".
-            const ListeningState& l = v.captions->listening;
-            const bool kept = l.snapshot && !(v.project == *l.snapshot);
-            const bool waited = v.captions->hooks.awaited && v.captions->hooks.awaited(v);
+            const ListeningState& l = captions_of(v).listening;
+            const bool kept = l.snapshot && !(project_of(v) == *l.snapshot);
+            const bool waited = captions_of(v).hooks.awaited && captions_of(v).hooks.awaited(v);
             stop_listening(v);
             return kept || waited;
         },

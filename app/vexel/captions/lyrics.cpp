@@ -12,18 +12,20 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 namespace lyrics_detail {
 
 void stop_playing(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) stop_playback(v);
+    playback_of(v).playback_rate = 1.0;
+    if (playback_of(v).playing) stop_playback(v);
 }
 
 bool any_lyrics(const core::Project& p) {
@@ -37,7 +39,7 @@ bool any_lyrics(const core::Project& p) {
 
 std::vector<std::string> lyric_lines(const Vexel& v) {
     std::vector<std::string> out;
-    std::string_view text = v.captions->lyrics.text;
+    std::string_view text = captions_of(v).lyrics.text;
     for (;;) {
         const std::size_t nl = text.find('\n');
         const std::string_view trimmed = base::trim_white_space(text.substr(0, nl));
@@ -49,7 +51,7 @@ std::vector<std::string> lyric_lines(const Vexel& v) {
 }
 
 std::pair<double, double> song_span(const Vexel& v) {
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     const auto asset_kind = [&](const core::Clip& clip) -> std::optional<core::AssetKind> {
         const auto* m = clip.get_if<core::MediaClip>();
         const auto asset = m == nullptr ? p.assets.end() : p.assets.find(m->asset_id);
@@ -57,8 +59,8 @@ std::pair<double, double> song_span(const Vexel& v) {
         return asset->second.kind;
     };
     // The selected media clip is the song, unless it shows a picture.
-    if (v.selection.selected_clip) {
-        const auto it = p.clips.find(*v.selection.selected_clip);
+    if (selection_of(v).selected_clip) {
+        const auto it = p.clips.find(*selection_of(v).selected_clip);
         if (it != p.clips.end() && it->second.is<core::MediaClip>() && asset_kind(it->second) != core::AssetKind::Image)
             return {it->second.start(), it->second.start() + it->second.duration()};
     }
@@ -76,14 +78,14 @@ core::TextStyle lyric_style(const Vexel& v) {
     const std::vector<core::CaptionStylePreset> catalogue = caption_style_choices(current_brand_kit(v));
     core::TextStyle style;
     if (!catalogue.empty())
-        style = catalogue[v.captions->lyrics.style < catalogue.size() ? v.captions->lyrics.style : 0].style;
-    if (v.captions->lyrics.anim_in) style.anim_in = *v.captions->lyrics.anim_in;
-    if (v.captions->lyrics.anim_out) style.anim_out = *v.captions->lyrics.anim_out;
+        style = catalogue[captions_of(v).lyrics.style < catalogue.size() ? captions_of(v).lyrics.style : 0].style;
+    if (captions_of(v).lyrics.anim_in) style.anim_in = *captions_of(v).lyrics.anim_in;
+    if (captions_of(v).lyrics.anim_out) style.anim_out = *captions_of(v).lyrics.anim_out;
     return style;
 }
 
 std::pair<core::JsonValue, double> lyric_caption_style(const Vexel& v) {
-    return {lyric_style(v).to_value(), lyric_places[std::min<std::size_t>(v.captions->lyrics.place, 2)].y};
+    return {lyric_style(v).to_value(), lyric_places[std::min<std::size_t>(captions_of(v).lyrics.place, 2)].y};
 }
 
 void apply_lyric_lines(Vexel& v, const std::vector<core::LyricLine>& lines) {
@@ -123,7 +125,7 @@ void begin_lyrics_timing(Vexel& v) {
         set_status_str(v, "Add the song to the timeline first.");
         return;
     }
-    LyricsState& l = v.captions->lyrics;
+    LyricsState& l = captions_of(v).lyrics;
     l.song_start = start;
     l.song_end = end;
     l.taps.emplace();
@@ -133,16 +135,16 @@ void begin_lyrics_timing(Vexel& v) {
 }
 
 void tap_lyric_line(Vexel& v) {
-    LyricsState& l = v.captions->lyrics;
+    LyricsState& l = captions_of(v).lyrics;
     const std::vector<std::string> lines = lyric_lines(v);
-    if (!v.playback.playing) {
+    if (!playback_of(v).playing) {
         l.taps.reset();
         set_status_str(v,
                        "The song stopped, so the timing was cancelled. Start again with \u201cTap to time it\u201d.");
         return;
     }
     if (!l.taps) return;
-    l.taps->push_back(v.playback.playhead);
+    l.taps->push_back(playback_of(v).playhead);
     if (l.taps->size() < lines.size()) return;
     const std::vector<double> taps = std::move(*l.taps);
     l.taps.reset();
@@ -151,40 +153,40 @@ void tap_lyric_line(Vexel& v) {
 }
 
 void cancel_lyrics_timing(Vexel& v) {
-    v.captions->lyrics.taps.reset();
+    captions_of(v).lyrics.taps.reset();
     lyrics_detail::stop_playing(v);
 }
 
 void restyle_lyric_captions(Vexel& v) {
-    if (!lyrics_detail::any_lyrics(v.project)) return;
+    if (!lyrics_detail::any_lyrics(project_of(v))) return;
     const auto [style, y] = lyric_caption_style(v);
     edit_with_undo(v, [&](core::Project& p) { core::restyle_lyrics(p, style, y); });
 }
 
 void set_lyrics_look(Vexel& v, std::size_t style) {
-    v.captions->lyrics.style = style;
+    captions_of(v).lyrics.style = style;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_place(Vexel& v, std::size_t place) {
-    v.captions->lyrics.place = std::min<std::size_t>(place, 2);
+    captions_of(v).lyrics.place = std::min<std::size_t>(place, 2);
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_motion(Vexel& v, std::size_t row) {
     if (row >= lyric_motions.size()) return;
-    v.captions->lyrics.anim_in = lyric_motions[row].in;
-    v.captions->lyrics.anim_out = lyric_motions[row].out;
+    captions_of(v).lyrics.anim_in = lyric_motions[row].in;
+    captions_of(v).lyrics.anim_out = lyric_motions[row].out;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_anim_in(Vexel& v, core::Anim anim) {
-    v.captions->lyrics.anim_in = anim;
+    captions_of(v).lyrics.anim_in = anim;
     restyle_lyric_captions(v);
 }
 
 void set_lyrics_anim_out(Vexel& v, core::Anim anim) {
-    v.captions->lyrics.anim_out = anim;
+    captions_of(v).lyrics.anim_out = anim;
     restyle_lyric_captions(v);
 }
 

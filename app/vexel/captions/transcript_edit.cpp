@@ -23,11 +23,23 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -163,40 +175,42 @@ WordsCut cut_words(core::Project& p, const Waveforms& waveforms, std::size_t lo,
 }
 
 void stop_playing(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) stop_playback(v);
+    playback_of(v).playback_rate = 1.0;
+    if (playback_of(v).playing) stop_playback(v);
 }
 
 }  // namespace wordcut
 
-std::vector<float> timeline_loudness(const Vexel& v) { return wordcut::loudness(v.project, v.timeline->waveforms); }
+std::vector<float> timeline_loudness(const Vexel& v) {
+    return wordcut::loudness(project_of(v), timeline_of(v).waveforms);
+}
 
 std::vector<std::pair<double, double>> snap_cuts_to_quiet(const Vexel& v,
                                                           std::vector<std::pair<double, double>> ranges) {
-    return wordcut::snap_to_quiet(v.project, v.timeline->waveforms, std::move(ranges));
+    return wordcut::snap_to_quiet(project_of(v), timeline_of(v).waveforms, std::move(ranges));
 }
 
 bool word_selection_valid(const Vexel& v) {
-    return v.edit->word_selection && v.edit->word_selection->revision == v.project_revision;
+    return edit_of(v).word_selection && edit_of(v).word_selection->revision == project_revision_of(v);
 }
 
 void press_word(Vexel& v, std::size_t index, bool shift) {
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    const std::vector<core::TimelineWord> words = core::timeline_words(project_of(v));
     if (index >= words.size()) return;
-    const std::size_t anchor = shift && word_selection_valid(v) ? v.edit->word_selection->first : index;
-    v.edit->word_selection = WordSelection{anchor, index, v.project_revision};
-    v.captions->drawer.dragging_words = true;
+    const std::size_t anchor = shift && word_selection_valid(v) ? edit_of(v).word_selection->first : index;
+    edit_of(v).word_selection = WordSelection{anchor, index, project_revision_of(v)};
+    captions_of(v).drawer.dragging_words = true;
     wordcut::stop_playing(v);
     (void)seek_to(v, words[index].start);
 }
 
 void drag_over_word(Vexel& v, std::size_t index) {
-    if (!v.captions->drawer.dragging_words || !v.edit->word_selection) return;
-    v.edit->word_selection->last = index;
-    v.edit->word_selection->revision = v.project_revision;
+    if (!captions_of(v).drawer.dragging_words || !edit_of(v).word_selection) return;
+    edit_of(v).word_selection->last = index;
+    edit_of(v).word_selection->revision = project_revision_of(v);
 }
 
-void release_words(Vexel& v) { v.captions->drawer.dragging_words = false; }
+void release_words(Vexel& v) { captions_of(v).drawer.dragging_words = false; }
 
 namespace {
 
@@ -205,20 +219,20 @@ namespace {
 // once it has landed. With `tell`, the seconds cut are said.
 std::pair<double, double> cut_words(Vexel& v, bool tell) {
     if (!word_selection_valid(v)) return {0.0, 0.0};
-    const std::size_t lo = std::min(v.edit->word_selection->first, v.edit->word_selection->last);
-    const std::size_t hi = std::max(v.edit->word_selection->first, v.edit->word_selection->last);
-    v.edit->selected_gap.reset();
+    const std::size_t lo = std::min(edit_of(v).word_selection->first, edit_of(v).word_selection->last);
+    const std::size_t hi = std::max(edit_of(v).word_selection->first, edit_of(v).word_selection->last);
+    edit_of(v).selected_gap.reset();
     auto made = std::make_shared<double>(0.0);
     edit_beside_with<wordcut::WordsCut>(
         v,
-        [lo, hi, waveforms = v.timeline->waveforms](core::Project& p) {
+        [lo, hi, waveforms = timeline_of(v).waveforms](core::Project& p) {
             return wordcut::cut_words(p, waveforms, lo, hi);
         },
         [made, tell](Vexel& x, wordcut::WordsCut& c) {
             if (c.locked) set_status_str(x, locked_track_notice);
             if (!c.cut) return;
             prune_selection(x);
-            x.edit->word_selection.reset();
+            edit_of(x).word_selection.reset();
             (void)seek_to(x, c.at);
             *made = c.removed;
             if (tell && c.removed > 0.0) set_status(x, fmt::format("Cut {:.1f}s. Ctrl+Z to undo.", c.removed));
@@ -244,12 +258,12 @@ void bleep_words_clicked(Vexel& v) {
 }
 
 void delete_key_pressed(Vexel& v) {
-    if (v.panels.panel == "words" && word_selection_valid(v)) {
+    if (panels_of(v).panel == "words" && word_selection_valid(v)) {
         (void)cut_selected_words(v);
         return;
     }
-    if (const std::optional<SelectedGap> gap = v.edit->selected_gap) {
-        v.edit->selected_gap.reset();
+    if (const std::optional<SelectedGap> gap = edit_of(v).selected_gap) {
+        edit_of(v).selected_gap.reset();
         edit_with_undo_close_gap(v, gap->track_id, gap->start, gap->end);
         return;
     }
@@ -267,9 +281,9 @@ void ripple_delete_pressed(Vexel& v) {
 void open_review(Vexel& v, ReviewKind kind) {
     CutReview review;
     review.kind = kind;
-    review.revision = v.project_revision;
+    review.revision = project_revision_of(v);
     if (kind == ReviewKind::Fillers) {
-        const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+        const std::vector<core::TimelineWord> words = core::timeline_words(project_of(v));
         const std::vector<core::FillerHit> hits = core::find_filler_words(words);
         std::vector<std::pair<double, double>> ranges;
         ranges.reserve(hits.size());
@@ -279,20 +293,20 @@ void open_review(Vexel& v, ReviewKind kind) {
             review.entries.push_back(
                 {"\u201c" + hits[i].text + "\u201d", ranges[i].first, ranges[i].second, !hits[i].optional});
     } else {
-        for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), v.captions->drawer.pause_length))
+        for (const auto& [s, e] : wordcut::silences(timeline_loudness(v), captions_of(v).drawer.pause_length))
             review.entries.push_back({fmt::format("{:.1f} s pause", e - s), s, e, true});
     }
-    v.edit->cut_review = std::move(review);
+    edit_of(v).cut_review = std::move(review);
 }
 
 void toggle_review_tick(Vexel& v, std::size_t index) {
-    if (!v.edit->cut_review || index >= v.edit->cut_review->entries.size()) return;
-    bool& chosen = v.edit->cut_review->entries[index].chosen;
+    if (!edit_of(v).cut_review || index >= edit_of(v).cut_review->entries.size()) return;
+    bool& chosen = edit_of(v).cut_review->entries[index].chosen;
     chosen = !chosen;
 }
 
 void set_pause_length(Vexel& v, std::size_t index) {
-    v.captions->drawer.pause_length = std::min<std::size_t>(index, review_pauses.size() - 1);
+    captions_of(v).drawer.pause_length = std::min<std::size_t>(index, review_pauses.size() - 1);
     open_review(v, ReviewKind::Pauses);
 }
 
@@ -305,20 +319,22 @@ void apply_review(Vexel& v) {
     });
 }
 
-void cancel_review(Vexel& v) { v.edit->cut_review.reset(); }
+void cancel_review(Vexel& v) { edit_of(v).cut_review.reset(); }
 
-bool review_current(const Vexel& v) { return v.edit->cut_review && v.edit->cut_review->revision == v.project_revision; }
+bool review_current(const Vexel& v) {
+    return edit_of(v).cut_review && edit_of(v).cut_review->revision == project_revision_of(v);
+}
 
 void play_review_item(Vexel& v, std::size_t index) {
-    if (!review_current(v) || index >= v.edit->cut_review->entries.size()) return;
-    const bool was_playing = v.playback.playing;
-    (void)seek_to(v, std::max(v.edit->cut_review->entries[index].start - 1.0, 0.0));
+    if (!review_current(v) || index >= edit_of(v).cut_review->entries.size()) return;
+    const bool was_playing = playback_of(v).playing;
+    (void)seek_to(v, std::max(edit_of(v).cut_review->entries[index].start - 1.0, 0.0));
     if (was_playing) wordcut::stop_playing(v);
     else start_playback(v, 1.0);
 }
 
 std::vector<std::string> stale_transcript_assets(const Vexel& v) {
-    const CaptionsSettings& s = v.captions->settings;
+    const CaptionsSettings& s = captions_of(v).settings;
     const std::size_t language = std::min(s.language, caption_languages.size() - 1);
     const std::string chosen_language = language == 0 ? "detect" : std::string(caption_languages[language].code);
     std::string chosen_model;
@@ -327,7 +343,7 @@ std::vector<std::string> stale_transcript_assets(const Vexel& v) {
     }
     if (chosen_model.empty())
         chosen_model = general_speech_models()[std::min<std::size_t>(static_cast<std::size_t>(s.model), 2)].id;
-    const core::Project& p = v.project;
+    const core::Project& p = project_of(v);
     const auto audible = [&](const core::MediaClip& m) {
         const core::Track* t = p.track_by_id(m.track_id);
         return !m.audio_muted && m.volume > 0.0 && t != nullptr && !t->muted;
@@ -365,13 +381,13 @@ std::vector<std::string> stale_transcript_assets(const Vexel& v) {
 }
 
 std::pair<std::size_t, double> pause_count(Vexel& v) {
-    auto& cache = v.captions->drawer.pause_count;
-    if (cache && cache->revision == v.project_revision && cache->pause_length == v.captions->drawer.pause_length)
+    auto& cache = captions_of(v).drawer.pause_count;
+    if (cache && cache->revision == project_revision_of(v) && cache->pause_length == captions_of(v).drawer.pause_length)
         return {cache->count, cache->total};
-    const auto found = wordcut::silences(timeline_loudness(v), v.captions->drawer.pause_length);
+    const auto found = wordcut::silences(timeline_loudness(v), captions_of(v).drawer.pause_length);
     double total = 0.0;
     for (const auto& [s, e] : found) total += e - s;
-    cache = PauseCount{v.project_revision, v.captions->drawer.pause_length, found.size(), total};
+    cache = PauseCount{project_revision_of(v), captions_of(v).drawer.pause_length, found.size(), total};
     return {found.size(), total};
 }
 

@@ -15,11 +15,12 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -55,7 +56,7 @@ gui::Task<void> await_translation(base::Receiver<Answer> rx, gui::WeakEntity<Vex
 
 std::vector<std::pair<std::string, std::string>> spoken_caption_texts(const Vexel& v) {
     std::vector<std::pair<double, std::pair<std::string, std::string>>> found;
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (!clip.is<core::CaptionClip>() || !core::is_spoken_caption(clip)) continue;
         found.push_back({clip.start(), {id, core::display_text(clip).value_or("")}});
     }
@@ -94,7 +95,7 @@ std::vector<core::CaptionWord> spread_translated_words(std::string_view text, do
 }
 
 void start_translation(Vexel& v, std::size_t target) {
-    if (target >= translate_targets.size() || v.captions->translation.running) return;
+    if (target >= translate_targets.size() || captions_of(v).translation.running) return;
     const auto items = spoken_caption_texts(v);
     if (items.empty()) {
         set_status_str(v, "Make captions first, then translate them.");
@@ -106,14 +107,14 @@ void start_translation(Vexel& v, std::size_t target) {
                        "post, then come back here.");
         return;
     }
-    const core::AiProvider provider = *v.writing->ai.settings->provider;
+    const core::AiProvider provider = *writing_of(v).ai.settings->provider;
     const std::optional<std::string> key = cached_ai_key(v, provider);
     if (!key || key->empty()) {
         set_status(v, fmt::format("Add your {} key first (under Write the post), then come back here.",
                                   ai_display_name(provider)));
         return;
     }
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
     std::vector<std::string> texts;
     for (const auto& item : items) texts.push_back(item.second);
     auto [tx, rx] = base::Channel<translate_detail::Answer>::bounded(1);
@@ -121,11 +122,11 @@ void start_translation(Vexel& v, std::size_t target) {
                          std::string(translate_targets[target].request_name),
                          provider,
                          *key,
-                         *v.writing->ai.settings->model,
+                         *writing_of(v).ai.settings->model,
                          std::move(tx),
-                         v.captions->ai_ask,
-                         v.captions->requests.stop_flag()};
-    auto thread = v.captions->requests.start("translate-captions", [job = std::move(job)]() mutable {
+                         captions_of(v).ai_ask,
+                         captions_of(v).requests.stop_flag()};
+    auto thread = captions_of(v).requests.start("translate-captions", [job = std::move(job)]() mutable {
         try {
             run_ai_translation_job(std::move(job));
         } catch (...) {
@@ -137,18 +138,18 @@ void start_translation(Vexel& v, std::size_t target) {
         set_status(v, "Couldn't translate: " + thread.error());
         return;
     }
-    TranslationState& t = v.captions->translation;
+    TranslationState& t = captions_of(v).translation;
     t.running = true;
     t.target = target;
     const std::string shown(translate_targets[target].shown);
-    t.task = v.services.app->foreground().spawn(translate_detail::await_translation(
-        std::move(rx), v.services.self, *v.services.app, std::move(texts), shown, t.time_limit));
+    t.task = services_of(v).app->foreground().spawn(translate_detail::await_translation(
+        std::move(rx), services_of(v).self, *services_of(v).app, std::move(texts), shown, t.time_limit));
     set_status(v, fmt::format("Translating the captions to {}\u2026", shown));
 }
 
 void finish_translation(Vexel& v, std::expected<std::vector<std::string>, std::string> answer,
                         const std::vector<std::string>& sent, std::string_view shown) {
-    v.captions->translation.running = false;
+    captions_of(v).translation.running = false;
     if (!answer) {
         set_status(v, std::move(answer.error()));
         return;
@@ -168,8 +169,8 @@ void finish_translation(Vexel& v, std::expected<std::vector<std::string>, std::s
 bool apply_translation(Vexel& v, const std::vector<std::string>& ids, const std::vector<std::string>& texts) {
     if (ids.size() != texts.size()) return false;
     for (const std::string& id : ids) {
-        const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end() || !it->second.is<core::CaptionClip>()) return false;
+        const auto it = project_of(v).clips.find(id);
+        if (it == project_of(v).clips.end() || !it->second.is<core::CaptionClip>()) return false;
     }
     edit_with_undo(v, [&](core::Project& p) {
         for (std::size_t i = 0; i < ids.size(); ++i) {

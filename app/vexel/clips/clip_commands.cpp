@@ -13,7 +13,7 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
@@ -23,6 +23,9 @@
 #include "core/ops/links.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/reverse.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -41,8 +44,8 @@ const core::Asset* find_asset(const core::Project& p, const std::string& id) {
 // After an edit: the locked-track sentence when one of `ids` still names a clip on a locked track.
 void note_locked(Vexel& v, std::span<const std::string> ids) {
     for (const std::string& id : ids) {
-        if (v.project.clips.contains(id) && core::clip_is_locked(v.project, id)) {
-            v.edit->pending_notice = std::string(locked_track_notice);
+        if (project_of(v).clips.contains(id) && core::clip_is_locked(project_of(v), id)) {
+            edit_of(v).pending_notice = std::string(locked_track_notice);
             return;
         }
     }
@@ -69,7 +72,7 @@ bool delete_selected_zoom(Vexel& v) {
     const std::string zoom_id = sel->second.id;
     edit_with_undo(v, [&](core::Project& p) { (void)core::remove_focus_zooms(p, clip_id, zoom_id); });
     // Also on a locked track: the zoom was what Delete meant, so no clip goes instead.
-    v.selection.selected_zoom.reset();
+    selection_of(v).selected_zoom.reset();
     return true;
 }
 
@@ -122,13 +125,13 @@ void delete_selection(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     // The clip whose removal pulls a later clip of its track up, when the magnet will close gaps.
     std::optional<std::string> closing;
-    if (core::magnet_on(v.project)) {
+    if (core::magnet_on(project_of(v))) {
         for (const std::string& id : ids) {
-            const core::Clip& c = v.project.clips.at(id);
-            const core::Track* t = core::find_track(v.project, c.track_id());
+            const core::Clip& c = project_of(v).clips.at(id);
+            const core::Track* t = core::find_track(project_of(v), c.track_id());
             if (t == nullptr || t->kind == core::TrackKind::Text) continue;
             const double end = c.start() + c.duration() - 1e-6;
-            for (const auto& [other_id, d] : v.project.clips) {
+            for (const auto& [other_id, d] : project_of(v).clips) {
                 if (d.track_id() != c.track_id() || std::find(ids.begin(), ids.end(), other_id) != ids.end()) continue;
                 if (d.start() >= end) {
                     closing = id;
@@ -140,8 +143,8 @@ void delete_selection(Vexel& v) {
     }
     delete_selected_then(v, true, [closing](Vexel& x) {
         // Only a gap that really closed is explained: a removed zoom region or a locked clip closed none.
-        if (closing && !x.project.clips.contains(*closing) && !x.clip_commands.gap_notice_shown) {
-            x.clip_commands.gap_notice_shown = true;
+        if (closing && !project_of(x).clips.contains(*closing) && !clip_commands_of(x).gap_notice_shown) {
+            clip_commands_of(x).gap_notice_shown = true;
             set_status_str(x, gap_closed_notice);
         }
     });
@@ -152,7 +155,7 @@ void delete_selection(Vexel& v) {
 void nudge_selected_clips(Vexel& v, int frames) {
     auto selected = std::make_shared<const std::vector<std::string>>(selected_clip_ids(v));
     if (selected->empty() || frames == 0) return;
-    const double step = ccd::frame_step(v.project, frames);
+    const double step = ccd::frame_step(project_of(v), frames);
     edit_beside(
         v,
         [shared = selected, frames, step](core::Project& p) {
@@ -180,27 +183,27 @@ void nudge_selected_clips(Vexel& v, int frames) {
 }
 
 void slip_selected_clip(Vexel& v, int frames) {
-    const auto& primary = v.selection.selected_clip;
-    if (!primary || !v.project.clips.contains(*primary) || frames == 0) return;
+    const auto& primary = selection_of(v).selected_clip;
+    if (!primary || !project_of(v).clips.contains(*primary) || frames == 0) return;
     const std::string id = *primary;
-    const double step = ccd::frame_step(v.project, frames);
+    const double step = ccd::frame_step(project_of(v), frames);
     edit_beside(
         v, [id, step](core::Project& p) { (void)core::slip_clip(p, id, step); },
         [id](Vexel& x) { ccd::note_locked(x, std::span(&id, 1)); });
 }
 
 bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!std::isfinite(t)) return false;
     std::optional<std::string> target;
-    const auto& primary = v.selection.selected_clip;
+    const auto& primary = selection_of(v).selected_clip;
     if (primary) {
-        const core::Clip* c = ccd::find_clip(v.project, *primary);
+        const core::Clip* c = ccd::find_clip(project_of(v), *primary);
         if (c != nullptr && ccd::strictly_contains(*c, t)) target = *primary;
     }
     if (!target) {
-        const std::optional<std::string> main = core::main_track_id(v.project);
-        for (const auto& [id, c] : v.project.clips) {
+        const std::optional<std::string> main = core::main_track_id(project_of(v));
+        for (const auto& [id, c] : project_of(v).clips) {
             if (!c.is<core::MediaClip>() || !ccd::strictly_contains(c, t)) continue;
             const bool on_main = main && c.track_id() == *main;
             // Main-track clips first, then ascending id (the map's order).
@@ -216,10 +219,10 @@ bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
         v, [id = *target, side, t](core::Project& p) { (void)core::trim_edge(p, id, side, t); },
         [id = *target, side](Vexel& x) {
             if (side == core::TrimEdge::Start) {
-                if (const core::Clip* c = ccd::find_clip(x.project, id)) (void)seek_to(x, c->start());
+                if (const core::Clip* c = ccd::find_clip(project_of(x), id)) (void)seek_to(x, c->start());
             }
-            std::erase(x.selection.also_selected, id);
-            x.selection.selected_clip = id;
+            std::erase(selection_of(x).also_selected, id);
+            selection_of(x).selected_clip = id;
         });
     return true;
 }
@@ -246,7 +249,7 @@ void ungroup_selected_clips(Vexel& v) {
 
 bool selection_has_links(const Vexel& v) {
     return std::ranges::any_of(selected_clip_ids(v),
-                               [&](const std::string& id) { return v.project.clips.at(id).link_id().has_value(); });
+                               [&](const std::string& id) { return project_of(v).clips.at(id).link_id().has_value(); });
 }
 
 // ----- reverse, sound, freeze -----
@@ -275,21 +278,21 @@ bool split_selected_audio(Vexel& v) {
 
 bool can_split_audio(const Vexel& v) {
     return std::ranges::any_of(selected_clip_ids(v), [&](const std::string& id) {
-        const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+        const core::MediaClip* m = project_of(v).clips.at(id).get_if<core::MediaClip>();
         if (m == nullptr || m->audio_muted) return false;
-        const core::Track* t = core::find_track(v.project, m->track_id);
-        const core::Asset* a = ccd::find_asset(v.project, m->asset_id);
+        const core::Track* t = core::find_track(project_of(v), m->track_id);
+        const core::Asset* a = ccd::find_asset(project_of(v), m->asset_id);
         return t != nullptr && t->kind == core::TrackKind::Video && a != nullptr && a->kind == core::AssetKind::Video &&
                a->has_audio;
     });
 }
 
 bool freeze_frame_at_playhead(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!std::isfinite(t)) return false;
     std::optional<std::string> target;
     for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (c.is<core::MediaClip>() && c.start() <= t && t < c.start() + c.duration()) {
             target = id;
             break;
@@ -303,7 +306,7 @@ bool freeze_frame_at_playhead(Vexel& v) {
         v, [id = *target, t](core::Project& p) { return core::insert_freeze_frame(p, id, t, 2.0); },
         [id = *target, made](Vexel& x, Still& still) {
             ccd::note_locked(x, std::span(&id, 1));
-            const bool kept = still && x.project.clips.contains(*still);
+            const bool kept = still && project_of(x).clips.contains(*still);
             *made = kept;
             if (kept) select_only(x, *still);
         });

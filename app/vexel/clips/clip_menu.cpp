@@ -6,10 +6,14 @@
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -30,29 +34,29 @@ struct SelectionFacts {
 
 SelectionFacts facts(const Vexel& v) {
     SelectionFacts f;
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     const std::vector<std::string> ids = selected_clip_ids(v);
     f.count = ids.size();
     f.linked = selection_has_links(v);
     for (const std::string& id : ids) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         const double s = c.start();
         const double e = s + c.duration();
         if (s < t && t < e) f.covers = true;
         const auto* m = c.get_if<core::MediaClip>();
         if (m == nullptr) continue;
         f.media = true;
-        const auto asset = v.project.assets.find(m->asset_id);
-        const bool video = asset != v.project.assets.end() && asset->second.kind == core::AssetKind::Video;
+        const auto asset = project_of(v).assets.find(m->asset_id);
+        const bool video = asset != project_of(v).assets.end() && asset->second.kind == core::AssetKind::Video;
         if (video && s <= t && t < e) f.freezable = true;
         if (!core::json_flag_on(m->extra, "disabled")) f.all_hidden = false;
-        const core::Track* track = core::find_track(v.project, m->track_id);
+        const core::Track* track = core::find_track(project_of(v), m->track_id);
         if (video && !m->audio_muted && asset->second.has_audio && track != nullptr &&
             track->kind == core::TrackKind::Video)
             f.extractable = true;
     }
-    if (!ids.empty() && v.selection.selected_clip && ids.front() == *v.selection.selected_clip) {
-        const core::Clip& primary = v.project.clips.at(ids.front());
+    if (!ids.empty() && selection_of(v).selected_clip && ids.front() == *selection_of(v).selected_clip) {
+        const core::Clip& primary = project_of(v).clips.at(ids.front());
         f.primary_media = primary.is<core::MediaClip>();
         f.primary_compound = core::is_compound_clip(primary);
     }
@@ -75,7 +79,7 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
     MenuEntry split = entry("Split at playhead", ma::Split{}, "S", f.covers);
     MenuEntry cut = entry("Cut", ma::Cut{}, "⌘X", true);
     MenuEntry copy = entry("Copy", ma::Copy{}, "⌘C", true);
-    MenuEntry paste = entry("Paste", ma::Paste{}, "⌘V", !v.clip_commands.clipboard.clips.empty());
+    MenuEntry paste = entry("Paste", ma::Paste{}, "⌘V", !clip_commands_of(v).clipboard.clips.empty());
     MenuEntry duplicate = entry("Duplicate", ma::Duplicate{}, "⌘D", true);
     MenuEntry del =
         entry(n < 2 ? std::string("Delete") : "Delete " + std::to_string(n) + " clips", ma::Delete{}, "⌫", true, true);
@@ -91,7 +95,7 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
                 sep,
                 entry("More…", ma::More{}, "", true)};
     }
-    const std::string primary = v.selection.selected_clip.value_or("");
+    const std::string primary = selection_of(v).selected_clip.value_or("");
     return {
         std::move(split),
         sep,
@@ -101,7 +105,7 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
         std::move(duplicate),
         sep,
         entry("Copy look", ma::CopyLook{}, "⌥⌘C", f.primary_media),
-        entry("Paste look…", ma::PasteLook{}, "⌥⌘V", v.clip_commands.copied_look.has_value() && n >= 1),
+        entry("Paste look…", ma::PasteLook{}, "⌥⌘V", clip_commands_of(v).copied_look.has_value() && n >= 1),
         sep,
         entry("Bleep here", ma::BleepHere{}, "B", true),
         entry("Extract audio", ma::ExtractAudio{}, "", f.extractable),
@@ -114,7 +118,7 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
         entry("Play backwards", ma::PlayBackwards{}, "", f.media),
         entry(f.media && f.all_hidden ? "Show this clip again" : "Hide this clip (keeps it)", ma::ToggleHidden{}, "⇧E",
               f.media),
-        entry("Replace with…", ma::ReplaceWith{primary}, "", n == 1 && f.primary_media && v.interactive),
+        entry("Replace with…", ma::ReplaceWith{primary}, "", n == 1 && f.primary_media && interactive_of(v)),
         sep,
         std::move(del),
         entry("Ripple delete", ma::RippleDelete{}, "⇧⌫", true, true),
@@ -122,16 +126,16 @@ std::vector<MenuEntry> clip_menu_entries(const Vexel& v, bool full) {
 }
 
 void open_clip_menu(Vexel& v, std::string clip_id, float x, float y) {
-    const auto& sel = v.selection;
+    const auto& sel = selection_of(v);
     const bool selected = (sel.selected_clip && *sel.selected_clip == clip_id) ||
                           std::ranges::find(sel.also_selected, clip_id) != sel.also_selected.end();
     if (!selected) select_only(v, std::move(clip_id));
-    const bool full = v.panels.mode == EditorMode::Advanced || v.timeline->show_all_menu_items;
-    v.timeline->show_all_menu_items = false;
+    const bool full = panels_of(v).mode == EditorMode::Advanced || timeline_of(v).show_all_menu_items;
+    timeline_of(v).show_all_menu_items = false;
     auto menu = std::make_shared<ContextMenu>();
     menu->entries = clip_menu_entries(v, full);
     menu->origin = {x, y};
-    v.timeline->context_menu = std::move(menu);
+    timeline_of(v).context_menu = std::move(menu);
 }
 
 }  // namespace app

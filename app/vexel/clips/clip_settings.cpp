@@ -33,7 +33,7 @@ bool is_compound(const core::MediaClip& m) { return m.asset_id.starts_with("comp
 void set_sound_flag(Vexel& v, const char* key, bool on) {
     // The sounds are looked up on the project before the edit, which changes no link or place.
     const std::vector<std::string> targets = edit_targets(v);
-    const core::LinkGroups links(v.project, targets);
+    const core::LinkGroups links(project_of(v), targets);
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
         core::MediaClip* m = media_by_id(p, core::sound_clip_for(p, links, id));
         if (m == nullptr || core::clip_is_locked(p, m->id)) return;
@@ -106,7 +106,7 @@ void edit_with_undo_speeds(Vexel& v, SpeedChange set) {
             return locked;
         },
         [](Vexel& x, bool locked) {
-            if (locked) x.edit->pending_notice = std::string(locked_track_notice);
+            if (locked) edit_of(x).pending_notice = std::string(locked_track_notice);
         });
 }
 
@@ -128,7 +128,7 @@ void edit_with_undo_keep_pitch(Vexel& v) {
     const std::vector<std::string> ids = selected_clip_ids(v);
     const core::MediaClip* first = nullptr;
     for (const std::string& id : ids)
-        if ((first = media_by_id(v.project, id)) != nullptr) break;
+        if ((first = media_by_id(project_of(v), id)) != nullptr) break;
     if (first == nullptr) return;
     const bool shift = !core::json_flag_on(first->extra, "pitchShift");
     edit_targets_with_undo(v, [&](core::Project& p, const std::string& id) {
@@ -148,7 +148,7 @@ void edit_with_undo_set_muted(Vexel& v, bool muted) {
 void edit_with_undo_duck(Vexel& v) {
     const core::MediaClip* first = primary_media(v);
     if (first == nullptr) return;
-    set_sound_flag(v, "duck", !core::json_flag_on(sound_clip_of(v.project, *first).extra, "duck"));
+    set_sound_flag(v, "duck", !core::json_flag_on(sound_clip_of(project_of(v), *first).extra, "duck"));
 }
 
 void edit_with_undo_blend(Vexel& v, std::uint8_t mode) {

@@ -10,9 +10,22 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/paste.hpp"
 #include "core/passes/selection.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -20,12 +33,12 @@ namespace clipboard_detail {
 
 // The new clips become the selection: the first is primary, all of them the further set.
 void select_pasted(Vexel& v, std::vector<std::string> ids) {
-    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    std::erase_if(ids, [&](const std::string& id) { return !project_of(v).clips.contains(id); });
     clear_selection(v);
     if (ids.empty()) return;
-    v.selection.selected_clip = ids.front();
+    selection_of(v).selected_clip = ids.front();
     std::sort(ids.begin(), ids.end());
-    v.selection.also_selected = std::move(ids);
+    selection_of(v).also_selected = std::move(ids);
 }
 
 }  // namespace clipboard_detail
@@ -35,15 +48,16 @@ bool copy_clips(Vexel& v) {
     if (ids.empty()) return false;
     ClipClipboard board;
     std::set<std::string, std::less<>> asset_ids;
-    board.clips = core::copy_clips_of_set(v.project, core::with_linked_clips(v.project, ids));
+    board.clips = core::copy_clips_of_set(project_of(v), core::with_linked_clips(project_of(v), ids));
     for (const core::Clip& c : board.clips) {
         if (const core::MediaClip* m = c.get_if<core::MediaClip>()) {
-            const auto a = v.project.assets.find(m->asset_id);
-            if (a != v.project.assets.end() && asset_ids.insert(m->asset_id).second) board.assets.push_back(a->second);
+            const auto a = project_of(v).assets.find(m->asset_id);
+            if (a != project_of(v).assets.end() && asset_ids.insert(m->asset_id).second)
+                board.assets.push_back(a->second);
         }
     }
-    v.clip_commands.clipboard = std::move(board);
-    return !v.clip_commands.clipboard.clips.empty();
+    clip_commands_of(v).clipboard = std::move(board);
+    return !clip_commands_of(v).clipboard.clips.empty();
 }
 
 void cut_clips(Vexel& v) {
@@ -51,10 +65,10 @@ void cut_clips(Vexel& v) {
 }
 
 void paste_clips(Vexel& v) {
-    auto shared = std::make_shared<const ClipClipboard>(v.clip_commands.clipboard);
+    auto shared = std::make_shared<const ClipClipboard>(clip_commands_of(v).clipboard);
     const ClipClipboard& held = *shared;
     if (held.clips.empty()) return;
-    const double playhead = std::isfinite(v.playback.playhead) ? v.playback.playhead : 0.0;
+    const double playhead = std::isfinite(playback_of(v).playhead) ? playback_of(v).playhead : 0.0;
     using Ids = std::vector<std::string>;
     edit_beside_with<Ids>(
         v,
@@ -81,9 +95,9 @@ void paste_clips(Vexel& v) {
         },
         [shared](Vexel& x, Ids& pasted) {
             for (const core::Clip& c : shared->clips) {
-                const core::Track* t = core::find_track(x.project, c.track_id());
+                const core::Track* t = core::find_track(project_of(x), c.track_id());
                 if (t != nullptr && t->locked) {
-                    x.edit->pending_notice = std::string(paste_locked_notice);
+                    edit_of(x).pending_notice = std::string(paste_locked_notice);
                     break;
                 }
             }

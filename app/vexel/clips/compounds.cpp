@@ -7,9 +7,10 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -30,7 +31,7 @@ void make_compound(Vexel& v) {
 
 void break_apart_compound(Vexel& v) {
     if (!selected_compound_id(v)) return;
-    const std::string id = *v.selection.selected_clip;
+    const std::string id = *selection_of(v).selected_clip;
     edit_beside(
         v,
         [id](core::Project& p) {

@@ -12,13 +12,23 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/task.hpp"
 #include "media/audio_reader.hpp"
 #include "media/export/progress.hpp"
 #include "media/sync.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -37,18 +47,18 @@ bool still_there(const std::optional<SyncClipRef>& now, const SyncClipRef& then)
 }  // namespace line_up_detail
 
 std::optional<SyncClipRef> clip_sound_source(const Vexel& v, std::string_view clip_id) {
-    const auto it = v.project.clips.find(std::string(clip_id));
-    if (it == v.project.clips.end()) return std::nullopt;
+    const auto it = project_of(v).clips.find(std::string(clip_id));
+    if (it == project_of(v).clips.end()) return std::nullopt;
     const auto* m = it->second.get_if<core::MediaClip>();
     if (m == nullptr) return std::nullopt;
-    const auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end()) return std::nullopt;
+    const auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end()) return std::nullopt;
     return SyncClipRef{m->id, asset->second.src, m->track_id, m->source_in, m->start};
 }
 
 void sync_audio(Vexel& v) {
     const std::string name = quick_tool_name(3);
-    if (v.line_up->listening) {
+    if (line_up_of(v).listening) {
         set_status(v, fmt::format("{}: {}.", name, "already listening"));
         return;
     }
@@ -66,12 +76,12 @@ void sync_audio(Vexel& v) {
         set_status_str(v, sync_missing_file_text);
         return;
     }
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
 
     LineUpRequest request{reference->src, recording->src, reference->source_in, recording->source_in,
                           sync_listen_seconds};
     auto [tx, rx] = base::Channel<SyncReply>::bounded(1);
-    LineUpWorker worker = v.line_up->worker ? v.line_up->worker : LineUpWorker(sound_sync_worker);
+    LineUpWorker worker = line_up_of(v).worker ? line_up_of(v).worker : LineUpWorker(sound_sync_worker);
     auto thread =
         base::spawn_named("sync-audio", [worker = std::move(worker), request = std::move(request),
                                          tx = std::move(tx)]() mutable { worker(std::move(request), std::move(tx)); });
@@ -79,18 +89,19 @@ void sync_audio(Vexel& v) {
         set_status(v, fmt::format(fmt::runtime(sync_start_failed_text), thread.error()));
         return;
     }
-    v.line_up->thread = std::move(*thread);
-    v.line_up->listening = true;
-    v.line_up->clips = std::pair(std::move(*reference), std::move(*recording));
+    line_up_of(v).thread = std::move(*thread);
+    line_up_of(v).listening = true;
+    line_up_of(v).clips = std::pair(std::move(*reference), std::move(*recording));
     set_status_str(v, listening_text);
-    v.services.app->foreground()
-        .spawn(line_up_detail::reply_task(std::move(rx), v.services.self, *v.services.app))
+    services_of(v)
+        .app->foreground()
+        .spawn(line_up_detail::reply_task(std::move(rx), services_of(v).self, *services_of(v).app))
         .detach();
 }
 
 void on_sync_reply(Vexel& v, std::optional<SyncReply> reply) {
-    v.line_up->listening = false;
-    std::optional<std::pair<SyncClipRef, SyncClipRef>> clips = std::exchange(v.line_up->clips, std::nullopt);
+    line_up_of(v).listening = false;
+    std::optional<std::pair<SyncClipRef, SyncClipRef>> clips = std::exchange(line_up_of(v).clips, std::nullopt);
     // A thread that ended without a word has only freed the slot.
     if (!reply || !clips) return;
     if (!*reply) {
@@ -124,9 +135,9 @@ void apply_sync_result(Vexel& v, const SyncClipRef& reference, const SyncClipRef
         set_status_str(v, already_in_sync_text);
         return;
     }
-    const core::ClipIdSet moving = core::with_linked_clips(v.project, recording.id);
+    const core::ClipIdSet moving = core::with_linked_clips(project_of(v), recording.id);
     for (const std::string& id : moving) {
-        if (core::clip_is_locked(v.project, id)) {
+        if (core::clip_is_locked(project_of(v), id)) {
             set_status_str(v, sync_locked_text);
             return;
         }

@@ -13,6 +13,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // Where a clip's sound comes from, as it was when listening began.
 struct SyncClipRef {
     std::string id;
@@ -48,5 +50,9 @@ struct LineUpState {
     std::optional<std::pair<SyncClipRef, SyncClipRef>> clips;  // (reference, recording)
     LineUpWorker worker;                                       // empty: the real listener (tests put a stand-in here)
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] LineUpState& line_up_of(Vexel& v);
+[[nodiscard]] const LineUpState& line_up_of(const Vexel& v);
 
 }  // namespace app

@@ -15,9 +15,11 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -39,10 +41,10 @@ constexpr std::array<QuickToolInfo, 9> tools{{
 
 // The kind of the selected media clip's asset; none for other clips and missing assets.
 std::optional<core::AssetKind> asset_kind(const Vexel& v, const std::string& id) {
-    const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+    const core::MediaClip* m = project_of(v).clips.at(id).get_if<core::MediaClip>();
     if (m == nullptr) return std::nullopt;
-    const auto a = v.project.assets.find(m->asset_id);
-    if (a == v.project.assets.end()) return std::nullopt;
+    const auto a = project_of(v).assets.find(m->asset_id);
+    if (a == project_of(v).assets.end()) return std::nullopt;
     return a->second.kind;
 }
 
@@ -64,13 +66,13 @@ std::string quick_tool_name(QuickTool tool) {
 std::variant<std::pair<std::string, std::string>, std::string> sync_audio_pair(const Vexel& v) {
     std::vector<std::string> ids = selected_clip_ids(v);
     const bool two = ids.size() == 2;
-    std::erase_if(ids, [&](const std::string& id) { return !v.project.clips.at(id).is<core::MediaClip>(); });
+    std::erase_if(ids, [&](const std::string& id) { return !project_of(v).clips.at(id).is<core::MediaClip>(); });
     if (!two || ids.size() != 2) return std::string("select two clips: the video and the recording of the same sound");
     std::array<const core::Asset*, 2> assets{};
     for (std::size_t i = 0; i < 2; ++i) {
-        const core::MediaClip& m = *v.project.clips.at(ids[i]).get_if<core::MediaClip>();
-        const auto a = v.project.assets.find(m.asset_id);
-        if (a == v.project.assets.end() || !a->second.has_audio)
+        const core::MediaClip& m = *project_of(v).clips.at(ids[i]).get_if<core::MediaClip>();
+        const auto a = project_of(v).assets.find(m.asset_id);
+        if (a == project_of(v).assets.end() || !a->second.has_audio)
             return std::string("both clips need sound to line them up");
         if (m.speed != 1.0 || core::is_reversed(m)) {
             return std::string("a clip that is sped up, slowed or reversed can't be lined up by its sound");
@@ -81,24 +83,24 @@ std::variant<std::pair<std::string, std::string>, std::string> sync_audio_pair(c
     const bool second_video = assets[1]->kind == core::AssetKind::Video;
     std::size_t reference = 0;
     if (first_video != second_video) reference = first_video ? 0 : 1;
-    else if (v.project.clips.at(ids[1]).start() < v.project.clips.at(ids[0]).start()) reference = 1;
+    else if (project_of(v).clips.at(ids[1]).start() < project_of(v).clips.at(ids[0]).start()) reference = 1;
     return std::pair(ids[reference], ids[1 - reference]);
 }
 
 std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool tool) {
     const std::vector<std::string> ids = selected_clip_ids(v);
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     switch (tool) {
     case 0: {
         const auto splittable = [&](const core::Clip& c) {
-            return !core::clip_is_locked(v.project, c.id()) && c.start() < t && t < c.start() + c.duration();
+            return !core::clip_is_locked(project_of(v), c.id()) && c.start() < t && t < c.start() + c.duration();
         };
         // Asked every frame: a large project's index gives the clips at the playhead without a walk.
         if (const auto index = current_clip_index(v)) {
             for (const core::IndexedClip* c : index->meeting(t, t))
                 if (splittable(c->clip())) return std::nullopt;
         } else {
-            for (const auto& [id, c] : v.project.clips)
+            for (const auto& [id, c] : project_of(v).clips)
                 if (splittable(c)) return std::nullopt;
         }
         return "put the playhead over a clip";
@@ -111,7 +113,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         if (!can_split_audio(v)) return "the selected clip has no sound of its own to split off";
         return std::nullopt;
     case 3: {
-        if (v.line_up->listening) return "already listening";
+        if (line_up_of(v).listening) return "already listening";
         const auto pair = sync_audio_pair(v);
         if (const std::string* why = std::get_if<std::string>(&pair)) return *why;
         return std::nullopt;
@@ -122,7 +124,7 @@ std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool too
         for (const std::string& id : ids) {
             if (qtd::asset_kind(v, id) != core::AssetKind::Video) continue;
             any_video = true;
-            const core::Clip& c = v.project.clips.at(id);
+            const core::Clip& c = project_of(v).clips.at(id);
             if (c.start() <= t && t < c.start() + c.duration()) return std::nullopt;
         }
         if (!any_video) return "freezing works on videos, not photos or sound";
@@ -160,7 +162,7 @@ void run_quick_tool(Vexel& v, QuickTool tool) {
     case 6: mirror_selected(v); break;
     case 7: rotate_selected(v); break;
     default:
-        if (v.clip_commands.open_tool) v.clip_commands.open_tool(v, static_cast<std::uint8_t>(Tool::Crop));
+        if (clip_commands_of(v).open_tool) clip_commands_of(v).open_tool(v, static_cast<std::uint8_t>(Tool::Crop));
         break;
     }
 }
@@ -173,7 +175,7 @@ void mirror_selected(Vexel& v) {
     std::vector<std::string> pictures;
     bool locked = false;
     for (const std::string& id : ids) {
-        if (core::clip_is_locked(v.project, id)) {
+        if (core::clip_is_locked(project_of(v), id)) {
             locked = true;
             continue;
         }
@@ -185,7 +187,7 @@ void mirror_selected(Vexel& v) {
     edit_with_undo(v, [&](core::Project& p) {
         if (!pictures.empty()) core::toggle_flip(p, pictures);
     });
-    if (locked) v.edit->pending_notice = std::string(locked_track_notice);
+    if (locked) edit_of(v).pending_notice = std::string(locked_track_notice);
 }
 
 }  // namespace app

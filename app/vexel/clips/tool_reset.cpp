@@ -35,10 +35,10 @@ void reset_rewind(Vexel& v) {
         return;
     }
     const auto* m = c->get_if<core::MediaClip>();
-    if (!v.project.assets.contains(m->asset_id) || m->reversed != true) return;
+    if (!project_of(v).assets.contains(m->asset_id) || m->reversed != true) return;
     std::vector<std::string> ids;
     for (std::string& id : edit_targets(v))
-        if (media_by_id(v.project, id) != nullptr) ids.push_back(std::move(id));
+        if (media_by_id(project_of(v), id) != nullptr) ids.push_back(std::move(id));
     edit_beside(v, [ids](core::Project& p) { core::toggle_reversed(p, ids); });
 }
 

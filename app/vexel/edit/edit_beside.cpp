@@ -21,13 +21,30 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ids_hand_on.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/overlaps.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -59,15 +76,16 @@ gui::Task<void> free_on_background(gui::App& app, std::shared_ptr<void> gone) {
 
 ReplacedProject replace_project(Vexel& v, core::Project next) {
     ReplacedProject gone;
-    gone.project = std::exchange(v.project, std::move(next));
-    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
+    gone.project = std::exchange(project_of(v), std::move(next));
+    if (stage_of(v).kept_index) gone.index = stage_of(v).kept_index->index;
     return gone;
 }
 
 void free_beside(Vexel& v, std::shared_ptr<void> gone) {
-    if (!v.services.app) return;
-    v.services.app->foreground()
-        .spawn(edit_beside_detail::free_on_background(*v.services.app, std::move(gone)))
+    if (!services_of(v).app) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(edit_beside_detail::free_on_background(*services_of(v).app, std::move(gone)))
         .detach();
 }
 
@@ -77,7 +95,7 @@ namespace edit_beside_detail {
 using LetGo = ReplacedProject;
 
 void let_go(Vexel& v, LetGo gone) {
-    if (!v.services.app) return;
+    if (!services_of(v).app) return;
     free_beside(v, std::make_shared<LetGo>(std::move(gone)));
 }
 
@@ -104,7 +122,7 @@ struct EditBack {
 
 // Takes the edit out beside the window out of the view; its result, when it comes, is let go of.
 std::optional<EditState::EditBeside> take_edit_beside(Vexel& v) {
-    auto asked = std::exchange(v.edit->edit_beside, std::nullopt);
+    auto asked = std::exchange(edit_of(v).edit_beside, std::nullopt);
     if (asked && asked->task) asked->task->detach();
     if (asked) asked->task.reset();
     return asked;
@@ -122,9 +140,9 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
         if (!out.started) out.done = true;
         out.ended.wait(lock, [&] { return out.done; });
     }
-    auto& from = out.back ? v.history->undo : v.history->redo;
-    auto& to = out.back ? v.history->redo : v.history->undo;
-    if (out.index && v.project_revision == out.revision && !changed_since(v.project, asked.from)) {
+    auto& from = out.back ? history_of(v).undo : history_of(v).redo;
+    auto& to = out.back ? history_of(v).redo : history_of(v).undo;
+    if (out.index && project_revision_of(v) == out.revision && !changed_since(project_of(v), asked.from)) {
         LetGo gone = replace_project(v, std::move(out.project));
         to.push_back(std::move(out.entry));
         undo_detail::after_step(v, out.end);
@@ -135,7 +153,7 @@ void land_step(Vexel& v, const EditState::EditBeside& asked) {
     if (out.stepped) out.entry.swap_with(out.project);
     from.insert(from.begin() + static_cast<std::ptrdiff_t>(std::min(out.place, from.size())), std::move(out.entry));
     let_go(v, LetGo{std::move(out.project), std::move(out.index), {}});
-    if (out.back ? v.history->step_undo(v.project) : v.history->step_redo(v.project)) after_undo_redo(v);
+    if (out.back ? history_of(v).step_undo(project_of(v)) : history_of(v).step_redo(project_of(v))) after_undo_redo(v);
 }
 
 struct Sending;
@@ -163,9 +181,9 @@ void edit_here(Vexel& v, const EditState::EditBeside& asked) {
         std::optional<core::ScopedIdSeed> ids;
         if (asked.id_seed) ids.emplace(*asked.id_seed);
         undo_detail::EditScope scope(v);
-        core::Project before = v.project;
-        v.edit->selected_gap.reset();
-        found = asked.edit(v.project);
+        core::Project before = project_of(v);
+        edit_of(v).selected_gap.reset();
+        found = asked.edit(project_of(v));
         undo_detail::finish_edit(v, std::move(before));
     }
     if (asked.then) asked.then(v, found);
@@ -174,7 +192,7 @@ void edit_here(Vexel& v, const EditState::EditBeside& asked) {
 // A view worked on beside the window, landed or not, is freed beside it: what is left of it (a project
 // and entries that did not land, an index a seek built) costs as much to free as the clips it holds.
 void let_go_of_view(Vexel& v, std::shared_ptr<ViewBeside> out) {
-    if (!out || !v.services.app) return;
+    if (!out || !services_of(v).app) return;
     free_beside(v, std::move(out));
 }
 
@@ -191,31 +209,31 @@ bool same_selection(const SelectionState& a, const SelectionState& b) {
 // the selection, the playhead, the status line and the panel.
 void take_view(Vexel& v, ViewBeside& out) {
     Vexel& x = out.view;
-    const bool changed = x.project_revision != v.project_revision;
+    const bool changed = project_revision_of(x) != project_revision_of(v);
     LetGo gone;
-    if (changed) gone = replace_project(v, std::move(x.project));
-    else gone.project = std::move(x.project);
-    if (!x.history->undo.empty()) {
+    if (changed) gone = replace_project(v, std::move(project_of(x)));
+    else gone.project = std::move(project_of(x));
+    if (!history_of(x).undo.empty()) {
         // What the records drop (the redo list, the oldest entry) is let go of with the old project.
-        gone.redo = v.history->take_what_a_record_drops();
-        for (UndoEntry& entry : x.history->undo) v.history->record(std::move(entry));
-        x.history->undo.clear();
-        v.edit->framing_offer.reset();
+        gone.redo = history_of(v).take_what_a_record_drops();
+        for (UndoEntry& entry : history_of(x).undo) history_of(v).record(std::move(entry));
+        history_of(x).undo.clear();
+        edit_of(v).framing_offer.reset();
     }
-    v.edit->settled_overlaps = std::move(x.edit->settled_overlaps);
-    v.project_revision = x.project_revision;
-    if (!same_selection(x.selection, out.selection)) {
-        v.selection.selected_clip = std::move(x.selection.selected_clip);
-        v.selection.also_selected = std::move(x.selection.also_selected);
-        v.selection.selected_zoom = std::move(x.selection.selected_zoom);
+    edit_of(v).settled_overlaps = std::move(edit_of(x).settled_overlaps);
+    project_revision_of(v) = project_revision_of(x);
+    if (!same_selection(selection_of(x), out.selection)) {
+        selection_of(v).selected_clip = std::move(selection_of(x).selected_clip);
+        selection_of(v).also_selected = std::move(selection_of(x).also_selected);
+        selection_of(v).selected_zoom = std::move(selection_of(x).selected_zoom);
     }
-    if (x.playback.playhead != out.playhead) {
+    if (playback_of(x).playhead != out.playhead) {
         // As the seek it made: playback stops there.
         stop_playback(v);
-        v.playback.playhead = x.playback.playhead;
+        playback_of(v).playhead = playback_of(x).playhead;
     }
-    if (x.status.text != out.status) set_status(v, std::move(x.status.text));
-    if (x.panels.panel != out.panel) v.panels.panel = std::move(x.panels.panel);
+    if (status_of(x).text != out.status) set_status(v, std::move(status_of(x).text));
+    if (panels_of(x).panel != out.panel) panels_of(v).panel = std::move(panels_of(x).panel);
     if (changed) {
         prune_selection(v);
         undo_detail::restart_sound(v);
@@ -229,7 +247,7 @@ void land_edit(Vexel& v, EditBack back) {
     auto asked = take_edit_beside(v);
     // The view's project changed meanwhile (a change that counts, not the view autosave writes in): the
     // edit acts on it as it is now.
-    if (!back.worked || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
+    if (!back.worked || project_revision_of(v) != back.revision || changed_since(project_of(v), asked->from)) {
         edit_here(v, *asked);
         let_go(v, LetGo{std::move(asked->from), nullptr, {}});
     } else {
@@ -237,10 +255,10 @@ void land_edit(Vexel& v, EditBack back) {
         LetGo gone = replace_project(v, {});
         let_go(v, LetGo{std::move(asked->from), nullptr, {}});
         // What the record drops (the redo list, the oldest entry) is let go of with the old project.
-        if (!worked.entry.empty()) gone.redo = v.history->take_what_a_record_drops();
-        const std::uint64_t revision = v.project_revision;
+        if (!worked.entry.empty()) gone.redo = history_of(v).take_what_a_record_drops();
+        const std::uint64_t revision = project_revision_of(v);
         undo_detail::take_worked(v, std::move(worked));
-        if (v.project_revision != revision) keep_clip_index(v, std::move(back.index));
+        if (project_revision_of(v) != revision) keep_clip_index(v, std::move(back.index));
         let_go(v, std::move(gone));
         if (asked->then) asked->then(v, back.found);
     }
@@ -259,7 +277,7 @@ void land_step_back(Vexel& v) {
 // changed meanwhile or the work failed.
 void land_work(Vexel& v, EditBack back) {
     auto asked = take_edit_beside(v);
-    if (!back.view || v.project_revision != back.revision || changed_since(v.project, asked->from)) {
+    if (!back.view || project_revision_of(v) != back.revision || changed_since(project_of(v), asked->from)) {
         work_here(v, *asked);
     } else {
         take_view(v, *back.view);
@@ -273,7 +291,8 @@ void land_work(Vexel& v, EditBack back) {
 // What came back is taken on the UI thread: the one out goes through the table, and what the table does
 // not take (made on the UI thread already) is let go of.
 void take_back(Vexel& v, EditBack back) {
-    if (v.edit->edit_beside && v.edit->edit_beside->id == back.id && on_event(v, BesideEvent::land, nullptr, &back))
+    if (edit_of(v).edit_beside && edit_of(v).edit_beside->id == back.id &&
+        on_event(v, BesideEvent::land, nullptr, &back))
         return;
     if (back.worked) let_go(v, LetGo{std::move(back.worked->project), std::move(back.index), {}});
     let_go_of_view(v, std::move(back.view));
@@ -294,9 +313,9 @@ struct Sending {
 };
 
 void send(Vexel& v, Sending sending) {
-    v.edit->edit_beside = std::move(sending.asked);
-    v.edit->edit_beside->task =
-        v.services.app->foreground().spawn(edit_beside_task(v.services.self, *v.services.app, std::move(sending.job)));
+    edit_of(v).edit_beside = std::move(sending.asked);
+    edit_of(v).edit_beside->task = services_of(v).app->foreground().spawn(
+        edit_beside_task(services_of(v).self, *services_of(v).app, std::move(sending.job)));
 }
 
 enum class BesideAction : std::uint8_t {
@@ -347,9 +366,9 @@ std::optional<PhaseMove<BesidePhase, BesideAction>> transition(BesidePhase phase
 // Runs `event` through the table: false where the phase refuses it, which leaves everything as it was.
 // A send hands what it asks for, a landing what came back.
 bool on_event(Vexel& v, BesideEvent event, Sending* sending, EditBack* back) {
-    const auto t = transition(v.edit->beside_phase, event);
+    const auto t = transition(edit_of(v).beside_phase, event);
     if (!t) return false;
-    v.edit->beside_phase = t->next;
+    edit_of(v).beside_phase = t->next;
     using A = BesideAction;
     switch (t->action) {
     case A::none: break;
@@ -377,7 +396,9 @@ bool on_event(Vexel& v, BesideEvent event, Sending* sending, EditBack* back) {
 }
 
 // The table takes no send while something is out: what is asked for then waits behind it.
-bool takes_send(const Vexel& v, BesideEvent send) { return next_beside_phase(v.edit->beside_phase, send).has_value(); }
+bool takes_send(const Vexel& v, BesideEvent send) {
+    return next_beside_phase(edit_of(v).beside_phase, send).has_value();
+}
 
 }  // namespace edit_beside_detail
 
@@ -388,16 +409,16 @@ std::optional<BesidePhase> next_beside_phase(BesidePhase phase, BesideEvent even
 }
 
 void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
-    if (v.edit->edit_beside) {
+    if (edit_of(v).edit_beside) {
         // An edit is being worked out beside the window: this one acts on what it leaves.
-        v.edit->edits_after_drag.push_back(edit);
+        edit_of(v).edits_after_drag.push_back(edit);
         return;
     }
-    if (v.timeline->clip_drag && v.timeline->clip_drag->moved()) {
+    if (timeline_of(v).clip_drag && timeline_of(v).clip_drag->moved()) {
         // As the release: the last step and the end's passes come first, and the edit acts on what they
         // leave.
-        v.edit->edits_after_drag.push_back(edit);
-        if (v.edit->release_drag) v.edit->release_drag(v);
+        edit_of(v).edits_after_drag.push_back(edit);
+        if (edit_of(v).release_drag) edit_of(v).release_drag(v);
         run_edits_after_drag(v);
         return;
     }
@@ -407,7 +428,7 @@ void edit_after_drag(Vexel& v, const std::function<void(Vexel&)>& edit) {
 }
 
 void edit_next(Vexel& v, std::function<void(Vexel&)> edit) {
-    auto& waiting = v.edit->edits_after_drag;
+    auto& waiting = edit_of(v).edits_after_drag;
     waiting.insert(waiting.begin(), std::move(edit));
     run_edits_after_drag(v);
 }
@@ -416,14 +437,14 @@ void run_edits_after_drag(Vexel& v) {
     // Called again from within one of them (the hook that ends what is under way before its edit), the
     // table takes no second act: the ones after it come after it, also when it is sent beside the window.
     // Nor does it take one while something is out, which they wait for.
-    if (v.edit->in_edit || !edit_beside_detail::on_event(v, BesideEvent::act)) return;
+    if (edit_of(v).in_edit || !edit_beside_detail::on_event(v, BesideEvent::act)) return;
     struct Acting {
         Vexel& v;
         ~Acting() { (void)edit_beside_detail::on_event(v, BesideEvent::acted); }
     } acting{v};
-    auto& waiting = v.edit->edits_after_drag;
+    auto& waiting = edit_of(v).edits_after_drag;
     // One at a time: an edit sent beside the window holds those after it until it lands.
-    while (!waiting.empty() && !v.timeline->clip_drag && v.edit->beside_phase == BesidePhase::acting) {
+    while (!waiting.empty() && !timeline_of(v).clip_drag && edit_of(v).beside_phase == BesidePhase::acting) {
         const std::function<void(Vexel&)> edit = std::move(waiting.front());
         waiting.erase(waiting.begin());
         edit(v);
@@ -434,7 +455,7 @@ namespace {
 
 // An assistant request's group, whose steps each act on what the one before left; not a feature's group
 // (begin_assistant_group_beside), whose edits land in it from beside the window.
-bool steps_made_in_call(const Vexel& v) { return v.edit->assistant_group && !v.edit->assistant_group_beside; }
+bool steps_made_in_call(const Vexel& v) { return edit_of(v).assistant_group && !edit_of(v).assistant_group_beside; }
 
 }  // namespace
 
@@ -455,7 +476,7 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
     using namespace edit_beside_detail;
     const auto wait = [&] {
         if (takes_send(v, BesideEvent::send_edit)) return false;
-        v.edit->edits_after_drag.push_back(
+        edit_of(v).edits_after_drag.push_back(
             [edit = std::move(edit), then = std::move(then)](Vexel& x) { edit_beside_found(x, edit, then); });
         return true;
     };
@@ -465,11 +486,11 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
     if (wait()) return;
     // An assistant request's steps are made in the call, each on what the one before left, so that the
     // request is recorded as one change; a feature the assistant runs sends its edits as its button does.
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
+    if (!services_of(v).app || project_of(v).clips.size() < edit_beside_from || steps_made_in_call(v)) {
         edit_here(v, {0, std::move(edit), std::move(then), {}, {}});
         return;
     }
-    v.edit->selected_gap.reset();
+    edit_of(v).selected_gap.reset();
     struct Asked {
         core::Project project;
         std::optional<core::SettledOverlaps> settled;
@@ -478,13 +499,14 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
         std::size_t words = 0;
         std::optional<std::uint64_t> id_seed;
     };
-    const auto& kept = v.stage->kept_index;
+    const auto& kept = stage_of(v).kept_index;
     // The worker holds nothing the window changes: its own copy, which shares the clips until it edits.
     const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
-    auto asked = std::make_shared<Asked>(Asked{v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr, edit,
-                                               core::words_at_a_time(v.panels.caption_words_choice), id_seed});
-    const std::uint64_t id = ++v.edit->edits_beside;
-    auto job = [asked, id, revision = v.project_revision]() mutable {
+    auto asked =
+        std::make_shared<Asked>(Asked{project_of(v), edit_of(v).settled_overlaps, kept ? kept->index : nullptr, edit,
+                                      core::words_at_a_time(panels_of(v).caption_words_choice), id_seed});
+    const std::uint64_t id = ++edit_of(v).edits_beside;
+    auto job = [asked, id, revision = project_revision_of(v)]() mutable {
         EditBack back{id, revision, std::nullopt, nullptr, {}};
         try {
             std::optional<core::ScopedIdSeed> ids;
@@ -507,7 +529,7 @@ void edit_beside_found(Vexel& v, std::function<std::any(core::Project&)> edit,
         return back;
     };
     Sending sending{
-        EditState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, v.project, nullptr, id_seed},
+        EditState::EditBeside{id, std::move(edit), std::move(then), std::nullopt, project_of(v), nullptr, id_seed},
         std::function<EditBack()>(std::move(job))};
     (void)on_event(v, BesideEvent::send_edit, &sending);
 }
@@ -517,51 +539,53 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
     using namespace edit_beside_detail;
     const auto wait = [&] {
         if (takes_send(v, BesideEvent::send_work)) return false;
-        v.edit->edits_after_drag.push_back([prepare = std::move(prepare), work = std::move(work),
-                                            then = std::move(then)](Vexel& x) { work_beside(x, prepare, work, then); });
+        edit_of(v).edits_after_drag.push_back(
+            [prepare = std::move(prepare), work = std::move(work), then = std::move(then)](Vexel& x) {
+                work_beside(x, prepare, work, then);
+            });
         return true;
     };
     if (wait()) return;
     commit_pending_drags(v);
     if (wait()) return;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || steps_made_in_call(v)) {
+    if (!services_of(v).app || project_of(v).clips.size() < edit_beside_from || steps_made_in_call(v)) {
         std::any found = work(v);
         if (then) then(v, found);
         return;
     }
-    v.edit->selected_gap.reset();
+    edit_of(v).selected_gap.reset();
     // The view holds copies, which share the clips until the work edits them, and no services: its edits
     // are made in the call, on the worker.
     auto out = std::make_shared<ViewBeside>();
     Vexel& x = out->view;
-    x.project = v.project;
-    x.project_revision = v.project_revision;
-    x.home.editor_open = true;
-    x.selection = v.selection;
-    x.playback.playhead = v.playback.playhead;
-    x.panels.mode = v.panels.mode;
-    x.panels.panel = v.panels.panel;
-    x.panels.caption_words_choice = v.panels.caption_words_choice;
-    x.status.text = v.status.text;
-    x.edit->settled_overlaps = v.edit->settled_overlaps;
-    x.stage->kept_index = v.stage->kept_index;
-    x.timeline->waveforms = v.timeline->waveforms;
+    project_of(x) = project_of(v);
+    project_revision_of(x) = project_revision_of(v);
+    home_of(x).editor_open = true;
+    selection_of(x) = selection_of(v);
+    playback_of(x).playhead = playback_of(v).playhead;
+    panels_of(x).mode = panels_of(v).mode;
+    panels_of(x).panel = panels_of(v).panel;
+    panels_of(x).caption_words_choice = panels_of(v).caption_words_choice;
+    status_of(x).text = status_of(v).text;
+    edit_of(x).settled_overlaps = edit_of(v).settled_overlaps;
+    stage_of(x).kept_index = stage_of(v).kept_index;
+    timeline_of(x).waveforms = timeline_of(v).waveforms;
     if (prepare) prepare(v, x);
-    out->selection = v.selection;
-    out->playhead = v.playback.playhead;
-    out->status = v.status.text;
-    out->panel = v.panels.panel;
-    if (v.stage->kept_index) out->drawn = v.stage->kept_index->index;
+    out->selection = selection_of(v);
+    out->playhead = playback_of(v).playhead;
+    out->status = status_of(v).text;
+    out->panel = panels_of(v).panel;
+    if (stage_of(v).kept_index) out->drawn = stage_of(v).kept_index->index;
     const std::optional<std::uint64_t> id_seed = core::id_seed_to_hand_on();
-    const std::uint64_t id = ++v.edit->edits_beside;
-    auto job = [out, work, id, revision = v.project_revision, id_seed]() mutable {
+    const std::uint64_t id = ++edit_of(v).edits_beside;
+    auto job = [out, work, id, revision = project_revision_of(v), id_seed]() mutable {
         EditBack back{id, revision, std::nullopt, nullptr, {}, nullptr};
         try {
             std::optional<core::ScopedIdSeed> ids;
             if (id_seed) ids.emplace(*id_seed);
             back.found = work(out->view);
-            core::Project& p = out->view.project;
-            if (out->view.project_revision != revision) {
+            core::Project& p = project_of(out->view);
+            if (project_revision_of(out->view) != revision) {
                 // Chunks are joined here, before the index points into them.
                 core::end_edits(p);
                 out->index = out->drawn ? std::make_shared<const core::ClipIndex>(*out->drawn, p)
@@ -576,7 +600,7 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
         return back;
     };
     Sending sending{
-        EditState::EditBeside{id, {}, std::move(then), std::nullopt, v.project, nullptr, id_seed, std::move(work)},
+        EditState::EditBeside{id, {}, std::move(then), std::nullopt, project_of(v), nullptr, id_seed, std::move(work)},
         std::function<EditBack()>(std::move(job))};
     (void)on_event(v, BesideEvent::send_work, &sending);
 }
@@ -596,7 +620,7 @@ void edit_all_targets_beside(Vexel& v, std::function<void(core::Project&, const 
         v, [targets, work = std::move(work)](core::Project& p) { work(p, targets); },
         [targets](Vexel& x) {
             if (std::ranges::any_of(targets,
-                                    [&](const std::string& id) { return core::clip_is_locked(x.project, id); }))
+                                    [&](const std::string& id) { return core::clip_is_locked(project_of(x), id); }))
                 undo_detail::tell_locked_targets(x);
         });
 }
@@ -628,14 +652,15 @@ void step_key(Vexel& v, bool back) {
     using namespace edit_beside_detail;
     const auto wait = [&] {
         if (takes_send(v, BesideEvent::send_step)) return false;
-        v.edit->edits_after_drag.push_back([back](Vexel& x) { step_key(x, back); });
+        edit_of(v).edits_after_drag.push_back([back](Vexel& x) { step_key(x, back); });
         return true;
     };
     if (wait()) return;
     commit_pending_drags(v);
     if (wait()) return;
-    auto& list = back ? v.history->undo : v.history->redo;
-    if (!v.services.app || v.project.clips.size() < edit_beside_from || v.edit->assistant_group || list.empty()) {
+    auto& list = back ? history_of(v).undo : history_of(v).redo;
+    if (!services_of(v).app || project_of(v).clips.size() < edit_beside_from || edit_of(v).assistant_group ||
+        list.empty()) {
         if (back) undo(v);
         else redo(v);
         return;
@@ -644,13 +669,13 @@ void step_key(Vexel& v, bool back) {
     // the list is one shorter until the step lands.
     auto out = std::make_shared<StepBeside>();
     out->back = back;
-    out->revision = v.project_revision;
+    out->revision = project_revision_of(v);
     out->place = list.size() - 1;
     out->entry = std::move(list.back());
     list.pop_back();
-    out->project = v.project;
-    const auto& kept = v.stage->kept_index;
-    auto job = [out, drawn = kept ? kept->index : nullptr, id = ++v.edit->edits_beside]() {
+    out->project = project_of(v);
+    const auto& kept = stage_of(v).kept_index;
+    auto job = [out, drawn = kept ? kept->index : nullptr, id = ++edit_of(v).edits_beside]() {
         {
             const std::lock_guard lock(out->mutex);
             if (out->done) return EditBack{id, out->revision, std::nullopt, nullptr};
@@ -674,7 +699,7 @@ void step_key(Vexel& v, bool back) {
         out->ended.notify_all();
         return EditBack{id, out->revision, std::nullopt, nullptr};
     };
-    Sending sending{EditState::EditBeside{v.edit->edits_beside, {}, {}, std::nullopt, v.project, out},
+    Sending sending{EditState::EditBeside{edit_of(v).edits_beside, {}, {}, std::nullopt, project_of(v), out},
                     std::function<EditBack()>(std::move(job))};
     (void)on_event(v, BesideEvent::send_step, &sending);
 }

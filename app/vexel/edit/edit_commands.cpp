@@ -11,7 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -39,6 +39,18 @@
 #include "core/passes/markers.hpp"
 #include "core/passes/selection.hpp"
 #include "core/passes/track_filters.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -64,7 +76,7 @@ std::optional<double> extra_number(const core::Project& p, std::string_view key)
 
 // An edit's new clip made the primary selection once the edit has landed, when it is still there.
 void select_added(Vexel& v, std::optional<std::string>& added) {
-    if (added && v.project.clips.contains(*added)) v.selection.selected_clip = *added;
+    if (added && project_of(v).clips.contains(*added)) selection_of(v).selected_clip = *added;
 }
 
 void sort_markers(core::Project& p) {
@@ -194,7 +206,7 @@ void edit_with_undo_freeze_picture(Vexel& v, std::string_view clip_id, double ti
     new_clip.reset();
     if (!finite(time) || !finite(length)) return;
     edit_with_undo(v, [&](core::Project& p) { new_clip = core::insert_freeze_frame(p, clip_id, time, length); });
-    if (new_clip && !v.project.clips.contains(*new_clip)) new_clip.reset();
+    if (new_clip && !project_of(v).clips.contains(*new_clip)) new_clip.reset();
 }
 
 void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std::optional<std::string>& new_clip) {
@@ -203,7 +215,7 @@ void edit_with_undo_add_title(Vexel& v, std::string_view text, double start, std
     edit_with_undo(v, [&](core::Project& p) {
         if (core::AddResult id = core::add_text_clip(p, text, start, 3.0)) new_clip = *id;
     });
-    if (new_clip && !v.project.clips.contains(*new_clip)) new_clip.reset();
+    if (new_clip && !project_of(v).clips.contains(*new_clip)) new_clip.reset();
 }
 
 void edit_with_undo_track_flags(Vexel& v, std::string_view track_id, std::string_view word) {
@@ -275,7 +287,7 @@ bool edit_with_undo_set_keyframes(Vexel& v, std::span<const std::string> clip_id
         unit = 100.0;
     }
     for (const std::string& id : clip_ids) {
-        if (core::clip_is_locked(v.project, id)) return false;
+        if (core::clip_is_locked(project_of(v), id)) return false;
     }
     edit_with_undo(v, [&](core::Project& p) {
         for (const std::string& id : clip_ids) {
@@ -361,11 +373,11 @@ std::optional<std::size_t> position_of_clip_at_time(const core::Project& p, std:
 // ----- at the playhead -----
 
 void split_at_playhead(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
     std::vector<std::string> kept;
     for (const std::string& id : edit_targets(v)) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (c.start() < t && t < c.start() + c.duration()) kept.push_back(id);
     }
     if (!kept.empty()) {
@@ -373,8 +385,8 @@ void split_at_playhead(Vexel& v) {
             v, [t, kept](core::Project& p) { (void)core::split_at(p, t, kept); },
             [kept](Vexel& x) {
                 for (const std::string& id : kept) {
-                    if (core::clip_is_locked(x.project, id)) {
-                        x.edit->pending_notice = std::string(locked_track_notice);
+                    if (core::clip_is_locked(project_of(x), id)) {
+                        edit_of(x).pending_notice = std::string(locked_track_notice);
                         break;
                     }
                 }
@@ -384,12 +396,12 @@ void split_at_playhead(Vexel& v) {
     edit_beside_with<bool>(
         v, [t](core::Project& p) { return !core::split_at(p, t).empty(); },
         [](Vexel& x, bool cut) {
-            if (!cut) x.edit->pending_notice = std::string(nothing_under_playhead_notice);
+            if (!cut) edit_of(x).pending_notice = std::string(nothing_under_playhead_notice);
         });
 }
 
 void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
     // Pushes every later clip: on a large project it is worked out beside the window, and the new clip
     // is selected once it has landed.
@@ -443,7 +455,7 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
         select_added);
 }
 
-double nearest_main_track_cut(const Vexel& v, double t) { return nearest_main_track_cut(v.project, t); }
+double nearest_main_track_cut(const Vexel& v, double t) { return nearest_main_track_cut(project_of(v), t); }
 
 double nearest_main_track_cut(const core::Project& p, double t) {
     const std::optional<std::string> main = core::main_track_id(p);
@@ -464,7 +476,7 @@ double nearest_main_track_cut(const core::Project& p, double t) {
 }
 
 void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
-    const double playhead = v.playback.playhead;
+    const double playhead = playback_of(v).playhead;
     if (!finite(playhead)) return;
     // The nearest cut and the push of the main track walk its clips: on a large project both are worked
     // out beside the window, and the new clip is selected once it has landed.
@@ -497,9 +509,9 @@ void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
 }
 
 void edit_with_undo_add_marker(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
-    for (const core::Marker& m : v.project.markers) {
+    for (const core::Marker& m : project_of(v).markers) {
         if (std::abs(m.time - t) < 0.001) return;
     }
     edit_beside(v, [t](core::Project& p) {
@@ -516,9 +528,9 @@ void edit_with_undo_add_marker(Vexel& v) {
 // ----- In and Out -----
 
 void edit_with_undo_mark_in(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
-    const std::optional<double> out = extra_number(v.project, "markOut");
+    const std::optional<double> out = extra_number(project_of(v), "markOut");
     edit_beside(v, [t, out](core::Project& p) {
         p.extra.set("markIn", core::JsonValue(t));
         if (out && t >= *out) p.extra.remove("markOut");
@@ -526,9 +538,9 @@ void edit_with_undo_mark_in(Vexel& v) {
 }
 
 void edit_with_undo_mark_out(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
-    const std::optional<double> in = extra_number(v.project, "markIn");
+    const std::optional<double> in = extra_number(project_of(v), "markIn");
     edit_beside(v, [t, in](core::Project& p) {
         p.extra.set("markOut", core::JsonValue(t));
         if (in && *in >= t) p.extra.remove("markIn");
@@ -536,7 +548,7 @@ void edit_with_undo_mark_out(Vexel& v) {
 }
 
 void edit_with_undo_clear_in_out(Vexel& v) {
-    if (!extra_number(v.project, "markIn") && !extra_number(v.project, "markOut")) return;
+    if (!extra_number(project_of(v), "markIn") && !extra_number(project_of(v), "markOut")) return;
     edit_beside(v, [](core::Project& p) {
         p.extra.remove("markIn");
         p.extra.remove("markOut");
@@ -544,11 +556,11 @@ void edit_with_undo_clear_in_out(Vexel& v) {
 }
 
 std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
-    const auto in = extra_number(v.project, "markIn");
-    const auto out = extra_number(v.project, "markOut");
+    const auto in = extra_number(project_of(v), "markIn");
+    const auto out = extra_number(project_of(v), "markOut");
     if (!in && !out) return std::nullopt;
     // One mark alone runs to the project's start or end; marks past the end count as the end.
-    const double length = std::max(core::duration(v.project), 0.0);
+    const double length = std::max(core::duration(project_of(v)), 0.0);
     const double from = std::clamp(in.value_or(0.0), 0.0, length);
     const double to = std::clamp(out.value_or(length), 0.0, length);
     if (!(to - from > 0.001)) return std::nullopt;
@@ -556,11 +568,11 @@ std::optional<std::pair<double, double>> marked_range(const Vexel& v) {
 }
 
 double edit_with_undo_cut_reviewed(Vexel& v, std::function<void(Vexel&, double)> then) {
-    std::optional<CutReview> review = std::move(v.edit->cut_review);
-    v.edit->cut_review.reset();
+    std::optional<CutReview> review = std::move(edit_of(v).cut_review);
+    edit_of(v).cut_review.reset();
     if (!review) return 0.0;
     // Times found before a later change would cut the wrong stretches.
-    if (review->revision != v.project_revision) {
+    if (review->revision != project_revision_of(v)) {
         set_status_str(v, review_stale_text);
         return 0.0;
     }
@@ -583,15 +595,15 @@ struct Part {
 };
 
 std::optional<Part> rewind_part(const Vexel& v) {
-    if (!v.selection.selected_clip) return std::nullopt;
-    const core::Clip* c = clip_of(v.project, *v.selection.selected_clip);
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    const core::Clip* c = clip_of(project_of(v), *selection_of(v).selected_clip);
     if (c == nullptr) return std::nullopt;
     const double s = c->start();
     const double e = s + c->duration();
     Part part{c->id(), s, e};
-    if (v.edit->rewind_start && v.edit->rewind_end) {
-        const double lo = std::isnan(s) ? *v.edit->rewind_start : std::max(*v.edit->rewind_start, s);
-        const double hi = std::isnan(e) ? *v.edit->rewind_end : std::min(*v.edit->rewind_end, e);
+    if (edit_of(v).rewind_start && edit_of(v).rewind_end) {
+        const double lo = std::isnan(s) ? *edit_of(v).rewind_start : std::max(*edit_of(v).rewind_start, s);
+        const double hi = std::isnan(e) ? *edit_of(v).rewind_end : std::min(*edit_of(v).rewind_end, e);
         if (hi - lo > 0.001) {
             part.from = lo;
             part.to = hi;
@@ -602,9 +614,9 @@ std::optional<Part> rewind_part(const Vexel& v) {
 
 // The backwards-playing tools on a locked clip say so, rather than calling the part too short.
 bool refuse_locked(Vexel& v, const Part& part) {
-    if (!core::clip_is_locked(v.project, part.clip_id)) return false;
-    v.edit->rewind_start.reset();
-    v.edit->rewind_end.reset();
+    if (!core::clip_is_locked(project_of(v), part.clip_id)) return false;
+    edit_of(v).rewind_start.reset();
+    edit_of(v).rewind_end.reset();
     set_status_str(v, locked_track_notice);
     return true;
 }
@@ -622,8 +634,8 @@ void reverse_now(Vexel& v) {
 void rewind_now(Vexel& v) {
     const std::optional<Part> part = rewind_part(v);
     if (!part || refuse_locked(v, *part)) return;
-    const double speed = v.edit->rewind_speed;
-    const bool tape = v.edit->tape_look;
+    const double speed = edit_of(v).rewind_speed;
+    const bool tape = edit_of(v).tape_look;
     edit_beside_with<NewClips>(
         v,
         [part = *part, speed, tape](core::Project& p) {
@@ -648,15 +660,15 @@ void edit_with_undo_reverse(Vexel& v) { edit_after_drag(v, reverse_now); }
 void edit_with_undo_rewind(Vexel& v) { edit_after_drag(v, rewind_now); }
 
 void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::string_view message) {
-    v.edit->rewind_start.reset();
-    v.edit->rewind_end.reset();
+    edit_of(v).rewind_start.reset();
+    edit_of(v).rewind_end.reset();
     if (ids.empty()) {
         set_status_str(v, part_too_short_text);
         return;
     }
     std::string chosen = ids.front();
     for (const std::string& id : ids) {
-        if (on_video_track(v.project, id)) {
+        if (on_video_track(project_of(v), id)) {
             chosen = id;
             break;
         }
@@ -702,12 +714,12 @@ void edit_with_undo_rename_track(Vexel& v, std::string_view track_id, std::strin
 }
 
 void submit_track_rename(Vexel& v, std::string_view text) {
-    std::optional<std::string> pending = std::move(v.edit->pending_track_rename);
-    v.edit->pending_track_rename.reset();
+    std::optional<std::string> pending = std::move(edit_of(v).pending_track_rename);
+    edit_of(v).pending_track_rename.reset();
     if (pending) edit_with_undo_rename_track(v, *pending, text);
 }
 
-void cancel_track_rename(Vexel& v) { v.edit->pending_track_rename.reset(); }
+void cancel_track_rename(Vexel& v) { edit_of(v).pending_track_rename.reset(); }
 
 // ----- transitions -----
 
@@ -722,7 +734,7 @@ void edit_with_undo_remove_transition(Vexel& v, std::string_view clip_id) {
 
 std::vector<std::string> keep_bleep_ids(std::vector<std::string> ids, const Vexel& v) {
     std::erase_if(ids, [&](const std::string& id) {
-        const core::Clip* c = clip_of(v.project, id);
+        const core::Clip* c = clip_of(project_of(v), id);
         return c == nullptr || !c->is<core::BleepClip>();
     });
     return ids;
@@ -741,7 +753,7 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
     edit_beside_with<Id>(
         v, [range, time](core::Project& p) { return core::bleep_at(p, range, time); },
         [made](Vexel& x, Id& id) {
-            if (!id || !x.project.clips.contains(*id)) return;
+            if (!id || !project_of(x).clips.contains(*id)) return;
             select_only(x, *id);
             *made = id;
         });
@@ -750,8 +762,8 @@ std::optional<std::string> edit_with_undo_add_bleep(Vexel& v, std::optional<std:
 
 std::size_t edit_with_undo_bleep_words(Vexel& v, std::function<void(Vexel&, std::size_t)> then) {
     // A choice made before any later edit, Undo or Redo indexes words that may have moved.
-    const auto& chosen = v.edit->word_selection;
-    if (!chosen || chosen->revision != v.project_revision) return 0;
+    const auto& chosen = edit_of(v).word_selection;
+    if (!chosen || chosen->revision != project_revision_of(v)) return 0;
     const std::size_t first = std::min(chosen->first, chosen->last);
     const std::size_t last = std::max(chosen->first, chosen->last);
     // The words are read from the project the edit acts on; none when the choice runs past them.
@@ -766,9 +778,9 @@ std::size_t edit_with_undo_bleep_words(Vexel& v, std::function<void(Vexel&, std:
         },
         [made, then](Vexel& x, Added& added) {
             if (!added) return;
-            x.edit->word_selection.reset();
+            edit_of(x).word_selection.reset();
             // The passes after the edit may have merged or dropped some of them.
-            std::erase_if(*added, [&](const std::string& id) { return !x.project.clips.contains(id); });
+            std::erase_if(*added, [&](const std::string& id) { return !project_of(x).clips.contains(id); });
             if (!added->empty()) select_only(x, added->front());
             *made = added->size();
             if (then) then(x, added->size());
@@ -812,24 +824,24 @@ void edit_with_undo_default_bleep_sound(Vexel& v, std::string_view sound) {
 }
 
 std::size_t edit_with_undo_chapters(Vexel& v) {
-    std::vector<core::ChapterMark> chapters = core::parse_chapter_list(v.edit->chapter_text);
+    std::vector<core::ChapterMark> chapters = core::parse_chapter_list(edit_of(v).chapter_text);
     std::erase_if(chapters, [](const core::ChapterMark& c) { return !finite(c.start); });
     if (chapters.empty()) return 0;
     edit_with_undo(v, [&](core::Project& p) { core::set_chapter_markers(p, chapters); });
-    v.edit->chapters_placed = true;
+    edit_of(v).chapters_placed = true;
     return chapters.size();
 }
 
 // ----- adjustment layers -----
 
 void edit_with_undo_add_adjustment_layer(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!finite(t)) return;
     using Id = std::optional<std::string>;
     edit_beside_with<Id>(
         v, [t](core::Project& p) { return Id(core::add_adjustment_layer_at(p, t)); },
         [](Vexel& x, Id& id) {
-            if (id && x.project.clips.contains(*id)) select_only(x, *id);
+            if (id && project_of(x).clips.contains(*id)) select_only(x, *id);
         });
 }
 
@@ -840,7 +852,7 @@ bool is_layer(const core::Clip* c) { return c != nullptr && c->is<core::MediaCli
 }  // namespace
 
 std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::string_view clip_id) {
-    const core::Clip* c = clip_of(v.project, clip_id);
+    const core::Clip* c = clip_of(project_of(v), clip_id);
     if (c == nullptr) return std::nullopt;
     const double cs = c->start();
     const double ce = cs + c->duration();
@@ -856,9 +868,9 @@ std::optional<std::pair<double, double>> range_effect_span(const Vexel& v, std::
 
 std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::ClipEffect& effect,
                                                        std::function<void(Vexel&, const std::string&)> made) {
-    if (!v.selection.selected_clip) return std::nullopt;
-    const std::string primary = *v.selection.selected_clip;
-    if (is_layer(clip_of(v.project, primary))) {
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    const std::string primary = *selection_of(v).selected_clip;
+    if (is_layer(clip_of(project_of(v), primary))) {
         edit_with_undo(v, [&](core::Project& p) {
             if (core::MediaClip* m = media_of(p, primary)) m->extra.set("rangeEffect", effect.to_value());
         });
@@ -873,11 +885,11 @@ std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::Cli
     using Layer = std::optional<std::string>;
     edit_beside_with<Layer>(
         v,
-        [primary, span = *span, effect, new_lane = v.edit->effect_on_new_track](core::Project& p) {
+        [primary, span = *span, effect, new_lane = edit_of(v).effect_on_new_track](core::Project& p) {
             return core::add_range_effect_layer(p, primary, span.first, span.second, effect, new_lane);
         },
         [layer, made = std::move(made)](Vexel& x, Layer& id) {
-            if (!id || !x.project.clips.contains(*id)) return;
+            if (!id || !project_of(x).clips.contains(*id)) return;
             select_only(x, *id);
             *layer = id;
             if (made) made(x, *id);
@@ -886,14 +898,14 @@ std::optional<std::string> edit_with_undo_range_effect(Vexel& v, const core::Cli
 }
 
 std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_view layer_id) {
-    const core::Clip* layer = clip_of(v.project, layer_id);
+    const core::Clip* layer = clip_of(project_of(v), layer_id);
     if (layer == nullptr || !layer->is<core::MediaClip>()) return std::nullopt;
     const core::JsonValue* only = layer->extra().find("onlyTracks");
     if (only == nullptr || !only->is_array() || only->as_array().empty() || !only->as_array().front().is_string())
         return std::nullopt;
     const std::string& track = only->as_array().front().as_string();
     const double t = layer->start();
-    for (const auto& [id, c] : v.project.clips) {
+    for (const auto& [id, c] : project_of(v).clips) {
         if (!c.is<core::MediaClip>() || c.track_id() != track || core::is_adjustment_layer(c)) continue;
         // A clip starting within a microsecond after the layer still counts as under it.
         if (c.start() <= t + 0.000001 && c.start() + c.duration() > t) return id;
@@ -902,15 +914,15 @@ std::optional<std::string> adjustment_target_clip(const Vexel& v, std::string_vi
 }
 
 void edit_with_undo_remove_adjustment_layer(Vexel& v) {
-    if (!v.selection.selected_clip) return;
-    const std::string layer = *v.selection.selected_clip;
-    if (!is_layer(clip_of(v.project, layer))) return;
+    if (!selection_of(v).selected_clip) return;
+    const std::string layer = *selection_of(v).selected_clip;
+    if (!is_layer(clip_of(project_of(v), layer))) return;
     const std::optional<std::string> target = adjustment_target_clip(v, layer);
     edit_with_undo(v, [&](core::Project& p) {
         const std::string ids[] = {layer};
         core::delete_clips(p, ids);
     });
-    if (target && v.project.clips.contains(*target)) select_only(v, *target);
+    if (target && project_of(v).clips.contains(*target)) select_only(v, *target);
     else clear_selection(v);
 }
 

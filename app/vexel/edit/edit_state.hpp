@@ -155,4 +155,8 @@ struct EditState {
     std::optional<core::SettledOverlaps> settled_overlaps;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] EditState& edit_of(Vexel& v);
+[[nodiscard]] const EditState& edit_of(const Vexel& v);
+
 }  // namespace app

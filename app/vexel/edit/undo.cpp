@@ -12,7 +12,7 @@
 #include "app/vexel/edit/edit_worked.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/bleeps.hpp"
 #include "core/ops/captions.hpp"
@@ -20,6 +20,9 @@
 #include "core/ops/compound_edit.hpp"
 #include "core/forms/snapshot.hpp"
 #include "core/ops/overlaps.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -37,14 +40,14 @@ std::vector<std::string> retain_existing_clip_ids(std::vector<std::string> ids, 
 
 std::vector<std::string> selected_clip_ids(const Vexel& v) {
     std::vector<std::string> out;
-    const auto& primary = v.selection.selected_clip;
-    if (primary && v.project.clips.contains(*primary)) out.push_back(*primary);
-    std::vector<std::string> rest = v.selection.also_selected;
+    const auto& primary = selection_of(v).selected_clip;
+    if (primary && project_of(v).clips.contains(*primary)) out.push_back(*primary);
+    std::vector<std::string> rest = selection_of(v).also_selected;
     std::sort(rest.begin(), rest.end());
     rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     for (std::string& id : rest) {
         if (primary && id == *primary) continue;
-        if (v.project.clips.contains(id)) out.push_back(std::move(id));
+        if (project_of(v).clips.contains(id)) out.push_back(std::move(id));
     }
     return out;
 }
@@ -52,9 +55,9 @@ std::vector<std::string> selected_clip_ids(const Vexel& v) {
 std::vector<std::string> edit_targets(const Vexel& v) { return selected_clip_ids(v); }
 
 void prune_selection(Vexel& v) {
-    auto& sel = v.selection;
-    sel.also_selected = retain_existing_clip_ids(std::move(sel.also_selected), v.project);
-    if (sel.selected_clip && !clip_exists(v.project, *sel.selected_clip)) sel.selected_clip.reset();
+    auto& sel = selection_of(v);
+    sel.also_selected = retain_existing_clip_ids(std::move(sel.also_selected), project_of(v));
+    if (sel.selected_clip && !clip_exists(project_of(v), *sel.selected_clip)) sel.selected_clip.reset();
     if (!sel.selected_clip && !sel.also_selected.empty()) {
         auto first = std::min_element(sel.also_selected.begin(), sel.also_selected.end());
         sel.selected_clip = *first;
@@ -64,17 +67,17 @@ void prune_selection(Vexel& v) {
 
 void clear_selection(Vexel& v) {
     // The band is left alone: a press clears the selection right after it starts one.
-    v.selection.selected_clip.reset();
-    v.selection.also_selected.clear();
-    v.selection.selected_zoom.reset();
-    v.edit->selected_gap.reset();
+    selection_of(v).selected_clip.reset();
+    selection_of(v).also_selected.clear();
+    selection_of(v).selected_zoom.reset();
+    edit_of(v).selected_gap.reset();
 }
 
 void select_only(Vexel& v, std::string clip_id) {
-    v.selection.selected_zoom.reset();
-    v.edit->selected_gap.reset();
-    v.selection.also_selected.clear();
-    v.selection.selected_clip = std::move(clip_id);
+    selection_of(v).selected_zoom.reset();
+    edit_of(v).selected_gap.reset();
+    selection_of(v).also_selected.clear();
+    selection_of(v).selected_clip = std::move(clip_id);
 }
 
 namespace selection_internal {
@@ -102,8 +105,8 @@ void promote_smallest(SelectionState& sel) {
 
 void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
     namespace sel_in = selection_internal;
-    SelectionState& sel = v.selection;
-    v.edit->selected_gap.reset();
+    SelectionState& sel = selection_of(v);
+    edit_of(v).selected_gap.reset();
     const bool primary = sel.selected_clip == clip_id;
     if (!primary && !sel_in::selection_has_id(sel.also_selected, clip_id)) {
         if (!sel.selected_clip) {
@@ -120,14 +123,14 @@ void toggle_clip_selection(Vexel& v, const std::string& clip_id) {
 
 void commit_pending_drags(Vexel& v) {
     // The hook's own edit comes back here; it must not commit again.
-    if (!v.edit->commit_pending_drags || v.edit->committing_drags) return;
-    v.edit->committing_drags = true;
-    v.edit->commit_pending_drags(v);
-    v.edit->committing_drags = false;
+    if (!edit_of(v).commit_pending_drags || edit_of(v).committing_drags) return;
+    edit_of(v).committing_drags = true;
+    edit_of(v).commit_pending_drags(v);
+    edit_of(v).committing_drags = false;
 }
 
 void refresh_auto_captions(Vexel& v, const core::Project& before) {
-    (void)core::refresh_auto_captions(before, v.project, core::words_at_a_time(v.panels.caption_words_choice));
+    (void)core::refresh_auto_captions(before, project_of(v), core::words_at_a_time(panels_of(v).caption_words_choice));
 }
 
 bool changed_since(const core::Project& now, const core::Project& before) {
@@ -152,16 +155,16 @@ namespace undo_detail {
 EditScope::EditScope(Vexel& view) : v(view) {
     // An edit run inside another would record its change twice.
     assert(!v.edit->in_edit && "nested edit_with_undo");
-    v.edit->in_edit = true;
+    edit_of(v).in_edit = true;
 }
-EditScope::~EditScope() { v.edit->in_edit = false; }
+EditScope::~EditScope() { edit_of(v).in_edit = false; }
 
-void drop_selected_gap(Vexel& v) { v.edit->selected_gap.reset(); }
-void tell_locked_targets(Vexel& v) { v.edit->pending_notice = std::string(locked_track_notice); }
+void drop_selected_gap(Vexel& v) { edit_of(v).selected_gap.reset(); }
+void tell_locked_targets(Vexel& v) { edit_of(v).pending_notice = std::string(locked_track_notice); }
 
 void tell_if_locked(Vexel& v, const std::vector<std::string>& targets) {
     for (const std::string& id : targets) {
-        if (core::clip_is_locked(v.project, id)) {
+        if (core::clip_is_locked(project_of(v), id)) {
             tell_locked_targets(v);
             break;
         }
@@ -170,21 +173,21 @@ void tell_if_locked(Vexel& v, const std::vector<std::string>& targets) {
 
 void change_outside_history(Vexel& v, const std::function<void(core::Project&)>& change) {
     commit_pending_drags(v);
-    change(v.project);
-    ++v.project_revision;
+    change(project_of(v));
+    ++project_revision_of(v);
 }
 
 void edit_project(Vexel& v, const std::function<void(core::Project&)>& edit) {
     commit_pending_drags(v);
     EditScope scope(v);
-    core::Project before = v.project;
+    core::Project before = project_of(v);
     drop_selected_gap(v);
-    edit(v.project);
+    edit(project_of(v));
     finish_edit(v, std::move(before));
 }
 
 void restart_sound(Vexel& v) {
-    if (v.playback.playing && v.edit->restart_sound) v.edit->restart_sound(v);
+    if (playback_of(v).playing && edit_of(v).restart_sound) edit_of(v).restart_sound(v);
 }
 
 EditWorked work_edit(core::Project before, core::Project edited, std::optional<core::SettledOverlaps> settled,
@@ -212,67 +215,68 @@ EditWorked work_edit(core::Project before, core::Project edited, std::optional<c
 }
 
 void take_worked(Vexel& v, EditWorked worked) {
-    v.project = std::move(worked.project);
-    v.edit->settled_overlaps = std::move(worked.settled);
+    project_of(v) = std::move(worked.project);
+    edit_of(v).settled_overlaps = std::move(worked.settled);
     if (!worked.entry.empty()) {
-        v.edit->framing_offer.reset();
-        v.history->record(std::move(worked.entry));
-        ++v.project_revision;
+        edit_of(v).framing_offer.reset();
+        history_of(v).record(std::move(worked.entry));
+        ++project_revision_of(v);
     }
     prune_selection(v);
     restart_sound(v);
 }
 
 void finish_edit(Vexel& v, core::Project before) {
-    const auto& drawn = v.stage->kept_index;
+    const auto& drawn = stage_of(v).kept_index;
     const core::ClipIndex* index = drawn ? drawn->index.get() : nullptr;
-    take_worked(v, work_edit(std::move(before), std::move(v.project), std::move(v.edit->settled_overlaps), index,
-                             core::words_at_a_time(v.panels.caption_words_choice)));
+    take_worked(v, work_edit(std::move(before), std::move(project_of(v)), std::move(edit_of(v).settled_overlaps), index,
+                             core::words_at_a_time(panels_of(v).caption_words_choice)));
 }
 
 }  // namespace undo_detail
 
-void after_undo_redo(Vexel& v) { undo_detail::after_step(v, core::duration(v.project)); }
+void after_undo_redo(Vexel& v) { undo_detail::after_step(v, core::duration(project_of(v))); }
 
 void undo_detail::after_step(Vexel& v, double end) {
     // The step swapped clips in place and holds no reference into them: copies share them again.
-    core::end_edits(v.project);
-    ++v.project_revision;
-    v.edit->selected_gap.reset();
-    v.edit->pending_media_removal.reset();
-    if (v.selection.selected_clip && !clip_exists(v.project, *v.selection.selected_clip)) {
+    core::end_edits(project_of(v));
+    ++project_revision_of(v);
+    edit_of(v).selected_gap.reset();
+    edit_of(v).pending_media_removal.reset();
+    if (selection_of(v).selected_clip && !clip_exists(project_of(v), *selection_of(v).selected_clip)) {
         clear_selection(v);
     } else {
         // Selected ids whose clips are gone are dropped, whatever the primary.
-        v.selection.also_selected = retain_existing_clip_ids(std::move(v.selection.also_selected), v.project);
+        selection_of(v).also_selected =
+            retain_existing_clip_ids(std::move(selection_of(v).also_selected), project_of(v));
     }
-    if (!std::isnan(end) && std::isfinite(v.playback.playhead))
-        v.playback.playhead = std::min(v.playback.playhead, end);
-    if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);
+    if (!std::isnan(end) && std::isfinite(playback_of(v).playhead))
+        playback_of(v).playhead = std::min(playback_of(v).playhead, end);
+    if (edit_of(v).queue_voice_cleanups) edit_of(v).queue_voice_cleanups(v);
     undo_detail::restart_sound(v);
 }
 
 void undo(Vexel& v) {
     commit_pending_drags(v);
-    if (v.history->step_undo(v.project)) after_undo_redo(v);
+    if (history_of(v).step_undo(project_of(v))) after_undo_redo(v);
 }
 
 void redo(Vexel& v) {
     commit_pending_drags(v);
-    if (v.history->step_redo(v.project)) after_undo_redo(v);
+    if (history_of(v).step_redo(project_of(v))) after_undo_redo(v);
 }
 
 void begin_assistant_group(Vexel& v) {
-    if (v.edit->assistant_group) return;
-    v.edit->assistant_group = std::make_unique<UndoCheckpoint>(v.history->take_checkpoint(v.project));
+    if (edit_of(v).assistant_group) return;
+    edit_of(v).assistant_group = std::make_unique<UndoCheckpoint>(history_of(v).take_checkpoint(project_of(v)));
 }
 
 void end_assistant_group(Vexel& v) {
-    if (!v.edit->assistant_group) return;
-    UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
-    v.edit->assistant_group.reset();
-    v.edit->assistant_group_beside.reset();
-    v.history->restore_checkpoint(std::move(c), v.project);
+    if (!edit_of(v).assistant_group) return;
+    UndoStack::Checkpoint c = std::move(*edit_of(v).assistant_group);
+    edit_of(v).assistant_group.reset();
+    edit_of(v).assistant_group_beside.reset();
+    history_of(v).restore_checkpoint(std::move(c), project_of(v));
 }
 
 namespace {
@@ -281,35 +285,36 @@ namespace {
 // not compared again on the window's thread, and the project as it was is let go of beside the window.
 // A group whose edits recorded nothing is compared as any group is.
 void end_feature_group(Vexel& v) {
-    if (!v.edit->assistant_group || v.history->undo.empty()) {
+    if (!edit_of(v).assistant_group || history_of(v).undo.empty()) {
         end_assistant_group(v);
         return;
     }
-    UndoStack::Checkpoint c = std::move(*v.edit->assistant_group);
-    v.edit->assistant_group.reset();
-    v.edit->assistant_group_beside.reset();
-    while (v.history->undo.size() > 1) v.history->join_newest_two();
-    UndoEntry entry = std::move(v.history->undo.back());
-    v.history->undo = std::move(c.undo);
-    v.history->undo.push_back(std::move(entry));
-    v.history->trim();
-    if (v.edit->let_go_of_project) v.edit->let_go_of_project(v, std::move(c.before));
+    UndoStack::Checkpoint c = std::move(*edit_of(v).assistant_group);
+    edit_of(v).assistant_group.reset();
+    edit_of(v).assistant_group_beside.reset();
+    while (history_of(v).undo.size() > 1) history_of(v).join_newest_two();
+    UndoEntry entry = std::move(history_of(v).undo.back());
+    history_of(v).undo = std::move(c.undo);
+    history_of(v).undo.push_back(std::move(entry));
+    history_of(v).trim();
+    if (edit_of(v).let_go_of_project) edit_of(v).let_go_of_project(v, std::move(c.before));
 }
 
 }  // namespace
 
 void begin_assistant_group_beside(Vexel& v) {
-    if (v.edit->assistant_group) return;
+    if (edit_of(v).assistant_group) return;
     begin_assistant_group(v);
-    v.edit->assistant_group_beside = EditState::GroupBeside{v.edit->edits_beside, v.edit->edits_after_drag.size()};
+    edit_of(v).assistant_group_beside =
+        EditState::GroupBeside{edit_of(v).edits_beside, edit_of(v).edits_after_drag.size()};
 }
 
 void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed) {
-    const std::optional<EditState::GroupBeside>& beside = v.edit->assistant_group_beside;
-    auto& waiting = v.edit->edits_after_drag;
+    const std::optional<EditState::GroupBeside>& beside = edit_of(v).assistant_group_beside;
+    auto& waiting = edit_of(v).edits_after_drag;
     // What the feature sent is out beside the window, or waits behind what was out before it.
     const bool queued = beside && waiting.size() > beside->waiting_from;
-    const bool out = beside && v.edit->edit_beside && v.edit->edits_beside != beside->edits_from;
+    const bool out = beside && edit_of(v).edit_beside && edit_of(v).edits_beside != beside->edits_from;
     if (!queued && !out) {
         end_feature_group(v);
         if (closed) closed(v);
@@ -328,7 +333,7 @@ void end_assistant_group_then(Vexel& v, std::function<void(Vexel&)> closed) {
 std::optional<std::string> assistant_undo_step(Vexel& v) {
     end_assistant_group(v);
     std::optional<std::string> reply;
-    if (v.history->undo.empty()) reply = std::string(nothing_to_undo_reply);
+    if (history_of(v).undo.empty()) reply = std::string(nothing_to_undo_reply);
     else undo(v);
     begin_assistant_group(v);
     return reply;
@@ -337,7 +342,7 @@ std::optional<std::string> assistant_undo_step(Vexel& v) {
 std::optional<std::string> assistant_redo_step(Vexel& v) {
     end_assistant_group(v);
     std::optional<std::string> reply;
-    if (v.history->redo.empty()) reply = std::string(nothing_to_redo_reply);
+    if (history_of(v).redo.empty()) reply = std::string(nothing_to_redo_reply);
     else redo(v);
     begin_assistant_group(v);
     return reply;
@@ -349,23 +354,23 @@ namespace compound_levels_detail {
 
 // As seeking does: the picture must not run on while the shown project is swapped.
 void stop_playback(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    v.playback.playing = false;
+    playback_of(v).playback_rate = 1.0;
+    playback_of(v).playing = false;
 }
 
 void after_swap(Vexel& v) {
     clear_selection(v);
-    v.timeline->pending_fit = true;
-    ++v.project_revision;
+    timeline_of(v).pending_fit = true;
+    ++project_revision_of(v);
 }
 
 }  // namespace compound_levels_detail
 
 std::optional<std::string> selected_compound_id(const Vexel& v) {
-    const auto& primary = v.selection.selected_clip;
+    const auto& primary = selection_of(v).selected_clip;
     if (!primary) return std::nullopt;
-    const auto it = v.project.clips.find(*primary);
-    if (it == v.project.clips.end()) return std::nullopt;
+    const auto it = project_of(v).clips.find(*primary);
+    if (it == project_of(v).clips.end()) return std::nullopt;
     const std::optional<std::string_view> key = core::compound_key(it->second);
     if (!key) return std::nullopt;
     return std::string(*key);
@@ -375,33 +380,33 @@ bool open_compound(Vexel& v) {
     commit_pending_drags(v);
     const std::optional<std::string> id = selected_compound_id(v);
     if (!id) return false;
-    std::optional<core::CompoundTimeline> record = core::read_compound(v.project, *id);
+    std::optional<core::CompoundTimeline> record = core::read_compound(project_of(v), *id);
     if (!record) return false;
     compound_levels_detail::stop_playback(v);
-    core::Project inner = core::inner_compound_project(v.project, *record);
-    v.edit->open_compounds.push_back(
-        OpenCompound{std::move(v.project), *id, v.history->set_aside(), v.playback.playhead});
-    v.project = std::move(inner);
-    v.playback.playhead = 0.0;
+    core::Project inner = core::inner_compound_project(project_of(v), *record);
+    edit_of(v).open_compounds.push_back(
+        OpenCompound{std::move(project_of(v)), *id, history_of(v).set_aside(), playback_of(v).playhead});
+    project_of(v) = std::move(inner);
+    playback_of(v).playhead = 0.0;
     compound_levels_detail::after_swap(v);
     return true;
 }
 
 bool close_compound(Vexel& v) {
-    if (v.edit->open_compounds.empty()) return false;
+    if (edit_of(v).open_compounds.empty()) return false;
     commit_pending_drags(v);
-    OpenCompound level = std::move(v.edit->open_compounds.back());
-    v.edit->open_compounds.pop_back();
+    OpenCompound level = std::move(edit_of(v).open_compounds.back());
+    edit_of(v).open_compounds.pop_back();
     compound_levels_detail::stop_playback(v);
     core::Project outer = level.parent;
     // The name is the whole project's: a rename made inside must not be lost on the way out.
-    outer.name = v.project.name;
-    core::write_back_compound(outer, level.compound_id, std::move(v.project));
+    outer.name = project_of(v).name;
+    core::write_back_compound(outer, level.compound_id, std::move(project_of(v)));
     (void)core::resolve_overlaps(outer);
-    v.project = std::move(outer);
+    project_of(v) = std::move(outer);
     // The visit becomes one entry of the level below (none when nothing changed there).
-    v.history->merge_pop(std::move(level.history), std::move(level.parent), v.project);
-    v.playback.playhead = level.playhead;
+    history_of(v).merge_pop(std::move(level.history), std::move(level.parent), project_of(v));
+    playback_of(v).playhead = level.playhead;
     compound_levels_detail::after_swap(v);
     return true;
 }
@@ -411,8 +416,8 @@ void close_all_compounds(Vexel& v) {
 }
 
 core::Project sync_open_compound(const Vexel& v) {
-    core::Project out = v.project;
-    for (auto level = v.edit->open_compounds.rbegin(); level != v.edit->open_compounds.rend(); ++level) {
+    core::Project out = project_of(v);
+    for (auto level = edit_of(v).open_compounds.rbegin(); level != edit_of(v).open_compounds.rend(); ++level) {
         core::Project parent = level->parent;
         parent.name = out.name;
         core::write_back_compound(parent, level->compound_id, std::move(out));
@@ -422,10 +427,10 @@ core::Project sync_open_compound(const Vexel& v) {
 }
 
 core::Project project_to_save(const Vexel& v) {
-    if (v.edit->open_compounds.empty()) return v.project;
+    if (edit_of(v).open_compounds.empty()) return project_of(v);
     core::Project out = sync_open_compound(v);
-    out.updated_at = v.project.updated_at;
-    if (const core::JsonValue* view = v.project.extra.find("view")) out.extra.set("view", *view);
+    out.updated_at = project_of(v).updated_at;
+    if (const core::JsonValue* view = project_of(v).extra.find("view")) out.extra.set("view", *view);
     return out;
 }
 

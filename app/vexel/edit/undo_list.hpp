@@ -16,6 +16,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // Recorded changes keep the newest this many entries.
 inline constexpr std::size_t undo_limit = 200;
 
@@ -123,5 +125,9 @@ struct OpenCompound {
     UndoStack history;  // the parent's lists, waiting
     double playhead = 0.0;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] UndoStack& history_of(Vexel& v);
+[[nodiscard]] const UndoStack& history_of(const Vexel& v);
 
 }  // namespace app

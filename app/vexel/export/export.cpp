@@ -26,7 +26,7 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -39,6 +39,21 @@
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
 #include "media/ffmpeg_resources.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -106,7 +121,7 @@ gui::Task<void> file_check_task(base::Receiver<std::vector<MissingFile>> rx, gui
     });
 }
 
-bool export_panel_open(const Vexel& v) { return v.exporting->panel.has_value(); }
+bool export_panel_open(const Vexel& v) { return exporting_of(v).panel.has_value(); }
 
 gui::Task<void> save_window_task(gui::OneShot<platform::PathAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app,
                                  core::ExportFormat picked, std::stop_token owned) {
@@ -138,12 +153,12 @@ gui::Task<void> find_file_task(gui::OneShot<platform::PathsAnswer> answer, gui::
         if (!file_window_answer_lands(v, owned)) return;
         if (!got || !*got || !**got || (**got)->empty()) return;  // no answer, a failure, or cancelled
         const fs::path chosen = (**got)->front();
-        if (!v.project.assets.contains(asset_id)) return;
+        if (!project_of(v).assets.contains(asset_id)) return;
         edit_with_undo(v, [&](core::Project& p) {
             if (auto it = p.assets.find(asset_id); it != p.assets.end()) it->second.src = chosen.string();
         });
         // The list is checked again at the next drawing.
-        if (v.exporting->panel) v.exporting->panel->last_file_check.reset();
+        if (exporting_of(v).panel) exporting_of(v).panel->last_file_check.reset();
     });
 }
 
@@ -171,66 +186,66 @@ using namespace export_detail;
 // ----- opening and closing -----
 
 void open_export_panel(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) {
-        v.playback.playing = false;
-        if (v.edit->restart_sound) v.edit->restart_sound(v);
+    playback_of(v).playback_rate = 1.0;
+    if (playback_of(v).playing) {
+        playback_of(v).playing = false;
+        if (edit_of(v).restart_sound) edit_of(v).restart_sound(v);
     }
-    if (!media::hevc_probe_result() && !v.exporting->hevc_probe.joinable()) {
+    if (!media::hevc_probe_result() && !exporting_of(v).hevc_probe.joinable()) {
         auto probe = base::spawn_named("hevc-probe", [] { (void)media::export_hevc_encoder_found(); });
         // Without the probe the panel still opens; HEVC is offered once a later opening has checked.
-        if (probe) v.exporting->hevc_probe = std::move(*probe);
+        if (probe) exporting_of(v).hevc_probe = std::move(*probe);
         else set_status(v, fmt::format(fmt::runtime(export_texts::hevc_check_failed), probe.error()));
     }
     // A panel left running keeps its export going only through its cancel flag: opening afresh stops it.
-    if (v.exporting->panel) close_export_panel(v);
-    v.exporting->panel = fresh_panel(v.project);
+    if (exporting_of(v).panel) close_export_panel(v);
+    exporting_of(v).panel = fresh_panel(project_of(v));
     // The figures of this project as it stands now; those of an older revision are dropped.
-    if (v.exporting->sizes_project == v.project.id) {
-        const std::string revision = "|" + std::to_string(v.project_revision);
-        for (const auto& [key, bytes] : v.exporting->kept_sizes)
-            if (key.ends_with(revision)) v.exporting->panel->size.cache.emplace(key, bytes);
+    if (exporting_of(v).sizes_project == project_of(v).id) {
+        const std::string revision = "|" + std::to_string(project_revision_of(v));
+        for (const auto& [key, bytes] : exporting_of(v).kept_sizes)
+            if (key.ends_with(revision)) exporting_of(v).panel->size.cache.emplace(key, bytes);
     }
-    if (v.exporting->panel_opened) v.exporting->panel_opened(v);
+    if (exporting_of(v).panel_opened) exporting_of(v).panel_opened(v);
 }
 
 void close_export_panel(Vexel& v) {
-    if (v.exporting->panel) {
-        set_cancel_if_running(*v.exporting->panel);
-        if (is_running(*v.exporting->panel)) {
-            v.exporting->worker.stop();
-            v.storage->export_active = false;
+    if (exporting_of(v).panel) {
+        set_cancel_if_running(*exporting_of(v).panel);
+        if (is_running(*exporting_of(v).panel)) {
+            exporting_of(v).worker.stop();
+            storage_of(v).export_active = false;
         }
-        v.exporting->panel->size_stop->store(true);
-        v.exporting->kept_sizes = v.exporting->panel->size.cache;
-        v.exporting->sizes_project = v.project.id;
+        exporting_of(v).panel->size_stop->store(true);
+        exporting_of(v).kept_sizes = exporting_of(v).panel->size.cache;
+        exporting_of(v).sizes_project = project_of(v).id;
     }
-    v.exporting->panel.reset();
-    v.exporting->rate_prompt = false;
+    exporting_of(v).panel.reset();
+    exporting_of(v).rate_prompt = false;
 }
 
 bool dismiss_export_panel(Vexel& v) {
-    if (!v.exporting->panel || is_running(*v.exporting->panel)) return false;
+    if (!exporting_of(v).panel || is_running(*exporting_of(v).panel)) return false;
     close_export_panel(v);
     return true;
 }
 
 bool on_export_video_action(Vexel& v) {
-    if (!v.home.editor_open || v.exporting->panel) return false;
+    if (!home_of(v).editor_open || exporting_of(v).panel) return false;
     open_export_panel(v);
     return true;
 }
 
 const PlatformPreset* chosen_preset(const Vexel& v) {
-    if (!v.exporting->panel) return nullptr;
-    const auto list = platform_presets(v.project.settings.aspect);
-    return v.exporting->panel->platform < list.size() ? &list[v.exporting->panel->platform] : nullptr;
+    if (!exporting_of(v).panel) return nullptr;
+    const auto list = platform_presets(project_of(v).settings.aspect);
+    return exporting_of(v).panel->platform < list.size() ? &list[exporting_of(v).panel->platform] : nullptr;
 }
 
 // ----- checks -----
 
 std::vector<SourceFile> export_source_files(const Vexel& v) {
-    return export_source_files(*core::flatten_compounds(v.project));
+    return export_source_files(*core::flatten_compounds(project_of(v)));
 }
 
 std::vector<SourceFile> export_source_files(const core::Project& flat) {
@@ -261,27 +276,27 @@ std::vector<MissingFile> unreadable_sources(std::vector<SourceFile> files, const
 
 std::set<std::string> files_read_unreadable(const Vexel& v) {
     std::set<std::string> out;
-    for (const auto& [src, reading] : v.imports.reading.by_file)
+    for (const auto& [src, reading] : imports_of(v).reading.by_file)
         if (!reading.readable) out.insert(src);
     return out;
 }
 
 std::optional<std::string> export_blocker(const Vexel& v) {
-    return export_blocker(v, *core::flatten_compounds(v.project));
+    return export_blocker(v, *core::flatten_compounds(project_of(v)));
 }
 
 std::optional<std::string> export_blocker(const Vexel& v, const core::Project& flat) {
-    if (!(core::duration(v.project) > 0.0)) return std::string(export_texts::nothing_to_export);
+    if (!(core::duration(project_of(v)) > 0.0)) return std::string(export_texts::nothing_to_export);
     const std::vector<MissingFile> missing = unreadable_sources(export_source_files(flat), files_read_unreadable(v));
     return missing_files_message(missing);
 }
 
 void start_file_check(Vexel& v) {
-    if (!v.exporting->panel || !v.services.app) return;
-    ExportPanel& panel = *v.exporting->panel;
+    if (!exporting_of(v).panel || !services_of(v).app) return;
+    ExportPanel& panel = *exporting_of(v).panel;
     if (panel.file_check_running) return;
-    const gui::Instant now = v.services.app->foreground().state()->now();
-    if (panel.last_file_check && panel.last_file_check->first == v.project_revision &&
+    const gui::Instant now = services_of(v).app->foreground().state()->now();
+    if (panel.last_file_check && panel.last_file_check->first == project_revision_of(v) &&
         now - panel.last_file_check->second < std::chrono::seconds(3))
         return;
     auto [tx, rx] = base::Channel<std::vector<MissingFile>>::bounded(1);
@@ -294,17 +309,17 @@ void start_file_check(Vexel& v) {
         set_status(v, fmt::format(fmt::runtime(export_texts::file_check_failed), thread.error()));
         return;
     }
-    v.exporting->files_thread = std::move(*thread);
+    exporting_of(v).files_thread = std::move(*thread);
     panel.file_check_running = true;
-    panel.file_check_handle = v.services.app->foreground().spawn(
-        file_check_task(std::move(rx), v.services.self, *v.services.app, v.project_revision));
+    panel.file_check_handle = services_of(v).app->foreground().spawn(
+        file_check_task(std::move(rx), services_of(v).self, *services_of(v).app, project_revision_of(v)));
 }
 
 bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint64_t revision) {
-    if (!v.exporting->panel) return false;
-    ExportPanel& panel = *v.exporting->panel;
+    if (!exporting_of(v).panel) return false;
+    ExportPanel& panel = *exporting_of(v).panel;
     panel.file_check_running = false;
-    const gui::Instant now = v.services.app ? v.services.app->foreground().state()->now() : gui::Clock::now();
+    const gui::Instant now = services_of(v).app ? services_of(v).app->foreground().state()->now() : gui::Clock::now();
     panel.last_file_check = std::pair(revision, now);
     if (missing == panel.missing_files) return false;
     panel.missing_files = std::move(missing);
@@ -312,16 +327,17 @@ bool on_file_check_result(Vexel& v, std::vector<MissingFile> missing, std::uint6
 }
 
 void find_missing_file(Vexel& v, const std::string& asset_id) {
-    const auto asset = v.project.assets.find(asset_id);
-    if (asset == v.project.assets.end() || !v.services.file_windows || !v.services.app) return;
+    const auto asset = project_of(v).assets.find(asset_id);
+    if (asset == project_of(v).assets.end() || !services_of(v).file_windows || !services_of(v).app) return;
     platform::OpenPathsOptions options;
     options.prompt = "Find " + asset->second.name;
     options.start_folder = existing_folder(fs::path(asset->second.src).parent_path());
-    if (v.exporting->panel) options.stop = own_file_window(v, export_panel_open);
+    if (exporting_of(v).panel) options.stop = own_file_window(v, export_panel_open);
     const std::stop_token owned = options.stop;
-    auto answer = v.services.file_windows->ask_paths(std::move(options));
-    v.services.app->foreground()
-        .spawn(find_file_task(std::move(answer), v.services.self, *v.services.app, asset_id, owned))
+    auto answer = services_of(v).file_windows->ask_paths(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(find_file_task(std::move(answer), services_of(v).self, *services_of(v).app, asset_id, owned))
         .detach();
 }
 
@@ -339,16 +355,16 @@ void open_save_window(Vexel& v) {
         set_status(v, std::move(*why));
         return;
     }
-    if (v.exporting->panel) v.exporting->panel->notice.reset();
+    if (exporting_of(v).panel) exporting_of(v).panel->notice.reset();
     const core::ExportFormat format =
-        v.exporting->panel ? v.exporting->panel->quality.format : core::DEFAULT_QUALITY.format;
-    if (!v.services.file_windows || !v.services.app) {
+        exporting_of(v).panel ? exporting_of(v).panel->quality.format : core::DEFAULT_QUALITY.format;
+    if (!services_of(v).file_windows || !services_of(v).app) {
         set_status_str(v, export_texts::save_window_failed);
         return;
     }
     platform::NewPathOptions options;
     options.folder = export_save_folder();
-    options.suggested_name = default_export_file_name(v.project.name, format);
+    options.suggested_name = default_export_file_name(project_of(v).name, format);
     options.prompt = "Export video";
     const std::vector<core::SaveFileType> types = core::save_window_types(media::hevc_probe_result());
     for (const core::SaveFileType& t : types) options.types.push_back({std::string(t.label), std::string(t.ending)});
@@ -356,27 +372,28 @@ void open_save_window(Vexel& v) {
     // The desktop choosers answer with the path alone, never the type picked in them: the type the
     // window started on stands for it, and the chosen name's ending then decides.
     const core::ExportFormat picked = types.empty() ? format : types[options.selected].format.value_or(format);
-    if (v.exporting->panel) options.stop = own_file_window(v, export_panel_open);
+    if (exporting_of(v).panel) options.stop = own_file_window(v, export_panel_open);
     const std::stop_token owned = options.stop;
-    auto answer = v.services.file_windows->ask_new_path(std::move(options));
-    v.services.app->foreground()
-        .spawn(save_window_task(std::move(answer), v.services.self, *v.services.app, picked, owned))
+    auto answer = services_of(v).file_windows->ask_new_path(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(save_window_task(std::move(answer), services_of(v).self, *services_of(v).app, picked, owned))
         .detach();
 }
 
 void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFormat> picked) {
     const core::ExportFormat current =
-        v.exporting->panel ? v.exporting->panel->quality.format : core::ExportFormat::Mp4;
+        exporting_of(v).panel ? exporting_of(v).panel->quality.format : core::ExportFormat::Mp4;
     auto [format, notice] = core::format_for_file_ending(path, picked.value_or(current), media::hevc_probe_result());
     if (format != current) {
-        if (v.exporting->panel) v.exporting->panel->quality.format = format;
+        if (exporting_of(v).panel) exporting_of(v).panel->quality.format = format;
         if (auto why = export_blocker(v)) {
             set_status(v, std::move(*why));
             return;
         }
         if (format == core::ExportFormat::ProRes && !notice) notice = std::string(export_texts::prores_notice);
     }
-    if (v.exporting->panel) v.exporting->panel->notice = std::move(notice);
+    if (exporting_of(v).panel) exporting_of(v).panel->notice = std::move(notice);
     start_export(v, std::move(path));
 }
 
@@ -384,22 +401,22 @@ void export_to_chosen_file(Vexel& v, fs::path path, std::optional<core::ExportFo
 
 void start_export(Vexel& v, fs::path path) {
     // The checks, the clean-up wait and the job all read this one flattened project.
-    core::FlatProject flat = core::flatten_compounds(v.project);
+    core::FlatProject flat = core::flatten_compounds(project_of(v));
     if (auto why = export_blocker(v, *flat)) {
         set_status(v, std::move(*why));
         return;
     }
     // A writer model may hold gigabytes the export can use: the room that runs it frees them once
     // its request ends.
-    if (v.exporting->free_processor) v.exporting->free_processor(v);
+    if (exporting_of(v).free_processor) exporting_of(v).free_processor(v);
     if (std::vector<fs::path> sources = voice_clean_assets(v, *flat); !sources.empty()) {
         const bool waiting =
-            std::ranges::any_of(v.voice_waits->waiting_jobs, [](const WaitingJob& j) { return j.kind == "export"; });
+            std::ranges::any_of(voice_waits_of(v).waiting_jobs, [](const WaitingJob& j) { return j.kind == "export"; });
         if (waiting) {
             set_status_str(v, export_texts::still_cleaning);
             return;
         }
-        VoiceCleanWaits& w = *v.voice_waits;
+        VoiceCleanWaits& w = voice_waits_of(v);
         for (const fs::path& s : sources) {
             // A file already on its way (queued when playing started, say) is counted once.
             if (!w.awaited.insert(s).second) continue;
@@ -409,21 +426,21 @@ void start_export(Vexel& v, fs::path path) {
                 ++w.total;
             }
         }
-        w.waiting_jobs.push_back(WaitingJob{std::move(sources), v.project.id,
+        w.waiting_jobs.push_back(WaitingJob{std::move(sources), project_of(v).id,
                                             [path = std::move(path)](Vexel& view) { start_export(view, path); },
                                             "export"});
         return;
     }
-    if (!v.services.app) return;  // no executor: nothing can receive the job's messages
+    if (!services_of(v).app) return;  // no executor: nothing can receive the job's messages
 
-    const core::Quality quality = v.exporting->panel ? v.exporting->panel->quality : core::DEFAULT_QUALITY;
+    const core::Quality quality = exporting_of(v).panel ? exporting_of(v).panel->quality : core::DEFAULT_QUALITY;
     // A name another export is writing now counts as taken, as a file there would.
     fs::path output = core::export_output_path(path, quality, media::part_file_held);
     std::optional<std::pair<double, double>> range;
-    if (!(v.exporting->panel && v.exporting->panel->whole_video)) range = marked_range(v);
+    if (!(exporting_of(v).panel && exporting_of(v).panel->whole_video)) range = marked_range(v);
     // The length is judged before anything is built: a project too long to export may also be too big to
     // build a job for in reasonable time.
-    const double length = range ? range->second - range->first : core::duration(v.project);
+    const double length = range ? range->second - range->first : core::duration(project_of(v));
     if (!(length <= media::kLongestExport)) {
         set_status_str(v, media::kTooLongToExport);
         return;
@@ -432,15 +449,15 @@ void start_export(Vexel& v, fs::path path) {
     // The job (layers, sounds, the painter's copy) is built on the export thread: it is linear in the
     // clips but still too slow for the window on a large project.
     auto build_job = [project = std::move(flat).take(), output, quality, range,
-                      clean = v.storage->voice_clean_folder]() {
+                      clean = storage_of(v).voice_clean_folder]() {
         std::vector<media::MixSource> sounds = media::build_mix_sources(project, clean);
         return media::build_export_job(project, output, quality, std::move(sounds), range);
     };
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<ExportMsg>::unbounded();
-    const bool test_panic = std::exchange(v.exporting->test_panic, false);
+    const bool test_panic = std::exchange(exporting_of(v).test_panic, false);
     // One export at a time: an earlier one still running is stopped first.
-    v.exporting->worker.stop();
+    exporting_of(v).worker.stop();
     auto thread = base::spawn_named(
         "export", [build_job = std::move(build_job), tx = std::move(tx), cancel, test_panic]() mutable {
             export_thread_main(std::move(build_job), std::move(tx), std::move(cancel), test_panic);
@@ -449,19 +466,19 @@ void start_export(Vexel& v, fs::path path) {
         set_status(v, fmt::format(fmt::runtime(export_texts::export_start_failed), thread.error()));
         return;
     }
-    v.exporting->worker.start(std::move(*thread), cancel);
-    v.storage->export_active = true;
+    exporting_of(v).worker.start(std::move(*thread), cancel);
+    storage_of(v).export_active = true;
 
-    gui::Task<void> task =
-        v.services.app->foreground().spawn(export_job_task(std::move(rx), v.services.self, *v.services.app));
-    if (!v.exporting->panel) {
-        v.exporting->panel = fresh_panel(v.project);
-        v.exporting->panel->platform = 0;
-        v.exporting->panel->quality = quality;
+    gui::Task<void> task = services_of(v).app->foreground().spawn(
+        export_job_task(std::move(rx), services_of(v).self, *services_of(v).app));
+    if (!exporting_of(v).panel) {
+        exporting_of(v).panel = fresh_panel(project_of(v));
+        exporting_of(v).panel->platform = 0;
+        exporting_of(v).panel->quality = quality;
     }
-    ExportPanel& panel = *v.exporting->panel;
+    ExportPanel& panel = *exporting_of(v).panel;
     stop_size_estimate(panel);
-    panel.screen = ExportRunning{std::move(output), v.services.app->foreground().state()->now(), cancel, 0.0};
+    panel.screen = ExportRunning{std::move(output), services_of(v).app->foreground().state()->now(), cancel, 0.0};
     panel.job_handle = std::move(task);
 }
 
@@ -497,8 +514,8 @@ void export_thread_main(std::function<media::ExportJob()> build_job, base::Sende
 
 void on_export_note(Vexel& v, std::string text) {
     write_app_log("an export note: " + text);
-    if (!v.exporting->panel || !std::holds_alternative<ExportRunning>(v.exporting->panel->screen)) return;
-    std::optional<std::string>& notice = v.exporting->panel->notice;
+    if (!exporting_of(v).panel || !std::holds_alternative<ExportRunning>(exporting_of(v).panel->screen)) return;
+    std::optional<std::string>& notice = exporting_of(v).panel->notice;
     notice = notice ? *notice + " " + text : std::move(text);
 }
 
@@ -515,24 +532,24 @@ std::error_code place_finished_export(const fs::path& finished, const fs::path& 
 
 void on_export_kept_beside(Vexel& v, fs::path output, fs::path taken) {
     write_app_log("an export's name was written by another export meanwhile: " + taken.string());
-    if (!v.exporting->panel) return;
-    if (auto* running = std::get_if<ExportRunning>(&v.exporting->panel->screen)) {
+    if (!exporting_of(v).panel) return;
+    if (auto* running = std::get_if<ExportRunning>(&exporting_of(v).panel->screen)) {
         running->output = std::move(output);
         running->taken = std::move(taken);
     }
 }
 
 void on_export_progress(Vexel& v, double fraction) {
-    if (!v.exporting->panel) return;
-    if (auto* running = std::get_if<ExportRunning>(&v.exporting->panel->screen)) running->progress = fraction;
+    if (!exporting_of(v).panel) return;
+    if (auto* running = std::get_if<ExportRunning>(&exporting_of(v).panel->screen)) running->progress = fraction;
 }
 
 void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reached_end, int code) {
-    if (!v.exporting->panel) return;
-    ExportPanel& panel = *v.exporting->panel;
+    if (!exporting_of(v).panel) return;
+    ExportPanel& panel = *exporting_of(v).panel;
     auto* running = std::get_if<ExportRunning>(&panel.screen);
     if (running == nullptr) return;
-    v.storage->export_active = false;
+    storage_of(v).export_active = false;
     // A stop that came after the file was finished and moved into place saved it after all: say so.
     const bool finished = reached_end && !failure;
     if (running->cancel && running->cancel->load() && !finished) {
@@ -558,7 +575,7 @@ void on_export_finished(Vexel& v, std::optional<std::string> failure, bool reach
 // ----- voice clean-up waits -----
 
 std::vector<fs::path> voice_clean_assets(const Vexel& v) {
-    return voice_clean_assets(v, *core::flatten_compounds(v.project));
+    return voice_clean_assets(v, *core::flatten_compounds(project_of(v)));
 }
 
 std::vector<fs::path> voice_clean_assets(const Vexel& v, const core::Project& flat) {
@@ -572,7 +589,7 @@ std::vector<fs::path> voice_clean_assets(const Vexel& v, const core::Project& fl
 }
 
 void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
-    VoiceCleanWaits& w = *v.voice_waits;
+    VoiceCleanWaits& w = voice_waits_of(v);
     for (const fs::path& s : sources) {
         if (w.awaited.erase(s) > 0 && w.pending > 0) {
             --w.pending;
@@ -586,25 +603,25 @@ void on_voice_cleaned(Vexel& v, const std::vector<fs::path>& sources) {
         return done;
     });
     for (WaitingJob& job : ready)
-        if (job.project_id == v.project.id && job.action) job.action(v);
+        if (job.project_id == project_of(v).id && job.action) job.action(v);
 }
 
 void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
-    if (!v.storage->page.data_folder) return;
-    const fs::path file = support_memory_path(*v.storage->page.data_folder);
+    if (!storage_of(v).page.data_folder) return;
+    const fs::path file = support_memory_path(*storage_of(v).page.data_folder);
     Memory m = load_memory(file);
     ++m.exports;
     if (m.first_seen == 0) m.first_seen = unix_seconds;
     if (!update_check_switched_off()) {
         if (m.exports >= 3 && !m.review_done && !m.rate_link_shown) {
             m.rate_link_shown = true;
-            v.exporting->rate_prompt = true;
+            exporting_of(v).rate_prompt = true;
         }
         // The review card comes once, three days or more after the first start, never in a run that crashed.
         if (!crash_happened.load() && m.exports >= 3 && !m.review_done && !m.review_asked && m.first_seen != 0 &&
             m.first_seen <= unix_seconds && unix_seconds - m.first_seen >= 259200) {
             m.review_asked = true;
-            if (v.exporting->review_due) v.exporting->review_due(v);
+            if (exporting_of(v).review_due) exporting_of(v).review_due(v);
         }
     }
     (void)save_memory(m, file);
@@ -613,11 +630,11 @@ void note_finished_export(Vexel& v, std::uint64_t unix_seconds) {
 // ----- the panel's buttons -----
 
 void on_export_stop_click(Vexel& v) {
-    if (v.exporting->panel) set_cancel_if_running(*v.exporting->panel);
+    if (exporting_of(v).panel) set_cancel_if_running(*exporting_of(v).panel);
 }
 
 void on_export_keep_click(Vexel& v) {
-    if (v.exporting->panel) v.exporting->panel->confirm_stop = false;
+    if (exporting_of(v).panel) exporting_of(v).panel->confirm_stop = false;
 }
 
 void on_export_stop_close_click(Vexel& v) {
@@ -628,24 +645,24 @@ void on_export_stop_close_click(Vexel& v) {
 void on_export_close_click(Vexel& v) { close_export_panel(v); }
 
 void on_export_x_click(Vexel& v) {
-    if (v.exporting->panel && is_running(*v.exporting->panel)) v.exporting->panel->confirm_stop = true;
+    if (exporting_of(v).panel && is_running(*exporting_of(v).panel)) exporting_of(v).panel->confirm_stop = true;
     else close_export_panel(v);
 }
 
 bool on_export_scrim_click(Vexel& v) {
-    if (v.exporting->panel && is_running(*v.exporting->panel)) return false;
+    if (exporting_of(v).panel && is_running(*exporting_of(v).panel)) return false;
     close_export_panel(v);
     return true;
 }
 
 void on_export_details_click(Vexel& v) {
-    if (v.exporting->panel) v.exporting->panel->show_error_details = !v.exporting->panel->show_error_details;
+    if (exporting_of(v).panel) exporting_of(v).panel->show_error_details = !exporting_of(v).panel->show_error_details;
 }
 
 namespace export_detail {
 // The done screen whose video went beside another export's; none otherwise.
 ExportDone* kept_beside(Vexel& v) {
-    auto* done = v.exporting->panel ? std::get_if<ExportDone>(&v.exporting->panel->screen) : nullptr;
+    auto* done = exporting_of(v).panel ? std::get_if<ExportDone>(&exporting_of(v).panel->screen) : nullptr;
     return done && done->taken ? done : nullptr;
 }
 }  // namespace export_detail
@@ -681,53 +698,54 @@ void on_export_replace_theirs_click(Vexel& v) {
 }
 
 void on_export_retry_click(Vexel& v) {
-    if (v.exporting->panel && !std::holds_alternative<ExportChoices>(v.exporting->panel->screen))
-        v.exporting->panel->screen = ExportChoices{};
+    if (exporting_of(v).panel && !std::holds_alternative<ExportChoices>(exporting_of(v).panel->screen))
+        exporting_of(v).panel->screen = ExportChoices{};
 }
 
 void on_export_reveal_click(Vexel& v, const fs::path& output) {
-    if (!v.services.file_windows) return;
-    if (auto failed = v.services.file_windows->reveal(output))
+    if (!services_of(v).file_windows) return;
+    if (auto failed = services_of(v).file_windows->reveal(output))
         set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 
 void on_platform_click(Vexel& v, std::size_t index) {
-    if (!v.exporting->panel) return;
-    v.exporting->panel->platform = index;
-    v.exporting->panel->quality = quality_for_platform(v.project.settings.aspect, index, v.exporting->panel->quality);
+    if (!exporting_of(v).panel) return;
+    exporting_of(v).panel->platform = index;
+    exporting_of(v).panel->quality =
+        quality_for_platform(project_of(v).settings.aspect, index, exporting_of(v).panel->quality);
 }
 
 void on_other_platform_click(Vexel& v) {
-    if (!v.exporting->panel) return;
-    on_platform_click(v, platform_presets(v.project.settings.aspect).size());
+    if (!exporting_of(v).panel) return;
+    on_platform_click(v, platform_presets(project_of(v).settings.aspect).size());
 }
 
 void on_sound_only_click(Vexel& v) {
-    if (v.exporting->panel) v.exporting->panel->quality.format = core::ExportFormat::Audio;
+    if (exporting_of(v).panel) exporting_of(v).panel->quality.format = core::ExportFormat::Audio;
 }
 
 void on_more_click(Vexel& v) {
-    if (v.exporting->panel) v.exporting->panel->more_open = !v.exporting->panel->more_open;
+    if (exporting_of(v).panel) exporting_of(v).panel->more_open = !exporting_of(v).panel->more_open;
 }
 
 void on_range_click(Vexel& v, bool whole_video) {
-    if (v.exporting->panel) v.exporting->panel->whole_video = whole_video;
+    if (exporting_of(v).panel) exporting_of(v).panel->whole_video = whole_video;
 }
 
 void set_export_quality(Vexel& v, core::Quality quality) {
-    if (v.exporting->panel) v.exporting->panel->quality = quality;
+    if (exporting_of(v).panel) exporting_of(v).panel->quality = quality;
 }
 
 void on_make_tall_click(Vexel& v) {
     // The pictures are refitted for the tall frame like any other change of format; the frame it reads and
     // the quality that follows it are those an edit still being made beside the window leaves.
     edit_after_drag(v, [](Vexel& x) {
-        if (x.project.settings.aspect != core::FrameFormat::Portrait && x.exporting->make_tall)
-            x.exporting->make_tall(x);
+        if (project_of(x).settings.aspect != core::FrameFormat::Portrait && exporting_of(x).make_tall)
+            exporting_of(x).make_tall(x);
         edit_after_drag(x, [](Vexel& y) {
-            if (y.exporting->panel)
-                y.exporting->panel->quality = quality_for_platform(
-                    y.project.settings.aspect, y.exporting->panel->platform, y.exporting->panel->quality);
+            if (exporting_of(y).panel)
+                exporting_of(y).panel->quality = quality_for_platform(
+                    project_of(y).settings.aspect, exporting_of(y).panel->platform, exporting_of(y).panel->quality);
         });
     });
 }

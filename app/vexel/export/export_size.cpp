@@ -9,9 +9,21 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_texts.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -25,14 +37,14 @@ gui::Task<void> size_task(base::Receiver<media::SizeReport> rx, gui::WeakEntity<
         if (got && got->provisional) {
             // Kept for a rough figure; nothing on screen changes yet.
             (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>&) {
-                if (v.exporting->panel) v.exporting->panel->size.provisional = got->bytes;
+                if (exporting_of(v).panel) exporting_of(v).panel->size.provisional = got->bytes;
             });
             continue;
         }
         const std::optional<double> bytes = got ? got->bytes : std::nullopt;
         (void)with_vexel(app, view, [&](Vexel& v) {
-            if (!v.exporting->panel) return;
-            media::apply_size_estimate(v.exporting->panel->size, v.project, key, bytes, quality, start, end);
+            if (!exporting_of(v).panel) return;
+            media::apply_size_estimate(exporting_of(v).panel->size, project_of(v), key, bytes, quality, start, end);
         });
         co_return;
     }
@@ -43,41 +55,41 @@ gui::Task<void> rough_size_task(gui::WeakEntity<Vexel> view, gui::App& app, std:
     co_await app.foreground().timer(
         std::chrono::duration_cast<gui::Duration>(std::chrono::duration<double>(media::kRoughSizeAfter)));
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (!v.exporting->panel) return;
-        media::show_rough_size(v.exporting->panel->size, v.project, key, quality, start, end);
+        if (!exporting_of(v).panel) return;
+        media::show_rough_size(exporting_of(v).panel->size, project_of(v), key, quality, start, end);
     });
 }
 
 }  // namespace export_size_detail
 
 std::pair<double, double> export_range(const Vexel& v) {
-    const bool whole = v.exporting->panel && v.exporting->panel->whole_video;
+    const bool whole = exporting_of(v).panel && exporting_of(v).panel->whole_video;
     if (!whole)
         if (auto marked = marked_range(v)) return *marked;
-    return {0.0, core::duration(v.project)};
+    return {0.0, core::duration(project_of(v))};
 }
 
 std::string size_key(const core::Quality& quality, double start, double end, std::uint64_t revision) {
     return fmt::format("{}|{:.3f}-{:.3f}|{}", core::quality_debug_text(quality), start, end, revision);
 }
 
-core::Project export_size_project(const Vexel& v) { return *core::flatten_compounds(v.project); }
+core::Project export_size_project(const Vexel& v) { return *core::flatten_compounds(project_of(v)); }
 
 std::pair<bool, double> cached_export_size(const Vexel& v, const core::Quality& quality, double start, double end) {
     const double sound = (end - start) * 24000.0;
     if (quality.format == core::ExportFormat::Audio) return {true, sound};
-    if (v.exporting->panel) {
-        const auto& cache = v.exporting->panel->size.cache;
-        if (auto it = cache.find(size_key(quality, start, end, v.project_revision)); it != cache.end())
+    if (exporting_of(v).panel) {
+        const auto& cache = exporting_of(v).panel->size.cache;
+        if (auto it = cache.find(size_key(quality, start, end, project_revision_of(v))); it != cache.end())
             return {true, sound + it->second};
     }
     return {false, end};
 }
 
 std::optional<double> rough_export_size(const Vexel& v, const core::Quality& quality, double start, double end) {
-    if (!v.exporting->panel || quality.format == core::ExportFormat::Audio) return std::nullopt;
-    const auto& rough = v.exporting->panel->size.rough;
-    const auto it = rough.find(size_key(quality, start, end, v.project_revision));
+    if (!exporting_of(v).panel || quality.format == core::ExportFormat::Audio) return std::nullopt;
+    const auto& rough = exporting_of(v).panel->size.rough;
+    const auto it = rough.find(size_key(quality, start, end, project_revision_of(v)));
     if (it == rough.end()) return std::nullopt;
     return (end - start) * 24000.0 + it->second;
 }
@@ -90,21 +102,21 @@ std::string rough_size_text(double bytes) {
 }
 
 std::optional<std::string> export_size_text(const Vexel& v) {
-    if (!v.exporting->panel) return std::nullopt;
+    if (!exporting_of(v).panel) return std::nullopt;
     const auto [start, end] = export_range(v);
-    const auto [known, bytes] = cached_export_size(v, v.exporting->panel->quality, start, end);
+    const auto [known, bytes] = cached_export_size(v, exporting_of(v).panel->quality, start, end);
     if (known) return length_text(end - start) + " long · " + core::file_size_text(bytes);
-    if (const auto rough = rough_export_size(v, v.exporting->panel->quality, start, end))
+    if (const auto rough = rough_export_size(v, exporting_of(v).panel->quality, start, end))
         return length_text(end - start) + " long · " + rough_size_text(*rough);
     return length_text(end - start) + " long · working out the size…";
 }
 
 void start_size_estimate(Vexel& v) {
-    if (!v.exporting->panel || !v.services.app) return;
-    ExportPanel& panel = *v.exporting->panel;
+    if (!exporting_of(v).panel || !services_of(v).app) return;
+    ExportPanel& panel = *exporting_of(v).panel;
     const auto [start, end] = export_range(v);
     if (!(end - start > 0.0) || panel.quality.format == core::ExportFormat::Audio || panel.size.running_key) return;
-    std::string key = size_key(panel.quality, start, end, v.project_revision);
+    std::string key = size_key(panel.quality, start, end, project_revision_of(v));
     if (panel.size.cache.contains(key)) return;
     // Room for every figure on the way, so the measuring thread never waits on the window.
     auto [tx, rx] = base::Channel<media::SizeReport>::bounded(media::kSizeReports);
@@ -114,13 +126,13 @@ void start_size_estimate(Vexel& v) {
         set_status(v, fmt::format(fmt::runtime(export_texts::size_estimate_failed), thread.error()));
         return;
     }
-    v.exporting->size_thread = std::move(*thread);
+    exporting_of(v).size_thread = std::move(*thread);
     panel.size.running_key = key;
     panel.size.provisional.reset();
-    panel.size_rough_handle = v.services.app->foreground().spawn(
-        export_size_detail::rough_size_task(v.services.self, *v.services.app, key, panel.quality, start, end));
-    panel.size_handle = v.services.app->foreground().spawn(export_size_detail::size_task(
-        std::move(rx), v.services.self, *v.services.app, std::move(key), panel.quality, start, end));
+    panel.size_rough_handle = services_of(v).app->foreground().spawn(
+        export_size_detail::rough_size_task(services_of(v).self, *services_of(v).app, key, panel.quality, start, end));
+    panel.size_handle = services_of(v).app->foreground().spawn(export_size_detail::size_task(
+        std::move(rx), services_of(v).self, *services_of(v).app, std::move(key), panel.quality, start, end));
 }
 
 void stop_size_estimate(ExportPanel& panel) {

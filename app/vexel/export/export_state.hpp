@@ -157,4 +157,10 @@ struct VoiceCleanWaits {
     std::function<bool(const std::filesystem::path&)> queue;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] ExportState& exporting_of(Vexel& v);
+[[nodiscard]] const ExportState& exporting_of(const Vexel& v);
+[[nodiscard]] VoiceCleanWaits& voice_waits_of(Vexel& v);
+[[nodiscard]] const VoiceCleanWaits& voice_waits_of(const Vexel& v);
+
 }  // namespace app

@@ -15,10 +15,12 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -50,7 +52,8 @@ void drop_track_if_unused(core::Project& p, const std::string& track_id) {
 // The selection in command order, without clips on locked tracks; `locked` tells whether any was left out.
 std::vector<std::string> unlocked_targets(const Vexel& v, bool& locked) {
     std::vector<std::string> ids = edit_targets(v);
-    const auto removed = std::erase_if(ids, [&](const std::string& id) { return core::clip_is_locked(v.project, id); });
+    const auto removed =
+        std::erase_if(ids, [&](const std::string& id) { return core::clip_is_locked(project_of(v), id); });
     locked = removed > 0;
     return ids;
 }
@@ -59,15 +62,15 @@ gui::Task<void> end_stagger_preview(gui::WeakEntity<Vexel> view, gui::App& app, 
                                     double stop, double back_to) {
     co_await app.foreground().timer(wait);
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.graphics->stagger_preview) {
-            v.graphics->stagger_preview->detach();
-            v.graphics->stagger_preview.reset();
+        if (graphics_of(v).stagger_preview) {
+            graphics_of(v).stagger_preview->detach();
+            graphics_of(v).stagger_preview.reset();
         }
         // The person stopped it or went back: the preview is theirs now.
-        if (!v.playback.playing || v.playback.playhead < stop - 0.15) return;
+        if (!playback_of(v).playing || playback_of(v).playhead < stop - 0.15) return;
         stop_playback(v);
-        v.playback.playback_rate = 1.0;
-        v.playback.playhead = back_to;
+        playback_of(v).playback_rate = 1.0;
+        playback_of(v).playhead = back_to;
     });
 }
 
@@ -253,16 +256,16 @@ void stagger_graphics(Vexel& v) {
 void arrange_detail::preview_stagger(Vexel& v, std::pair<std::size_t, double> done) {
     const auto [count, first] = done;
     if (count < 2) return;
-    const double back_to = v.playback.playhead;
+    const double back_to = playback_of(v).playhead;
     const double from = std::max(first - 0.2, 0.0);
     (void)seek_to(v, from);
     start_playback(v, 1.0);
     const double stop = first + arrange_detail::stagger_step * static_cast<double>(count) + 1.6;
     const double wait = std::max(stop - from, 0.2) + 0.1;
-    v.graphics->stagger_preview.reset();
-    if (v.services.app != nullptr) {
-        v.graphics->stagger_preview = v.services.app->foreground().spawn(arrange_detail::end_stagger_preview(
-            v.services.self, *v.services.app,
+    graphics_of(v).stagger_preview.reset();
+    if (services_of(v).app != nullptr) {
+        graphics_of(v).stagger_preview = services_of(v).app->foreground().spawn(arrange_detail::end_stagger_preview(
+            services_of(v).self, *services_of(v).app,
             std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(wait)), stop, back_to));
     }
 }
@@ -275,7 +278,7 @@ void duplicate_graphics(Vexel& v) {
         for (const std::string& id : ids)
             if (auto copy = duplicate_text_clip(p, id)) copies.push_back(*copy);
     });
-    std::erase_if(copies, [&](const std::string& id) { return !v.project.clips.contains(id); });
+    std::erase_if(copies, [&](const std::string& id) { return !project_of(v).clips.contains(id); });
     if (!copies.empty()) select_clips(v, std::move(copies));
 }
 

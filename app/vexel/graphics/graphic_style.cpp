@@ -7,7 +7,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
@@ -29,7 +29,8 @@ template <class F>
 void edit_graphics(Vexel& v, F&& change) {
     std::vector<std::string> ids = edit_targets(v);
     if (ids.empty()) return;
-    const auto locked = std::erase_if(ids, [&](const std::string& id) { return core::clip_is_locked(v.project, id); });
+    const auto locked =
+        std::erase_if(ids, [&](const std::string& id) { return core::clip_is_locked(project_of(v), id); });
     if (!ids.empty()) {
         edit_with_undo(v, [&](core::Project& p) {
             for (const std::string& id : ids) {
@@ -50,7 +51,7 @@ void edit_graphics(Vexel& v, F&& change) {
 std::optional<EditedGraphic> edited_graphic(const Vexel& v) {
     const std::vector<std::string> ids = edit_targets(v);
     if (ids.empty()) return std::nullopt;
-    const auto* text = v.project.clips.at(ids.front()).get_if<core::TextClip>();
+    const auto* text = project_of(v).clips.at(ids.front()).get_if<core::TextClip>();
     if (text == nullptr) return std::nullopt;
     core::TextStyle style = core::TextStyle::merge_json(core::TextStyle::default_style(), text->style);
     if (!style.graphic) return std::nullopt;

@@ -8,7 +8,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/stage/stage.hpp"
@@ -22,6 +22,8 @@
 #include "media/graphics/diagram_render.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -260,8 +262,8 @@ std::optional<std::string> place_graphic_piece(core::Project& project, const Gra
 void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float, float>> drop) {
     // The counts, the free place and the free track are looked for through the whole project: the piece is
     // made and placed as edit_beside makes an edit, from the project it lands on.
-    if (!graphic_sample_values(name, v.project.settings.aspect, GraphicCounts{})) return;
-    const double at = v.playback.playhead;
+    if (!graphic_sample_values(name, project_of(v).settings.aspect, GraphicCounts{})) return;
+    const double at = playback_of(v).playhead;
     edit_beside_with<std::optional<std::string>>(
         v,
         [name = std::string(name), drop, at](core::Project& p) -> std::optional<std::string> {
@@ -285,23 +287,23 @@ void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float,
             return place_graphic_piece(p, *piece, at, graphics_detail::graphic_seconds);
         },
         [](Vexel& x, const std::optional<std::string>& added) {
-            if (added && x.project.clips.contains(*added)) select_only(x, *added);
-            x.text_tool->anim_picker.reset();
+            if (added && project_of(x).clips.contains(*added)) select_only(x, *added);
+            text_tool_of(x).anim_picker.reset();
         });
 }
 
 void select_clips(Vexel& v, std::vector<std::string> ids) {
-    v.selection.selected_zoom.reset();
-    v.edit->selected_gap.reset();
-    v.selection.also_selected.clear();
-    v.selection.selected_clip.reset();
+    selection_of(v).selected_zoom.reset();
+    edit_of(v).selected_gap.reset();
+    selection_of(v).also_selected.clear();
+    selection_of(v).selected_clip.reset();
     if (ids.empty()) return;
-    v.selection.selected_clip = ids.front();
+    selection_of(v).selected_clip = ids.front();
     std::vector<std::string> rest(ids.begin() + 1, ids.end());
     std::sort(rest.begin(), rest.end());
     rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
     std::erase(rest, ids.front());
-    v.selection.also_selected = std::move(rest);
+    selection_of(v).also_selected = std::move(rest);
 }
 
 std::vector<GraphicPiece> diagram_graphic_pieces(core::DiagramKind kind, core::FrameFormat format) {
@@ -350,16 +352,16 @@ std::string diagram_added_text(std::uint8_t kind, std::size_t pieces) {
 void add_diagram(Vexel& v, std::uint8_t kind) {
     if (kind >= core::diagram_layout_labels.size()) return;
     const std::vector<GraphicPiece> pieces =
-        diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), v.project.settings.aspect);
-    const double at = v.playback.playhead;
+        diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), project_of(v).settings.aspect);
+    const double at = playback_of(v).playhead;
     // The pieces look for free tracks through the whole project: made as edit_beside makes an edit.
     edit_beside_with<std::vector<std::string>>(
         v, [pieces, at](core::Project& p) { return place_diagram_pieces(p, pieces, at); },
         [kind](Vexel& x, std::vector<std::string>& ids) {
-            std::erase_if(ids, [&](const std::string& id) { return !x.project.clips.contains(id); });
+            std::erase_if(ids, [&](const std::string& id) { return !project_of(x).clips.contains(id); });
             const std::size_t placed = ids.size();
             select_clips(x, std::move(ids));
-            x.text_tool->anim_picker.reset();
+            text_tool_of(x).anim_picker.reset();
             set_status(x, diagram_added_text(kind, placed));
         });
 }
@@ -367,8 +369,8 @@ void add_diagram(Vexel& v, std::uint8_t kind) {
 void drop_graphic_on_canvas(Vexel& v, const DraggedGraphic& graphic, float window_x, float window_y) {
     const auto [w, h] = preview_canvas_size(v);
     if (!(w > 0.0f) || !(h > 0.0f)) return;
-    const float x = (window_x - v.stage->stage_rect.left()) / w;
-    const float y = (window_y - v.stage->stage_rect.top()) / h;
+    const float x = (window_x - stage_of(v).stage_rect.left()) / w;
+    const float y = (window_y - stage_of(v).stage_rect.top()) / h;
     if (!(x >= 0.0f && x <= 1.0f && y >= 0.0f && y <= 1.0f)) return;
     add_graphic(v, graphic.name, std::pair{x, y});
 }
@@ -443,9 +445,9 @@ std::optional<gui::BgraImage> shape_thumbnail(std::string_view name, core::Frame
 }
 
 void refresh_graphic_thumbnails(Vexel& v) {
-    const core::FrameFormat format = v.project.settings.aspect;
+    const core::FrameFormat format = project_of(v).settings.aspect;
     const bool tall = frame_is_tall(format);
-    ShapeThumbnails& shapes = v.drawers->shape_thumbnails;
+    ShapeThumbnails& shapes = drawers_of(v).shape_thumbnails;
     if (shapes.tall != tall) {
         std::map<std::string, gui::Image, std::less<>> pictures;
         for (const core::GraphicCatalogEntry& entry : core::graphic_catalog) {
@@ -456,7 +458,7 @@ void refresh_graphic_thumbnails(Vexel& v) {
         shapes.tall = tall;
         ++shapes.made;
     }
-    DiagramThumbnails& diagrams = v.drawers->diagram_thumbnails;
+    DiagramThumbnails& diagrams = drawers_of(v).diagram_thumbnails;
     if (diagrams.tall != tall) {
         constexpr std::array<core::DiagramKind, 7> kinds{core::DiagramKind::Flow,      core::DiagramKind::Branch,
                                                          core::DiagramKind::OneToFour, core::DiagramKind::Compare,

@@ -13,6 +13,8 @@
 
 namespace app {
 
+struct Vexel;
+
 namespace kit {
 class TextInput;  // app/vexel/kit/text_input.hpp
 }
@@ -41,5 +43,9 @@ struct GraphicsState {
     // Ends the one-after-another preview; dropping it cancels the wait.
     std::optional<gui::Task<void>> stagger_preview;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] GraphicsState& graphics_of(Vexel& v);
+[[nodiscard]] const GraphicsState& graphics_of(const Vexel& v);
 
 }  // namespace app

@@ -8,10 +8,23 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -37,12 +50,12 @@ bool has_focus(gui::App& app, const gui::Entity<kit::TextInput>& input) {
 }
 
 void attach_input(Vexel& v, InfographicInput& part, const std::string& text) {
-    if (v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
+    if (services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
     auto input = kit::TextInput::create(app, part.is_label ? label_placeholder : box_placeholder, text);
     part.events = app.subscribe<kit::TextInputEvent>(
-        input.id(), [view = v.services.self, field = input.downgrade(), is_label = part.is_label, index = part.index](
-                        const kit::TextInputEvent& e, gui::App& a) {
+        input.id(), [view = services_of(v).self, field = input.downgrade(), is_label = part.is_label,
+                     index = part.index](const kit::TextInputEvent& e, gui::App& a) {
             auto f = field.upgrade();
             if (!f) return;
             const std::string typed = f->read(a).str();
@@ -54,7 +67,7 @@ void attach_input(Vexel& v, InfographicInput& part, const std::string& text) {
                 for (const gui::WindowHandle h : a.windows()) {
                     gui::Window* w = a.window(h);
                     const auto holder = w != nullptr ? gui::focused(*w) : std::nullopt;
-                    if (holder && *holder == field_focus) gui::focus(*w, x.links.focus_handle);
+                    if (holder && *holder == field_focus) gui::focus(*w, links_of(x).focus_handle);
                 }
             });
         });
@@ -65,8 +78,8 @@ void attach_input(Vexel& v, InfographicInput& part, const std::string& text) {
 
 void sync_infographic_inputs(Vexel& v) {
     using namespace infographic_editor_detail;
-    const auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
-    auto& slot = v.graphics->infographic_inputs;
+    const auto edited = core::edited_diagram(project_of(v), selection_of(v).selected_clip);
+    auto& slot = graphics_of(v).infographic_inputs;
     if (!edited) {
         slot.reset();
         return;
@@ -89,8 +102,8 @@ void sync_infographic_inputs(Vexel& v) {
         slot = std::move(fresh);
         return;
     }
-    if (v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
+    if (services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
     for (InfographicInput& part : slot->inputs) {
         if (!part.input || has_focus(app, *part.input)) continue;  // never under the person's typing
         const std::string& wanted = part_text(diagram, part);
@@ -100,9 +113,9 @@ void sync_infographic_inputs(Vexel& v) {
 }
 
 void set_infographic_text(Vexel& v, bool is_label, std::uint32_t index, const std::string& text) {
-    const auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
+    const auto edited = core::edited_diagram(project_of(v), selection_of(v).selected_clip);
     if (!edited) return;
-    if (core::clip_is_locked(v.project, edited->first)) {
+    if (core::clip_is_locked(project_of(v), edited->first)) {
         set_status_str(v, locked_track_notice);
         return;
     }
@@ -111,24 +124,24 @@ void set_infographic_text(Vexel& v, bool is_label, std::uint32_t index, const st
     if (index >= list.size() || list[index] == text) return;
     list[index] = text;
 
-    core::Project before = v.project;
-    auto* clip = v.project.clips.at(edited->first).get_if<core::TextClip>();
+    core::Project before = project_of(v);
+    auto* clip = project_of(v).clips.at(edited->first).get_if<core::TextClip>();
     if (clip == nullptr) return;
     clip->style = core::JsonValue(core::diagram_extras(diagram));
-    UndoEntry entry = undo_entry_between(std::move(before), v.project);
+    UndoEntry entry = undo_entry_between(std::move(before), project_of(v));
 
     // Keystrokes after the first of a run join its step, while nothing else was recorded since.
-    auto& inputs = v.graphics->infographic_inputs;
-    const bool join = inputs && inputs->typing && !v.history->undo.empty() &&
-                      v.graphics->typing_undo_depth == v.history->undo.size() && v.history->redo.empty();
-    v.history->record(std::move(entry));
-    if (join) v.history->join_newest_two();
+    auto& inputs = graphics_of(v).infographic_inputs;
+    const bool join = inputs && inputs->typing && !history_of(v).undo.empty() &&
+                      graphics_of(v).typing_undo_depth == history_of(v).undo.size() && history_of(v).redo.empty();
+    history_of(v).record(std::move(entry));
+    if (join) history_of(v).join_newest_two();
     if (inputs) {
         inputs->typing = true;
-        v.graphics->typing_undo_depth = v.history->undo.size();
+        graphics_of(v).typing_undo_depth = history_of(v).undo.size();
     }
-    v.edit->selected_gap.reset();
-    ++v.project_revision;
+    edit_of(v).selected_gap.reset();
+    ++project_revision_of(v);
 }
 
 void infographic_input_event(Vexel& v, bool is_label, std::uint32_t index, kit::TextInputEvent event,
@@ -137,7 +150,7 @@ void infographic_input_event(Vexel& v, bool is_label, std::uint32_t index, kit::
         set_infographic_text(v, is_label, index, text);
         return;
     }
-    if (v.graphics->infographic_inputs) v.graphics->infographic_inputs->typing = false;
+    if (graphics_of(v).infographic_inputs) graphics_of(v).infographic_inputs->typing = false;
 }
 
 }  // namespace app

@@ -14,6 +14,9 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -26,9 +29,9 @@ constexpr std::array<std::string_view, 7> kind_labels{
 
 // Replaces the primary infographic's whole style with the changed diagram.
 void change_diagram(Vexel& v, const std::function<void(core::Diagram&)>& change) {
-    auto edited = core::edited_diagram(v.project, v.selection.selected_clip);
+    auto edited = core::edited_diagram(project_of(v), selection_of(v).selected_clip);
     if (!edited) return;
-    if (core::clip_is_locked(v.project, edited->first)) {
+    if (core::clip_is_locked(project_of(v), edited->first)) {
         set_status_str(v, locked_track_notice);
         return;
     }
@@ -54,7 +57,7 @@ void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind) {
     if (kind >= kind_labels.size()) return;
     const auto k = static_cast<core::DiagramKind>(kind);
     std::optional<std::string> added;
-    const double at = v.playback.playhead;
+    const double at = playback_of(v).playhead;
     // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
     const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
     edit_with_undo(v, [&](core::Project& p) {
@@ -67,8 +70,8 @@ void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind) {
             t->style = core::JsonValue(core::diagram_extras(core::diagram_sample_texts(k)));
         }
     });
-    if (added && v.project.clips.contains(*added)) select_only(v, *added);
-    if (v.panels.panel != "infographic") v.panels.panel = "text";
+    if (added && project_of(v).clips.contains(*added)) select_only(v, *added);
+    if (panels_of(v).panel != "infographic") panels_of(v).panel = "text";
     set_status_str(v, infographic_added_text);
 }
 

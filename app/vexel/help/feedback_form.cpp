@@ -13,10 +13,11 @@
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
 #include "media/export/encoder.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -26,7 +27,7 @@ namespace fs = std::filesystem;
 
 std::string trimmed_text(std::string_view text) { return std::string(base::trim_white_space(text)); }
 
-std::optional<fs::path> help_data_folder(const Vexel& v) { return v.storage->page.data_folder; }
+std::optional<fs::path> help_data_folder(const Vexel& v) { return storage_of(v).page.data_folder; }
 
 std::optional<std::string> help_home_folder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return std::string(home);
@@ -35,7 +36,7 @@ std::optional<std::string> help_home_folder() {
     return std::nullopt;
 }
 
-gui::Instant help_now(const Vexel& v) { return v.services.app ? v.services.app->now() : gui::Clock::now(); }
+gui::Instant help_now(const Vexel& v) { return services_of(v).app ? services_of(v).app->now() : gui::Clock::now(); }
 
 // Changes support.json from its content just before the write.
 template <class F>
@@ -90,7 +91,7 @@ gui::Task<void> outbox_flush_task(gui::WeakEntity<Vexel> view, gui::App& app, st
     });
     const std::size_t sent = co_await job;
     running->store(false);
-    (void)with_vexel(app, view, [sent](Vexel& v) { v.help->feedback.sent_total += sent; });
+    (void)with_vexel(app, view, [sent](Vexel& v) { help_of(v).feedback.sent_total += sent; });
 }
 
 gui::Task<void> report_details_task(gui::WeakEntity<Vexel> view, gui::App& app) {
@@ -102,7 +103,9 @@ gui::Task<void> report_details_task(gui::WeakEntity<Vexel> view, gui::App& app) 
     (void)with_vexel(app, view, [](Vexel& v) { report_details_ready(v); });
 }
 
-void start_help_task(Vexel& v, gui::Task<void> task) { v.services.app->foreground().spawn(std::move(task)).detach(); }
+void start_help_task(Vexel& v, gui::Task<void> task) {
+    services_of(v).app->foreground().spawn(std::move(task)).detach();
+}
 
 }  // namespace feedback_form_detail
 
@@ -187,98 +190,99 @@ Outgoing build_problem_record(std::string_view wrong, std::string_view doing,
 
 FeedbackOutbox feedback_outbox_of(const Vexel& v) {
     const fs::path folder = help_data_folder(v).value_or(fs::path());
-    return FeedbackOutbox{feedback_outbox_file(folder), v.help->feedback.outbox_lock};
+    return FeedbackOutbox{feedback_outbox_file(folder), help_of(v).feedback.outbox_lock};
 }
 
 std::string cached_os_text(Vexel& v) {
-    if (v.help->os_text.empty()) v.help->os_text = os_version_text();
-    return v.help->os_text;
+    if (help_of(v).os_text.empty()) help_of(v).os_text = os_version_text();
+    return help_of(v).os_text;
 }
 
 void open_rating_dialog(Vexel& v) {
-    v.help->report.reset();
-    v.help->rating = RatingDialog{};
-    v.help->review_card_shown = false;
-    v.shortcuts->help_open = false;
+    help_of(v).report.reset();
+    help_of(v).rating = RatingDialog{};
+    help_of(v).review_card_shown = false;
+    shortcuts_of(v).help_open = false;
 }
 
 void open_problem_report(Vexel& v, std::string preset) {
-    v.help->rating.reset();
+    help_of(v).rating.reset();
     ProblemReport report;
     report.wrong = std::move(preset);
-    const bool known = os_version_ready() || !v.help->os_text.empty();
+    const bool known = os_version_ready() || !help_of(v).os_text.empty();
     report.details = known ? std::string() : std::string(feedback_texts::gathering);
-    v.help->report = std::move(report);
-    v.shortcuts->help_open = false;
+    help_of(v).report = std::move(report);
+    shortcuts_of(v).help_open = false;
     if (known) {
-        v.help->report->details = gather_feedback_diagnostics(v);
-    } else if (v.services.app) {
-        start_help_task(v, report_details_task(v.services.self, *v.services.app));
+        help_of(v).report->details = gather_feedback_diagnostics(v);
+    } else if (services_of(v).app) {
+        start_help_task(v, report_details_task(services_of(v).self, *services_of(v).app));
     } else {
-        v.help->report->details = gather_feedback_diagnostics(v);  // no executor: work it out here
+        help_of(v).report->details = gather_feedback_diagnostics(v);  // no executor: work it out here
     }
 }
 
 void close_feedback_dialogs(Vexel& v) {
     const auto sending = [](const FeedbackState& s) { return s.kind == FeedbackState::Kind::Sending; };
-    if ((v.help->rating && sending(v.help->rating->state)) || (v.help->report && sending(v.help->report->state)))
+    if ((help_of(v).rating && sending(help_of(v).rating->state)) ||
+        (help_of(v).report && sending(help_of(v).report->state)))
         return;
-    v.help->rating.reset();
-    v.help->report.reset();
+    help_of(v).rating.reset();
+    help_of(v).report.reset();
 }
 
 bool dismiss_feedback_dialogs(Vexel& v) {
-    if (!v.help->rating && !v.help->report) return false;
+    if (!help_of(v).rating && !help_of(v).report) return false;
     close_feedback_dialogs(v);
     return true;
 }
 
 void feedback_back(Vexel& v, bool is_report) {
-    FeedbackState* state = is_report ? (v.help->report ? &v.help->report->state : nullptr)
-                                     : (v.help->rating ? &v.help->rating->state : nullptr);
+    FeedbackState* state = is_report ? (help_of(v).report ? &help_of(v).report->state : nullptr)
+                                     : (help_of(v).rating ? &help_of(v).rating->state : nullptr);
     if (state != nullptr && state->kind == FeedbackState::Kind::Failed) *state = FeedbackState{};
 }
 
 void hover_rating_star(Vexel& v, std::optional<std::uint8_t> star) {
-    if (v.help->rating) v.help->rating->hover = star;
+    if (help_of(v).rating) help_of(v).rating->hover = star;
 }
 
 void click_rating_star(Vexel& v, std::uint8_t star) {
-    if (!v.help->rating) return;
-    v.help->rating->rating = std::min<std::uint8_t>(star, 5);
-    v.help->rating->hint.reset();
+    if (!help_of(v).rating) return;
+    help_of(v).rating->rating = std::min<std::uint8_t>(star, 5);
+    help_of(v).rating->hint.reset();
 }
 
 void toggle_rating_share(Vexel& v) {
-    if (v.help->rating) v.help->rating->share = !v.help->rating->share;
+    if (help_of(v).rating) help_of(v).rating->share = !help_of(v).rating->share;
 }
 
 void toggle_report_include(Vexel& v) {
-    if (v.help->report) v.help->report->include = !v.help->report->include;
+    if (help_of(v).report) help_of(v).report->include = !help_of(v).report->include;
 }
 
 void toggle_report_details(Vexel& v) {
-    if (v.help->report) v.help->report->show_details = !v.help->report->show_details;
+    if (help_of(v).report) help_of(v).report->show_details = !help_of(v).report->show_details;
 }
 
 void report_instead_of_rating(Vexel& v) {
-    std::string preset = v.help->rating ? v.help->rating->message : std::string();
+    std::string preset = help_of(v).rating ? help_of(v).rating->message : std::string();
     open_problem_report(v, std::move(preset));
 }
 
 namespace feedback_form_detail {
 
 void start_feedback_send(Vexel& v, Outgoing record, bool is_report) {
-    if (!v.services.app) return;
-    start_help_task(v, feedback_send_task(v.services.self, *v.services.app, v.help->feedback.sender,
-                                          feedback_outbox_of(v), v.help->device, std::move(record), is_report));
+    if (!services_of(v).app) return;
+    start_help_task(v, feedback_send_task(services_of(v).self, *services_of(v).app, help_of(v).feedback.sender,
+                                          feedback_outbox_of(v), help_of(v).device, std::move(record), is_report));
 }
 
 }  // namespace feedback_form_detail
 
 void send_rating(Vexel& v) {
-    if (!v.help->rating || v.help->rating->state.kind != FeedbackState::Kind::Form) return;
-    RatingDialog& d = *v.help->rating;
+    if (!help_of(v).rating || help_of(v).rating->state.kind != FeedbackState::Kind::Form) return;
+    RatingDialog& d = *help_of(v).rating;
     const std::string email = trimmed_text(d.email);
     if (d.rating == 0) {
         d.hint = std::string(feedback_texts::no_star);
@@ -299,8 +303,8 @@ void send_rating(Vexel& v) {
 }
 
 void send_problem_report(Vexel& v) {
-    if (!v.help->report || v.help->report->state.kind != FeedbackState::Kind::Form) return;
-    ProblemReport& r = *v.help->report;
+    if (!help_of(v).report || help_of(v).report->state.kind != FeedbackState::Kind::Form) return;
+    ProblemReport& r = *help_of(v).report;
     const std::string email = trimmed_text(r.email);
     if (base::code_point_count(trimmed_text(r.wrong)) < 3) {
         r.hint = std::string(feedback_texts::nothing_wrong);
@@ -365,11 +369,11 @@ void apply_send_outcome(Vexel& v, bool is_report, const SendOutcome& outcome) {
         break;
     }
     write_app_log(line);
-    if (is_report && v.help->report) v.help->report->state = next;
-    if (!is_report && v.help->rating) v.help->rating->state = next;
+    if (is_report && help_of(v).report) help_of(v).report->state = next;
+    if (!is_report && help_of(v).rating) help_of(v).rating->state = next;
     if (outcome.kind != K::Refused) {
-        if (is_report && v.help->report && v.help->report->crash_marker) {
-            const std::string marker = *v.help->report->crash_marker;
+        if (is_report && help_of(v).report && help_of(v).report->crash_marker) {
+            const std::string marker = *help_of(v).report->crash_marker;
             change_help_memory(v, [&](Memory& m) { m.crash_handled = marker; });
         } else if (!is_report) {
             change_help_memory(v, [](Memory& m) { m.review_done = true; });
@@ -379,19 +383,19 @@ void apply_send_outcome(Vexel& v, bool is_report, const SendOutcome& outcome) {
 }
 
 void flush_outbox_if_queued(Vexel& v) {
-    FeedbackSenderState& f = v.help->feedback;
-    if (!v.services.app || !f.flush_running || f.flush_running->load()) return;
+    FeedbackSenderState& f = help_of(v).feedback;
+    if (!services_of(v).app || !f.flush_running || f.flush_running->load()) return;
     const FeedbackOutbox outbox = feedback_outbox_of(v);
     if (queued_feedback_count(outbox) == 0) return;
     f.flush_running->store(true);
-    v.help->last_flush_attempt = help_now(v);
-    start_help_task(
-        v, outbox_flush_task(v.services.self, *v.services.app, f.sender, outbox, v.help->device, f.flush_running));
+    help_of(v).last_flush_attempt = help_now(v);
+    start_help_task(v, outbox_flush_task(services_of(v).self, *services_of(v).app, f.sender, outbox, help_of(v).device,
+                                         f.flush_running));
 }
 
 void retry_outbox_on_activation(Vexel& v, bool active) {
     if (!active) return;
-    const auto last = v.help->last_flush_attempt;
+    const auto last = help_of(v).last_flush_attempt;
     if (last && std::chrono::duration_cast<std::chrono::seconds>(help_now(v) - *last).count() < 60) return;
     flush_outbox_if_queued(v);
 }
@@ -422,7 +426,7 @@ std::string gather_feedback_diagnostics(Vexel& v) {
 
 void report_details_ready(Vexel& v) {
     std::string details = gather_feedback_diagnostics(v);
-    if (v.help->report) v.help->report->details = std::move(details);
+    if (help_of(v).report) help_of(v).report->details = std::move(details);
 }
 
 }  // namespace app

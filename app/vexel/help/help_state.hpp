@@ -21,6 +21,8 @@ class TextInput;
 
 namespace app {
 
+struct Vexel;
+
 // The text boxes a feedback dialog's window made for it, with their subscriptions; they go with the
 // dialog, so closing it forgets what was typed and "Back" keeps it.
 struct FeedbackFields;
@@ -99,5 +101,9 @@ struct HelpState {
     std::vector<std::string> opened_links;  // every link the support side handed to the system
     bool feedback_was_open = false;         // a feedback dialog was drawn last frame: focus returns once
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] HelpState& help_of(Vexel& v);
+[[nodiscard]] const HelpState& help_of(const Vexel& v);
 
 }  // namespace app

@@ -13,51 +13,58 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
 namespace show_me_detail {
 
 void leave_for_home(Vexel& v) {
-    if (v.home.editor_open) go_home(v);
+    if (home_of(v).editor_open) go_home(v);
 }
 
 gui::Task<void> forget_point_later(gui::WeakEntity<Vexel> view, gui::App& app) {
     co_await app.foreground().timer(show_me_point_lifetime);
     (void)with_vexel(app, view, [](Vexel& v) {
-        if (v.shortcuts->show_me_point_task) {
-            v.shortcuts->show_me_point_task->detach();
-            v.shortcuts->show_me_point_task.reset();
+        if (shortcuts_of(v).show_me_point_task) {
+            shortcuts_of(v).show_me_point_task->detach();
+            shortcuts_of(v).show_me_point_task.reset();
         }
-        v.shortcuts->show_me_point.reset();
+        shortcuts_of(v).show_me_point.reset();
     });
 }
 
 void point_at(Vexel& v, std::string id) {
-    v.shortcuts->show_me_point = std::move(id);
-    v.shortcuts->show_me_point_task.reset();
-    if (v.services.app)
-        v.shortcuts->show_me_point_task =
-            v.services.app->foreground().spawn(forget_point_later(v.services.self, *v.services.app));
+    shortcuts_of(v).show_me_point = std::move(id);
+    shortcuts_of(v).show_me_point_task.reset();
+    if (services_of(v).app)
+        shortcuts_of(v).show_me_point_task =
+            services_of(v).app->foreground().spawn(forget_point_later(services_of(v).self, *services_of(v).app));
 }
 
 // The main-track media clip under the playhead, else the first; with `after_cut`, one that has a
 // clip just before it (the clip at the playhead when it has, else the first that has).
 std::optional<std::string> clip_to_show(const Vexel& v, bool after_cut) {
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return std::nullopt;
     std::vector<std::pair<double, std::string>> clips;
-    for (const auto& [id, c] : v.project.clips)
+    for (const auto& [id, c] : project_of(v).clips)
         if (c.track_id() == *main && c.is<core::MediaClip>()) clips.emplace_back(c.start(), id);
     std::ranges::sort(clips);
-    const auto fits = [&](const std::string& id) { return !after_cut || clip_just_before(v, v.project.clips.at(id)); };
-    const double t = v.playback.playhead;
+    const auto fits = [&](const std::string& id) {
+        return !after_cut || clip_just_before(v, project_of(v).clips.at(id));
+    };
+    const double t = playback_of(v).playhead;
     for (const auto& [start, id] : clips) {
-        const core::Clip& c = v.project.clips.at(id);
+        const core::Clip& c = project_of(v).clips.at(id);
         if (start <= t && t < start + c.duration() && fits(id)) return id;
     }
     for (const auto& [start, id] : clips)
@@ -70,10 +77,10 @@ std::optional<std::string> clip_to_show(const Vexel& v, bool after_cut) {
 using namespace show_me_detail;
 
 void show_me(Vexel& v, std::uint8_t target) {
-    v.shortcuts->help_open = false;
-    v.shortcuts->capture.cancel();
-    v.shortcuts->show_me_point.reset();
-    v.shortcuts->show_me_point_task.reset();
+    shortcuts_of(v).help_open = false;
+    shortcuts_of(v).capture.cancel();
+    shortcuts_of(v).show_me_point.reset();
+    shortcuts_of(v).show_me_point_task.reset();
     if (target == 10 || target == 11) {
         leave_for_home(v);
         if (target == 10) open_template_gallery(v, std::nullopt);
@@ -86,7 +93,7 @@ void show_me(Vexel& v, std::uint8_t target) {
             point_at(v, target == show_me_blank ? "start-blank" : "start-short");
         return;
     }
-    if (!v.home.editor_open) {
+    if (!home_of(v).editor_open) {
         set_status_str(v, support_texts::open_project_first);
         return;
     }
@@ -97,15 +104,15 @@ void show_me(Vexel& v, std::uint8_t target) {
         constexpr const char* tabs[] = {"rail-media", "rail-captions", "rail-text",    "rail-captions",
                                         "rail-audio", "rail-stickers", "rail-stickers"};
         // An open tool's panel stands where the drawer's page would show; the page is what was asked.
-        v.frame.active_tool.reset();
+        frame_of(v).active_tool.reset();
         set_drawer_page(v, pages[target - 1]);
-        v.workspace->drawer_open = true;
+        workspace_of(v).drawer_open = true;
         point_at(v, tabs[target - 1]);
         return;
     }
     if (target == 8) {
-        if (v.panels.mode != EditorMode::Advanced) v.frame.active_tool.reset();
-        v.panels.mode = EditorMode::Advanced;
+        if (panels_of(v).mode != EditorMode::Advanced) frame_of(v).active_tool.reset();
+        panels_of(v).mode = EditorMode::Advanced;
         point_at(v, "mode-advanced");
         return;
     }
@@ -118,7 +125,7 @@ void show_me(Vexel& v, std::uint8_t target) {
         }
         select_only(v, *clip);
         const std::uint8_t tool = static_cast<std::uint8_t>(transition ? Tool::Transition : Tool::Zoom);
-        if (v.frame.active_tool != tool) open_tool(v, tool);
+        if (frame_of(v).active_tool != tool) open_tool(v, tool);
         point_at(v, transition ? "ctx-transition" : "ctx-zoom");
         return;
     }

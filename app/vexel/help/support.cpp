@@ -19,11 +19,13 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "platform/open_url.hpp"
 #include "platform/reaper.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -32,8 +34,8 @@ namespace support_detail {
 namespace fs = std::filesystem;
 
 std::optional<fs::path> memory_file(const Vexel& v) {
-    if (!v.storage->page.data_folder) return std::nullopt;
-    return support_memory_path(*v.storage->page.data_folder);
+    if (!storage_of(v).page.data_folder) return std::nullopt;
+    return support_memory_path(*storage_of(v).page.data_folder);
 }
 
 template <class F>
@@ -100,16 +102,17 @@ gui::Task<void> mail_app_task(gui::WeakEntity<Vexel> view, gui::App& app, std::s
 gui::Task<void> reveal_tick(gui::WeakEntity<Vexel> view, gui::App& app) {
     co_await app.foreground().timer(std::chrono::milliseconds(16));
     (void)view.update(app, [](Vexel& v, gui::Context<Vexel>& cx) {
-        v.help->help_reveal_waiting = false;
+        help_of(v).help_reveal_waiting = false;
         if (help_reveal_step(v)) cx.notify();
     });
 }
 
 void start_update_check(Vexel& v, bool manual) {
-    v.help->update_check_running = true;
-    if (!v.services.app) return;
-    v.services.app->foreground()
-        .spawn(update_check_task(v.services.self, *v.services.app, update_feed_url(), manual))
+    help_of(v).update_check_running = true;
+    if (!services_of(v).app) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(update_check_task(services_of(v).self, *services_of(v).app, update_feed_url(), manual))
         .detach();
 }
 
@@ -127,25 +130,25 @@ void run_start_support_steps(Vexel& v, std::uint64_t unix_now) {
 
 void pick_up_crash_log(Vexel& v) {
     // A start that shows the welcome never shows a crash notice: the entry waits for the next start.
-    if (v.tour->welcome_step || !v.storage->page.data_folder) return;
-    const auto entry = last_crash_entry_of_file((*v.storage->page.data_folder / "crash.log").string());
-    if (entry && entry->header != read_support_memory(v).crash_handled) v.help->crash_notice = *entry;
+    if (tour_of(v).welcome_step || !storage_of(v).page.data_folder) return;
+    const auto entry = last_crash_entry_of_file((*storage_of(v).page.data_folder / "crash.log").string());
+    if (entry && entry->header != read_support_memory(v).crash_handled) help_of(v).crash_notice = *entry;
 }
 
 void answer_crash_notice(Vexel& v, bool send) {
-    if (!v.help->crash_notice) return;
-    const CrashEntry entry = std::move(*v.help->crash_notice);
-    v.help->crash_notice.reset();
+    if (!help_of(v).crash_notice) return;
+    const CrashEntry entry = std::move(*help_of(v).crash_notice);
+    help_of(v).crash_notice.reset();
     if (send) {
         open_problem_report(v, std::string(feedback_texts::crash_preset));
-        if (v.help->report) v.help->report->crash_marker = entry.header;
+        if (help_of(v).report) help_of(v).report->crash_marker = entry.header;
     } else {
         change_support_memory(v, [&](Memory& m) { m.crash_handled = entry.header; });
     }
 }
 
 void check_for_updates_at_start(Vexel& v, std::uint64_t unix_now) {
-    if (v.help->update_check_running) return;
+    if (help_of(v).update_check_running) return;
     const Memory m = read_support_memory(v);
     if (unix_now >= m.last_check && unix_now - m.last_check <= 86399) return;
     change_support_memory(v, [&](Memory& fresh) { fresh.last_check = unix_now; });
@@ -153,12 +156,12 @@ void check_for_updates_at_start(Vexel& v, std::uint64_t unix_now) {
 }
 
 void check_for_updates_now(Vexel& v) {
-    if (v.help->update_check_running) return;
+    if (help_of(v).update_check_running) return;
     start_update_check(v, true);
 }
 
 void update_check_finished(Vexel& v, std::optional<UpdateFeed> feed, bool manual) {
-    v.help->update_check_running = false;
+    help_of(v).update_check_running = false;
     apply_update_feed(v, feed, manual);
 }
 
@@ -172,25 +175,25 @@ void apply_update_feed(Vexel& v, const std::optional<UpdateFeed>& feed, bool man
         return;
     }
     if (!manual && feed->version == read_support_memory(v).skip_version) return;
-    v.help->update_notice = UpdateNotice{feed->version, feed->notes, update_download_link(*feed)};
+    help_of(v).update_notice = UpdateNotice{feed->version, feed->notes, update_download_link(*feed)};
 }
 
 void answer_update_notice(Vexel& v, bool skip) {
-    if (!v.help->update_notice) return;
-    const std::string version = v.help->update_notice->version;
-    v.help->update_notice.reset();
+    if (!help_of(v).update_notice) return;
+    const std::string version = help_of(v).update_notice->version;
+    help_of(v).update_notice.reset();
     if (skip) change_support_memory(v, [&](Memory& m) { m.skip_version = version; });
 }
 
 void open_update_page(Vexel& v) {
-    if (!v.help->update_notice) return;
-    const std::optional<std::string> page = v.help->update_notice->page;
-    v.help->update_notice.reset();
+    if (!help_of(v).update_notice) return;
+    const std::optional<std::string> page = help_of(v).update_notice->page;
+    help_of(v).update_notice.reset();
     if (page) open_link(v, *page);
 }
 
 void answer_review_card(Vexel& v, int answer) {
-    v.help->review_card_shown = false;
+    help_of(v).review_card_shown = false;
     if (answer == 0) open_rating_dialog(v);
     if (answer == 2) change_support_memory(v, [](Memory& m) { m.review_done = true; });
 }
@@ -201,29 +204,29 @@ void rate_from_export_panel(Vexel& v) {
 }
 
 std::string support_details(Vexel& v) {
-    if (v.help->os_text.empty() && os_version_ready()) v.help->os_text = os_version_text();
+    if (help_of(v).os_text.empty() && os_version_ready()) help_of(v).os_text = os_version_text();
     static constexpr std::string_view model_labels[] = {"Standard", "Fast", "Best"};
-    const CaptionsSettings& c = v.captions->settings;
+    const CaptionsSettings& c = captions_of(v).settings;
     const std::size_t language = std::min(c.language, caption_languages.size() - 1);
     const std::size_t model = std::min<std::size_t>(static_cast<std::size_t>(c.model), 2);
-    std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, v.help->os_text);
+    std::string text = fmt::format("App: Korvane {}\nSystem: {} (x86_64)", kRunningVersion, help_of(v).os_text);
     // No "Graphics:" line: the window is drawn by the processor (no OpenGL context is made), so no
     // graphics adapter's name is known.
     // The screen's own size (the first display's), not the window's.
-    if (v.services.app != nullptr) {
-        const std::vector<gui::DisplayInfo> displays = v.services.app->platform().displays();
+    if (services_of(v).app != nullptr) {
+        const std::vector<gui::DisplayInfo> displays = services_of(v).app->platform().displays();
         if (!displays.empty() && displays.front().bounds.size.width > 0 && displays.front().bounds.size.height > 0)
             text += fmt::format("\nScreen: {:.0f} \u00d7 {:.0f}", displays.front().bounds.size.width,
                                 displays.front().bounds.size.height);
     }
     text += fmt::format("\nCaptions: {}, {}", caption_languages[language].label,
                         c.trained ? std::string_view("its own trained model") : model_labels[model]);
-    text += fmt::format("\nClips in this project: {}", v.project.clips.size());
+    text += fmt::format("\nClips in this project: {}", project_of(v).clips.size());
     return text;
 }
 
 void open_link(Vexel& v, std::string url) {
-    v.help->opened_links.push_back(url);
+    help_of(v).opened_links.push_back(url);
     if (auto ok = check_support_link(url); !ok) {
         set_status(v, ok.error());
         return;
@@ -233,10 +236,11 @@ void open_link(Vexel& v, std::string url) {
 
 void open_mail_link(Vexel& v, std::string_view subject, std::string_view body) {
     std::string link = support_mail_link(subject, body);
-    v.help->opened_links.push_back(link);
-    if (!v.services.app) return;
-    v.services.app->foreground()
-        .spawn(mail_app_task(v.services.self, *v.services.app, std::move(link), std::string(body)))
+    help_of(v).opened_links.push_back(link);
+    if (!services_of(v).app) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(mail_app_task(services_of(v).self, *services_of(v).app, std::move(link), std::string(body)))
         .detach();
 }
 
@@ -253,14 +257,14 @@ void email_feedback_instead(Vexel& v) {
     const std::string details = support_details(v);
     // An empty line sets the details apart from what the person wrote.
     const std::string block = fmt::format("\n---\nAbout this computer (no files or personal details):\n{}", details);
-    if (v.help->rating) {
-        const RatingDialog& d = *v.help->rating;
+    if (help_of(v).rating) {
+        const RatingDialog& d = *help_of(v).rating;
         std::string body = fmt::format("Rating: {} out of 5\n", d.rating);
         if (!d.title.empty()) body += d.title + "\n";
         body += "\n" + d.message + "\n" + block;
         open_mail_link(v, "Korvane feedback", body);
-    } else if (v.help->report) {
-        const ProblemReport& r = *v.help->report;
+    } else if (help_of(v).report) {
+        const ProblemReport& r = *help_of(v).report;
         std::string body = fmt::format("What went wrong:\n{}\n\nWhat I was doing:\n{}\n", r.wrong, r.doing);
         if (r.include) body += block;
         open_mail_link(v, fmt::format("Korvane problem report ({}, {})", kRunningVersion, cached_os_text(v)), body);
@@ -282,17 +286,17 @@ void copy_support_details(Vexel& v, gui::Clipboard& clipboard) {
 }
 
 bool help_reveal_step(Vexel& v) {
-    if (!v.shortcuts->help_open) return false;
+    if (!shortcuts_of(v).help_open) return false;
     constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
-    v.help->help_reveal = v.help->help_reveal > most - 18 ? most : v.help->help_reveal + 18;
+    help_of(v).help_reveal = help_of(v).help_reveal > most - 18 ? most : help_of(v).help_reveal + 18;
     return true;
 }
 
 void start_help_reveal_tick(Vexel& v) {
     // One tick at a time: each frame drawn before it comes would otherwise start one more.
-    if (!v.services.app || v.help->help_reveal_waiting) return;
-    v.help->help_reveal_waiting = true;
-    v.services.app->foreground().spawn(reveal_tick(v.services.self, *v.services.app)).detach();
+    if (!services_of(v).app || help_of(v).help_reveal_waiting) return;
+    help_of(v).help_reveal_waiting = true;
+    services_of(v).app->foreground().spawn(reveal_tick(services_of(v).self, *services_of(v).app)).detach();
 }
 
 }  // namespace app

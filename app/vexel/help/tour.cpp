@@ -14,7 +14,10 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/import_state.hpp"
 
 namespace app {
 
@@ -60,14 +63,14 @@ TourCardPlace place_tour_card(std::optional<gui::Bounds> target, float window_wi
     return {left, top, b};
 }
 
-bool tour_showing(const Vexel& v) { return v.tour->tour_step.has_value() && v.home.editor_open; }
+bool tour_showing(const Vexel& v) { return tour_of(v).tour_step.has_value() && home_of(v).editor_open; }
 
 std::size_t tour_shown_step(const Vexel& v) {
-    return std::min<std::size_t>(v.tour->tour_step.value_or(0), tour_steps.size() - 1);
+    return std::min<std::size_t>(tour_of(v).tour_step.value_or(0), tour_steps.size() - 1);
 }
 
 TourCardPlace tour_card_place(const Vexel& v) {
-    const auto& named = v.workspace->named_bounds;
+    const auto& named = workspace_of(v).named_bounds;
     const auto found = named.find(tour_steps[tour_shown_step(v)].target);
     const std::optional<gui::Bounds> target =
         found == named.end() ? std::nullopt : std::optional<gui::Bounds>(found->second);
@@ -78,12 +81,12 @@ TourCardPlace tour_card_place(const Vexel& v) {
         tour_steps[tour_shown_step(v)].target.starts_with("rail-"))
         clear_to = drawer->second.origin.x + drawer->second.size.width;
     const auto stage = named.find("stage-area");
-    return place_tour_card(target, v.menus->window_width, v.frame.work_height, clear_to,
+    return place_tour_card(target, menus_of(v).window_width, frame_of(v).work_height, clear_to,
                            stage == named.end() ? std::nullopt : std::optional<gui::Bounds>(stage->second));
 }
 
 bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bounds) {
-    auto& named = v.workspace->named_bounds;
+    auto& named = workspace_of(v).named_bounds;
     const auto found = named.find(name);
     if (found != named.end()) {
         if (found->second == bounds) return false;
@@ -95,26 +98,26 @@ bool record_named_bounds(Vexel& v, std::string_view name, const gui::Bounds& bou
 }
 
 void show_tour(Vexel& v) {
-    if (!v.home.editor_open) start_new_project(v, start_kind::undecided);
+    if (!home_of(v).editor_open) start_new_project(v, start_kind::undecided);
     close_help(v);
-    v.tour->tour_step = 0;
+    tour_of(v).tour_step = 0;
     // The first step points at the files drawer's import button.
     set_drawer_page(v, DrawerPage::Media);
-    v.workspace->drawer_open = true;
+    workspace_of(v).drawer_open = true;
 }
 
-void end_tour(Vexel& v) { end_tour(*v.tour, v.store->dir); }
+void end_tour(Vexel& v) { end_tour(tour_of(v), store_of(v).dir); }
 
 void tour_action_done(Vexel& v, TourAction action) {
-    if (!v.tour->tour_step || *v.tour->tour_step >= tour_steps.size()) return;
-    if (tour_steps[*v.tour->tour_step].action == action) tour_next(v);
+    if (!tour_of(v).tour_step || *tour_of(v).tour_step >= tour_steps.size()) return;
+    if (tour_steps[*tour_of(v).tour_step].action == action) tour_next(v);
 }
 
 void install_tour_hooks(Vexel& v) {
-    v.imports.files_came_in = [](Vexel& x) { tour_action_done(x, TourAction::Import); };
-    v.workspace->tool_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenTool); };
-    v.captions->hooks.make_taken = [](Vexel& x) { tour_action_done(x, TourAction::MakeCaptions); };
-    v.exporting->panel_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenExport); };
+    imports_of(v).files_came_in = [](Vexel& x) { tour_action_done(x, TourAction::Import); };
+    workspace_of(v).tool_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenTool); };
+    captions_of(v).hooks.make_taken = [](Vexel& x) { tour_action_done(x, TourAction::MakeCaptions); };
+    exporting_of(v).panel_opened = [](Vexel& x) { tour_action_done(x, TourAction::OpenExport); };
 }
 
 }  // namespace app

@@ -29,6 +29,8 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/speed.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -289,7 +291,7 @@ std::vector<bool> open_sections(std::span<const std::string> titles, InspectorTa
     return open;
 }
 
-void click_section_header(Vexel& v, std::string_view title) { v.inspector->open_section = std::string(title); }
+void click_section_header(Vexel& v, std::string_view title) { inspector_of(v).open_section = std::string(title); }
 
 // ----- sliders -----
 
@@ -338,26 +340,26 @@ std::string slider_value_text(SliderKind kind, double v) {
 }
 
 void note_slider_track(Vexel& v, SliderKind kind, float x, float width) {
-    v.inspector->slider_bounds[static_cast<std::uint8_t>(kind)] = SliderTrack{x, width};
+    inspector_of(v).slider_bounds[static_cast<std::uint8_t>(kind)] = SliderTrack{x, width};
 }
 
 void begin_slider_drag(Vexel& v, SliderKind kind, float x) {
-    if (!v.selection.selected_clip || !std::isfinite(x)) return;
+    if (!selection_of(v).selected_clip || !std::isfinite(x)) return;
     // A drag left over from a release nobody saw is settled first, so each drag is its own entry.
     end_slider_drag(v);
     commit_pending_drags(v);
-    v.inspector->slider_drag = SliderDrag{slider_target_id(v.project, kind, *v.selection.selected_clip), v.project,
-                                          static_cast<std::uint8_t>(kind)};
+    inspector_of(v).slider_drag = SliderDrag{slider_target_id(project_of(v), kind, *selection_of(v).selected_clip),
+                                             project_of(v), static_cast<std::uint8_t>(kind)};
     drag_slider_to(v, x);
 }
 
 void drag_slider_to(Vexel& v, float x) {
-    if (!v.inspector->slider_drag || !std::isfinite(x)) return;
-    const SliderDrag& drag = *v.inspector->slider_drag;
+    if (!inspector_of(v).slider_drag || !std::isfinite(x)) return;
+    const SliderDrag& drag = *inspector_of(v).slider_drag;
     const auto kind = static_cast<SliderKind>(drag.kind);
-    const auto bounds = v.inspector->slider_bounds.find(drag.kind);
-    if (bounds == v.inspector->slider_bounds.end() || !v.selection.selected_clip) return;
-    const core::Clip* primary = clip_by_id(v.project, *v.selection.selected_clip);
+    const auto bounds = inspector_of(v).slider_bounds.find(drag.kind);
+    if (bounds == inspector_of(v).slider_bounds.end() || !selection_of(v).selected_clip) return;
+    const core::Clip* primary = clip_by_id(project_of(v), *selection_of(v).selected_clip);
     if (primary == nullptr) return;
     const double u =
         std::clamp(static_cast<double>(x - bounds->second.x) / std::max(bounds->second.width, 1.0f), 0.0, 1.0);
@@ -372,9 +374,9 @@ void drag_slider_to(Vexel& v, float x) {
         });
         return;
     }
-    core::Clip* target = clip_by_id(v.project, drag.target);
+    core::Clip* target = clip_by_id(project_of(v), drag.target);
     if (target == nullptr) return;
-    const double t = v.playback.playhead - target->start();
+    const double t = playback_of(v).playhead - target->start();
     std::optional<core::MediaClip> before;
     if (auto* m = target->get_if<core::MediaClip>()) {
         const bool turn = kind == SliderKind::Rotation && !core::has_keyframes(*m, "rotation");
@@ -383,26 +385,26 @@ void drag_slider_to(Vexel& v, float x) {
     }
     set_slider_value(kind, *target, value, t);
     if (before) {
-        const double fill = core::fill_frame_scale(v.project, *before);
-        const double fit = core::quarter_turn_fit_scale(v.project, *before);
+        const double fill = core::fill_frame_scale(project_of(v), *before);
+        const double fit = core::quarter_turn_fit_scale(project_of(v), *before);
         if (auto* m = target->get_if<core::MediaClip>())
-            refit_scale_after_turn(v.project, *m, before->transform.scale, fill, fit);
+            refit_scale_after_turn(project_of(v), *m, before->transform.scale, fill, fit);
     }
     if (kind == SliderKind::TextY && target->is<core::CaptionClip>()) {
         // Captions move together, on every track.
         const double y = std::clamp(value, 0.05, 0.95);
-        v.project.clips.edit_of_kind(core::ClipKind::Caption,
-                                     [y](core::Clip& c) { c.get_if<core::CaptionClip>()->transform.y = y; });
+        project_of(v).clips.edit_of_kind(core::ClipKind::Caption,
+                                         [y](core::Clip& c) { c.get_if<core::CaptionClip>()->transform.y = y; });
     }
-    ++v.project_revision;
+    ++project_revision_of(v);
 }
 
 void end_slider_drag(Vexel& v) {
-    if (!v.inspector->slider_drag) return;
-    SliderDrag drag = std::move(*v.inspector->slider_drag);
-    v.inspector->slider_drag.reset();
+    if (!inspector_of(v).slider_drag) return;
+    SliderDrag drag = std::move(*inspector_of(v).slider_drag);
+    inspector_of(v).slider_drag.reset();
     if (static_cast<SliderKind>(drag.kind) == SliderKind::Speed && retime_drag_beside(v)) {
-        const core::Clip* shown = clip_by_id(v.project, drag.target);
+        const core::Clip* shown = clip_by_id(project_of(v), drag.target);
         const auto* m = shown != nullptr ? shown->get_if<core::MediaClip>() : nullptr;
         const double speed = m != nullptr ? m->speed : 1.0;
         end_retime_drag_beside(v, std::move(drag.before), [target = drag.target, speed](core::Project& p) {
@@ -410,7 +412,7 @@ void end_slider_drag(Vexel& v) {
         });
         return;
     }
-    if (const core::Clip* shown = clip_by_id(v.project, drag.target); shown != nullptr && retime_drag_beside(v)) {
+    if (const core::Clip* shown = clip_by_id(project_of(v), drag.target); shown != nullptr && retime_drag_beside(v)) {
         // A sound that changes places the spoken words again through the whole project, with the automatic
         // captions on them: the drag's end is made as edit_beside makes an edit, from the press-time
         // project, the target as the drag left it (and, for the captions' height, every caption at it).
@@ -429,16 +431,16 @@ void end_slider_drag(Vexel& v) {
     }
     // A speed or trim slider moves the words under the automatic captions.
     refresh_auto_captions(v, drag.before);
-    if (!changed_since(v.project, drag.before)) return;
-    v.history->push_untrimmed(std::move(drag.before), v.project);
-    ++v.project_revision;
+    if (!changed_since(project_of(v), drag.before)) return;
+    history_of(v).push_untrimmed(std::move(drag.before), project_of(v));
+    ++project_revision_of(v);
     undo_detail::restart_sound(v);
 }
 
 // ----- keyframes -----
 
 SettingKeys setting_keys(const Vexel& v, const core::MediaClip& clip, std::string_view property) {
-    double t = std::clamp(v.playback.playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
+    double t = std::clamp(playback_of(v).playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
     if (!std::isfinite(t)) t = 0.0;
     SettingKeys keys;
     keys.here = core::has_keyframe_at(clip, property, t);
@@ -466,22 +468,22 @@ std::optional<ShownEffect> shown_effect(const Vexel& v, const core::MediaClip& c
         s.effect = part;
         return s;
     }
-    s.part = v.inspector->effect_scope_part;
+    s.part = inspector_of(v).effect_scope_part;
     if (!s.part) s.effect = core::clip_effect(c);
     return s;
 }
 
 void set_effect_scope(Vexel& v, bool part) {
-    v.inspector->effect_scope_part = part;
-    v.inspector->effect_scope_clip = v.selection.selected_clip;
-    if (part || !v.selection.selected_clip) return;
-    if (auto target = adjustment_target_clip(v, *v.selection.selected_clip)) select_only(v, *target);
+    inspector_of(v).effect_scope_part = part;
+    inspector_of(v).effect_scope_clip = selection_of(v).selected_clip;
+    if (part || !selection_of(v).selected_clip) return;
+    if (auto target = adjustment_target_clip(v, *selection_of(v).selected_clip)) select_only(v, *target);
 }
 
 void sync_effect_scope(Vexel& v) {
-    if (v.selection.selected_clip == v.inspector->effect_scope_clip) return;
-    v.inspector->effect_scope_part = true;
-    v.inspector->effect_scope_clip = v.selection.selected_clip;
+    if (selection_of(v).selected_clip == inspector_of(v).effect_scope_clip) return;
+    inspector_of(v).effect_scope_part = true;
+    inspector_of(v).effect_scope_clip = selection_of(v).selected_clip;
 }
 
 namespace inspector_ops_detail {
@@ -502,13 +504,13 @@ void apply_effect_choice_now(Vexel& v, const core::ClipEffect& effect) {
         return;
     }
     const core::MediaClip* m = primary_media(v);
-    if (!v.inspector->effect_scope_part || (m != nullptr && m->asset_id.starts_with("compound:"))) {
+    if (!inspector_of(v).effect_scope_part || (m != nullptr && m->asset_id.starts_with("compound:"))) {
         edit_with_undo_effect(v, effect);
         return;
     }
     (void)edit_with_undo_range_effect(v, effect, [](Vexel& x, const std::string& id) {
-        x.inspector->effect_scope_part = false;
-        x.inspector->effect_scope_clip = x.selection.selected_clip;
+        inspector_of(x).effect_scope_part = false;
+        inspector_of(x).effect_scope_clip = selection_of(x).selected_clip;
         if (auto label = effect_range_label(x, id)) set_status(x, std::move(*label));
     });
 }
@@ -520,7 +522,7 @@ void apply_effect_choice(Vexel& v, const core::ClipEffect& effect) {
 }
 
 std::optional<std::string> effect_range_label(const Vexel& v, std::string_view clip_id) {
-    const core::Clip* clip = clip_by_id(v.project, clip_id);
+    const core::Clip* clip = clip_by_id(project_of(v), clip_id);
     if (clip == nullptr) return std::nullopt;
     return "The effect runs from " + core::clock_label(clip->start()) + " to " +
            core::clock_label(clip->start() + clip->duration()) +
@@ -532,7 +534,7 @@ void clear_effect_choice(Vexel& v) {
         edit_with_undo_remove_adjustment_layer(v);
         return;
     }
-    if (!v.inspector->effect_scope_part) edit_with_undo_effect(v, std::nullopt);
+    if (!inspector_of(v).effect_scope_part) edit_with_undo_effect(v, std::nullopt);
 }
 
 }  // namespace app

@@ -12,6 +12,8 @@
 
 namespace app {
 
+struct Vexel;
+
 enum class InspectorTab : std::uint8_t { Video = 0, Colour = 1, Speed = 2, Audio = 3, Tools = 4 };
 
 // Where a slider's track was painted last, in window pixels.
@@ -40,5 +42,9 @@ struct InspectorState {
     std::optional<SliderDrag> slider_drag;
     ClipGraphState graphs;  // the speed-ramp and keyframe graphs
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] InspectorState& inspector_of(Vexel& v);
+[[nodiscard]] const InspectorState& inspector_of(const Vexel& v);
 
 }  // namespace app

@@ -10,7 +10,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
@@ -48,11 +48,11 @@ float content_sheet_max_height(float window_height) {
 }
 
 void open_catalog_panel(Vexel& v) {
-    v.templates->catalog_panel_open = true;
-    if (!v.templates->catalog_items && !v.templates->catalog_loading) content_detail::start_load(v);
+    templates_of(v).catalog_panel_open = true;
+    if (!templates_of(v).catalog_items && !templates_of(v).catalog_loading) content_detail::start_load(v);
 }
 
-void close_catalog_panel(Vexel& v) { v.templates->catalog_panel_open = false; }
+void close_catalog_panel(Vexel& v) { templates_of(v).catalog_panel_open = false; }
 
 void retry_catalog(Vexel& v) { content_detail::start_load(v); }
 
@@ -84,7 +84,7 @@ void choose_addon_paths(Vexel& v, bool folders) {
     options.prompt = "Add";
     ask_paths_then(
         v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { addon_paths_picked(x, paths); },
-        [](const Vexel& x) { return x.templates->catalog_panel_open; });
+        [](const Vexel& x) { return templates_of(x).catalog_panel_open; });
 }
 
 }  // namespace app

@@ -23,6 +23,8 @@ class Mixer;
 
 namespace app {
 
+struct Vexel;
+
 // The free library's index with the folder it was read from (empty when none was found).
 struct LoadedLibrary {
     std::filesystem::path folder;
@@ -67,5 +69,9 @@ struct DrawerState {
     // Sticker pictures read from their files; none for a file that would not read.
     std::map<std::filesystem::path, std::optional<gui::Image>> sticker_pictures;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] DrawerState& drawers_of(Vexel& v);
+[[nodiscard]] const DrawerState& drawers_of(const Vexel& v);
 
 }  // namespace app

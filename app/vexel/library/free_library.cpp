@@ -14,13 +14,16 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "media/audio_out.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -31,7 +34,7 @@ gui::Task<void> sticker_picture_task(gui::WeakEntity<Vexel> view, gui::App& app,
     std::expected<gui::BgraImage, std::string> picture = co_await job;
     if (!picture) co_return;  // the entry stays empty: no picture, asked for no more
     (void)with_vexel(app, view,
-                     [&](Vexel& v) { v.drawers->sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
+                     [&](Vexel& v) { drawers_of(v).sticker_pictures[file] = gui::Image::from_bgra(picture->view()); });
 }
 
 std::string trimmed(std::string_view s) {
@@ -90,7 +93,7 @@ void reload_library_lists(Vexel& v) {
     };
     join(library.lists.stickers, sticker_packs());
     join(library.lists.music, music_packs());
-    v.drawers->library = std::move(library);
+    drawers_of(v).library = std::move(library);
 }
 
 std::filesystem::path library_item_file(const LoadedLibrary& library, const core::LibraryItem& item) {
@@ -115,14 +118,14 @@ std::string library_length_text(double seconds) {
 }
 
 bool library_item_playing(const Vexel& v, const core::LibraryItem& item, gui::Instant now) {
-    const auto& playing = v.drawers->preview_sound;
+    const auto& playing = drawers_of(v).preview_sound;
     if (!playing || playing->file != item.file) return false;
     return !playing->ends || now < *playing->ends;
 }
 
 std::vector<const core::Asset*> your_music(const Vexel& v) {
     std::vector<const core::Asset*> out;
-    for (const auto& [id, a] : v.project.assets) {
+    for (const auto& [id, a] : project_of(v).assets) {
         if (core::is_song(a)) out.push_back(&a);
     }
     std::stable_sort(out.begin(), out.end(),
@@ -131,12 +134,12 @@ std::vector<const core::Asset*> your_music(const Vexel& v) {
 }
 
 void set_audio_tab(Vexel& v, AudioTab tab) {
-    v.drawers->audio_tab = tab;
-    DrawerSearch& search = v.drawers->audio_search;
+    drawers_of(v).audio_tab = tab;
+    DrawerSearch& search = drawers_of(v).audio_search;
     search.text.clear();
-    if (search.input && v.services.app != nullptr) {
+    if (search.input && services_of(v).app != nullptr) {
         // Emptied whole: text, caret, selection and its undo list.
-        search.input->update(*v.services.app, [](kit::TextInput& input, kit::TextInput::Cx& cx) {
+        search.input->update(*services_of(v).app, [](kit::TextInput& input, kit::TextInput::Cx& cx) {
             input.set_text("", cx);
             input.undo_stack.clear();
             input.redo_stack.clear();
@@ -146,22 +149,22 @@ void set_audio_tab(Vexel& v, AudioTab tab) {
 
 void add_audio_row(Vexel& v, const core::LibraryItem& item, bool sound) {
     add_library_item(v, sound ? LibraryItemKind::Sound : LibraryItemKind::Music, free_library_detail::entry_of(item),
-                     v.drawers->library.folder);
+                     drawers_of(v).library.folder);
 }
 
 void add_sticker(Vexel& v, const core::LibraryItem& item) {
-    add_library_item(v, LibraryItemKind::Sticker, free_library_detail::entry_of(item), v.drawers->library.folder);
+    add_library_item(v, LibraryItemKind::Sticker, free_library_detail::entry_of(item), drawers_of(v).library.folder);
 }
 
 void set_sticker_movement(Vexel& v, std::uint8_t preset) {
-    v.imports.sticker_movement = preset;
-    const auto& primary = v.selection.selected_clip;
-    const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
-    if (it == v.project.clips.end()) return;
+    imports_of(v).sticker_movement = preset;
+    const auto& primary = selection_of(v).selected_clip;
+    const auto it = primary ? project_of(v).clips.find(*primary) : project_of(v).clips.end();
+    if (it == project_of(v).clips.end()) return;
     const auto* media = it->second.get_if<core::MediaClip>();
     // Any media clip off the main track moves as a sticker does.
     if (media == nullptr) return;
-    if (core::main_track_id(v.project) == std::optional<std::string>(media->track_id)) return;
+    if (core::main_track_id(project_of(v)) == std::optional<std::string>(media->track_id)) return;
     edit_with_undo_motion_in_preset(v, preset);
 }
 
@@ -170,14 +173,14 @@ void set_sticker_movement(Vexel& v, std::uint8_t preset) {
 namespace app {
 
 void stop_library_preview(Vexel& v) {
-    if (v.drawers->preview_player) v.drawers->preview_player->stop();
-    v.drawers->preview_sound.reset();
+    if (drawers_of(v).preview_player) drawers_of(v).preview_player->stop();
+    drawers_of(v).preview_sound.reset();
 }
 
 void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
-    const gui::Instant now = v.services.app != nullptr ? v.services.app->now() : gui::Clock::now();
-    const std::filesystem::path file = library_item_file(v.drawers->library, item);
-    if (const auto& playing = v.drawers->preview_sound; playing && playing->file == item.file) {
+    const gui::Instant now = services_of(v).app != nullptr ? services_of(v).app->now() : gui::Clock::now();
+    const std::filesystem::path file = library_item_file(drawers_of(v).library, item);
+    if (const auto& playing = drawers_of(v).preview_sound; playing && playing->file == item.file) {
         const bool over = playing->ends && now >= *playing->ends;
         if (!over) {
             stop_library_preview(v);
@@ -185,9 +188,9 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
         }
     }
     stop_playback(v);
-    if (!v.drawers->preview_player) {
-        v.drawers->preview_player = std::make_shared<media::Mixer>(
-            v.drawers->make_preview_player ? v.drawers->make_preview_player() : media::start_audio_mixer());
+    if (!drawers_of(v).preview_player) {
+        drawers_of(v).preview_player = std::make_shared<media::Mixer>(
+            drawers_of(v).make_preview_player ? drawers_of(v).make_preview_player() : media::start_audio_mixer());
     }
     const double length = item.seconds > 0.5 ? item.seconds : 0.5;  // also when it is not a number
     media::MixSource source;
@@ -199,10 +202,10 @@ void toggle_library_preview(Vexel& v, const core::LibraryItem& item) {
     source.volume = 1.0f;
     std::vector<media::MixSource> sources;
     sources.push_back(std::move(source));
-    v.drawers->preview_player->play(0.0, std::move(sources));
+    drawers_of(v).preview_player->play(0.0, std::move(sources));
     const auto span =
         std::chrono::duration_cast<gui::Clock::duration>(std::chrono::duration<double>(std::min(length, 1e9)));
-    v.drawers->preview_sound = ListeningItem{item.file, now + span};
+    drawers_of(v).preview_sound = ListeningItem{item.file, now + span};
 }
 
 std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesystem::path& file) {
@@ -212,14 +215,15 @@ std::expected<gui::BgraImage, std::string> read_addon_picture(const std::filesys
 }
 
 std::optional<gui::Image> sticker_picture(Vexel& v, const std::filesystem::path& file) {
-    auto [it, fresh] = v.drawers->sticker_pictures.try_emplace(file);
+    auto [it, fresh] = drawers_of(v).sticker_pictures.try_emplace(file);
     if (!fresh) return it->second;
-    if (v.services.app == nullptr) {
+    if (services_of(v).app == nullptr) {
         if (auto picture = read_addon_picture(file)) it->second = gui::Image::from_bgra(picture->view());
         return it->second;
     }
-    v.services.app->foreground()
-        .spawn(free_library_detail::sticker_picture_task(v.services.self, *v.services.app, file))
+    services_of(v)
+        .app->foreground()
+        .spawn(free_library_detail::sticker_picture_task(services_of(v).self, *services_of(v).app, file))
         .detach();
     return std::nullopt;
 }

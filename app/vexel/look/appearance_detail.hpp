@@ -5,8 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app::appearance_detail {
 
@@ -36,16 +37,16 @@ inline bool is_picture_clip(const core::Project& p, const core::Clip& c) {
 }
 
 inline const std::string* primary_id(const Vexel& v) {
-    return v.selection.selected_clip ? &*v.selection.selected_clip : nullptr;
+    return selection_of(v).selected_clip ? &*selection_of(v).selected_clip : nullptr;
 }
 inline const core::MediaClip* primary_media(const Vexel& v) {
     const std::string* id = primary_id(v);
-    return id ? media_by_id(v.project, *id) : nullptr;
+    return id ? media_by_id(project_of(v), *id) : nullptr;
 }
 
 inline const core::Clip* primary_media_clip(const Vexel& v) {
     const std::string* id = primary_id(v);
-    const core::Clip* c = id ? clip_by_id(v.project, *id) : nullptr;
+    const core::Clip* c = id ? clip_by_id(project_of(v), *id) : nullptr;
     return c != nullptr && c->is<core::MediaClip>() ? c : nullptr;
 }
 

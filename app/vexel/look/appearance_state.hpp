@@ -10,6 +10,8 @@
 
 namespace app {
 
+struct Vexel;
+
 struct CurveDrag {
     std::string clip_id;
     core::Curves curves;
@@ -21,5 +23,9 @@ struct CurveDrag {
 struct AppearanceState {
     std::optional<CurveDrag> curve_drag;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] AppearanceState& appearance_of(Vexel& v);
+[[nodiscard]] const AppearanceState& appearance_of(const Vexel& v);
 
 }  // namespace app

@@ -9,9 +9,15 @@
 
 namespace app {
 
+struct Vexel;
+
 struct EffectsBrowserState {
     std::optional<std::string> group;  // none: "All"
     DrawerSearch search;               // made the first time the browser opens
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] EffectsBrowserState& browser_of(Vexel& v);
+[[nodiscard]] const EffectsBrowserState& browser_of(const Vexel& v);
 
 }  // namespace app

@@ -26,7 +26,7 @@ using namespace clip_effects_detail;
 
 void edit_effect(Vexel& v, const Change& change) {
     if (const std::string* primary = primary_id(v)) {
-        const core::Clip* c = clip_by_id(v.project, *primary);
+        const core::Clip* c = clip_by_id(project_of(v), *primary);
         if (c != nullptr && c->is<core::MediaClip>() && core::clip_range_effect(*c)) {
             const std::string id = *primary;
             edit_with_undo(v, [&](core::Project& p) {

@@ -4,12 +4,12 @@
 
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
 std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
-    const ClipToolsState& t = *v.clip_tools;
+    const ClipToolsState& t = clip_tools_of(v);
     if (t.reframe_job)
         return BusyJob{reframe_busy_kind,
                        fmt::format("Following the face\u2026 {:.0f}%", t.reframe_job->progress * 100.0)};
@@ -22,15 +22,15 @@ std::optional<BusyJob> clip_tools_busy_job(const Vexel& v) {
 bool stop_clip_tools_job(Vexel& v, std::uint8_t kind) {
     if (kind == reframe_busy_kind) {
         // The thread stops at its next sample; its answer is then dropped.
-        if (!v.clip_tools->reframe_job) return false;
+        if (!clip_tools_of(v).reframe_job) return false;
         cancel_reframe(v);
         return true;
     }
     std::optional<gui::Task<void>>* slot = nullptr;
     switch (kind) {
-    case tracking_busy_kind: slot = &v.clip_tools->tracking_job; break;
-    case face_busy_kind: slot = &v.clip_tools->face_job; break;
-    case colour_busy_kind: slot = &v.clip_tools->colour_fix; break;
+    case tracking_busy_kind: slot = &clip_tools_of(v).tracking_job; break;
+    case face_busy_kind: slot = &clip_tools_of(v).face_job; break;
+    case colour_busy_kind: slot = &clip_tools_of(v).colour_fix; break;
     default: return false;
     }
     if (!*slot) return false;

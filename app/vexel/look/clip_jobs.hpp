@@ -15,8 +15,9 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -39,10 +40,11 @@ gui::Task<void> background_then(gui::WeakEntity<Vexel> view, gui::App& app, std:
 template <class Body, class Done>
 [[nodiscard]] std::optional<gui::Task<void>> start_clip_job(Vexel& v, Body body, Done done) {
     using R = std::invoke_result_t<Body&>;
-    if (v.services.app == nullptr) return std::nullopt;
-    gui::App& app = *v.services.app;
-    return app.foreground().spawn(clip_jobs_detail::background_then<R>(
-        v.services.self, app, std::function<R()>(std::move(body)), std::function<void(Vexel&, R)>(std::move(done))));
+    if (services_of(v).app == nullptr) return std::nullopt;
+    gui::App& app = *services_of(v).app;
+    return app.foreground().spawn(
+        clip_jobs_detail::background_then<R>(services_of(v).self, app, std::function<R()>(std::move(body)),
+                                             std::function<void(Vexel&, R)>(std::move(done))));
 }
 
 // A job without a slot: nothing holds it and it cannot be stopped.

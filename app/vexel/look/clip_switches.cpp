@@ -97,7 +97,7 @@ void edit_with_undo_toggle_motion_blur(Vexel& v) {
     const std::string* primary = primary_id(v);
     if (primary == nullptr) return;
     bool next = true;
-    if (const core::Clip* c = clip_by_id(v.project, *primary)) {
+    if (const core::Clip* c = clip_by_id(project_of(v), *primary)) {
         const core::JsonValue* now = c->extra().find(core::look_key::motion_blur);
         if (now != nullptr && now->is_bool()) next = !now->as_bool();
     }

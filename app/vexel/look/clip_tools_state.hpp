@@ -76,4 +76,8 @@ struct ClipToolsState {
     std::optional<std::string> filter_thumbnails_pending;  // the key of the set being made
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] ClipToolsState& clip_tools_of(Vexel& v);
+[[nodiscard]] const ClipToolsState& clip_tools_of(const Vexel& v);
+
 }  // namespace app

@@ -47,8 +47,8 @@ std::optional<CursorTarget> selected_cursor_fx(const Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
     if (c == nullptr) return std::nullopt;
     const auto* m = c->get_if<core::MediaClip>();
-    auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end() || asset->second.src.empty()) return std::nullopt;
+    auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end() || asset->second.src.empty()) return std::nullopt;
     std::error_code ec;
     const auto file = media::cursor_file_path(asset->second.src);
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;

@@ -14,7 +14,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
@@ -24,6 +24,8 @@
 #include "media/kernels/grade.hpp"
 #include "media/kernels/looks.hpp"
 #include "media/video_reader.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -82,7 +84,7 @@ void start_colour_fix(Vexel& v, std::string clip_id, std::string_view message, a
                                    colour_fix_result(view, curves, id, message);
                                });
     // Dropping the run held before cancels it: only the newest one is applied.
-    v.clip_tools->colour_fix = std::move(task);
+    clip_tools_of(v).colour_fix = std::move(task);
 }
 
 }  // namespace grading_detail
@@ -92,9 +94,9 @@ using namespace grading_detail;
 // ----- wheels -----
 
 void store_wheel_bounds(Vexel& v, std::uint8_t wheel, const gui::Bounds& bounds) {
-    if (wheel < v.clip_tools->wheel_bounds.size()) v.clip_tools->wheel_bounds[wheel] = bounds;
+    if (wheel < clip_tools_of(v).wheel_bounds.size()) clip_tools_of(v).wheel_bounds[wheel] = bounds;
 }
-void store_curve_bounds(Vexel& v, const gui::Bounds& bounds) { v.clip_tools->curve_bounds = bounds; }
+void store_curve_bounds(Vexel& v, const gui::Bounds& bounds) { clip_tools_of(v).curve_bounds = bounds; }
 
 std::array<float, 2> wheel_point(const gui::Bounds& b, gui::Point p) {
     const float r = std::max(b.size.width, 1.0f) / 2.0f;
@@ -107,30 +109,30 @@ std::array<float, 2> wheel_point(const gui::Bounds& b, gui::Point p) {
 }
 
 void move_wheel(Vexel& v, std::uint8_t wheel, gui::Point pointer) {
-    if (!v.selection.selected_clip || wheel > 2) return;
-    const auto [x, y] = wheel_point(v.clip_tools->wheel_bounds[wheel], pointer);
-    store_wheel(v.project, *v.selection.selected_clip, wheel, x, y);
+    if (!selection_of(v).selected_clip || wheel > 2) return;
+    const auto [x, y] = wheel_point(clip_tools_of(v).wheel_bounds[wheel], pointer);
+    store_wheel(project_of(v), *selection_of(v).selected_clip, wheel, x, y);
 }
 
 void wheel_press(Vexel& v, std::uint8_t wheel, gui::Point pointer, int clicks) {
-    if (!v.selection.selected_clip || wheel > 2) return;
-    const std::string id = *v.selection.selected_clip;
+    if (!selection_of(v).selected_clip || wheel > 2) return;
+    const std::string id = *selection_of(v).selected_clip;
     if (clicks >= 2) {
         edit_with_undo(v, [&](core::Project& p) { store_wheel(p, id, wheel, 0.0f, 0.0f); });
         return;
     }
-    v.clip_tools->wheel_drag = WheelDrag{id, v.project, wheel};
+    clip_tools_of(v).wheel_drag = WheelDrag{id, project_of(v), wheel};
     move_wheel(v, wheel, pointer);
 }
 
 void finish_wheel_drag(Vexel& v) {
-    if (!v.clip_tools->wheel_drag) return;
-    WheelDrag drag = std::move(*v.clip_tools->wheel_drag);
-    v.clip_tools->wheel_drag.reset();
-    if (!changed_since(v.project, drag.before)) return;
+    if (!clip_tools_of(v).wheel_drag) return;
+    WheelDrag drag = std::move(*clip_tools_of(v).wheel_drag);
+    clip_tools_of(v).wheel_drag.reset();
+    if (!changed_since(project_of(v), drag.before)) return;
     // As every drag's end: recorded without trimming; the next edit through the wrapper trims.
-    v.history->push_untrimmed(std::move(drag.before), v.project);
-    ++v.project_revision;
+    history_of(v).push_untrimmed(std::move(drag.before), project_of(v));
+    ++project_revision_of(v);
 }
 
 // ----- curves -----
@@ -144,43 +146,43 @@ std::array<float, 2> curve_point(const gui::Bounds& b, gui::Point p) {
 }
 
 void curve_press(Vexel& v, gui::Point pointer, int clicks) {
-    if (!v.selection.selected_clip) return;
-    const auto [px, py] = curve_point(v.clip_tools->curve_bounds, pointer);
-    const std::uint8_t channel = v.clip_tools->curve_channel <= 3 ? v.clip_tools->curve_channel : 0;
+    if (!selection_of(v).selected_clip) return;
+    const auto [px, py] = curve_point(clip_tools_of(v).curve_bounds, pointer);
+    const std::uint8_t channel = clip_tools_of(v).curve_channel <= 3 ? clip_tools_of(v).curve_channel : 0;
     if (clicks < 2) {
         start_curves_drag(v, static_cast<CurveChannel>(channel), px, py);
         return;
     }
-    const std::string id = *v.selection.selected_clip;
-    const core::Clip* c = graded_clip(v.project, id);
+    const std::string id = *selection_of(v).selected_clip;
+    const core::Clip* c = graded_clip(project_of(v), id);
     core::Curves curves;
     if (c != nullptr && c->is<core::MediaClip>()) curves = core::clip_curves(*c).value_or(core::Curves{});
     auto& list = channel_list(curves, channel);
     auto hit = std::ranges::find_if(
         list, [&](const core::CurvePoint& pt) { return std::abs(pt[0] - px) < 0.05f && std::abs(pt[1] - py) < 0.06f; });
     if (hit == list.end()) return;
-    core::Project before = v.project;
+    core::Project before = project_of(v);
     list.erase(hit);
-    set_clip_curves(v.project, id, curves);
+    set_clip_curves(project_of(v), id, curves);
     // As a drag's end: recorded without trimming; the next edit through the wrapper trims.
-    v.history->push_untrimmed(std::move(before), v.project);
-    ++v.project_revision;
+    history_of(v).push_untrimmed(std::move(before), project_of(v));
+    ++project_revision_of(v);
 }
 
 void move_curve_point(Vexel& v, gui::Point pointer) {
-    if (!v.appearance->curve_drag) return;
-    const auto [px, py] = curve_point(v.clip_tools->curve_bounds, pointer);
+    if (!appearance_of(v).curve_drag) return;
+    const auto [px, py] = curve_point(clip_tools_of(v).curve_bounds, pointer);
     move_curves_drag(v, px, py);
 }
 
 bool grading_pointer_move(Vexel& v, gui::Point pointer) {
     bool moved = false;
-    if (v.clip_tools->wheel_drag) {
-        if (v.selection.selected_clip == v.clip_tools->wheel_drag->clip_id)
-            move_wheel(v, v.clip_tools->wheel_drag->wheel, pointer);
+    if (clip_tools_of(v).wheel_drag) {
+        if (selection_of(v).selected_clip == clip_tools_of(v).wheel_drag->clip_id)
+            move_wheel(v, clip_tools_of(v).wheel_drag->wheel, pointer);
         moved = true;
     }
-    if (v.appearance->curve_drag) {
+    if (appearance_of(v).curve_drag) {
         move_curve_point(v, pointer);
         moved = true;
     }
@@ -188,7 +190,7 @@ bool grading_pointer_move(Vexel& v, gui::Point pointer) {
 }
 
 bool finish_grading_drags(Vexel& v) {
-    const bool any = v.clip_tools->wheel_drag || v.appearance->curve_drag;
+    const bool any = clip_tools_of(v).wheel_drag || appearance_of(v).curve_drag;
     commit_curves_drag(v);
     finish_wheel_drag(v);
     return any;
@@ -197,18 +199,18 @@ bool finish_grading_drags(Vexel& v) {
 // ----- automatic and matched colour -----
 
 std::optional<FrameRequest> frame_request(const Vexel& v, std::string_view clip_id) {
-    auto it = v.project.clips.find(std::string(clip_id));
-    if (it == v.project.clips.end()) return std::nullopt;
+    auto it = project_of(v).clips.find(std::string(clip_id));
+    if (it == project_of(v).clips.end()) return std::nullopt;
     const core::MediaClip* m = it->second.get_if<core::MediaClip>();
     if (m == nullptr) return std::nullopt;
-    auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end()) return std::nullopt;
+    auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end()) return std::nullopt;
     FrameRequest r;
     r.path = asset->second.src;
     if (asset->second.kind == core::AssetKind::Image || core::is_freeze(*m)) {
         r.time = m->source_in;
     } else {
-        r.time = core::source_time_at(*m, std::clamp(v.playback.playhead, m->start, m->start + m->duration));
+        r.time = core::source_time_at(*m, std::clamp(playback_of(v).playhead, m->start, m->start + m->duration));
     }
     r.crop = m->crop;
     r.look = look_of(it->second);
@@ -247,8 +249,8 @@ std::optional<core::Curves> match_colour_job(const MatchInput& input) {
 }
 
 void auto_colour(Vexel& v) {
-    if (!v.selection.selected_clip) return;
-    const std::string id = *v.selection.selected_clip;
+    if (!selection_of(v).selected_clip) return;
+    const std::string id = *selection_of(v).selected_clip;
     std::optional<FrameRequest> request = frame_request(v, id);
     if (!request) return;
     start_colour_fix(v, id, auto_colour_done_text,
@@ -256,22 +258,22 @@ void auto_colour(Vexel& v) {
 }
 
 void match_colour(Vexel& v) {
-    if (!v.selection.selected_clip) return;
-    const std::string id = *v.selection.selected_clip;
-    auto it = v.project.clips.find(id);
-    const std::optional<std::string> before_id = it != v.project.clips.end() && it->second.is<core::MediaClip>()
+    if (!selection_of(v).selected_clip) return;
+    const std::string id = *selection_of(v).selected_clip;
+    auto it = project_of(v).clips.find(id);
+    const std::optional<std::string> before_id = it != project_of(v).clips.end() && it->second.is<core::MediaClip>()
                                                      ? clip_just_before(v, it->second)
                                                      : std::nullopt;
     if (!before_id) {
         set_status_str(v, no_clip_before_text);
         return;
     }
-    const core::MediaClip* before = v.project.clips.at(*before_id).get_if<core::MediaClip>();
+    const core::MediaClip* before = project_of(v).clips.at(*before_id).get_if<core::MediaClip>();
     if (before == nullptr) return;
     std::optional<FrameRequest> request = frame_request(v, id);
-    auto asset = v.project.assets.find(before->asset_id);
-    if (!request || asset == v.project.assets.end()) return;
-    const std::optional<media::Layer> layer = media::build_layer(v.project, v.project.clips.at(*before_id));
+    auto asset = project_of(v).assets.find(before->asset_id);
+    if (!request || asset == project_of(v).assets.end()) return;
+    const std::optional<media::Layer> layer = media::build_layer(project_of(v), project_of(v).clips.at(*before_id));
     if (!layer) return;
     MatchInput input{*before, media::layer_at(*layer, before->start + before->duration - 0.05), asset->second.src,
                      asset->second.kind, std::move(*request)};
@@ -280,7 +282,7 @@ void match_colour(Vexel& v) {
 
 void colour_fix_result(Vexel& v, const std::optional<core::Curves>& curves, std::string_view clip_id,
                        std::string_view message) {
-    release_job_slot(v.clip_tools->colour_fix);
+    release_job_slot(clip_tools_of(v).colour_fix);
     if (!curves) {
         set_status_str(v, picture_unreadable_text);
         return;

@@ -15,6 +15,19 @@
 #include "media/kernels/chroma.hpp"
 #include "media/kernels/lut.hpp"
 #include "media/video_reader.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -29,26 +42,26 @@ struct KeyTarget {
 // The primary selected media clip with its asset: the frame it shows at the playhead (its nearest end
 // when the playhead is outside it).
 std::optional<KeyTarget> key_target(const Vexel& v) {
-    if (!v.selection.selected_clip) return std::nullopt;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end()) return std::nullopt;
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end()) return std::nullopt;
     const core::MediaClip* m = it->second.get_if<core::MediaClip>();
     if (m == nullptr) return std::nullopt;
     KeyTarget t;
     t.clip_id = m->id;
     t.key = core::clip_chroma_key(it->second);
-    auto asset = v.project.assets.find(m->asset_id);
-    if (asset != v.project.assets.end()) {
-        const double at = std::clamp(v.playback.playhead, m->start, m->start + m->duration);
+    auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset != project_of(v).assets.end()) {
+        const double at = std::clamp(playback_of(v).playhead, m->start, m->start + m->duration);
         t.input = {asset->second.src, core::source_time_at(*m, at)};
     }
     return t;
 }
 
 bool has_asset(const Vexel& v, std::string_view clip_id) {
-    auto it = v.project.clips.find(std::string(clip_id));
-    const core::MediaClip* m = it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
-    return m != nullptr && v.project.assets.contains(m->asset_id);
+    auto it = project_of(v).clips.find(std::string(clip_id));
+    const core::MediaClip* m = it == project_of(v).clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+    return m != nullptr && project_of(v).assets.contains(m->asset_id);
 }
 
 }  // namespace green_screen_detail
@@ -123,9 +136,9 @@ std::string_view key_chip_chosen(const std::optional<core::ChromaKey>& key) {
 }
 
 std::pair<std::string, bool> lut_row(const Vexel& v) {
-    if (v.selection.selected_clip) {
-        auto it = v.project.clips.find(*v.selection.selected_clip);
-        if (it != v.project.clips.end() && it->second.is<core::MediaClip>()) {
+    if (selection_of(v).selected_clip) {
+        auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+        if (it != project_of(v).clips.end() && it->second.is<core::MediaClip>()) {
             if (auto lut = core::clip_lut(it->second); lut && !lut->empty())
                 return {"LUT: " + std::filesystem::path(*lut).stem().string(), true};
         }
@@ -152,15 +165,16 @@ gui::Task<void> lut_answer_task(gui::OneShot<platform::PathsAnswer> answer, gui:
 }  // namespace green_screen_detail
 
 void choose_lut_file(Vexel& v) {
-    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    if (!interactive_of(v) || !services_of(v).file_windows || !services_of(v).app) return;
     platform::OpenPathsOptions options;
     options.files = true;
     options.directories = false;
     options.multiple = false;
     options.prompt = "Use LUT";
-    auto answer = v.services.file_windows->ask_paths(std::move(options));
-    v.services.app->foreground()
-        .spawn(green_screen_detail::lut_answer_task(std::move(answer), v.services.self, *v.services.app))
+    auto answer = services_of(v).file_windows->ask_paths(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(green_screen_detail::lut_answer_task(std::move(answer), services_of(v).self, *services_of(v).app))
         .detach();
 }
 

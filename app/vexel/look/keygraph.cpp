@@ -18,6 +18,7 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/motion/presets.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -55,7 +56,7 @@ std::pair<double, double> key_graph_range(const Vexel& v, std::uint8_t property)
     double low = row.low, high = row.high;
     const core::MediaClip* m = key_graph_media(v);
     if (m == nullptr) return {low, high};
-    double fill = core::fill_frame_scale(v.project, *m);
+    double fill = core::fill_frame_scale(project_of(v), *m);
     if (!std::isfinite(fill) || fill <= 0.0) fill = 1.0;
     const double d = std::ceil(fill * 1.25 * 2.0) * 0.5;
     if (row.key == "x" || row.key == "y") {
@@ -70,22 +71,22 @@ std::pair<double, double> key_graph_range(const Vexel& v, std::uint8_t property)
 
 KeyGraphInputs key_graph_inputs(const Vexel& v, const core::MediaClip& clip) {
     KeyGraphInputs in;
-    const std::string_view key = key_graph_row(v.inspector->graphs.key_property).key;
+    const std::string_view key = key_graph_row(inspector_of(v).graphs.key_property).key;
     const double duration = std::max(clip.duration, 1e-6);
-    const auto [low, high] = key_graph_range(v, v.inspector->graphs.key_property);
+    const auto [low, high] = key_graph_range(v, inspector_of(v).graphs.key_property);
     const auto level = [&](double value) { return static_cast<float>(key_graph_held((value - low) / (high - low))); };
     in.curve = core::keyframe_graph_points(clip, key, duration, {low, high});
     for (const core::KeyPoint& k : core::keyframes_of(clip, key))
         in.keys.push_back({static_cast<float>(k.t / duration), level(k.v)});
-    in.playhead = static_cast<float>(key_graph_held((v.playback.playhead - clip.start) / duration));
+    in.playhead = static_cast<float>(key_graph_held((playback_of(v).playhead - clip.start) / duration));
     return in;
 }
 
 void choose_key_graph_property(Vexel& v, std::uint8_t property) {
-    if (property < std::size(key_graph_rows)) v.inspector->graphs.key_property = property;
+    if (property < std::size(key_graph_rows)) inspector_of(v).graphs.key_property = property;
 }
 
-void note_key_graph(Vexel& v, GraphBounds bounds) { v.inspector->graphs.key_bounds = bounds; }
+void note_key_graph(Vexel& v, GraphBounds bounds) { inspector_of(v).graphs.key_bounds = bounds; }
 
 void key_graph_press(Vexel& v, float x, float y, int click_count) {
     const core::MediaClip* m = key_graph_media(v);
@@ -94,10 +95,10 @@ void key_graph_press(Vexel& v, float x, float y, int click_count) {
     commit_pending_drags(v);
     m = key_graph_media(v);
     if (m == nullptr) return;
-    const std::uint8_t index = v.inspector->graphs.key_property;
+    const std::uint8_t index = inspector_of(v).graphs.key_property;
     const std::string key(key_graph_row(index).key);
     const auto [low, high] = key_graph_range(v, index);
-    const auto [fx, fy] = key_graph_fractions(v.inspector->graphs.key_bounds, x, y);
+    const auto [fx, fy] = key_graph_fractions(inspector_of(v).graphs.key_bounds, x, y);
     const double tp = fx * m->duration;
     const double vp = low + fy * (high - low);
     std::optional<double> hit;
@@ -118,21 +119,21 @@ void key_graph_press(Vexel& v, float x, float y, int click_count) {
         });
         return;
     }
-    core::Project before = v.project;
+    core::Project before = project_of(v);
     if (!hit) {
-        core::MediaClip& c = *appearance_detail::media_by_id(v.project, id);
+        core::MediaClip& c = *appearance_detail::media_by_id(project_of(v), id);
         core::clear_motion_presets(c);
         if (!core::has_keyframes(c, key)) core::set_keyframe(c, key, 0.0, core::value_at(c, key, 0.0));
         core::set_keyframe(c, key, tp, vp);
-        ++v.project_revision;
+        ++project_revision_of(v);
     }
-    v.inspector->graphs.key_drag = KeyGraphDrag{id, std::move(before), key, hit.value_or(std::max(tp, 0.0))};
+    inspector_of(v).graphs.key_drag = KeyGraphDrag{id, std::move(before), key, hit.value_or(std::max(tp, 0.0))};
 }
 
 void key_graph_drag(Vexel& v, float x, float y) {
-    if (!v.inspector->graphs.key_drag) return;
-    KeyGraphDrag& drag = *v.inspector->graphs.key_drag;
-    core::MediaClip* m = appearance_detail::media_by_id(v.project, drag.clip_id);
+    if (!inspector_of(v).graphs.key_drag) return;
+    KeyGraphDrag& drag = *inspector_of(v).graphs.key_drag;
+    core::MediaClip* m = appearance_detail::media_by_id(project_of(v), drag.clip_id);
     // A list that is not there has no key to move, and is not made for one.
     if (m == nullptr || !core::has_keyframes(*m, drag.property)) return;
     core::KeyframeList& list = core::clip_keyframes_entry(*m, drag.property);
@@ -147,7 +148,7 @@ void key_graph_drag(Vexel& v, float x, float y) {
         return std::uint8_t{0};
     }();
     const auto [low, high] = key_graph_range(v, index);
-    const auto [fx, fy] = key_graph_fractions(v.inspector->graphs.key_bounds, x, y);
+    const auto [fx, fy] = key_graph_fractions(inspector_of(v).graphs.key_bounds, x, y);
     const double lower = at == 0 ? 0.0 : list[at - 1].t + 0.02;
     double upper = at + 1 == list.size() ? m->duration : list[at + 1].t - 0.02;
     if (upper < lower) upper = lower;
@@ -161,17 +162,17 @@ void key_graph_drag(Vexel& v, float x, float y) {
     moved.v = value;
     list[at] = std::move(moved);
     drag.time = t;
-    ++v.project_revision;
+    ++project_revision_of(v);
 }
 
 bool finish_key_graph_drag(Vexel& v) {
-    if (!v.inspector->graphs.key_drag) return false;
-    core::Project before = std::move(v.inspector->graphs.key_drag->before);
-    v.inspector->graphs.key_drag.reset();
+    if (!inspector_of(v).graphs.key_drag) return false;
+    core::Project before = std::move(inspector_of(v).graphs.key_drag->before);
+    inspector_of(v).graphs.key_drag.reset();
     // Moving a key changes no clip's time or place on the timeline, so no pass runs.
-    if (changed_since(v.project, before)) {
-        v.history->push_untrimmed(std::move(before), v.project);
-        ++v.project_revision;
+    if (changed_since(project_of(v), before)) {
+        history_of(v).push_untrimmed(std::move(before), project_of(v));
+        ++project_revision_of(v);
     }
     return true;
 }

@@ -155,8 +155,8 @@ void edit_with_undo_bars_position(Vexel& v, float offset) {
 std::optional<core::LogProfile> detect_log_profile(Vexel& v) {
     const core::MediaClip* m = primary_media(v);
     if (m == nullptr) return std::nullopt;
-    auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end()) return std::nullopt;
+    auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end()) return std::nullopt;
     const std::optional<media::LogProfile> found = media::detect_log_profile(asset->second.src);
     if (!found) return std::nullopt;
     const auto profile = static_cast<core::LogProfile>(static_cast<std::uint8_t>(*found));
@@ -268,14 +268,14 @@ void start_curves_drag(Vexel& v, CurveChannel channel, float input, float output
         drag.point = static_cast<std::size_t>(at - points.begin());
         points.insert(at, core::CurvePoint{input, output});
     }
-    drag.before = v.project;
-    set_clip_curves(v.project, drag.clip_id, drag.curves);
-    v.appearance->curve_drag = std::move(drag);
+    drag.before = project_of(v);
+    set_clip_curves(project_of(v), drag.clip_id, drag.curves);
+    appearance_of(v).curve_drag = std::move(drag);
 }
 
 void move_curves_drag(Vexel& v, float input, float output) {
-    if (!v.appearance->curve_drag || !finite_all({input, output})) return;
-    CurveDrag& drag = *v.appearance->curve_drag;
+    if (!appearance_of(v).curve_drag || !finite_all({input, output})) return;
+    CurveDrag& drag = *appearance_of(v).curve_drag;
     auto& points = channel_of(drag.curves, drag.channel);
     const std::size_t j = drag.point;
     if (j >= points.size()) return;
@@ -284,16 +284,16 @@ void move_curves_drag(Vexel& v, float input, float output) {
     float hi = j + 1 < points.size() ? points[j + 1][0] - 0.01f : 1.0f;
     if (hi < lo) hi = lo;
     points[j] = {std::min(hi, std::max(lo, std::clamp(input, 0.0f, 1.0f))), std::clamp(output, 0.0f, 1.0f)};
-    set_clip_curves(v.project, drag.clip_id, drag.curves);
+    set_clip_curves(project_of(v), drag.clip_id, drag.curves);
 }
 
 void commit_curves_drag(Vexel& v) {
-    if (!v.appearance->curve_drag) return;
-    CurveDrag drag = std::move(*v.appearance->curve_drag);
-    v.appearance->curve_drag.reset();
-    if (!changed_since(v.project, drag.before)) return;
-    v.history->push_untrimmed(std::move(drag.before), v.project);
-    ++v.project_revision;
+    if (!appearance_of(v).curve_drag) return;
+    CurveDrag drag = std::move(*appearance_of(v).curve_drag);
+    appearance_of(v).curve_drag.reset();
+    if (!changed_since(project_of(v), drag.before)) return;
+    history_of(v).push_untrimmed(std::move(drag.before), project_of(v));
+    ++project_revision_of(v);
 }
 
 void edit_with_undo_apply_saved_look(Vexel& v, std::string_view name) {

@@ -9,38 +9,49 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 void start_face_blur(Vexel& v) {
-    if (v.clip_tools->face_job || !v.selection.selected_clip) return;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end()) return;
+    if (clip_tools_of(v).face_job || !selection_of(v).selected_clip) return;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end()) return;
     const core::MediaClip* m = it->second.get_if<core::MediaClip>();
     if (m == nullptr) return;
-    auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end()) return;
+    auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end()) return;
     const std::string path = asset->second.src;  // the original, never the preview copy
     const double from = m->source_in;
     const double to = m->source_in + m->duration * m->speed;
     const std::optional<std::uint32_t> width = asset->second.width, height = asset->second.height;
     auto task = start_clip_job(
         v,
-        [path, from, to, tools = v.clip_tools->face_tools] {
+        [path, from, to, tools = clip_tools_of(v).face_tools] {
             auto scan = media::find_face_tracks(path, from, to, face_scan_step, tools);
             return scan ? std::move(*scan) : media::FaceTracks{};
         },
         [id = m->id, width, height](Vexel& view, media::FaceTracks scan) {
             finish_face_blur(view, scan, id, width, height);
         });
-    if (task) v.clip_tools->face_job = std::move(task);
+    if (task) clip_tools_of(v).face_job = std::move(task);
 }
 
 void finish_face_blur(Vexel& v, const media::FaceTracks& scan, std::string_view clip_id,
                       std::optional<std::uint32_t> width, std::optional<std::uint32_t> height) {
-    release_job_slot(v.clip_tools->face_job);
+    release_job_slot(clip_tools_of(v).face_job);
     if (scan.tracks.empty()) {
         set_status_str(v, no_face_found_text);
         add_manual_face_blur(v);  // a blurring ellipse, placed where the current mask is

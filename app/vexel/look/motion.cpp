@@ -13,6 +13,7 @@
 #include "core/motion/presets.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/speed.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -35,7 +36,7 @@ using namespace motion_detail;
 std::optional<KeyframeTarget> playhead_in_selected_clip(const Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
     if (c == nullptr) return std::nullopt;
-    double t = std::max(0.0, v.playback.playhead - c->start());
+    double t = std::max(0.0, playback_of(v).playhead - c->start());
     t = std::min(t, c->duration());
     if (!std::isfinite(t)) t = 0.0;
     return KeyframeTarget{c->id(), t};
@@ -84,11 +85,11 @@ void edit_with_undo_speed_ramp(Vexel& v, const std::optional<std::vector<double>
         },
         [](Vexel& x, bool locked) {
             if (locked) {
-                x.edit->pending_notice = std::string(locked_track_notice);
+                edit_of(x).pending_notice = std::string(locked_track_notice);
                 return;
             }
             // The shown picture's clip records no longer match the retimed clips: no boxes until a new one.
-            x.stage->shown.layers.clear();
+            stage_of(x).shown.layers.clear();
         });
 }
 

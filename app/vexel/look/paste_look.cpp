@@ -8,7 +8,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "app/vexel/look/look_fields.hpp"
@@ -16,6 +16,8 @@
 #include "core/look_keys.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -86,10 +88,10 @@ void paste_onto(core::Project& p, const core::MediaClip& from, const std::array<
 }  // namespace paste_look_detail
 
 bool copy_look(Vexel& v) {
-    if (!v.selection.selected_clip) return false;
-    const auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return false;
-    v.clip_commands.copied_look = it->second;
+    if (!selection_of(v).selected_clip) return false;
+    const auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) return false;
+    clip_commands_of(v).copied_look = it->second;
     return true;
 }
 
@@ -98,14 +100,14 @@ void copy_look_command(Vexel& v) {
 }
 
 void open_paste_look(Vexel& v) {
-    if (v.clip_commands.copied_look && !selected_clip_ids(v).empty()) v.clip_commands.paste_look_open = true;
+    if (clip_commands_of(v).copied_look && !selected_clip_ids(v).empty()) clip_commands_of(v).paste_look_open = true;
 }
 
-void close_paste_look(Vexel& v) { v.clip_commands.paste_look_open = false; }
+void close_paste_look(Vexel& v) { clip_commands_of(v).paste_look_open = false; }
 
 void on_paste_part_click(Vexel& v, std::size_t index) {
-    if (index < v.clip_commands.paste_parts.size())
-        v.clip_commands.paste_parts[index] = !v.clip_commands.paste_parts[index];
+    if (index < clip_commands_of(v).paste_parts.size())
+        clip_commands_of(v).paste_parts[index] = !clip_commands_of(v).paste_parts[index];
 }
 
 std::string paste_look_title(const Vexel& v) {
@@ -115,11 +117,11 @@ std::string paste_look_title(const Vexel& v) {
 }
 
 void apply_paste_look(Vexel& v) {
-    const std::array<bool, 6> parts = v.clip_commands.paste_parts;
+    const std::array<bool, 6> parts = clip_commands_of(v).paste_parts;
     if (std::ranges::none_of(parts, [](bool b) { return b; })) return;
-    v.clip_commands.paste_look_open = false;
-    if (!v.clip_commands.copied_look) return;
-    const core::MediaClip* from = v.clip_commands.copied_look->get_if<core::MediaClip>();
+    clip_commands_of(v).paste_look_open = false;
+    if (!clip_commands_of(v).copied_look) return;
+    const core::MediaClip* from = clip_commands_of(v).copied_look->get_if<core::MediaClip>();
     if (from == nullptr) return;
     const core::MediaClip source = *from;
     // The sound and the speed pasted place the spoken words again through the whole project: made as

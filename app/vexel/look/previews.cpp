@@ -16,7 +16,7 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"
@@ -24,6 +24,9 @@
 #include "media/kernels/looks.hpp"
 #include "media/preview/effect_previews.hpp"
 #include "media/video_reader.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -51,10 +54,10 @@ gui::Task<void> finish_preview(gui::WeakEntity<Vexel> view, gui::App& app, std::
     auto job = app.background().spawn([sort, item, direction] { return draw_preview(sort, item, direction); });
     std::vector<gui::Image> images = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.previews->preview_pending.erase(key);
+        previews_of(v).preview_pending.erase(key);
         // Item and direction previews share the one bound, so no hovering can grow the cache without end.
-        if (v.previews->preview_cache.size() >= preview_cache_limit) v.previews->preview_cache.clear();
-        v.previews->preview_cache.insert_or_assign(key, std::move(images));
+        if (previews_of(v).preview_cache.size() >= preview_cache_limit) previews_of(v).preview_cache.clear();
+        previews_of(v).preview_cache.insert_or_assign(key, std::move(images));
     });
 }
 
@@ -69,9 +72,9 @@ gui::Task<void> ticker(gui::WeakEntity<Vexel> view, gui::App& app) {
                 return;
             }
             // The loop ends; releasing its handle here is its last act, not a cancel.
-            if (v.previews->preview_ticker) {
-                v.previews->preview_ticker->detach();
-                v.previews->preview_ticker.reset();
+            if (previews_of(v).preview_ticker) {
+                previews_of(v).preview_ticker->detach();
+                previews_of(v).preview_ticker.reset();
             }
         });
         if (!alive || !going) co_return;
@@ -79,24 +82,26 @@ gui::Task<void> ticker(gui::WeakEntity<Vexel> view, gui::App& app) {
 }
 
 void start_job(Vexel& v, std::string key, std::uint8_t sort, std::uint8_t item, std::uint8_t direction) {
-    v.previews->preview_pending.insert(key);
-    ++v.previews->jobs_started;
-    if (!v.services.app) return;
-    v.services.app->foreground()
-        .spawn(finish_preview(v.services.self, *v.services.app, std::move(key), sort, item, direction))
+    previews_of(v).preview_pending.insert(key);
+    ++previews_of(v).jobs_started;
+    if (!services_of(v).app) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(finish_preview(services_of(v).self, *services_of(v).app, std::move(key), sort, item, direction))
         .detach();
 }
 
 void start_ticker(Vexel& v) {
-    if (v.previews->preview_ticker || !v.services.app) return;
-    v.previews->preview_ticker = v.services.app->foreground().spawn(ticker(v.services.self, *v.services.app));
+    if (previews_of(v).preview_ticker || !services_of(v).app) return;
+    previews_of(v).preview_ticker =
+        services_of(v).app->foreground().spawn(ticker(services_of(v).self, *services_of(v).app));
 }
 
 bool known(const Vexel& v, const std::string& key) {
-    return v.previews->preview_cache.contains(key) || v.previews->preview_pending.contains(key);
+    return previews_of(v).preview_cache.contains(key) || previews_of(v).preview_pending.contains(key);
 }
 
-gui::Instant preview_now(const Vexel& v) { return v.services.app ? v.services.app->now() : gui::Clock::now(); }
+gui::Instant preview_now(const Vexel& v) { return services_of(v).app ? services_of(v).app->now() : gui::Clock::now(); }
 
 }  // namespace previews_detail
 
@@ -136,38 +141,39 @@ void request_preview(Vexel& v, std::uint8_t sort, std::uint8_t item) {
 }
 
 void hover_transition(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
-    v.previews->hovered_transition = {kind, kind == no_tool ? no_tool : direction};
+    previews_of(v).hovered_transition = {kind, kind == no_tool ? no_tool : direction};
     if (kind == 0 || kind >= transition_labels.size()) return;
     std::string key = transition_preview_key(kind, direction);
     if (key.empty()) return;
     if (!known(v, key)) start_job(v, std::move(key), preview_sort_transition, kind, direction);
-    v.previews->preview_clock = preview_now(v);
+    previews_of(v).preview_clock = preview_now(v);
     start_ticker(v);
 }
 
 void hover_inspector_direction(Vexel& v, std::uint8_t kind, std::uint8_t direction) {
-    v.previews->inspector_direction = kind != no_tool;
+    previews_of(v).inspector_direction = kind != no_tool;
     hover_transition(v, kind, direction);
 }
 
 void hover_preview_item(Vexel& v, std::uint8_t sort, std::uint8_t item, bool hovered) {
     if (!hovered) {
-        v.previews->hovered_preview.reset();
+        previews_of(v).hovered_preview.reset();
         return;
     }
-    v.previews->hovered_preview = HoveredPreview{sort, item};
-    v.previews->preview_clock = preview_now(v);
+    previews_of(v).hovered_preview = HoveredPreview{sort, item};
+    previews_of(v).preview_clock = preview_now(v);
     request_preview(v, sort, item);
 }
 
 bool preview_ticker_step(Vexel& v) {
     const std::uint8_t tool = open_tool_number(v);
     const bool transition_tool = tool == static_cast<std::uint8_t>(Tool::Transition);
-    if (v.previews->picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects))) return true;
-    const bool shown_here = transition_tool || v.previews->inspector_direction;
-    if (shown_here && v.previews->hovered_transition.direction != no_tool) return true;
-    v.previews->inspector_direction = false;
-    v.previews->hovered_transition.direction = no_tool;
+    if (previews_of(v).picker_open && (transition_tool || tool == static_cast<std::uint8_t>(Tool::Effects)))
+        return true;
+    const bool shown_here = transition_tool || previews_of(v).inspector_direction;
+    if (shown_here && previews_of(v).hovered_transition.direction != no_tool) return true;
+    previews_of(v).inspector_direction = false;
+    previews_of(v).hovered_transition.direction = no_tool;
     return false;
 }
 
@@ -185,11 +191,11 @@ namespace app {
 
 std::optional<std::pair<std::string, FilterThumbnailInput>> filter_thumbnail_key(const Vexel& v,
                                                                                  const core::MediaClip& clip) {
-    const auto asset = v.project.assets.find(clip.asset_id);
-    if (asset == v.project.assets.end()) return std::nullopt;
+    const auto asset = project_of(v).assets.find(clip.asset_id);
+    if (asset == project_of(v).assets.end()) return std::nullopt;
     double source = clip.source_in;
     if (asset->second.kind != core::AssetKind::Image && !core::is_freeze(clip)) {
-        const double at = std::clamp(v.playback.playhead, clip.start, clip.start + clip.duration);
+        const double at = std::clamp(playback_of(v).playhead, clip.start, clip.start + clip.duration);
         source = core::source_time_at(clip, at);
     }
     if (!std::isfinite(source)) source = 0.0;
@@ -228,9 +234,9 @@ void request_filter_thumbnails(Vexel& v, const core::MediaClip& clip) {
     auto wanted = filter_thumbnail_key(v, clip);
     if (!wanted) return;
     auto& [key, input] = *wanted;
-    const ClipToolsState& s = *v.clip_tools;
+    const ClipToolsState& s = clip_tools_of(v);
     if ((s.filter_thumbnails && s.filter_thumbnails->key == key) || s.filter_thumbnails_pending == key) return;
-    v.clip_tools->filter_thumbnails_pending = key;
+    clip_tools_of(v).filter_thumbnails_pending = key;
     start_detached_clip_job(
         v, [input = std::move(input)] { return make_filter_thumbnails(input); },
         [key](Vexel& view, std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
@@ -241,24 +247,24 @@ void request_filter_thumbnails(Vexel& v, const core::MediaClip& clip) {
 void finish_filter_thumbnails(Vexel& v, const std::string& key,
                               std::expected<std::vector<std::pair<std::string, media::BgraFrame>>, std::string> made) {
     // A set for a clip or frame that is no longer shown is dropped.
-    if (v.clip_tools->filter_thumbnails_pending != key) return;
-    v.clip_tools->filter_thumbnails_pending.reset();
+    if (clip_tools_of(v).filter_thumbnails_pending != key) return;
+    clip_tools_of(v).filter_thumbnails_pending.reset();
     // An unreadable file keeps the tiles plain; the clip itself is untouched. The key is kept with no
     // pictures, so the next redraw does not start the same failing job again (and again).
     FilterThumbnails set{key, {}, {}};
     if (!made) {
         set.problem = std::move(made.error());
-        v.clip_tools->filter_thumbnails = std::move(set);
+        clip_tools_of(v).filter_thumbnails = std::move(set);
         return;
     }
     for (auto& [id, frame] : *made)
         set.pictures.emplace_back(std::move(id), gui::Image::from_bgra({frame.width, frame.height, frame.data}));
-    v.clip_tools->filter_thumbnails = std::move(set);
+    clip_tools_of(v).filter_thumbnails = std::move(set);
 }
 
 std::optional<gui::Image> filter_thumbnail(const Vexel& v, std::string_view look_id) {
-    if (!v.clip_tools->filter_thumbnails) return std::nullopt;
-    for (const auto& [id, picture] : v.clip_tools->filter_thumbnails->pictures)
+    if (!clip_tools_of(v).filter_thumbnails) return std::nullopt;
+    for (const auto& [id, picture] : clip_tools_of(v).filter_thumbnails->pictures)
         if (id == look_id) return picture;
     return std::nullopt;
 }

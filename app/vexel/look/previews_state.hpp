@@ -14,6 +14,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // A transition under the pointer in the transition tool; 255 is none for both.
 struct HoveredTransition {
     std::uint8_t kind = 255;
@@ -37,5 +39,9 @@ struct PreviewState {
     bool inspector_direction = false;  // the hovered direction is a chip of the inspector's transition
     std::uint64_t jobs_started = 0;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] PreviewState& previews_of(Vexel& v);
+[[nodiscard]] const PreviewState& previews_of(const Vexel& v);
 
 }  // namespace app

@@ -7,7 +7,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
@@ -15,6 +15,18 @@
 #include "app/vexel/look/face_follow.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -38,24 +50,24 @@ gui::Task<void> reframe_job_receive(base::Receiver<double> rx, std::shared_ptr<R
 }  // namespace reframe_detail
 
 void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::function<void(Vexel&, bool)> ended) {
-    if (v.clip_tools->reframe_job) return;
+    if (clip_tools_of(v).reframe_job) return;
     std::vector<ReframeItem> items;
     for (const std::string& id : clip_ids) {
-        auto it = v.project.clips.find(id);
-        const core::MediaClip* m = it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+        auto it = project_of(v).clips.find(id);
+        const core::MediaClip* m = it == project_of(v).clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
         if (m == nullptr) continue;
-        auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end()) continue;
+        auto asset = project_of(v).assets.find(m->asset_id);
+        if (asset == project_of(v).assets.end()) continue;
         items.push_back({id, asset->second.src, m->source_in, m->source_in + m->duration * m->speed});
     }
     // Without a job Make my Short goes on by itself (it looks for the job after asking).
-    if (items.empty() || v.services.app == nullptr) return;
+    if (items.empty() || services_of(v).app == nullptr) return;
 
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto outbox = std::make_shared<ReframeOutbox>();
     auto [tx, rx] = base::Channel<double>::unbounded();
     auto thread = start_job_thread(v, "reframe",
-                                   [items = std::move(items), cancel, tools = v.clip_tools->face_tools,
+                                   [items = std::move(items), cancel, tools = clip_tools_of(v).face_tools,
                                     tx = std::move(tx), outbox](std::stop_token stop) mutable {
                                        StopLink stopped(stop, [cancel] { cancel->store(true); });
                                        reframe_thread(std::move(items), std::move(cancel), std::move(tools),
@@ -68,9 +80,9 @@ void start_reframe(Vexel& v, std::span<const std::string> clip_ids, std::functio
     ReframeJob job;
     job.cancel = cancel;
     job.ended = std::move(ended);
-    job.receiver = v.services.app->foreground().spawn(
-        reframe_detail::reframe_job_receive(std::move(rx), std::move(outbox), v.services.self, *v.services.app));
-    v.clip_tools->reframe_job = std::move(job);
+    job.receiver = services_of(v).app->foreground().spawn(reframe_detail::reframe_job_receive(
+        std::move(rx), std::move(outbox), services_of(v).self, *services_of(v).app));
+    clip_tools_of(v).reframe_job = std::move(job);
 }
 
 void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<bool>> cancel,
@@ -98,21 +110,22 @@ void reframe_thread(std::vector<ReframeItem> items, std::shared_ptr<std::atomic<
 }
 
 void on_reframe_progress(Vexel& v, double progress) {
-    if (v.clip_tools->reframe_job) v.clip_tools->reframe_job->progress = progress;
+    if (clip_tools_of(v).reframe_job) clip_tools_of(v).reframe_job->progress = progress;
 }
 
 void cancel_reframe(Vexel& v) {
-    if (v.clip_tools->reframe_job && v.clip_tools->reframe_job->cancel) v.clip_tools->reframe_job->cancel->store(true);
+    if (clip_tools_of(v).reframe_job && clip_tools_of(v).reframe_job->cancel)
+        clip_tools_of(v).reframe_job->cancel->store(true);
 }
 
 void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
-    if (!v.clip_tools->reframe_job) return;
-    ReframeJob& job = *v.clip_tools->reframe_job;
+    if (!clip_tools_of(v).reframe_job) return;
+    ReframeJob& job = *clip_tools_of(v).reframe_job;
     // This runs inside the receiving task: it is let finish by itself rather than dropped.
     release_job_slot(job.receiver);
     const bool cancelled = job.cancel && job.cancel->load();
     const std::function<void(Vexel&, bool)> ended = std::move(job.ended);
-    v.clip_tools->reframe_job.reset();
+    clip_tools_of(v).reframe_job.reset();
     if (cancelled) {
         if (ended) ended(v, true);
         return;
@@ -135,8 +148,8 @@ void on_reframe_done(Vexel& v, std::vector<ReframeResult> results) {
         set_status_str(v, reframe_no_room_text);
     } else {
         set_status_str(v, reframe_no_face_text);
-        if (v.selection.selected_clip)
-            v.clip_tools->reframe_no_face = std::pair(*v.selection.selected_clip, v.project_revision);
+        if (selection_of(v).selected_clip)
+            clip_tools_of(v).reframe_no_face = std::pair(*selection_of(v).selected_clip, project_revision_of(v));
     }
 }
 

@@ -12,10 +12,11 @@
 #include "core/look_keys.hpp"
 #include "core/motion/keyframes.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace app {
 
-std::uint8_t open_tool_number(const Vexel& v) { return v.frame.active_tool.value_or(no_tool); }
+std::uint8_t open_tool_number(const Vexel& v) { return frame_of(v).active_tool.value_or(no_tool); }
 const core::MediaClip* selected_media_clip(const Vexel& v) { return appearance_detail::primary_media(v); }
 
 namespace sliders_detail {

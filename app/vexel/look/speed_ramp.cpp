@@ -19,6 +19,8 @@
 #include "core/ops/bleeps.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/speed.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -63,29 +65,29 @@ void apply_ramp_preset(Vexel& v, std::string_view id) {
     if (auto points = speed_ramp_preset(id)) edit_with_undo_speed_ramp(v, points);
 }
 
-void note_ramp_graph(Vexel& v, GraphBounds bounds) { v.inspector->graphs.ramp_bounds = bounds; }
+void note_ramp_graph(Vexel& v, GraphBounds bounds) { inspector_of(v).graphs.ramp_bounds = bounds; }
 
 void ramp_graph_press(Vexel& v, float x, float y, int click_count) {
-    if (!v.selection.selected_clip) return;
+    if (!selection_of(v).selected_clip) return;
     // A drag whose release was never seen becomes its own entry before anything else happens.
     (void)finish_ramp_drag(v);
     if (click_count >= 2) {
         edit_with_undo_speed_ramp(v, std::nullopt);
         return;
     }
-    const GraphBounds& b = v.inspector->graphs.ramp_bounds;
+    const GraphBounds& b = inspector_of(v).graphs.ramp_bounds;
     const auto point = static_cast<std::size_t>(std::lround(4.0 * ramp_held_fraction(x, b.left, b.width)));
     commit_pending_drags(v);
-    const auto& kept = v.stage->kept_index;
-    v.inspector->graphs.ramp_drag =
-        RampDrag{*v.selection.selected_clip, v.project, point, kept ? kept->index : nullptr};
+    const auto& kept = stage_of(v).kept_index;
+    inspector_of(v).graphs.ramp_drag =
+        RampDrag{*selection_of(v).selected_clip, project_of(v), point, kept ? kept->index : nullptr};
     ramp_graph_drag(v, y);
 }
 
 void ramp_graph_drag(Vexel& v, float y) {
-    if (!v.inspector->graphs.ramp_drag) return;
-    const RampDrag& drag = *v.inspector->graphs.ramp_drag;
-    const GraphBounds& b = v.inspector->graphs.ramp_bounds;
+    if (!inspector_of(v).graphs.ramp_drag) return;
+    const RampDrag& drag = *inspector_of(v).graphs.ramp_drag;
+    const GraphBounds& b = inspector_of(v).graphs.ramp_bounds;
     const double a = 1.0 - ramp_held_fraction(y, b.top, b.height);
     double s = std::exp(a * std::log(25.0) - std::log(5.0));
     // Near 1x snaps to exactly normal speed; elsewhere steps of 0.05.
@@ -106,46 +108,46 @@ void ramp_graph_drag(Vexel& v, float y) {
 }
 
 bool retime_drag_beside(const Vexel& v) {
-    return v.services.app != nullptr && v.project.clips.size() >= edit_beside_from;
+    return services_of(v).app != nullptr && project_of(v).clips.size() >= edit_beside_from;
 }
 
 void retime_drag_move(Vexel& v, const core::Project& before, std::string_view clip_id, const Retime& retime) {
     if (!retime_drag_beside(v)) {
         core::Project next = before;
         retime(next, core::RetimeScope::whole);
-        v.project = std::move(next);
+        project_of(v) = std::move(next);
     } else {
         // The clips this retime changes, as they were at the press; nothing else has moved.
         for (const std::string& id : core::with_linked_clips(before, clip_id)) {
             const auto was = before.clips.find(id);
-            const auto now = v.project.clips.find(id);
-            if (was != before.clips.end() && now != v.project.clips.end()) v.project.clips.at(id) = was->second;
+            const auto now = project_of(v).clips.find(id);
+            if (was != before.clips.end() && now != project_of(v).clips.end()) project_of(v).clips.at(id) = was->second;
         }
-        retime(v.project, core::RetimeScope::clips_alone);
+        retime(project_of(v), core::RetimeScope::clips_alone);
     }
-    ++v.project_revision;
+    ++project_revision_of(v);
     // The shown picture's clip records no longer match the retimed clip.
-    v.stage->shown.layers.clear();
+    stage_of(v).shown.layers.clear();
 }
 
 void end_retime_drag_beside(Vexel& v, core::Project before, std::function<void(core::Project&)> whole) {
     // What was shown while the drag lasted goes; the whole retime lands from the press-time project.
-    const bool changed = changed_since(v.project, before);
-    v.project = std::move(before);
+    const bool changed = changed_since(project_of(v), before);
+    project_of(v) = std::move(before);
     if (!changed) return;
-    ++v.project_revision;
-    v.stage->shown.layers.clear();
+    ++project_revision_of(v);
+    stage_of(v).shown.layers.clear();
     edit_beside(v, std::move(whole));
 }
 
 bool finish_ramp_drag(Vexel& v) {
-    if (!v.inspector->graphs.ramp_drag) return false;
-    core::Project before = std::move(v.inspector->graphs.ramp_drag->before);
-    const std::shared_ptr<const core::ClipIndex> drawn = std::move(v.inspector->graphs.ramp_drag->drawn);
-    const std::string clip_id = std::move(v.inspector->graphs.ramp_drag->clip_id);
-    v.inspector->graphs.ramp_drag.reset();
+    if (!inspector_of(v).graphs.ramp_drag) return false;
+    core::Project before = std::move(inspector_of(v).graphs.ramp_drag->before);
+    const std::shared_ptr<const core::ClipIndex> drawn = std::move(inspector_of(v).graphs.ramp_drag->drawn);
+    const std::string clip_id = std::move(inspector_of(v).graphs.ramp_drag->clip_id);
+    inspector_of(v).graphs.ramp_drag.reset();
     if (retime_drag_beside(v)) {
-        const core::MediaClip* m = appearance_detail::media_by_id(v.project, clip_id);
+        const core::MediaClip* m = appearance_detail::media_by_id(project_of(v), clip_id);
         std::optional<std::vector<double>> points;
         if (m != nullptr) points = m->speed_ramp.optional();
         end_retime_drag_beside(v, std::move(before), [clip_id, points](core::Project& p) {
@@ -162,13 +164,13 @@ void finish_graph_drag(Vexel& v, core::Project before, const core::ClipIndex* dr
     // here so one Undo takes back the drag and what it moved. The selection is left as it is. As after
     // any edit, the pass looks only at what changed since the settled project (`drawn` answers for the
     // rest when it is that one's index).
-    (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps, drawn);
+    (void)core::resolve_overlaps(project_of(v), edit_of(v).settled_overlaps, drawn);
     refresh_auto_captions(v, before);
     // The passes are over and hold no reference into the clips: copies share them again.
-    core::end_edits(v.project);
-    if (!changed_since(v.project, before)) return;
-    v.history->push_untrimmed(std::move(before), v.project);
-    ++v.project_revision;
+    core::end_edits(project_of(v));
+    if (!changed_since(project_of(v), before)) return;
+    history_of(v).push_untrimmed(std::move(before), project_of(v));
+    ++project_revision_of(v);
 }
 
 }  // namespace app

@@ -14,7 +14,7 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/clip_position.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/graphics/clip_geometry.hpp"
@@ -23,6 +23,8 @@
 #include "core/motion/keyframes.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/layers.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -34,7 +36,7 @@ const core::Clip* tracked_clip(const core::Project& p, std::string_view id) {
 }
 
 const core::Clip* selected_clip(const Vexel& v) {
-    return v.selection.selected_clip ? tracked_clip(v.project, *v.selection.selected_clip) : nullptr;
+    return selection_of(v).selected_clip ? tracked_clip(project_of(v), *selection_of(v).selected_clip) : nullptr;
 }
 
 const core::Asset* asset_of(const core::Project& p, const core::MediaClip& m) {
@@ -60,7 +62,7 @@ void start_tracking(Vexel& v, TrackInput input, bool pin, std::string first_id, 
             if (pin) on_pin_done(view, records, first_id, second_id);
             else on_mask_follow_done(view, records, first_id);
         });
-    if (task) v.clip_tools->tracking_job = std::move(task);
+    if (task) clip_tools_of(v).tracking_job = std::move(task);
 }
 
 std::vector<TrackedSample> samples_of(std::span<const TrackRecord> records) {
@@ -85,7 +87,7 @@ double keyed_mask_value_at(const core::Clip& clip, double t, std::string_view pr
     return core::keyframes_value_at(keys, t).value_or(static_cast<double>(base));
 }
 
-bool tracking_busy(const Vexel& v) { return v.clip_tools->tracking_job.has_value(); }
+bool tracking_busy(const Vexel& v) { return clip_tools_of(v).tracking_job.has_value(); }
 
 std::optional<double> selected_steady_strength(const Vexel& v) {
     const core::Clip* c = selected_clip(v);
@@ -111,8 +113,8 @@ std::optional<media::StabilizationPlan> steady_job(const SteadyInput& input) {
 }
 
 void steady_selected_clip(Vexel& v, bool on, double strength) {
-    if (!v.selection.selected_clip) return;
-    const std::string id = *v.selection.selected_clip;
+    if (!selection_of(v).selected_clip) return;
+    const std::string id = *selection_of(v).selected_clip;
     if (!on) {
         edit_with_undo(v, [&](core::Project& p) {
             auto it = p.clips.find(id);
@@ -124,9 +126,9 @@ void steady_selected_clip(Vexel& v, bool on, double strength) {
         return;
     }
     if (tracking_busy(v) || !std::isfinite(strength)) return;
-    const core::Clip* c = tracked_clip(v.project, id);
+    const core::Clip* c = tracked_clip(project_of(v), id);
     const core::MediaClip* m = c ? c->get_if<core::MediaClip>() : nullptr;
-    const core::Asset* a = m ? asset_of(v.project, *m) : nullptr;
+    const core::Asset* a = m ? asset_of(project_of(v), *m) : nullptr;
     if (a == nullptr) return;
     if (!forward_video(*m, *a)) {
         set_status_str(v, steady_wrong_clip_text);
@@ -138,7 +140,7 @@ void steady_selected_clip(Vexel& v, bool on, double strength) {
         [id, strength](Vexel& view, std::optional<media::StabilizationPlan> plan) {
             on_steady_done(view, plan, id, strength);
         });
-    if (task) v.clip_tools->tracking_job = std::move(task);
+    if (task) clip_tools_of(v).tracking_job = std::move(task);
 }
 
 std::string steadied_text(double zoom) {
@@ -148,7 +150,7 @@ std::string steadied_text(double zoom) {
 
 void on_steady_done(Vexel& v, const std::optional<media::StabilizationPlan>& result, std::string_view clip_id,
                     double strength) {
-    release_job_slot(v.clip_tools->tracking_job);
+    release_job_slot(clip_tools_of(v).tracking_job);
     if (!result || result->points.size() < 3) {
         set_status_str(v, steady_failed_text);
         return;
@@ -198,13 +200,13 @@ void follow_with_mask(Vexel& v) {
         set_status_str(v, follow_needs_mask_text);
         return;
     }
-    const core::Asset* a = asset_of(v.project, *m);
+    const core::Asset* a = asset_of(project_of(v), *m);
     if (a == nullptr) return;
     if (!forward_video(*m, *a)) {
         set_status_str(v, follow_wrong_clip_text);
         return;
     }
-    const double local = clamp_zero_to(v.playback.playhead - m->start, m->duration);
+    const double local = clamp_zero_to(playback_of(v).playhead - m->start, m->duration);
     const double mx = keyed_mask_value_at(*c, local, "maskX", mask->x);
     const double my = keyed_mask_value_at(*c, local, "maskY", mask->y);
     const double vw = visible_w(m->crop), vh = visible_h(m->crop);
@@ -223,7 +225,7 @@ void pin_to_video(Vexel& v) {
     const core::Clip* overlay = selected_clip(v);
     if (overlay == nullptr) return;
     const double o_start = overlay->start(), o_end = overlay->start() + overlay->duration();
-    const double t = std::clamp(v.playback.playhead, o_start, std::max(o_start, o_end));
+    const double t = std::clamp(playback_of(v).playhead, o_start, std::max(o_start, o_end));
     double px = 0.0, py = 0.0;
     if (const auto* om = overlay->get_if<core::MediaClip>()) {
         const core::Transform tr = core::transform_at(*om, t - o_start);
@@ -237,16 +239,16 @@ void pin_to_video(Vexel& v) {
     }
 
     // The video behind it: the topmost layer under the point at t.
-    const std::vector<media::LayerItem> layers = media::build_layers(v.project);
+    const std::vector<media::LayerItem> layers = media::build_layers(project_of(v));
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         if (it->clip_id == overlay->id() || it->is_fill || it->is_outgoing) continue;
         if (!(it->layer.start <= t && t < it->layer.start + it->layer.duration)) continue;
-        const core::Clip* c = tracked_clip(v.project, it->clip_id);
+        const core::Clip* c = tracked_clip(project_of(v), it->clip_id);
         const core::MediaClip* vm = c ? c->get_if<core::MediaClip>() : nullptr;
         if (vm == nullptr || core::is_reversed(*vm)) continue;
-        const core::Asset* a = asset_of(v.project, *vm);
+        const core::Asset* a = asset_of(project_of(v), *vm);
         if (a == nullptr || !core::source_file_usable(a->src)) continue;
-        const std::optional<core::FrameRect> r = core::clip_frame_rect(v.project, *vm, t - vm->start);
+        const std::optional<core::FrameRect> r = core::clip_frame_rect(project_of(v), *vm, t - vm->start);
         if (!r || !(r->width > 0.0) || !(r->height > 0.0)) continue;
         const double dx = px * r->frame_w - r->centre_x, dy = py * r->frame_h - r->centre_y;
         const double turn = -r->rotation * std::numbers::pi / 180.0;
@@ -280,7 +282,7 @@ void unpin_selected_clip(Vexel& v) {
     const core::Clip* c = selected_clip(v);
     if (c == nullptr || !(c->is<core::MediaClip>() || c->is<core::TextClip>())) return;
     const std::string id = c->id();
-    const double local = clamp_zero_to(v.playback.playhead - c->start(), c->duration());
+    const double local = clamp_zero_to(playback_of(v).playhead - c->start(), c->duration());
     edit_with_undo(v, [&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;
@@ -305,7 +307,7 @@ void unpin_selected_clip(Vexel& v) {
 }
 
 void on_mask_follow_done(Vexel& v, std::span<const TrackRecord> records, std::string_view clip_id) {
-    release_job_slot(v.clip_tools->tracking_job);
+    release_job_slot(clip_tools_of(v).tracking_job);
     if (records.size() <= 1) {
         set_status_str(v, follow_failed_text);
         return;
@@ -319,7 +321,7 @@ void on_mask_follow_done(Vexel& v, std::span<const TrackRecord> records, std::st
 
 void on_pin_done(Vexel& v, std::span<const TrackRecord> records, std::string_view overlay_id,
                  std::string_view video_id) {
-    release_job_slot(v.clip_tools->tracking_job);
+    release_job_slot(clip_tools_of(v).tracking_job);
     if (records.size() <= 1) {
         set_status_str(v, pin_failed_text);
         return;

@@ -21,6 +21,8 @@
 #include "core/forms/transition.hpp"
 #include "core/panel_lists.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -93,7 +95,7 @@ void edit_with_undo_transition_in(Vexel& v, core::TransitionKind kind, double du
         core::TransitionIn t;
         t.kind = kind;
         t.duration = duration;
-        if (const core::MediaClip* m = media_by_id(v.project, *primary)) {
+        if (const core::MediaClip* m = media_by_id(project_of(v), *primary)) {
             const core::TransitionIn old = core::media_clip_transition(*m);
             if (transition_keeps_direction(kind)) t.direction = old.direction;
             if (transition_keeps_strength(kind)) t.strength = old.strength;
@@ -219,8 +221,8 @@ HeldNote held_note(const core::Project& p, std::span<const std::string> selected
 }
 
 void show_held_note(Vexel& v, HeldNote note) {
-    if (note.held && !v.clip_commands.held_frame_notice_shown) {
-        v.clip_commands.held_frame_notice_shown = true;
+    if (note.held && !clip_commands_of(v).held_frame_notice_shown) {
+        clip_commands_of(v).held_frame_notice_shown = true;
         set_status_str(v, held_last_frame_notice);
         return;
     }
@@ -245,14 +247,14 @@ std::vector<std::string> transition_targets(std::span<const std::string> ids, co
 
 void add_default_transition(Vexel& v) {
     std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty()) ids = core::main_track_clip_ids_at(v.project, v.playback.playhead);
-    const std::vector<std::string> targets = transition_targets(ids, v.project);
+    if (ids.empty()) ids = core::main_track_clip_ids_at(project_of(v), playback_of(v).playhead);
+    const std::vector<std::string> targets = transition_targets(ids, project_of(v));
     if (targets.empty()) {
         set_status_str(v, transition_needs_clip_text);
         return;
     }
     const bool all_have = std::ranges::all_of(targets, [&](const std::string& id) {
-        const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+        const core::MediaClip* m = project_of(v).clips.at(id).get_if<core::MediaClip>();
         return core::media_clip_transition(*m).kind != core::TransitionKind::None;
     });
     core::TransitionIn dissolve;
@@ -274,16 +276,16 @@ void add_default_transition(Vexel& v) {
 }
 
 std::optional<std::string> clip_just_before(const Vexel& v, const core::Clip& clip) {
-    return transition_in_detail::clip_just_before(v.project, clip);
+    return transition_in_detail::clip_just_before(project_of(v), clip);
 }
 
 void note_held_last_frame(Vexel& v) {
     const std::vector<std::string> selected = selected_clip_ids(v);
-    transition_in_detail::show_held_note(v, transition_in_detail::held_note(v.project, selected));
+    transition_in_detail::show_held_note(v, transition_in_detail::held_note(project_of(v), selected));
 }
 
 std::optional<std::string> transition_from_nothing_text(const Vexel& v, const core::Clip& clip) {
-    return transition_in_detail::transition_from_nothing_text(v.project, clip);
+    return transition_in_detail::transition_from_nothing_text(project_of(v), clip);
 }
 
 }  // namespace app

@@ -11,7 +11,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -21,6 +21,21 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/selection.hpp"
 #include "media/preview/copy_map.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -55,7 +70,7 @@ void open_menu(Vexel& v, std::vector<MenuEntry> entries, float x, float y) {
     auto menu = std::make_shared<ContextMenu>();
     menu->entries = std::move(entries);
     menu->origin = gui::Point{x, y};
-    v.timeline->context_menu = std::move(menu);
+    timeline_of(v).context_menu = std::move(menu);
 }
 
 // One edit that adds a clip of the asset; the new clip becomes the only selected one. A push of later
@@ -70,29 +85,30 @@ void add_with(Vexel& v, std::function<core::AddResult(core::Project&)> add) {
             return id ? Id(std::move(*id)) : Id();
         },
         [](Vexel& x, Id& added) {
-            if (added && x.project.clips.contains(*added)) select_only(x, *added);
+            if (added && project_of(x).clips.contains(*added)) select_only(x, *added);
         });
 }
 
 // The storage page as its timed tasks reach it.
-StoragePage& storage_page_of(Vexel& v) { return v.storage->page; }
+StoragePage& storage_page_of(Vexel& v) { return storage_of(v).page; }
 
 // The preview-copy engine asked afresh for a video whose smooth-preview choice changed; while it still
 // makes copies, a task lets the preview settle and measures the folder again.
 void ask_preview_copies(Vexel& v, const std::string& id, SmoothPreview choice) {
-    StoragePage& page = v.storage->page;
+    StoragePage& page = storage_of(v).page;
     if (!page.engine) return;
-    const auto asset = v.project.assets.find(id);
-    if (asset == v.project.assets.end()) return;
+    const auto asset = project_of(v).assets.find(id);
+    if (asset == project_of(v).assets.end()) return;
     page.engine->forget_source(asset->second.src);
     if (choice == SmoothPreview::Off)
-        std::erase_if(v.stage->preview_copy_progress,
+        std::erase_if(stage_of(v).preview_copy_progress,
                       [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, asset->second.src); });
     if (choice != SmoothPreview::Off) (void)request_preview_copy(page, asset->second);
     page.settings.used = page.engine->measure(page.engine->folder());
-    if (page.engine->jobs_in_progress() > 0 && v.services.app) {
-        v.services.app->foreground()
-            .spawn(storage_settle_task<Vexel>(v.services.self, *v.services.app, &storage_page_of))
+    if (page.engine->jobs_in_progress() > 0 && services_of(v).app) {
+        services_of(v)
+            .app->foreground()
+            .spawn(storage_settle_task<Vexel>(services_of(v).self, *services_of(v).app, &storage_page_of))
             .detach();
     }
 }
@@ -129,8 +145,8 @@ bool replace_clip_asset(core::Project& p, std::string_view clip_id, std::string_
 }
 
 void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choice) {
-    const auto found = v.project.assets.find(std::string(asset_id));
-    if (found == v.project.assets.end() || smooth_preview_choice(found->second) == choice) return;
+    const auto found = project_of(v).assets.find(std::string(asset_id));
+    if (found == project_of(v).assets.end() || smooth_preview_choice(found->second) == choice) return;
     const std::string id(asset_id);
     // The edit wrapper also prunes the selection and hands playing sound the new project; the engine is
     // asked once the edit has landed.
@@ -143,7 +159,7 @@ void set_smooth_preview(Vexel& v, std::string_view asset_id, SmoothPreview choic
 }
 
 void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
-    const core::Asset* asset = find_asset(v.project, asset_id);
+    const core::Asset* asset = find_asset(project_of(v), asset_id);
     const bool audio = asset && asset->kind == core::AssetKind::Audio;
     const bool known = asset != nullptr;
     std::vector<MenuEntry> out;
@@ -155,9 +171,9 @@ void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
                        known && asset->kind == core::AssetKind::Video && asset->has_audio));
     out.push_back(line("Put on top of the video", Kind::PutOnTop, asset_id, known && !audio));
     bool replaceable = false;
-    if (v.selection.selected_clip) {
-        core::Project trial = v.project;
-        replaceable = replace_clip_asset(trial, *v.selection.selected_clip, asset_id);
+    if (selection_of(v).selected_clip) {
+        core::Project trial = project_of(v);
+        replaceable = replace_clip_asset(trial, *selection_of(v).selected_clip, asset_id);
     }
     out.push_back(line("Replace the selected clip", Kind::Replace, asset_id, replaceable));
     const bool missing = known && file_missing(*asset);
@@ -165,7 +181,7 @@ void open_asset_menu(Vexel& v, std::string_view asset_id, float x, float y) {
         line(missing ? "Find this missing file…" : "Point to a different file…", Kind::PointToFile, asset_id));
     for (MenuEntry& e : smooth_preview_menu_items(asset)) out.push_back(std::move(e));
     MenuEntry remove =
-        line(used_on_timeline(v.project, asset_id) ? "Remove from project and video…" : "Remove from project",
+        line(used_on_timeline(project_of(v), asset_id) ? "Remove from project and video…" : "Remove from project",
              Kind::Remove, asset_id);
     remove.danger = true;
     out.push_back(std::move(remove));
@@ -192,9 +208,9 @@ void open_add_track_menu(Vexel& v, float x, float y) {
 }
 
 void begin_rename(Vexel& v, std::optional<std::string> project_id, float x, float y) {
-    v.home.project_menu.reset();
+    home_of(v).project_menu.reset();
     // A new box: the next render fills its field with the current name.
-    v.edit->pending_rename = PendingRename{std::move(project_id), x, y};
+    edit_of(v).pending_rename = PendingRename{std::move(project_id), x, y};
 }
 
 void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
@@ -206,19 +222,20 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
         add_with(v, [id](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
         break;
     case Kind::AddSound: {
-        const double t = v.playback.playhead;
+        const double t = playback_of(v).playhead;
         add_with(v, [id, t](core::Project& p) { return core::add_sound_clip(p, id, t); });
         break;
     }
     case Kind::PutOnTop: {
-        const double t = v.playback.playhead;
+        const double t = playback_of(v).playhead;
         add_with(v, [id, t](core::Project& p) { return core::add_overlay_clip(p, id, t); });
         break;
     }
     case Kind::Replace: {
-        if (!v.selection.selected_clip) break;
-        edit_beside(
-            v, [clip = *v.selection.selected_clip, id](core::Project& p) { (void)replace_clip_asset(p, clip, id); });
+        if (!selection_of(v).selected_clip) break;
+        edit_beside(v, [clip = *selection_of(v).selected_clip, id](core::Project& p) {
+            (void)replace_clip_asset(p, clip, id);
+        });
         break;
     }
     case Kind::PointToFile: {
@@ -242,7 +259,7 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
             },
             [id](Vexel& x, bool used) {
                 // Clips use it: the removal waits for the person's yes.
-                if (used) x.edit->pending_media_removal = id;
+                if (used) edit_of(x).pending_media_removal = id;
             });
         break;
     }

@@ -11,12 +11,15 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "media/export/progress.hpp"
 #include "media/image_sequence.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -114,7 +117,7 @@ gui::Task<void> sequence_result_task(gui::WeakEntity<Vexel> view, gui::App& app,
                                      base::Receiver<std::optional<std::string>> rx, fs::path out, std::size_t count) {
     std::optional<std::optional<std::string>> message = co_await gui::receive(std::move(rx));
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.imports.sequence_job_running = false;
+        imports_of(v).sequence_job_running = false;
         if (message && !*message) {
             import_files(v, {out}, {});
             set_status(v, fmt::format(fmt::runtime(media_texts::sequence_done), count, sequence_fps));
@@ -131,8 +134,8 @@ gui::Task<void> sequence_result_task(gui::WeakEntity<Vexel> view, gui::App& app,
 // ----- numbered picture sequences -----
 
 std::filesystem::path sequence_folder(const Vexel& v) {
-    const std::filesystem::path parent = v.store->dir.parent_path();
-    return (parent.empty() ? v.store->dir : parent) / "Sequences";
+    const std::filesystem::path parent = store_of(v).dir.parent_path();
+    return (parent.empty() ? store_of(v).dir : parent) / "Sequences";
 }
 
 std::uint64_t sequence_fingerprint(const std::vector<std::filesystem::path>& pictures) {
@@ -181,7 +184,7 @@ void ask_sequence_pictures(Vexel& v) {
 }
 
 void make_sequence_video(Vexel& v, const std::vector<std::filesystem::path>& paths) {
-    if (v.imports.sequence_job_running || v.services.app == nullptr) return;
+    if (imports_of(v).sequence_job_running || services_of(v).app == nullptr) return;
     std::variant<media::ImageSequence, std::string> found = media::import_image_sequence(paths);
     if (auto* why = std::get_if<std::string>(&found)) {
         set_status(v, *why);
@@ -206,9 +209,11 @@ void make_sequence_video(Vexel& v, const std::vector<std::filesystem::path>& pat
         set_status(v, fmt::format(fmt::runtime(media_texts::sequence_failed), thread.error()));
         return;
     }
-    v.imports.sequence_job_running = true;
-    v.services.app->foreground()
-        .spawn(media_sequence_detail::sequence_result_task(v.services.self, *v.services.app, std::move(rx), out, count))
+    imports_of(v).sequence_job_running = true;
+    services_of(v)
+        .app->foreground()
+        .spawn(media_sequence_detail::sequence_result_task(services_of(v).self, *services_of(v).app, std::move(rx), out,
+                                                           count))
         .detach();
 }
 

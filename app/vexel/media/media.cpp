@@ -17,7 +17,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -33,22 +33,27 @@
 #include "core/ops/queries.hpp"
 #include "core/panel_lists.hpp"
 #include "media/video_reader.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace app {
 
 void make_framing_offer(Vexel& v, const std::vector<std::string>& new_main_clips) {
     FramingOffer offer;
     for (const std::string& id : new_main_clips) {
-        const auto it = v.project.clips.find(id);
-        if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) continue;
-        const auto ratio = core::clip_frame_aspect(v.project, it->second);
+        const auto it = project_of(v).clips.find(id);
+        if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) continue;
+        const auto ratio = core::clip_frame_aspect(project_of(v), it->second);
         if (!ratio || core::aspect_matches_frame(*ratio)) continue;
         offer.clip_ids.push_back(id);
         offer.wide = offer.wide || *ratio > 1.0;
     }
     if (offer.clip_ids.empty()) return;
-    offer.undo_depth = v.history->undo.size();
-    v.edit->framing_offer = std::move(offer);
+    offer.undo_depth = history_of(v).undo.size();
+    edit_of(v).framing_offer = std::move(offer);
 }
 
 namespace media_detail {
@@ -67,7 +72,7 @@ core::AssetKind asset_kind_of(const media::MediaInfo& info) {
 
 // The open project can take results started for `project_id`.
 bool import_target_open(const Vexel& v, const std::string& project_id) {
-    return v.home.editor_open && v.project.id == project_id;
+    return home_of(v).editor_open && project_of(v).id == project_id;
 }
 
 core::Asset asset_from_probe(const fs::path& path, const media::MediaInfo& info, std::size_t order) {
@@ -134,8 +139,8 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
     const auto video =
         std::find_if(added.begin(), added.end(), [](const core::Asset& a) { return a.kind == core::AssetKind::Video; });
     if (video != added.end() && video->width && video->height && *video->width > 0 && *video->height > 0 &&
-        core::format_undecided(v.project)) {
-        same_as_video = core::format_same_as_video(v.project);
+        core::format_undecided(project_of(v))) {
+        same_as_video = core::format_same_as_video(project_of(v));
         if (same_as_video) {
             format = core::FrameFormat::from_size(*video->width, *video->height);
             const core::JsonValue* rate = video->extra.find("fps");
@@ -144,14 +149,14 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
             format = core::nearest_standard_format(*video->width, *video->height);
         }
     }
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return;
     std::vector<std::string> fresh;
     // Only an import into an empty project places clips: into any other the new items wait in the
     // drawer, and no clip of the main track is theirs, so the track is not walked for them.
     if (was_empty)
-        for (const std::string& id : core::track_clip_ids(v.project, *main, {})) {
-            const core::MediaClip* m = v.project.clips.at(id).get_if<core::MediaClip>();
+        for (const std::string& id : core::track_clip_ids(project_of(v), *main, {})) {
+            const core::MediaClip* m = project_of(v).clips.at(id).get_if<core::MediaClip>();
             if (m == nullptr || m->extra.contains("autoFrame")) continue;
             const bool is_new = std::any_of(added.begin(), added.end(), [&](const core::Asset& a) {
                 return a.id == m->asset_id && a.kind != core::AssetKind::Audio;
@@ -160,8 +165,8 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
         }
     if (!format && fresh.empty()) return;
 
-    const std::size_t depth = v.history->undo.size();
-    const core::FrameFormat old_format = v.project.settings.aspect;
+    const std::size_t depth = history_of(v).undo.size();
+    const core::FrameFormat old_format = project_of(v).settings.aspect;
     edit_with_undo(v, [&](core::Project& p) {
         if (format) {
             p.settings.aspect = *format;
@@ -181,25 +186,25 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
         }
     });
     // Into an empty project the placing and the framing are one step for Undo.
-    if (was_empty && depth > 0 && v.history->undo.size() > depth) v.history->join_newest_two();
+    if (was_empty && depth > 0 && history_of(v).undo.size() > depth) history_of(v).join_newest_two();
     make_framing_offer(v, fresh);
     if (format && (!(*format == old_format) || same_as_video)) {
         set_status(v, fmt::format(fmt::runtime(media_texts::format_set), format->label(),
                                   same_as_video && fps ? fmt::format(" at {} frames a second", *fps) : std::string()));
-        v.status.offers_format = true;
+        status_of(v).offers_format = true;
     }
 }
 
 // Runs `run` with every waiter the flows left; then those that no longer wait go. A continuation may
 // leave a waiter or start an import of its own, so the walk is over the list as it was.
 void end_waits(Vexel& v, const std::function<void(Vexel&, const ImportWaiter&)>& run) {
-    const std::vector<ImportWaiter> waiting = v.imports.waiting;
+    const std::vector<ImportWaiter> waiting = imports_of(v).waiting;
     for (const ImportWaiter& w : waiting) run(v, w);
-    std::erase_if(v.imports.waiting, [&](const ImportWaiter& w) { return !w.holds || !w.holds(v); });
+    std::erase_if(imports_of(v).waiting, [&](const ImportWaiter& w) { return !w.holds || !w.holds(v); });
 }
 
 bool flow_holds_import(const Vexel& v) {
-    return std::any_of(v.imports.waiting.begin(), v.imports.waiting.end(),
+    return std::any_of(imports_of(v).waiting.begin(), imports_of(v).waiting.end(),
                        [&](const ImportWaiter& w) { return w.holds && w.holds(v); });
 }
 
@@ -271,28 +276,29 @@ std::vector<ProbedFile> probe_files(const std::vector<std::filesystem::path>& pa
 void import_files(Vexel& v, const std::vector<std::filesystem::path>& paths) { import_files(v, paths, {}); }
 
 void wait_for_import(Vexel& v, ImportWaiter waiter) {
-    std::erase_if(v.imports.waiting, [&](const ImportWaiter& w) { return w.flow == waiter.flow; });
-    v.imports.waiting.push_back(std::move(waiter));
+    std::erase_if(imports_of(v).waiting, [&](const ImportWaiter& w) { return w.flow == waiter.flow; });
+    imports_of(v).waiting.push_back(std::move(waiter));
 }
 
 void import_files(Vexel& v, std::vector<std::filesystem::path> paths, ImportRequest request) {
     if (paths.empty()) return;
-    v.imports.pending_imports += static_cast<std::uint32_t>(paths.size());
-    const std::string project_id = v.project.id;
-    if (v.services.app == nullptr) {
+    imports_of(v).pending_imports += static_cast<std::uint32_t>(paths.size());
+    const std::string project_id = project_of(v).id;
+    if (services_of(v).app == nullptr) {
         std::vector<ProbedFile> results = probe_files(paths);
         finish_import(v, project_id, std::move(results), std::move(request));
         return;
     }
-    v.services.app->foreground()
-        .spawn(media_detail::import_task(v.services.self, *v.services.app, std::move(paths), project_id,
+    services_of(v)
+        .app->foreground()
+        .spawn(media_detail::import_task(services_of(v).self, *services_of(v).app, std::move(paths), project_id,
                                          std::move(request)))
         .detach();
 }
 
 void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFile> results, ImportRequest request) {
     const auto n = static_cast<std::uint32_t>(std::min<std::size_t>(results.size(), UINT32_MAX));
-    v.imports.pending_imports -= std::min(v.imports.pending_imports, n);
+    imports_of(v).pending_imports -= std::min(imports_of(v).pending_imports, n);
     if (results.empty()) return;
     if (!media_detail::import_target_open(v, project_id)) {
         set_status_str(v, media_texts::project_closed);
@@ -321,7 +327,7 @@ void finish_import(Vexel& v, const std::string& project_id, std::vector<ProbedFi
 void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest request) {
     std::vector<core::Asset> added;
     std::vector<std::pair<std::string, std::string>> failures;
-    const std::size_t before = v.project.assets.size();
+    const std::size_t before = project_of(v).assets.size();
     for (const ProbedFile& f : files) {
         if (!f.probe) {
             failures.emplace_back(media_detail::file_name_text(f.path), f.probe.error());
@@ -337,8 +343,8 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         media_detail::report_open_failures(v, failures);
         return;
     }
-    const bool was_empty = v.project.clips.empty();
-    if (was_empty) v.timeline->pending_fit = true;
+    const bool was_empty = project_of(v).clips.empty();
+    if (was_empty) timeline_of(v).pending_fit = true;
     const auto named =
         std::find_if(added.begin(), added.end(), [](const core::Asset& a) { return a.kind != core::AssetKind::Audio; });
     const std::string stem = base::to_valid_utf8(
@@ -357,15 +363,15 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             },
             [kind = placement->kind, failures](Vexel& x, Placed& placed) {
                 const auto& [asset, clip] = placed;
-                if (clip && x.project.clips.contains(*clip)) {
+                if (clip && project_of(x).clips.contains(*clip)) {
                     select_only(x, *clip);
-                    const core::MediaClip* m = x.project.clips.at(*clip).get_if<core::MediaClip>();
+                    const core::MediaClip* m = project_of(x).clips.at(*clip).get_if<core::MediaClip>();
                     if (kind == LibraryItemKind::Music && m != nullptr && m->volume < 1.0)
                         set_status_str(x, media_texts::music_quieter);
                 }
-                if (auto it = x.project.assets.find(asset); it != x.project.assets.end())
+                if (auto it = project_of(x).assets.find(asset); it != project_of(x).assets.end())
                     request_asset_previews(x, it->second);
-                if (x.imports.files_came_in) x.imports.files_came_in(x);
+                if (imports_of(x).files_came_in) imports_of(x).files_came_in(x);
                 media_detail::report_open_failures(x, failures);
             });
         return;
@@ -387,9 +393,9 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
             },
             [failures](Vexel& x, Replaced& landed) {
                 if (!landed.second) set_status_str(x, media_texts::replace_refused);
-                if (auto it = x.project.assets.find(landed.first); it != x.project.assets.end())
+                if (auto it = project_of(x).assets.find(landed.first); it != project_of(x).assets.end())
                     request_asset_previews(x, it->second);
-                if (x.imports.files_came_in) x.imports.files_came_in(x);
+                if (imports_of(x).files_came_in) imports_of(x).files_came_in(x);
                 media_detail::report_open_failures(x, failures);
             });
         return;
@@ -410,7 +416,8 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
         }
     });
     for (const core::Asset& a : added)
-        if (auto it = v.project.assets.find(a.id); it != v.project.assets.end()) request_asset_previews(v, it->second);
+        if (auto it = project_of(v).assets.find(a.id); it != project_of(v).assets.end())
+            request_asset_previews(v, it->second);
     // A flow waiting for these files (a Short, a moments search, a podcast, a template) frames the
     // clips its own way and says what happened, so the plain import's format decision, framing and
     // message stay out of it.
@@ -424,31 +431,33 @@ void add_imported_media(Vexel& v, std::vector<ProbedFile> files, ImportRequest r
     media_detail::end_waits(v, [&](Vexel& x, const ImportWaiter& w) {
         if (w.added) w.added(x, added);
     });
-    if (v.imports.files_came_in) v.imports.files_came_in(v);
+    if (imports_of(v).files_came_in) imports_of(v).files_came_in(v);
     media_detail::report_open_failures(v, failures);
 }
 
 void ask_paths_then(Vexel& v, platform::OpenPathsOptions options,
                     std::function<void(Vexel&, std::vector<std::filesystem::path>)> then, AskingWindow asking) {
-    if (!v.interactive || !v.services.file_windows || v.services.app == nullptr) return;
+    if (!interactive_of(v) || !services_of(v).file_windows || services_of(v).app == nullptr) return;
     if (asking) options.stop = own_file_window(v, std::move(asking));
     const std::stop_token owned = options.stop;
-    auto answer = v.services.file_windows->ask_paths(std::move(options));
-    v.services.app->foreground()
-        .spawn(media_detail::paths_task(std::move(answer), v.services.self, *v.services.app, std::move(then), owned))
+    auto answer = services_of(v).file_windows->ask_paths(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(media_detail::paths_task(std::move(answer), services_of(v).self, *services_of(v).app, std::move(then),
+                                        owned))
         .detach();
 }
 
 std::stop_token own_file_window(Vexel& v, AskingWindow asking) {
     auto stop = std::make_shared<std::stop_source>();
-    v.imports.asked_windows.push_back({std::move(asking), stop});
+    imports_of(v).asked_windows.push_back({std::move(asking), stop});
     return stop->get_token();
 }
 
 bool file_window_answer_lands(Vexel& v, const std::stop_token& token) {
     // A file window no window of the editor asked for always lands.
     if (!token.stop_possible()) return true;
-    std::vector<AskedFileWindow>& asked = v.imports.asked_windows;
+    std::vector<AskedFileWindow>& asked = imports_of(v).asked_windows;
     const auto it = std::ranges::find_if(asked, [&](const AskedFileWindow& a) { return a.stop->get_token() == token; });
     const bool open = it != asked.end() && !token.stop_requested() && (!it->asking || it->asking(v));
     if (it != asked.end()) asked.erase(it);
@@ -469,8 +478,8 @@ void on_paths_answer(Vexel& v, const platform::PathsAnswer& answer,
 
 std::vector<const core::Asset*> sorted_assets(const Vexel& v) {
     std::vector<const core::Asset*> out;
-    out.reserve(v.project.assets.size());
-    for (const auto& [id, a] : v.project.assets) out.push_back(&a);
+    out.reserve(project_of(v).assets.size());
+    for (const auto& [id, a] : project_of(v).assets) out.push_back(&a);
     std::stable_sort(out.begin(), out.end(),
                      [](const core::Asset* x, const core::Asset* y) { return core::compare_assets_for_list(*x, *y); });
     return out;
@@ -485,12 +494,13 @@ void ask_music_to_import(Vexel& v, bool folders) {
     options.multiple = true;
     options.prompt = "Add";
     ask_paths_then(v, std::move(options), [folders](Vexel& x, std::vector<std::filesystem::path> paths) {
-        if (x.services.app == nullptr) {
+        if (services_of(x).app == nullptr) {
             import_music_files(x, core::scan_music_paths(paths, folders));
             return;
         }
-        x.services.app->foreground()
-            .spawn(media_detail::music_scan_task(x.services.self, *x.services.app, std::move(paths), folders))
+        services_of(x)
+            .app->foreground()
+            .spawn(media_detail::music_scan_task(services_of(x).self, *services_of(x).app, std::move(paths), folders))
             .detach();
     });
 }
@@ -525,7 +535,7 @@ void replace_from_paths(Vexel& v, std::string clip_id, const std::vector<std::fi
 // ----- free library -----
 
 std::filesystem::path library_copy_folder(const Vexel& v) {
-    const std::filesystem::path parent = v.store->dir.parent_path();
+    const std::filesystem::path parent = store_of(v).dir.parent_path();
     if (parent.empty()) return std::filesystem::temp_directory_path() / "Korvane Free library";
     return parent / "Free library";
 }
@@ -543,7 +553,7 @@ std::expected<void, std::string> copy_library_file(const std::filesystem::path& 
 
 void add_library_item(Vexel& v, LibraryItemKind kind, const LibraryEntry& entry,
                       const std::filesystem::path& library_folder) {
-    if (kind == LibraryItemKind::Sticker && v.imports.sticker_added) v.imports.sticker_added(v);
+    if (kind == LibraryItemKind::Sticker && imports_of(v).sticker_added) imports_of(v).sticker_added(v);
     const std::filesystem::path source = core::library_path_inside(entry.folder.value_or(library_folder), entry.file);
     const std::filesystem::path dest = core::library_path_inside(library_copy_folder(v), entry.file);
     if (source.empty() || dest.empty()) {
@@ -560,7 +570,7 @@ void add_library_item(Vexel& v, LibraryItemKind kind, const LibraryEntry& entry,
         }
     }
     ImportRequest request;
-    request.placement = PlacementRequest{entry.title, v.playback.playhead, kind, v.imports.sticker_movement};
+    request.placement = PlacementRequest{entry.title, playback_of(v).playhead, kind, imports_of(v).sticker_movement};
     import_files(v, {dest}, std::move(request));
 }
 

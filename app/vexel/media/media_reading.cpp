@@ -15,6 +15,20 @@
 #include "core/media_files.hpp"
 #include "gui/task.hpp"
 #include "media/export/progress.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/status_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -63,10 +77,10 @@ std::vector<FileReadResult> read_media_files(
 }
 
 void read_project_media(Vexel& v, bool opened) {
-    MediaReadingState& r = v.imports.reading;
+    MediaReadingState& r = imports_of(v).reading;
     r.tell_all = r.tell_all || opened;
-    r.project_id = v.project.id;
-    r.revision = v.project_revision;
+    r.project_id = project_of(v).id;
+    r.revision = project_revision_of(v);
     if (r.running) {
         r.again = true;
         return;
@@ -74,14 +88,14 @@ void read_project_media(Vexel& v, bool opened) {
     // It reads the same files the stage decodes for the first picture, and in the same session's
     // share of the processor: it waits for that picture, as the timeline's pictures do, and is owed
     // till then.
-    if (v.timeline->pictures_held_since) {
+    if (timeline_of(v).pictures_held_since) {
         r.again = true;
         return;
     }
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     std::vector<std::pair<std::string, std::optional<FileReading>>> files;
     std::set<std::string> seen;
-    for (const auto& [id, asset] : v.project.assets) {
+    for (const auto& [id, asset] : project_of(v).assets) {
         if (!read_as_a_file(asset) || asset.src.empty() || !seen.insert(asset.src).second) continue;
         const auto known = r.by_file.find(asset.src);
         files.emplace_back(asset.src, known == r.by_file.end() ? std::nullopt : std::optional(known->second));
@@ -89,24 +103,25 @@ void read_project_media(Vexel& v, bool opened) {
     r.running = true;
     r.again = false;
     const bool tell_all = std::exchange(r.tell_all, false);
-    v.services.app->foreground()
-        .spawn(reading_task(v.services.self, *v.services.app, v.project.id, std::move(files), tell_all))
+    services_of(v)
+        .app->foreground()
+        .spawn(reading_task(services_of(v).self, *services_of(v).app, project_of(v).id, std::move(files), tell_all))
         .detach();
 }
 
 void release_media_reading(Vexel& v) {
-    const MediaReadingState& r = v.imports.reading;
+    const MediaReadingState& r = imports_of(v).reading;
     if (r.again && !r.running) read_project_media(v, false);
 }
 
 void refresh_media_reading(Vexel& v) {
-    const MediaReadingState& r = v.imports.reading;
-    if (!v.home.editor_open || (r.project_id == v.project.id && r.revision == v.project_revision)) return;
+    const MediaReadingState& r = imports_of(v).reading;
+    if (!home_of(v).editor_open || (r.project_id == project_of(v).id && r.revision == project_revision_of(v))) return;
     read_project_media(v, false);
 }
 
 bool on_media_read(Vexel& v, const std::string& project_id, std::vector<FileReadResult> results, bool opened) {
-    MediaReadingState& r = v.imports.reading;
+    MediaReadingState& r = imports_of(v).reading;
     r.running = false;
     bool marks_changed = false;
     for (FileReadResult& result : results) {
@@ -124,15 +139,16 @@ bool on_media_read(Vexel& v, const std::string& project_id, std::vector<FileRead
     // reading (a file pointed elsewhere, an undo) only marks, without taking the status line from what
     // the person did meanwhile.
     std::vector<std::string> names;
-    if (opened && project_id == v.project.id && v.home.editor_open) {
+    if (opened && project_id == project_of(v).id && home_of(v).editor_open) {
         std::set<std::string> named;
-        for (const auto& [id, asset] : v.project.assets)
+        for (const auto& [id, asset] : project_of(v).assets)
             if (file_unreadable(v, asset) && named.insert(asset.src).second) names.push_back(asset.name);
     }
     if (!names.empty()) {
         const std::string text = unreadable_media_text(names);
         // Beside what the open said of its missing files, not in its place.
-        if (!v.status.text.empty() && !v.status.text.ends_with(text)) set_status(v, v.status.text + " " + text);
+        if (!status_of(v).text.empty() && !status_of(v).text.ends_with(text))
+            set_status(v, status_of(v).text + " " + text);
         else set_status(v, text);
     }
     if (std::exchange(r.again, false) || r.tell_all) read_project_media(v, false);
@@ -141,8 +157,8 @@ bool on_media_read(Vexel& v, const std::string& project_id, std::vector<FileRead
 
 bool file_unreadable(const Vexel& v, const core::Asset& a) {
     if (!read_as_a_file(a)) return false;
-    const auto it = v.imports.reading.by_file.find(a.src);
-    return it != v.imports.reading.by_file.end() && !it->second.readable;
+    const auto it = imports_of(v).reading.by_file.find(a.src);
+    return it != imports_of(v).reading.by_file.end() && !it->second.readable;
 }
 
 std::optional<std::string_view> file_mark(const Vexel& v, const core::Asset& a) {

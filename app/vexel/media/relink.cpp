@@ -8,8 +8,9 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/import_state.hpp"
 
 namespace app {
 
@@ -30,8 +31,8 @@ bool relinkable_asset(const core::Asset& asset) {
 }
 
 void relink_missing_file(Vexel& v, std::string_view asset_id, const fs::path& chosen) {
-    if (const auto it = v.project.assets.find(std::string(asset_id));
-        it != v.project.assets.end() && !relinkable_asset(it->second))
+    if (const auto it = project_of(v).assets.find(std::string(asset_id));
+        it != project_of(v).assets.end() && !relinkable_asset(it->second))
         return;
     // A path that leads nowhere would only trade one missing file for another.
     if (!relink_detail::file_exists(chosen)) {
@@ -57,11 +58,11 @@ void relink_missing_file(Vexel& v, std::string_view asset_id, const fs::path& ch
         }
     });
     // Nothing drawn from the old files may survive.
-    v.stage->layer_cache.reset();
-    if (v.imports.files_relinked) v.imports.files_relinked(v);
+    stage_of(v).layer_cache.reset();
+    if (imports_of(v).files_relinked) imports_of(v).files_relinked(v);
 
     std::size_t missing = 0;
-    for (const auto& [id, asset] : v.project.assets) {
+    for (const auto& [id, asset] : project_of(v).assets) {
         if (relinkable_asset(asset) && !relink_detail::file_exists(asset.src)) ++missing;
     }
     if (missing == 0 && found == 1) {

@@ -19,6 +19,17 @@
 #include "gui/task.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -31,12 +42,12 @@ void take_picture(Vexel& v, const media::PreviewImage& reply) {
     if (reply.key.starts_with(home_picture_prefix)) {
         // A card's picture that comes after its project left Home is not kept.
         const std::string_view id = std::string_view(reply.key).substr(home_picture_prefix.size());
-        const auto& listed = v.home.home_projects;
+        const auto& listed = home_of(v).home_projects;
         if (std::ranges::any_of(listed, [&](const core::ProjectSummary& e) { return e.id == id; }))
-            v.home.thumbnail_cache.insert_or_assign(reply.key, std::move(image));
+            home_of(v).thumbnail_cache.insert_or_assign(reply.key, std::move(image));
         return;
     }
-    v.timeline->thumbnails.insert_or_assign(reply.key, std::move(image));
+    timeline_of(v).thumbnails.insert_or_assign(reply.key, std::move(image));
 }
 
 gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
@@ -45,7 +56,7 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
         std::optional<media::WaveformReply> reply = co_await gui::receive(replies);
         if (!reply) co_return;
         const bool alive = with_vexel(app, view, [&](Vexel& v) {
-            if (reply->peaks) v.timeline->waveforms.insert_or_assign(reply->key, reply->peaks);
+            if (reply->peaks) timeline_of(v).waveforms.insert_or_assign(reply->key, reply->peaks);
         });
         if (!alive) co_return;
     }
@@ -55,7 +66,7 @@ gui::Task<void> waveform_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 // picture senders are pointed at them then. None when the system refuses them: the pictures are not
 // made, the person reads why, and the next ask tries again.
 media::ThumbnailThreads* picture_threads(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     if (!tl.picture_threads) {
         auto started = media::start_thumbnail_threads();
         if (!started) {
@@ -63,15 +74,16 @@ media::ThumbnailThreads* picture_threads(Vexel& v) {
             return nullptr;
         }
         tl.picture_threads = std::move(*started);
-        v.services.app->foreground()
-            .spawn(take_pictures(v.services.self, *v.services.app, tl.picture_threads->replies()))
+        services_of(v)
+            .app->foreground()
+            .spawn(take_pictures(services_of(v).self, *services_of(v).app, tl.picture_threads->replies()))
             .detach();
         // The senders hold the threads, which live as long as the view.
         std::shared_ptr<media::ThumbnailThreads> threads = tl.picture_threads;
-        v.stage->asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
+        stage_of(v).asset_previews.thumbnail = [threads](media::ThumbnailRequest r) {
             return threads->request_thumbnail(std::move(r));
         };
-        v.stage->asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
+        stage_of(v).asset_previews.filmstrip = [threads](media::FilmstripRequest r) {
             return threads->request_filmstrip(std::move(r));
         };
     }
@@ -99,8 +111,8 @@ gui::Task<void> take_pictures(gui::WeakEntity<Vexel> view, gui::App& app, base::
 }
 
 void request_waveform(Vexel& v, const core::Asset& asset) {
-    if (v.services.app == nullptr || !asset.has_audio || asset.src.empty()) return;
-    TimelineState& tl = *v.timeline;
+    if (services_of(v).app == nullptr || !asset.has_audio || asset.src.empty()) return;
+    TimelineState& tl = timeline_of(v);
     std::string key = asset.id + "|" + asset.src;
     if (tl.waveforms_asked.contains(key)) return;
     tl.waveforms_asked.insert(std::move(key));
@@ -115,62 +127,64 @@ void request_waveform(Vexel& v, const core::Asset& asset) {
 }
 
 void start_waveforms(Vexel& v) {
-    TimelineState& tl = *v.timeline;
-    if (tl.waveform_thread || v.services.app == nullptr) return;
+    TimelineState& tl = timeline_of(v);
+    if (tl.waveform_thread || services_of(v).app == nullptr) return;
     auto started = media::start_waveform_thread();
     if (!started) {
         set_status(v, fmt::format(fmt::runtime(waveforms_start_failed_text), started.error()));
         return;
     }
     tl.waveform_thread = std::move(*started);
-    v.services.app->foreground()
-        .spawn(timeline_pictures_detail::waveform_loop(v.services.self, *v.services.app, tl.waveform_thread->replies()))
+    services_of(v)
+        .app->foreground()
+        .spawn(timeline_pictures_detail::waveform_loop(services_of(v).self, *services_of(v).app,
+                                                       tl.waveform_thread->replies()))
         .detach();
 }
 
 void start_picture_threads(Vexel& v) {
-    if (v.services.app != nullptr) (void)timeline_pictures_detail::picture_threads(v);
+    if (services_of(v).app != nullptr) (void)timeline_pictures_detail::picture_threads(v);
 }
 
 bool request_picture(Vexel& v, media::ThumbnailRequest request) {
-    if (v.services.app == nullptr) return false;
+    if (services_of(v).app == nullptr) return false;
     media::ThumbnailThreads* threads = timeline_pictures_detail::picture_threads(v);
     return threads != nullptr && threads->request_thumbnail(std::move(request));
 }
 
 void request_timeline_pictures(Vexel& v) {
-    if (v.services.app == nullptr) return;
-    if (const auto& held = v.timeline->pictures_held_since) {
+    if (services_of(v).app == nullptr) return;
+    if (const auto& held = timeline_of(v).pictures_held_since) {
         if (std::chrono::steady_clock::now() - *held < timeline_pictures_most_held) return;
         release_timeline_pictures(v);
         return;
     }
-    for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
+    for (const auto& [id, asset] : project_of(v).assets) request_asset_previews(v, asset);
 }
 
-void hold_timeline_pictures(Vexel& v) { v.timeline->pictures_held_since = std::chrono::steady_clock::now(); }
+void hold_timeline_pictures(Vexel& v) { timeline_of(v).pictures_held_since = std::chrono::steady_clock::now(); }
 
 void release_timeline_pictures(Vexel& v) {
-    if (!v.timeline->pictures_held_since) return;
-    v.timeline->pictures_held_since.reset();
+    if (!timeline_of(v).pictures_held_since) return;
+    timeline_of(v).pictures_held_since.reset();
     request_timeline_pictures(v);
     release_media_reading(v);
-    if (v.imports.pictures_released) v.imports.pictures_released(v);
+    if (imports_of(v).pictures_released) imports_of(v).pictures_released(v);
 }
 
 void request_home_pictures(Vexel& v) {
-    if (v.services.app == nullptr) return;
-    for (const core::ProjectSummary& entry : v.home.home_projects) {
+    if (services_of(v).app == nullptr) return;
+    for (const core::ProjectSummary& entry : home_of(v).home_projects) {
         if (!entry.thumbnail) continue;
         std::string key = std::string(home_picture_prefix) + entry.id;
         // A project whose first picture changed since its card was made is asked again.
-        const auto asked = v.home.thumbnail_sources.find(key);
-        const bool same_source = asked != v.home.thumbnail_sources.end() && asked->second == *entry.thumbnail;
-        if (same_source && v.home.thumbnail_cache.contains(key)) continue;
+        const auto asked = home_of(v).thumbnail_sources.find(key);
+        const bool same_source = asked != home_of(v).thumbnail_sources.end() && asked->second == *entry.thumbnail;
+        if (same_source && home_of(v).thumbnail_cache.contains(key)) continue;
         std::error_code ec;
         if (!std::filesystem::is_regular_file(entry.thumbnail->first, ec)) continue;
-        if (!same_source) v.home.thumbnail_cache.erase(key);
-        v.home.thumbnail_sources.insert_or_assign(key, *entry.thumbnail);
+        if (!same_source) home_of(v).thumbnail_cache.erase(key);
+        home_of(v).thumbnail_sources.insert_or_assign(key, *entry.thumbnail);
         media::ThumbnailThreads* threads = timeline_pictures_detail::picture_threads(v);
         if (threads == nullptr) return;
         (void)threads->request_thumbnail({std::move(key), entry.thumbnail->first, entry.thumbnail->second});

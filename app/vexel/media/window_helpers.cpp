@@ -11,35 +11,46 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
 
 namespace app {
 
 void remove_media(Vexel& v, std::string_view asset_id) {
-    const auto asset = v.project.assets.find(std::string(asset_id));
-    if (asset == v.project.assets.end()) return;
+    const auto asset = project_of(v).assets.find(std::string(asset_id));
+    if (asset == project_of(v).assets.end()) return;
     const std::string& name = asset->second.name;
     const auto say = [&](std::string_view text) { set_status(v, fmt::format(fmt::runtime(text), name)); };
-    if (!v.edit->open_compounds.empty()) return say(remove_media_compound_open_text);
-    const auto [ids, in_compound] = core::clips_using_asset(v.project, asset_id);
+    if (!edit_of(v).open_compounds.empty()) return say(remove_media_compound_open_text);
+    const auto [ids, in_compound] = core::clips_using_asset(project_of(v), asset_id);
     if (in_compound) return say(remove_media_inside_compound_text);
-    if (std::ranges::any_of(ids, [&](const std::string& id) { return core::clip_is_locked(v.project, id); }))
+    if (std::ranges::any_of(ids, [&](const std::string& id) { return core::clip_is_locked(project_of(v), id); }))
         return say(remove_media_locked_text);
     if (!ids.empty()) {
-        v.edit->pending_media_removal = std::string(asset_id);
+        edit_of(v).pending_media_removal = std::string(asset_id);
         return;
     }
     remove_asset(v, asset_id);
 }
 
 void remove_asset(Vexel& v, std::string_view asset_id) {
-    v.edit->pending_media_removal.reset();
-    if (!v.project.assets.contains(std::string(asset_id))) return;
+    edit_of(v).pending_media_removal.reset();
+    if (!project_of(v).assets.contains(std::string(asset_id))) return;
     // The clips that use it go with it: on a large project the removal is worked out beside the window,
     // and the sentence comes once it has landed. What it says is found on the project it acted on.
     struct Removal {
@@ -49,7 +60,8 @@ void remove_asset(Vexel& v, std::string_view asset_id) {
     };
     edit_beside_with<Removal>(
         v,
-        [id = std::string(asset_id), words = core::words_at_a_time(v.panels.caption_words_choice)](core::Project& p) {
+        [id = std::string(asset_id),
+         words = core::words_at_a_time(panels_of(v).caption_words_choice)](core::Project& p) {
             const auto asset = p.assets.find(id);
             if (asset == p.assets.end()) return Removal{};
             Removal out{true, asset->second.name, std::nullopt};
@@ -80,7 +92,7 @@ void remove_asset(Vexel& v, std::string_view asset_id) {
 void request_asset_previews(Vexel& v, const core::Asset& asset) {
     request_waveform(v, asset);
     if (asset.kind == core::AssetKind::Audio || asset.src.empty()) return;
-    if (v.timeline->thumbnails.contains(asset.id)) return;
+    if (timeline_of(v).thumbnails.contains(asset.id)) return;
     // Once per asset and state of its file: the timeline asks on every draw, so a file is read once,
     // but one that was missing is asked for when it comes and one that could not be read is asked for
     // again when it is written anew. While the picture threads can't be started nothing is sent, and
@@ -92,18 +104,18 @@ void request_asset_previews(Vexel& v, const core::Asset& asset) {
     const auto written = std::filesystem::last_write_time(path, ec);
     if (ec) return;
     std::string key = fmt::format("{}|{}|{}|{}", asset.id, asset.src, size, written.time_since_epoch().count());
-    if (!v.timeline->pictures_asked.insert(key).second) return;
-    if (!v.stage->asset_previews.thumbnail) start_picture_threads(v);
-    const AssetPreviewRequests& send = v.stage->asset_previews;
+    if (!timeline_of(v).pictures_asked.insert(key).second) return;
+    if (!stage_of(v).asset_previews.thumbnail) start_picture_threads(v);
+    const AssetPreviewRequests& send = stage_of(v).asset_previews;
     const bool video = asset.kind == core::AssetKind::Video;
     const double at = video ? std::min(asset.duration / 3.0, 1.0) : 0.0;
     if (!send.thumbnail) {
-        v.timeline->pictures_asked.erase(key);
+        timeline_of(v).pictures_asked.erase(key);
         return;
     }
     (void)send.thumbnail(media::ThumbnailRequest{asset.id, path, at});
     if (!video) return;
-    if (v.storage->page.engine) (void)request_preview_copy(v.storage->page, asset);
+    if (storage_of(v).page.engine) (void)request_preview_copy(storage_of(v).page, asset);
     if (send.filmstrip) (void)send.filmstrip(media::FilmstripRequest{asset.id, path, asset.duration});
 }
 

@@ -22,7 +22,7 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"
@@ -31,6 +31,9 @@
 #include "media/clip_sound.hpp"
 #include "media/podcast.hpp"
 #include "media/preview/copy_map.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -57,7 +60,7 @@ std::optional<std::pair<const core::MediaClip*, std::size_t>> shot_at(const core
 
 // Window messages go to its note while it is open, to the status line otherwise.
 void tell(Vexel& v, std::string text) {
-    if (v.podcast->setup) v.podcast->setup->note = std::move(text);
+    if (podcast_of(v).setup) podcast_of(v).setup->note = std::move(text);
     else set_status(v, std::move(text));
 }
 
@@ -74,9 +77,9 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
     std::optional<PodcastLineUpReply> reply = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         // The task ends here: releasing its handle is its last act, not a cancel.
-        if (v.podcast->task) {
-            v.podcast->task->detach();
-            v.podcast->task.reset();
+        if (podcast_of(v).task) {
+            podcast_of(v).task->detach();
+            podcast_of(v).task.reset();
         }
         on_podcast_line_up(v, std::move(reply), videos);
     });
@@ -86,14 +89,15 @@ gui::Task<void> line_up_task(gui::WeakEntity<Vexel> view, gui::App& app, Podcast
 // The camera engine's answer: shown when it was drawn for the list last sent (an answer to an older
 // list is let go); the tiles then draw its pictures through the stage's image store.
 void take_camera_frame(Vexel& v, media::PreviewFrame frame) {
-    if (!v.podcast->engine) return;
-    v.podcast->asked = false;
+    if (!podcast_of(v).engine) return;
+    podcast_of(v).asked = false;
     const auto drop = [&v](const media::SharedRenderImage& p) {
-        if (p) v.stage->images.erase(p->id());
+        if (p) stage_of(v).images.erase(p->id());
     };
-    if (!media::accept_second_preview_frame(v.podcast->shown, std::move(frame), v.podcast->engine->last_layers(), drop))
+    if (!media::accept_second_preview_frame(podcast_of(v).shown, std::move(frame), podcast_of(v).engine->last_layers(),
+                                            drop))
         return;
-    for (const media::LayerImage& l : v.podcast->shown.images) (void)stage_image(v, l.image);
+    for (const media::LayerImage& l : podcast_of(v).shown.images) (void)stage_image(v, l.image);
 }
 
 gui::Task<void> camera_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::Receiver<media::PreviewFrame> frames) {
@@ -112,28 +116,28 @@ double finite_or(double x, double fallback) { return std::isfinite(x) ? x : fall
 // ----- cameras and cuts -----
 
 std::optional<std::pair<std::size_t, double>> podcast_camera_at_playhead(const Vexel& v) {
-    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(project_of(v));
     if (cameras.empty()) return std::nullopt;
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return std::nullopt;
-    const double p = v.playback.playhead;
-    const auto shot = podcast_detail::shot_at(v.project, cameras, *main, p);
+    const double p = playback_of(v).playhead;
+    const auto shot = podcast_detail::shot_at(project_of(v), cameras, *main, p);
     if (!shot) return std::nullopt;
     return std::pair(shot->second, core::source_time_at(*shot->first, p) + cameras[shot->second].offset);
 }
 
 void cut_to_camera(Vexel& v, std::size_t camera) {
-    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(project_of(v));
     if (cameras.empty()) return;
     if (camera >= cameras.size()) {
         set_status(v, fmt::format(fmt::runtime(podcast_camera_count_text), cameras.size()));
         return;
     }
-    const std::optional<std::string> main = core::main_track_id(v.project);
+    const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return;
-    const double p = v.playback.playhead;
+    const double p = playback_of(v).playhead;
     if (!std::isfinite(p)) return;
-    const auto shot = podcast_detail::shot_at(v.project, cameras, *main, p);
+    const auto shot = podcast_detail::shot_at(project_of(v), cameras, *main, p);
     if (!shot) {
         set_status_str(v, podcast_not_on_shot_text);
         return;
@@ -141,14 +145,14 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     const std::string shot_id = shot->first->id;
     const double shot_start = shot->first->start;
     // A cut never changes clips on a locked track: the shot's own or those of the clips linked to it.
-    for (const std::string& id : core::with_linked_clips(v.project, shot_id)) {
-        if (core::clip_is_locked(v.project, id)) {
-            v.edit->pending_notice = std::string(locked_track_notice);
+    for (const std::string& id : core::with_linked_clips(project_of(v), shot_id)) {
+        if (core::clip_is_locked(project_of(v), id)) {
+            edit_of(v).pending_notice = std::string(locked_track_notice);
             return;
         }
     }
-    const double frame = 1.0 / core::effective_fps(v.project);
-    const core::Project before = v.project;
+    const double frame = 1.0 / core::effective_fps(project_of(v));
+    const core::Project before = project_of(v);
     std::string target = shot_id;
     bool ok = false;
     edit_with_undo(v, [&](core::Project& project) {
@@ -162,59 +166,60 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     });
     if (ok) {
         select_only(v, target);
-        v.stage->shown.layers.clear();  // the stage shows the new camera at once
+        stage_of(v).shown.layers.clear();  // the stage shows the new camera at once
         return;
     }
     // The split alone stays no change of the person's: it is taken back as Undo does it.
-    if (changed_since(v.project, before)) undo(v);
+    if (changed_since(project_of(v), before)) undo(v);
     set_status(v, fmt::format(fmt::runtime(podcast_not_rolling_text), camera + 1));
 }
 
 void start_camera_preview(Vexel& v) {
-    if (v.podcast->engine || v.services.app == nullptr) return;
-    v.podcast->engine =
+    if (podcast_of(v).engine || services_of(v).app == nullptr) return;
+    podcast_of(v).engine =
         std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
     // The tiles are 146 × 80: the smallest decode is plenty.
-    v.podcast->engine->set_render_height(360);
-    v.services.app->foreground()
-        .spawn(podcast_detail::camera_loop(v.services.self, *v.services.app, v.podcast->engine->frames()))
+    podcast_of(v).engine->set_render_height(360);
+    services_of(v)
+        .app->foreground()
+        .spawn(podcast_detail::camera_loop(services_of(v).self, *services_of(v).app, podcast_of(v).engine->frames()))
         .detach();
 }
 
 void refresh_camera_pictures(Vexel& v) {
-    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(v.project);
+    const std::vector<core::PodcastCamera> cameras = core::podcast_cameras(project_of(v));
     if (cameras.size() < 2) return;
     const std::optional<std::pair<std::size_t, double>> at = podcast_camera_at_playhead(v);
     if (!at) return;
     std::vector<media::PreviewLayer> wanted;
     for (std::size_t i = 0; i < cameras.size(); ++i) {
         const std::optional<core::MediaClip> shown =
-            media::camera_preview_clip({cameras[i].asset_id, cameras[i].offset}, v.project.assets, at->second, i);
+            media::camera_preview_clip({cameras[i].asset_id, cameras[i].offset}, project_of(v).assets, at->second, i);
         if (!shown) continue;
         media::PreviewLayer layer;
         layer.id = shown->id;
-        layer.source_path = v.project.assets.at(shown->asset_id).src;
+        layer.source_path = project_of(v).assets.at(shown->asset_id).src;
         layer.source_time = shown->source_in;
         wanted.push_back(std::move(layer));
     }
     start_camera_preview(v);
-    if (!v.podcast->engine) return;
-    media::PreviewEngine& engine = *v.podcast->engine;
+    if (!podcast_of(v).engine) return;
+    media::PreviewEngine& engine = *podcast_of(v).engine;
     const auto& last = engine.last_layers();
     const bool same = last.size() == wanted.size() && media::clips_render_equal(wanted, last, wanted.size());
     const bool restart = engine.shared()->restart.load();
     // One list at a time: while playback moves the moment on, a list sent before its answer came
     // would make that answer stale, and the tiles would never be drawn.
-    if ((same || v.podcast->asked) && !restart) return;
+    if ((same || podcast_of(v).asked) && !restart) return;
     engine.send_layers(std::move(wanted));
-    v.podcast->asked = true;
+    podcast_of(v).asked = true;
 }
 
 // ----- the podcast window -----
 
-bool podcast_busy(const Vexel& v) { return v.podcast->task.has_value() || v.podcast->pending; }
+bool podcast_busy(const Vexel& v) { return podcast_of(v).task.has_value() || podcast_of(v).pending; }
 
-bool podcast_ready(const Vexel& v) { return v.podcast->setup && v.podcast->setup->files.size() >= 2; }
+bool podcast_ready(const Vexel& v) { return podcast_of(v).setup && podcast_of(v).setup->files.size() >= 2; }
 
 std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
     std::vector<PodcastVideo> out;
@@ -226,19 +231,19 @@ std::vector<PodcastVideo> podcast_project_videos(const Vexel& v) {
     return out;
 }
 
-void open_podcast_setup(Vexel& v) { v.podcast->setup = PodcastSetup{}; }
+void open_podcast_setup(Vexel& v) { podcast_of(v).setup = PodcastSetup{}; }
 
 void add_podcast_files(Vexel& v, const std::vector<fs::path>& paths) {
-    if (!v.podcast->setup) v.podcast->setup = PodcastSetup{};
-    PodcastSetup& s = *v.podcast->setup;
+    if (!podcast_of(v).setup) podcast_of(v).setup = PodcastSetup{};
+    PodcastSetup& s = *podcast_of(v).setup;
     s.note.reset();
     for (const fs::path& path : paths)
         if (!podcast_detail::contains_path(s.files, path)) s.files.push_back(path);
 }
 
 void toggle_podcast_file(Vexel& v, const fs::path& path) {
-    if (!v.podcast->setup) v.podcast->setup = PodcastSetup{};
-    PodcastSetup& s = *v.podcast->setup;
+    if (!podcast_of(v).setup) podcast_of(v).setup = PodcastSetup{};
+    PodcastSetup& s = *podcast_of(v).setup;
     s.note.reset();
     const auto it = std::ranges::find_if(s.files, [&](const fs::path& f) { return media::path_eq(f, path); });
     if (it != s.files.end()) s.files.erase(it);
@@ -246,14 +251,14 @@ void toggle_podcast_file(Vexel& v, const fs::path& path) {
 }
 
 void remove_podcast_file(Vexel& v, std::size_t index) {
-    if (!v.podcast->setup || index >= v.podcast->setup->files.size()) return;
-    v.podcast->setup->files.erase(v.podcast->setup->files.begin() + static_cast<std::ptrdiff_t>(index));
+    if (!podcast_of(v).setup || index >= podcast_of(v).setup->files.size()) return;
+    podcast_of(v).setup->files.erase(podcast_of(v).setup->files.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
 void close_podcast_setup(Vexel& v) {
-    v.podcast->setup.reset();
-    v.podcast->task.reset();
-    v.podcast->pending = false;
+    podcast_of(v).setup.reset();
+    podcast_of(v).task.reset();
+    podcast_of(v).pending = false;
 }
 
 void cancel_podcast_setup(Vexel& v) {
@@ -268,7 +273,7 @@ void ask_podcast_files(Vexel& v) {
     options.prompt = "Use these cameras";
     ask_paths_then(
         v, std::move(options), [](Vexel& x, std::vector<fs::path> paths) { add_podcast_files(x, paths); },
-        [](const Vexel& x) { return x.podcast->setup.has_value(); });
+        [](const Vexel& x) { return podcast_of(x).setup.has_value(); });
 }
 
 void make_podcast(Vexel& v, std::vector<fs::path> files) {
@@ -276,10 +281,10 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
         podcast_detail::tell(v, std::string(podcast_choose_two_text));
         return;
     }
-    v.podcast->pending = true;
+    podcast_of(v).pending = true;
     std::vector<core::Asset> found;
     for (const fs::path& file : files)
-        if (std::optional<core::Asset> asset = media::find_asset_by_path(file, v.project.assets))
+        if (std::optional<core::Asset> asset = media::find_asset_by_path(file, project_of(v).assets))
             found.push_back(std::move(*asset));
     if (found.size() == files.size()) {
         start_podcast_line_up(v, found);
@@ -297,7 +302,7 @@ void make_podcast(Vexel& v, std::vector<fs::path> files) {
 }
 
 void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
-    if (!std::exchange(v.podcast->pending, false)) return;
+    if (!std::exchange(podcast_of(v).pending, false)) return;
     std::vector<core::Asset> videos;
     for (const core::Asset& a : assets)
         if (a.kind == core::AssetKind::Video) videos.push_back(a);
@@ -310,9 +315,10 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
         request.paths.emplace_back(a.src);
         request.durations.push_back(a.duration);
     }
-    if (!v.podcast->setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
-    PodcastLineUpWorker worker = v.podcast->worker ? v.podcast->worker : PodcastLineUpWorker(podcast_line_up_worker);
-    if (v.services.app == nullptr) {
+    if (!podcast_of(v).setup) set_status(v, fmt::format(fmt::runtime(podcast_lining_up_text), videos.size()));
+    PodcastLineUpWorker worker =
+        podcast_of(v).worker ? podcast_of(v).worker : PodcastLineUpWorker(podcast_line_up_worker);
+    if (services_of(v).app == nullptr) {
         // A view without a window (headless operations) lines up at once, still on a thread of its
         // own: the line-up lowers the thread it runs on for good, and the caller's work goes on after.
         auto [tx, rx] = base::Channel<PodcastLineUpReply>::unbounded();
@@ -324,13 +330,13 @@ void start_podcast_line_up(Vexel& v, std::span<const core::Asset> assets) {
         on_podcast_line_up(v, rx.recv(), videos);
         return;
     }
-    v.podcast->task.reset();
-    v.podcast->task = v.services.app->foreground().spawn(podcast_detail::line_up_task(
-        v.services.self, *v.services.app, std::move(worker), std::move(request), std::move(videos)));
+    podcast_of(v).task.reset();
+    podcast_of(v).task = services_of(v).app->foreground().spawn(podcast_detail::line_up_task(
+        services_of(v).self, *services_of(v).app, std::move(worker), std::move(request), std::move(videos)));
 }
 
 void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const std::vector<core::Asset>& videos) {
-    v.podcast->task.reset();
+    podcast_of(v).task.reset();
     if (!reply) {
         podcast_detail::tell(v, std::string(podcast_no_answer_text));
         return;
@@ -340,17 +346,17 @@ void on_podcast_line_up(Vexel& v, std::optional<PodcastLineUpReply> reply, const
         return;
     }
     const core::PodcastSync& sync = **reply;
-    const std::size_t undo_entries = v.history->undo.size();
-    const core::Project before = v.project;
+    const std::size_t undo_entries = history_of(v).undo.size();
+    const core::Project before = project_of(v);
     edit_with_undo_podcast_timeline(v, videos, sync);
-    if (!changed_since(v.project, before) && undo_entries == v.history->undo.size()) {
+    if (!changed_since(project_of(v), before) && undo_entries == history_of(v).undo.size()) {
         // A line-up that measured nothing usable leaves the timeline as it was.
         podcast_detail::tell(v, std::string(podcast_no_overlap_text));
         return;
     }
-    v.podcast->setup.reset();
+    podcast_of(v).setup.reset();
     clear_selection(v);  // the picked clips were replaced by the shots
-    v.timeline->pending_fit = true;
+    timeline_of(v).pending_fit = true;
     set_status(v, podcast_done_text(videos.size(), sync.cuts.size()));
 }
 

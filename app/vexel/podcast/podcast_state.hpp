@@ -18,6 +18,8 @@
 
 namespace app {
 
+struct Vexel;
+
 struct PodcastSetup {
     std::vector<std::filesystem::path> files;  // in the order chosen; no file twice
     std::optional<std::string> note;           // the last problem found, shown in the window
@@ -45,5 +47,9 @@ struct PodcastState {
     bool asked = false;
     PodcastLineUpWorker worker;  // empty: the real line-up (tests put a stand-in here)
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] PodcastState& podcast_of(Vexel& v);
+[[nodiscard]] const PodcastState& podcast_of(const Vexel& v);
 
 }  // namespace app

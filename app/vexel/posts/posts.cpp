@@ -9,7 +9,7 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/writer/writer_state.hpp"
@@ -21,6 +21,8 @@
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/transcript.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -78,7 +80,7 @@ gui::Task<void> post_job_ui_task(base::Receiver<PostMessage> rx, gui::WeakEntity
         const bool last = message->kind == PostMessage::Kind::Done || message->kind == PostMessage::Kind::Failed;
         bool current = false;
         (void)with_vexel(app, view, [&](Vexel& v) {
-            current = v.posts->job && v.posts->job->id == id;
+            current = posts_of(v).job && posts_of(v).job->id == id;
             if (current) apply_post_message(v, std::move(*message));
         });
         if (!current || last) co_return;
@@ -91,7 +93,7 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
     auto receiving = gui::receive(rx);
     auto result = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        PostsState& s = *v.posts;
+        PostsState& s = posts_of(v);
         if (!s.key_checking || s.key_check_id != id) return;
         s.key_checking = false;
         apply_model_list(v, folder,
@@ -103,13 +105,13 @@ gui::Task<void> key_check_ui_task(base::Receiver<std::expected<std::vector<std::
 
 // After the keychain answered: the key is used (and checked) only once it is kept.
 void key_kept(Vexel& v, core::AiProvider provider, std::string key, std::expected<void, std::string> stored) {
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     if (!stored) {
         ai.key_message = std::move(stored.error());
         return;
     }
     ai.key_cache.emplace(provider, key);
-    v.posts->key_input.reset();
+    posts_of(v).key_input.reset();
     check_post_ai_key(v, provider, std::move(key));
 }
 
@@ -118,7 +120,7 @@ gui::Task<void> key_store_ui_task(base::Receiver<std::expected<void, std::string
     auto receiving = gui::receive(rx);
     auto result = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        PostsState& s = *v.posts;
+        PostsState& s = posts_of(v);
         if (!s.key_checking || s.key_check_id != id) return;
         s.key_checking = false;
         key_kept(v, provider, std::move(key),
@@ -135,10 +137,13 @@ void empty_posts(PostsState& s, const std::vector<std::size_t>& sites) {
 
 // Starts the job's UI task and marks the job shown.
 void show_job(Vexel& v, base::Receiver<PostMessage> rx, PostStatus status, bool account) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     const std::uint64_t id = ++s.job_counter;
     s.job = PostsJob{status, account, id};
-    v.services.app->foreground().spawn(post_job_ui_task(std::move(rx), v.services.self, *v.services.app, id)).detach();
+    services_of(v)
+        .app->foreground()
+        .spawn(post_job_ui_task(std::move(rx), services_of(v).self, *services_of(v).app, id))
+        .detach();
 }
 
 }  // namespace posts_detail
@@ -146,49 +151,49 @@ void show_job(Vexel& v, base::Receiver<PostMessage> rx, PostStatus status, bool 
 // ----- the panel -----
 
 void open_posts_panel(Vexel& v) {
-    v.posts->panel_open = true;
-    v.posts->copied = false;
+    posts_of(v).panel_open = true;
+    posts_of(v).copied = false;
     load_ai_settings(v);
 }
 
-void close_posts_panel(Vexel& v) { v.posts->panel_open = false; }
+void close_posts_panel(Vexel& v) { posts_of(v).panel_open = false; }
 
 void load_ai_settings(Vexel& v) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     if (!s.ai_settings_loaded) {
         s.ai_settings_loaded = true;
         const std::optional<std::filesystem::path> folder = data_dir();
         core::AiSettings settings = folder ? read_ai_settings_file(*folder) : core::AiSettings{};
         if (settings.provider && settings.model) s.quality = PostQuality::Account;
-        v.writing->ai.settings = std::move(settings);
+        writing_of(v).ai.settings = std::move(settings);
     }
     if (s.posts.size() != post_platforms.size()) s.posts.assign(post_platforms.size(), std::string());
 }
 
 void choose_post_site(Vexel& v, std::size_t site) {
     if (site >= post_platforms.size()) return;
-    v.posts->site = site;
-    v.posts->copied = false;
+    posts_of(v).site = site;
+    posts_of(v).copied = false;
 }
 
 void choose_post_tone(Vexel& v, std::size_t tone) {
-    if (tone < post_tones.size()) v.posts->tone = tone;
+    if (tone < post_tones.size()) posts_of(v).tone = tone;
 }
 
-void choose_post_quality(Vexel& v, PostQuality quality) { v.posts->quality = quality; }
+void choose_post_quality(Vexel& v, PostQuality quality) { posts_of(v).quality = quality; }
 
 void set_shown_post(Vexel& v, std::string text) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     load_ai_settings(v);
     if (s.posts[s.site] == text) return;
     s.posts[s.site] = std::move(text);
     s.copied = false;
 }
 
-void mark_post_copied(Vexel& v) { v.posts->copied = true; }
+void mark_post_copied(Vexel& v) { posts_of(v).copied = true; }
 
 std::string shown_post(const Vexel& v) {
-    const PostsState& s = *v.posts;
+    const PostsState& s = posts_of(v);
     return s.site < s.posts.size() ? s.posts[s.site] : std::string();
 }
 
@@ -197,7 +202,7 @@ const WriterModel& posts_writer_model(PostQuality quality) {
 }
 
 std::optional<std::string> posts_status_text(const Vexel& v) {
-    const PostsState& s = *v.posts;
+    const PostsState& s = posts_of(v);
     if (s.listen_first) return "Listening to the video first\u2026";
     if (!s.job) return std::nullopt;
     if (s.job->status.kind == PostStatus::Kind::Downloading)
@@ -208,9 +213,9 @@ std::optional<std::string> posts_status_text(const Vexel& v) {
 }
 
 bool chapters_offered(const Vexel& v) {
-    const PostsState& s = *v.posts;
+    const PostsState& s = posts_of(v);
     if (s.site != youtube_site) return false;
-    const std::string& chapters = v.edit->chapter_text;
+    const std::string& chapters = edit_of(v).chapter_text;
     if (base::trim_white_space(chapters).empty() || !chapter_problems(v).empty()) return false;
     return youtube_site >= s.posts.size() || s.posts[youtube_site].find(chapters) == std::string::npos;
 }
@@ -219,7 +224,7 @@ bool chapters_offered(const Vexel& v) {
 
 std::string video_text_for_posts(const Vexel& v) {
     std::vector<std::string> words;
-    for (core::TimelineWord& w : core::timeline_words(v.project)) words.push_back(std::move(w.text));
+    for (core::TimelineWord& w : core::timeline_words(project_of(v))) words.push_back(std::move(w.text));
     return post_video_text(words);
 }
 
@@ -233,8 +238,8 @@ template <class Job>
 bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
     auto thread = start_job_thread(
         v, name,
-        [job = std::move(job), run, flag = v.posts->stop_flag,
-         child = v.posts->writer_child](std::stop_token stop) mutable {
+        [job = std::move(job), run, flag = posts_of(v).stop_flag,
+         child = posts_of(v).writer_child](std::stop_token stop) mutable {
             StopLink stopped(stop, [flag, child] {
                 flag->store(true);
                 stop_child_process(child);
@@ -250,7 +255,7 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
     if (!thread) {
         // "Couldn't start writing the posts (the computer has too many programs running)."
         const std::string_view sentence = posts_texts::cannot_start;
-        v.posts->message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
+        posts_of(v).message = fmt::format("{} ({}).", sentence.substr(0, sentence.size() - 1), thread.error());
         return false;
     }
     return true;
@@ -259,8 +264,8 @@ bool start_post_thread(Vexel& v, const char* name, Job job, void (*run)(Job)) {
 
 void write_posts(Vexel& v, std::optional<std::size_t> which) {
     namespace d = posts_detail;
-    if (v.writing->stop_serving) v.writing->stop_serving(v);
-    PostsState& s = *v.posts;
+    if (writing_of(v).stop_serving) writing_of(v).stop_serving(v);
+    PostsState& s = posts_of(v);
     if (s.job) return;
     if (which && *which >= post_platforms.size()) return;
     s.panel_open = true;
@@ -268,7 +273,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
     load_ai_settings(v);
     s.message.reset();
 
-    if (core::timeline_words(v.project).empty()) {
+    if (core::timeline_words(project_of(v)).empty()) {
         if (!untranscribed_sources(v).empty()) {
             s.listen_first = true;
             s.pending_sites = which;
@@ -278,7 +283,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
             s.listen_first = false;
             s.pending_sites.reset();
             // Listening could not start; its own sentence says why (a model to download first, ...).
-            const std::optional<std::string>& why = v.captions->listening.message;
+            const std::optional<std::string>& why = captions_of(v).listening.message;
             if (why && *why != nothing_to_listen_text) {
                 s.message = *why;
                 return;
@@ -290,7 +295,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
 
     const std::vector<std::size_t> sites = d::sites_of(which);
     if (s.quality == PostQuality::Account) {
-        const std::optional<core::AiSettings>& settings = v.writing->ai.settings;
+        const std::optional<core::AiSettings>& settings = writing_of(v).ai.settings;
         if (!settings || !settings->provider || !settings->model) {
             s.message = std::string(posts_texts::choose_account);
             return;
@@ -301,7 +306,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
             s.message = fmt::format(fmt::runtime(posts_texts::add_key), ai_display_name(provider));
             return;
         }
-        if (v.services.app == nullptr) {
+        if (services_of(v).app == nullptr) {
             s.message = std::string(posts_texts::cannot_start);
             return;
         }
@@ -313,7 +318,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
                       *settings->model,
                       std::move(tx),
                       provider,
-                      v.captions->ai_ask,
+                      captions_of(v).ai_ask,
                       s.stop_flag};
         d::empty_posts(s, sites);
         if (!d::start_post_thread(v, "posts-ai", std::move(job), &run_ai_post_job)) return;
@@ -330,7 +335,7 @@ void write_posts(Vexel& v, std::optional<std::size_t> which) {
     const std::filesystem::path folder = models_dir();
     const bool present = model.is_downloaded(folder);
     if (ask_before_download(v, present, "writer", model.size_mb, which)) return;
-    if (v.services.app == nullptr) {
+    if (services_of(v).app == nullptr) {
         s.message = std::string(posts_texts::cannot_start);
         return;
     }
@@ -362,7 +367,7 @@ base::ThreadOptions& posts_thread_options() {
 }
 
 void stop_posts(Vexel& v) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     stop_child_process(s.writer_child);
     s.stop_flag->store(true);
     s.job.reset();
@@ -371,7 +376,7 @@ void stop_posts(Vexel& v) {
 }
 
 void apply_post_message(Vexel& v, PostMessage m) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     switch (m.kind) {
     case PostMessage::Kind::Status:
         if (s.job) s.job->status = m.status;
@@ -392,9 +397,9 @@ void apply_post_message(Vexel& v, PostMessage m) {
 }
 
 bool add_chapters_to_post(Vexel& v) {
-    const std::string chapters = v.edit->chapter_text;
+    const std::string chapters = edit_of(v).chapter_text;
     if (base::trim_white_space(chapters).empty() || !chapter_problems(v).empty()) return false;
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     s.panel_open = true;
     s.copied = false;
     load_ai_settings(v);
@@ -407,12 +412,12 @@ bool add_chapters_to_post(Vexel& v) {
 }
 
 void posts_after_listening(Vexel& v) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     if (!s.listen_first) return;
     s.listen_first = false;
     const std::optional<std::size_t> sites = std::exchange(s.pending_sites, std::nullopt);
     // Listening again would never end when the sound holds no words.
-    if (core::timeline_words(v.project).empty()) {
+    if (core::timeline_words(project_of(v)).empty()) {
         s.message = std::string(posts_texts::no_speech);
         return;
     }
@@ -420,7 +425,7 @@ void posts_after_listening(Vexel& v) {
 }
 
 void posts_listening_ended(Vexel& v, std::optional<std::string> failure) {
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     if (!s.listen_first) return;
     s.listen_first = false;
     s.pending_sites.reset();
@@ -447,7 +452,7 @@ DownloadFollowUp posts_download_follow_up() {
 
 void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     core::AiSettings& settings = *ai.settings;
     if (settings.provider != provider) {
         settings.model =
@@ -456,9 +461,9 @@ void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
         ai.models.clear();
     }
     ai.key_message.reset();
-    v.posts->key_input.reset();
-    v.posts->key_checking = false;
-    ++v.posts->key_check_id;
+    posts_of(v).key_input.reset();
+    posts_of(v).key_checking = false;
+    ++posts_of(v).key_check_id;
     if (const std::optional<std::filesystem::path> folder = data_dir()) (void)save_ai_settings(*folder, settings);
     if (const std::optional<std::string> key = cached_ai_key(v, provider); key && !key->empty())
         check_post_ai_key(v, provider, *key);
@@ -466,17 +471,17 @@ void pick_post_ai_provider(Vexel& v, core::AiProvider provider) {
 
 void pick_post_ai_model(Vexel& v, std::string name) {
     load_ai_settings(v);
-    v.writing->ai.settings->model = std::move(name);
+    writing_of(v).ai.settings->model = std::move(name);
     if (const std::optional<std::filesystem::path> folder = data_dir())
-        (void)save_ai_settings(*folder, *v.writing->ai.settings);
+        (void)save_ai_settings(*folder, *writing_of(v).ai.settings);
 }
 
 void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
-    PostsState& s = *v.posts;
-    v.writing->ai.key_message.reset();
+    PostsState& s = posts_of(v);
+    writing_of(v).ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
     s.key_checking = false;
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     const std::optional<std::filesystem::path> folder = data_dir();
     if (!folder) return;
     using Listing = std::expected<std::vector<std::string>, std::string>;
@@ -493,18 +498,19 @@ void check_post_ai_key(Vexel& v, core::AiProvider provider, std::string key) {
                                        }
                                    });
     if (!thread) {
-        v.writing->ai.key_message = "Couldn't check the key: " + thread.error();
+        writing_of(v).ai.key_message = "Couldn't check the key: " + thread.error();
         return;
     }
     s.key_checking = true;
-    v.services.app->foreground()
-        .spawn(posts_detail::key_check_ui_task(std::move(rx), v.services.self, *v.services.app, id, *folder))
+    services_of(v)
+        .app->foreground()
+        .spawn(posts_detail::key_check_ui_task(std::move(rx), services_of(v).self, *services_of(v).app, id, *folder))
         .detach();
 }
 
 void save_post_ai_key(Vexel& v, std::string_view typed) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     if (!ai.settings->provider) return;
     const core::AiProvider provider = *ai.settings->provider;
     const std::string key(base::trim_white_space(typed));
@@ -517,12 +523,12 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
         ai.key_message = "Couldn't keep the key: this computer has no folder for the app's settings.";
         return;
     }
-    if (v.services.app == nullptr) {
+    if (services_of(v).app == nullptr) {
         posts_detail::key_kept(v, provider, key, store_ai_key(*folder, provider, key));
         return;
     }
     // The keychain may take its time (or never answer, within its limit): the window does not wait.
-    PostsState& s = *v.posts;
+    PostsState& s = posts_of(v);
     ai.key_message.reset();
     const std::uint64_t id = ++s.key_check_id;
     auto rx = ask_keychain<std::expected<void, std::string>>(
@@ -532,19 +538,21 @@ void save_post_ai_key(Vexel& v, std::string_view typed) {
         return;
     }
     s.key_checking = true;
-    v.services.app->foreground()
-        .spawn(posts_detail::key_store_ui_task(std::move(*rx), v.services.self, *v.services.app, id, provider, key))
+    services_of(v)
+        .app->foreground()
+        .spawn(posts_detail::key_store_ui_task(std::move(*rx), services_of(v).self, *services_of(v).app, id, provider,
+                                               key))
         .detach();
 }
 
 void remove_post_ai_key(Vexel& v) {
     load_ai_settings(v);
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     if (ai.settings->provider) {
         const core::AiProvider provider = *ai.settings->provider;
         if (const std::optional<std::filesystem::path> folder = data_dir()) {
             // Removing is never a failure; a keychain that does not answer must not hold the window.
-            if (v.services.app == nullptr ||
+            if (services_of(v).app == nullptr ||
                 !run_on_keychain_thread([folder = *folder, provider] { (void)store_ai_key(folder, provider, ""); }))
                 (void)store_ai_key(*folder, provider, "");
         }
@@ -553,8 +561,8 @@ void remove_post_ai_key(Vexel& v) {
     }
     ai.models.clear();
     ai.key_message.reset();
-    v.posts->key_checking = false;
-    ++v.posts->key_check_id;
+    posts_of(v).key_checking = false;
+    ++posts_of(v).key_check_id;
 }
 
 // ----- the jobs -----

@@ -15,6 +15,8 @@
 
 namespace app {
 
+struct Vexel;
+
 namespace kit {
 class TextInput;  // app/vexel/kit/text_input.hpp
 }
@@ -72,5 +74,9 @@ struct PostsState {
 
     [[nodiscard]] bool busy() const { return job.has_value() || listen_first; }
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] PostsState& posts_of(Vexel& v);
+[[nodiscard]] const PostsState& posts_of(const Vexel& v);
 
 }  // namespace app

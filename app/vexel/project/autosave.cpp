@@ -11,6 +11,9 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
@@ -21,11 +24,11 @@ gui::Task<void> autosave_task(gui::WeakEntity<Vexel> view, gui::App& app, std::u
     co_await app.foreground().timer(autosave_delay);
     std::optional<std::optional<AutosaveSnapshot>> snapshot =
         view.update(app, [](Vexel& v, gui::Context<Vexel>&) -> std::optional<AutosaveSnapshot> {
-            if (v.save->opened_unlocked || v.save->conflict) {
+            if (save_of(v).opened_unlocked || save_of(v).conflict) {
                 // The next schedule saves as a new project, or the person decides first.
-                if (v.save->pending_autosave) {
-                    v.save->pending_autosave->detach();
-                    v.save->pending_autosave.reset();
+                if (save_of(v).pending_autosave) {
+                    save_of(v).pending_autosave->detach();
+                    save_of(v).pending_autosave.reset();
                 }
                 return std::nullopt;
             }
@@ -49,35 +52,36 @@ std::string save_failed_text(const ProjectStore& store) {
 }
 
 void schedule_autosave(Vexel& v) {
-    if (!v.home.editor_open || v.save->pending_autosave || v.project_revision == v.save->saved_revision) return;
+    if (!home_of(v).editor_open || save_of(v).pending_autosave || project_revision_of(v) == save_of(v).saved_revision)
+        return;
     // A save written beside the window is out: its landing raises saved_revision, and the autosave
     // then follows what came after it, never beside it.
     if (save_beside_out(v)) return;
-    if (v.project.assets.empty() && v.project.clips.empty()) {
-        v.save->saved_revision = v.project_revision;
+    if (project_of(v).assets.empty() && project_of(v).clips.empty()) {
+        save_of(v).saved_revision = project_revision_of(v);
         return;
     }
-    if (!v.services.app) return;
+    if (!services_of(v).app) return;
     // A file another program changed waits for the person's answer: the autosave never goes over it.
-    if (v.save->conflict) return;
+    if (save_of(v).conflict) return;
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
         return;
     }
-    if (v.save->opened_unlocked) {
+    if (save_of(v).opened_unlocked) {
         // Never over the other editor's file: this work becomes a project of its own at once.
         (void)save_project_now(v);
         return;
     }
-    v.save->pending_autosave = v.services.app->foreground().spawn(
-        autosave_detail::autosave_task(v.services.self, *v.services.app, v.project_revision));
+    save_of(v).pending_autosave = services_of(v).app->foreground().spawn(
+        autosave_detail::autosave_task(services_of(v).self, *services_of(v).app, project_revision_of(v)));
 }
 
 AutosaveSnapshot autosave_snapshot(Vexel& v) {
-    v.project.updated_at = v.now_iso8601();
+    project_of(v).updated_at = now_iso8601_of(v);
     store_view_state(v);
-    return AutosaveSnapshot{project_to_save(v), *v.store, next_save_ticket(), v.save->keep_originals,
-                            v.save->known_files};
+    return AutosaveSnapshot{project_to_save(v), store_of(v), next_save_ticket(), save_of(v).keep_originals,
+                            save_of(v).known_files};
 }
 
 StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
@@ -87,20 +91,20 @@ StoreResult<void> background_save(const AutosaveSnapshot& snapshot) {
 
 void save_result_callback(Vexel& v, const StoreResult<void>& result, std::uint64_t revision) {
     // The task is ending; releasing its handle here is the task's last act, not a cancel.
-    if (v.save->pending_autosave) {
-        v.save->pending_autosave->detach();
-        v.save->pending_autosave.reset();
+    if (save_of(v).pending_autosave) {
+        save_of(v).pending_autosave->detach();
+        save_of(v).pending_autosave.reset();
     }
-    const bool failed_before = v.save->save_failed;
-    const bool behind_before = v.save->store_behind;
+    const bool failed_before = save_of(v).save_failed;
+    const bool behind_before = save_of(v).store_behind;
     if (!take_save_result(v, result, revision, false)) {
         // Said once per run of failures; a too large project was told already. The project stays
         // unsaved, so the next render schedules another try after the delay.
-        if (v.save->save_failed && !failed_before && result.error().kind != StoreErrorKind::TooLarge)
-            set_status(v, save_failed_text(*v.store));
+        if (save_of(v).save_failed && !failed_before && result.error().kind != StoreErrorKind::TooLarge)
+            set_status(v, save_failed_text(store_of(v)));
         return;
     }
-    if (v.save->store_behind && !behind_before) tell_store_behind(v);
+    if (save_of(v).store_behind && !behind_before) tell_store_behind(v);
     tell_kept_originals(v);
 }
 

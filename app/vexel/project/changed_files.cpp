@@ -14,7 +14,7 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
 
@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 // The project file, when it is one of the files that changed.
 std::optional<fs::path> changed_project_file(const Vexel& v) {
     const auto file = project_file_of(saved_project(v));
-    if (!file || !v.save->conflict) return std::nullopt;
-    for (const fs::path& changed : v.save->conflict->files)
+    if (!file || !save_of(v).conflict) return std::nullopt;
+    for (const fs::path& changed : save_of(v).conflict->files)
         if (changed == *file) return file;
     return std::nullopt;
 }
@@ -50,7 +50,7 @@ std::string become_copy(Vexel& v) {
     if (changed)
         return fmt::format(fmt::runtime(changed_files_texts::copied_to_file), file_name_text(*file),
                            file_name_text(*changed));
-    return fmt::format(fmt::runtime(changed_files_texts::copied_to_store), v.project.name);
+    return fmt::format(fmt::runtime(changed_files_texts::copied_to_store), project_of(v).name);
 }
 
 }  // namespace changed_files_detail
@@ -58,8 +58,8 @@ std::string become_copy(Vexel& v) {
 using namespace changed_files_detail;
 
 void raise_file_conflict(Vexel& v, std::vector<std::filesystem::path> files) {
-    v.save->pending_autosave.reset();
-    v.save->conflict = FileConflict{std::move(files), true};
+    save_of(v).pending_autosave.reset();
+    save_of(v).conflict = FileConflict{std::move(files), true};
 }
 
 std::string file_conflict_title(const Vexel& v) {
@@ -75,18 +75,19 @@ std::string file_conflict_text(const Vexel& v) {
 }
 
 void open_theirs(Vexel& v) {
-    if (!v.save->conflict) return;
+    if (!save_of(v).conflict) return;
     finish_saves_beside(v);
     close_all_compounds(v);
     const std::optional<std::filesystem::path> file = changed_project_file(v);
-    const std::string id = v.project.id;
-    const std::filesystem::path stored = project_store_file(*v.store, id);
-    const bool store_changed = std::ranges::find(v.save->conflict->files, stored) != v.save->conflict->files.end();
+    const std::string id = project_of(v).id;
+    const std::filesystem::path stored = project_store_file(store_of(v), id);
+    const bool store_changed =
+        std::ranges::find(save_of(v).conflict->files, stored) != save_of(v).conflict->files.end();
     // Let go: the open below finds nothing of this version to save over theirs.
-    v.save->conflict.reset();
-    v.save->pending_autosave.reset();
-    v.save->save_failed = false;
-    v.save->saved_revision = v.project_revision;
+    save_of(v).conflict.reset();
+    save_of(v).pending_autosave.reset();
+    save_of(v).save_failed = false;
+    save_of(v).saved_revision = project_revision_of(v);
     if (!file) {
         open_stored_project(v, id);
         return;
@@ -95,41 +96,41 @@ void open_theirs(Vexel& v) {
     // go), so it opens as this project rather than as a copy beside it.
     if (auto text = core::read_file_bytes(*file, core::project_caps().file); text && !store_changed) {
         if (auto theirs = core::project_from_json(*text); theirs && theirs->id == id) {
-            StoreWriteLock lock(v.store->dir);
-            (void)project_store_save_locked(*v.store, id, *text);
+            StoreWriteLock lock(store_of(v).dir);
+            (void)project_store_save_locked(store_of(v), id, *text);
         }
     }
     (void)open_path(v, *file);
 }
 
 void save_mine_as_copy(Vexel& v) {
-    if (!v.save->conflict) return;
+    if (!save_of(v).conflict) return;
     std::string saved_text = become_copy(v);
     save_project_beside(v, [saved_text = std::move(saved_text)](Vexel& x, bool saved) {
-        if (saved && !x.save->conflict) set_status(x, saved_text);
+        if (saved && !save_of(x).conflict) set_status(x, saved_text);
     });
 }
 
 void replace_theirs(Vexel& v) {
-    if (!v.save->conflict) return;
+    if (!save_of(v).conflict) return;
     // What is there now is what the person agreed to replace; a change after this asks again.
-    for (const std::filesystem::path& file : v.save->conflict->files)
-        v.save->known_files->note(file, file_as_seen(file));
-    v.save->conflict.reset();
+    for (const std::filesystem::path& file : save_of(v).conflict->files)
+        save_of(v).known_files->note(file, file_as_seen(file));
+    save_of(v).conflict.reset();
     save_project_beside(v, [](Vexel& x, bool saved) {
-        if (saved && !x.save->conflict) set_status(x, changed_files_texts::replaced);
+        if (saved && !save_of(x).conflict) set_status(x, changed_files_texts::replaced);
     });
 }
 
 void put_file_conflict_aside(Vexel& v) {
-    if (v.save->conflict) v.save->conflict->shown = false;
+    if (save_of(v).conflict) save_of(v).conflict->shown = false;
 }
 
 void keep_mine_as_copy_now(Vexel& v) {
-    if (!v.save->conflict) return;
+    if (!save_of(v).conflict) return;
     (void)become_copy(v);
     if (save_project_now(v))
-        set_status(v, fmt::format(fmt::runtime(changed_files_texts::copied_unasked), v.project.name));
+        set_status(v, fmt::format(fmt::runtime(changed_files_texts::copied_unasked), project_of(v).name));
 }
 
 }  // namespace app

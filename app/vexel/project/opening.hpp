@@ -10,7 +10,18 @@
 #include <utility>
 
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -35,8 +46,8 @@ gui::Task<void> opening_task(gui::WeakEntity<Vexel> view, gui::App& app, std::ui
     auto result = std::make_shared<std::optional<R>>(std::move(got));
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (!opening_is_current(v, generation)) return;
-        v.opening->name.reset();
-        v.opening->store_id.reset();
+        opening_of(v).name.reset();
+        opening_of(v).store_id.reset();
         finish(v, std::move(**result));
         result->reset();
     });
@@ -61,19 +72,20 @@ gui::OneShot<bool> open_in_background(Vexel& v, std::string name, std::optional<
                                       std::function<void(Vexel&, R)> finish) {
     auto [done, ended] = gui::one_shot<bool>();
     const std::uint64_t generation = begin_opening(v, std::move(name), std::move(store_id));
-    std::function<R()> read = [read_dropped = std::move(read_dropped), dropped = v.opening->dropped] {
+    std::function<R()> read = [read_dropped = std::move(read_dropped), dropped = opening_of(v).dropped] {
         return read_dropped(*dropped);
     };
-    if (!v.services.app) {
+    if (!services_of(v).app) {
         R result = read();
-        v.opening->name.reset();
-        v.opening->store_id.reset();
+        opening_of(v).name.reset();
+        opening_of(v).store_id.reset();
         finish(v, std::move(result));
         done.send(true);
         return std::move(ended);
     }
-    v.services.app->foreground()
-        .spawn(opening_detail::opening_task<R>(v.services.self, *v.services.app, generation, std::move(read),
+    services_of(v)
+        .app->foreground()
+        .spawn(opening_detail::opening_task<R>(services_of(v).self, *services_of(v).app, generation, std::move(read),
                                                std::move(finish), std::move(done)))
         .detach();
     return std::move(ended);

@@ -18,7 +18,7 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -34,6 +34,21 @@
 #include "core/ops/queries.hpp"
 #include "core/project_caps.hpp"
 #include "app/vexel/edit/undo_list.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -170,9 +185,9 @@ std::string open_crashed_text(const std::filesystem::path& path) {
 
 // The store holds what this editor last wrote or read there, unchanged since.
 bool store_is_as_saved_here(const Vexel& v) {
-    const std::filesystem::path file = project_store_file(*v.store, v.project.id);
-    const std::optional<SeenFile> known = v.save->known_files->find(file);
-    return known && project_store_exists(*v.store, v.project.id) && still_as_known(file, *known);
+    const std::filesystem::path file = project_store_file(store_of(v), project_of(v).id);
+    const std::optional<SeenFile> known = save_of(v).known_files->find(file);
+    return known && project_store_exists(store_of(v), project_of(v).id) && still_as_known(file, *known);
 }
 }  // namespace
 
@@ -183,21 +198,21 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
                           : fmt::format(fmt::runtime(project_file_texts::not_a_project), file_name_text(path)));
         return;
     }
-    if (read->placed == OpenedAs::Itself && v.home.editor_open && v.project.id == read->own_id) {
+    if (read->placed == OpenedAs::Itself && home_of(v).editor_open && project_of(v).id == read->own_id) {
         // The editor has this project open and may have saved it since the store was read: its work
         // not saved yet is saved first and then decides again, so the file never replaces newer edits.
         // What the store holds then is this editor's own project, unless another wrote it since.
         close_all_compounds(v);
-        if (v.project_revision != v.save->saved_revision || v.save->save_failed) save_if_changed(v);
+        if (project_revision_of(v) != save_of(v).saved_revision || save_of(v).save_failed) save_if_changed(v);
         const bool stored_here =
-            !v.save->save_failed && v.project_revision == v.save->saved_revision && store_is_as_saved_here(v);
-        read->placed = place_in_store(*v.store, read->project, &read->stored_name, false,
-                                      stored_here ? &v.project : nullptr, &read->store_read);
+            !save_of(v).save_failed && project_revision_of(v) == save_of(v).saved_revision && store_is_as_saved_here(v);
+        read->placed = place_in_store(store_of(v), read->project, &read->stored_name, false,
+                                      stored_here ? &project_of(v) : nullptr, &read->store_read);
         read->otherwise.new_id = read->placed != OpenedAs::Itself;
     }
     const OpenedAs opened = read->placed;
     // The stage's first picture comes before the timeline's pictures and peaks and the preview copies.
-    if (v.stage->engine) hold_timeline_pictures(v);
+    if (stage_of(v).engine) hold_timeline_pictures(v);
     adopt_project(v, std::move(read->project), false, std::move(read->prepared));
     note_files_as_read(v, read->store_read, read->file_read, read->read_digest);
     // Nothing is written now: the file keeps what it holds until the person saves, and a save that
@@ -215,52 +230,53 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
 
 void store_view_state(Vexel& v) {
     core::JsonObject view;
-    view.set("playhead", core::JsonValue(v.playback.playhead));
-    view.set("zoom", core::JsonValue(v.timeline->timeline_zoom));
-    view.set("scrollX", core::JsonValue(v.timeline->timeline_scroll_x));
-    view.set("mode", core::JsonValue(v.panels.mode == EditorMode::Advanced ? "advanced" : "simple"));
-    view.set("panel", core::JsonValue(v.panels.panel));
-    v.project.extra.set("view", core::JsonValue(std::move(view)));
+    view.set("playhead", core::JsonValue(playback_of(v).playhead));
+    view.set("zoom", core::JsonValue(timeline_of(v).timeline_zoom));
+    view.set("scrollX", core::JsonValue(timeline_of(v).timeline_scroll_x));
+    view.set("mode", core::JsonValue(panels_of(v).mode == EditorMode::Advanced ? "advanced" : "simple"));
+    view.set("panel", core::JsonValue(panels_of(v).panel));
+    project_of(v).extra.set("view", core::JsonValue(std::move(view)));
 }
 
 void restore_view_state(Vexel& v) {
-    const core::JsonValue* view_value = v.project.extra.find("view");
+    const core::JsonValue* view_value = project_of(v).extra.find("view");
     const core::JsonObject* view = view_value ? view_value->if_object() : nullptr;
     if (!view) return;
     const auto index = current_clip_index(v);
     if (const auto* ph = view->find("playhead"); ph && ph->is_number())
-        v.playback.playhead = std::clamp(ph->as_double(), 0.0, index ? index->duration() : core::duration(v.project));
+        playback_of(v).playhead =
+            std::clamp(ph->as_double(), 0.0, index ? index->duration() : core::duration(project_of(v)));
     const auto* zoom = view->find("zoom");
     const auto* scroll = view->find("scrollX");
     if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {
         // Held in double before narrowing, so a huge or tiny stored value cannot become inf or 0.
-        v.timeline->timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
+        timeline_of(v).timeline_zoom = static_cast<float>(std::clamp(zoom->as_double(), 1.0, 400.0));
         const double sx = scroll->as_double();
-        v.timeline->timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
-        v.timeline->pending_fit = false;
+        timeline_of(v).timeline_scroll_x = std::isfinite(sx) ? static_cast<float>(std::clamp(sx, 0.0, 1e9)) : 0.0f;
+        timeline_of(v).pending_fit = false;
     }
     if (const auto* mode = view->find("mode"); mode && mode->is_string()) {
-        if (mode->as_string() == "simple") v.panels.mode = EditorMode::Simple;
-        else if (mode->as_string() == "advanced") v.panels.mode = EditorMode::Advanced;
+        if (mode->as_string() == "simple") panels_of(v).mode = EditorMode::Simple;
+        else if (mode->as_string() == "advanced") panels_of(v).mode = EditorMode::Advanced;
     }
     if (const auto* panel = view->find("panel"); panel && panel->is_string()) {
         for (const auto word : project_file_detail::panel_words)
-            if (panel->as_string() == word) v.panels.panel = std::string(word);
+            if (panel->as_string() == word) panels_of(v).panel = std::string(word);
     }
 }
 
 void save_project(Vexel& v) {
     // Inside a compound clip the shown project is the inner one; the file belongs to the outermost.
-    const auto file = v.edit->open_compounds.empty() ? project_file_of(v.project)
-                                                     : project_file_of(v.edit->open_compounds.front().parent);
+    const auto file = edit_of(v).open_compounds.empty() ? project_file_of(project_of(v))
+                                                        : project_file_of(edit_of(v).open_compounds.front().parent);
     if (!file) {
         save_project_as(v);
         return;
     }
     save_project_beside(v, [file = *file](Vexel& x, bool saved) {
         // A changed file asked its question instead.
-        if (x.save->conflict) return;
-        if (saved && x.save->store_behind) tell_store_behind(x);
+        if (save_of(x).conflict) return;
+        if (saved && save_of(x).store_behind) tell_store_behind(x);
         else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_to), file_name_text(file)));
         else set_status(x, fmt::format(fmt::runtime(project_file_texts::couldnt_save_to), file.string()));
     });
@@ -268,26 +284,27 @@ void save_project(Vexel& v) {
 
 void save_project_as(Vexel& v) {
     close_all_compounds(v);
-    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    if (!interactive_of(v) || !services_of(v).file_windows || !services_of(v).app) return;
     std::filesystem::path folder;
-    if (const auto file = project_file_of(v.project); file && file->has_parent_path()) {
+    if (const auto file = project_file_of(project_of(v)); file && file->has_parent_path()) {
         folder = file->parent_path();
     } else {
         folder = files_start_folder(v);
     }
     platform::NewPathOptions options;
     options.folder = std::move(folder);
-    options.suggested_name = safe_file_name(v.project.name) + ".korvane";
+    options.suggested_name = safe_file_name(project_of(v).name) + ".korvane";
     options.prompt = "Save As";
-    auto answer = v.services.file_windows->ask_new_path(std::move(options));
-    v.services.app->foreground()
-        .spawn(project_file_detail::save_as_window_task(std::move(answer), v.services.self, *v.services.app))
+    auto answer = services_of(v).file_windows->ask_new_path(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(project_file_detail::save_as_window_task(std::move(answer), services_of(v).self, *services_of(v).app))
         .detach();
 }
 
 std::filesystem::path files_start_folder(const Vexel& v) {
     const std::optional<std::filesystem::path> docs =
-        v.services.documents_folder ? v.services.documents_folder() : documents_dir();
+        services_of(v).documents_folder ? services_of(v).documents_folder() : documents_dir();
     std::error_code ec;
     if (docs && !docs->empty() && std::filesystem::is_directory(*docs, ec)) return *docs;
     std::filesystem::path here = std::filesystem::current_path(ec);
@@ -300,13 +317,13 @@ void finish_save_as(Vexel& v, std::filesystem::path chosen) {
     change_project(
         v, [&](core::Project& p) { previous = p.extra.insert("projectFile", core::JsonValue(chosen.string())); });
     // The file window asked before replacing a file there: what is there now may be written over.
-    v.save->known_files->note(chosen, file_as_seen(chosen));
+    save_of(v).known_files->note(chosen, file_as_seen(chosen));
     save_project_beside(v, [chosen, previous](Vexel& x, bool saved) {
         // The chosen file alone holds the work when the store cannot be written (a full or read-only
         // data folder): that is what "save elsewhere" is for.
-        if (saved && x.save->store_behind) tell_store_behind(x);
+        if (saved && save_of(x).store_behind) tell_store_behind(x);
         else if (saved) set_status(x, fmt::format(fmt::runtime(project_file_texts::saved_as), file_name_text(chosen)));
-        if (saved || x.save->conflict) return;
+        if (saved || save_of(x).conflict) return;
         change_project(x, [&](core::Project& p) {
             if (previous) p.extra.set("projectFile", *previous);
             else p.extra.remove("projectFile");
@@ -394,7 +411,7 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
     // between the read and the first picture, from the turn after this one: an open started as the
     // window is made leaves the window's first frame to itself (begun with it, the command line's
     // first picture came 2-15% later at 3 busy loops per core).
-    if (gui::App* app = v.services.app) {
+    if (gui::App* app = services_of(v).app) {
         app->foreground().post([app] {
             auto job = app->background().spawn([] { media::ffmpeg_init_once(); });
             app->foreground().spawn(std::move(job)).detach();
@@ -402,10 +419,10 @@ gui::OneShot<bool> open_path(Vexel& v, const std::filesystem::path& path) {
     }
     using project_file_detail::Read;
     auto ahead = std::make_shared<std::optional<project_file_detail::ReadAhead>>(
-        project_file_detail::take_read_ahead(path, *v.store));
+        project_file_detail::take_read_ahead(path, store_of(v)));
     return open_in_background<Read>(
         v, file_name_text(path), std::nullopt,
-        [store = *v.store, path, ahead](const std::atomic<bool>&) -> Read {
+        [store = store_of(v), path, ahead](const std::atomic<bool>&) -> Read {
             if (!*ahead) return project_file_detail::read_and_prepare(store, path);
             Read read = (*ahead)->read.get();
             (*ahead)->thread.join();
@@ -499,28 +516,29 @@ OpenedAs place_in_store(const ProjectStore& store, core::Project& project, std::
 
 void show_projects_folder(Vexel& v) {
     std::error_code ec;
-    std::filesystem::create_directories(v.store->dir, ec);
-    if (!v.services.file_windows) return;
-    const auto file = project_file_of(v.project);
-    if (auto failed = v.services.file_windows->reveal(file ? *file : v.store->dir))
+    std::filesystem::create_directories(store_of(v).dir, ec);
+    if (!services_of(v).file_windows) return;
+    const auto file = project_file_of(project_of(v));
+    if (auto failed = services_of(v).file_windows->reveal(file ? *file : store_of(v).dir))
         set_status(v, "Couldn't show the folder: " + *failed + ".");
 }
 
 void open_project_window(Vexel& v) {
-    if (!v.services.file_windows || !v.services.app) return;
+    if (!services_of(v).file_windows || !services_of(v).app) return;
     platform::OpenPathsOptions options;
     options.files = true;
     options.directories = false;
     options.multiple = false;
     options.prompt = "Open";
-    auto answer = v.services.file_windows->ask_paths(std::move(options));
-    v.services.app->foreground()
-        .spawn(project_file_detail::open_window_task(std::move(answer), v.services.self, *v.services.app))
+    auto answer = services_of(v).file_windows->ask_paths(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(project_file_detail::open_window_task(std::move(answer), services_of(v).self, *services_of(v).app))
         .detach();
 }
 
 void save_project_action(Vexel& v) {
-    if (v.home.editor_open) save_project(v);
+    if (home_of(v).editor_open) save_project(v);
 }
 
 gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -529,7 +547,7 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         // Only its end matters here: the next path waits for it, whether it opened or not.
         (void)co_await *first;
         (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
-            if (v.opening->handed_over > 0) --v.opening->handed_over;
+            if (opening_of(v).handed_over > 0) --opening_of(v).handed_over;
         });
     }
     for (;;) {
@@ -544,14 +562,14 @@ gui::Task<void> open_files_task(base::Receiver<std::filesystem::path> queue, gui
         (void)ended;
         // The count is not shown: its fall asks for no frame.
         (void)view.update(app, [](Vexel& v, gui::Context<Vexel>&) {
-            if (v.opening->handed_over > 0) --v.opening->handed_over;
+            if (opening_of(v).handed_over > 0) --opening_of(v).handed_over;
         });
     }
 }
 
 void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::Receiver<std::filesystem::path> queue,
                         std::size_t handed_over) {
-    v.opening->handed_over = handed_over;
+    opening_of(v).handed_over = handed_over;
     // The first path starts opening now, as the window is made, rather than a turn later: the
     // window's first frame then says what it opens, and no frame of Home alone is drawn before it.
     std::optional<gui::OneShot<bool>> first;
@@ -562,7 +580,7 @@ void start_launch_opens(Vexel& v, gui::Context<Vexel>& cx, gui::App& app, base::
             // window does not show the view until it is made, so this draws no frame of its own.
             cx.notify();
         }
-    v.links.tasks.push_back(
+    links_of(v).tasks.push_back(
         app.foreground().spawn(open_files_task(std::move(queue), cx.weak_entity(), app, std::move(first))));
 }
 

@@ -10,6 +10,8 @@
 
 namespace app {
 
+struct Vexel;
+
 struct OpeningState {
     // Raised by every open, by its Cancel and by every project put into the editor: an open whose
     // document arrives after that is dropped, so the newest choice of the person wins.
@@ -22,5 +24,9 @@ struct OpeningState {
     // Paths the launch handed over whose open has not ended yet (open_files_task).
     std::size_t handed_over = 0;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] OpeningState& opening_of(Vexel& v);
+[[nodiscard]] const OpeningState& opening_of(const Vexel& v);
 
 }  // namespace app

@@ -35,11 +35,27 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/overlaps.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -67,9 +83,9 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
     }
     (void)view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
         // An older reload that ends after a newer one must not bring back its older lists.
-        if (v.home.list_generation != generation) return;
-        v.home.home_projects = std::move(lists.projects);
-        v.home.deleted_projects = std::move(lists.deleted);
+        if (home_of(v).list_generation != generation) return;
+        home_of(v).home_projects = std::move(lists.projects);
+        home_of(v).deleted_projects = std::move(lists.deleted);
         request_home_pictures(v);
         cx.notify();
     });
@@ -78,11 +94,11 @@ gui::Task<void> reload_task(gui::WeakEntity<Vexel> view, gui::App& app, ProjectS
 bool is_empty_project(const core::Project& p) { return p.assets.empty() && p.clips.empty(); }
 
 void stop_playback(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    v.playback.playing = false;
+    playback_of(v).playback_rate = 1.0;
+    playback_of(v).playing = false;
 }
 
-bool preview_shown(const Vexel& v) { return v.home.preview_shown && v.home.preview_shown(v); }
+bool preview_shown(const Vexel& v) { return home_of(v).preview_shown && home_of(v).preview_shown(v); }
 
 gui::Task<void> add_files_task(gui::OneShot<platform::PathsAnswer> answer, gui::WeakEntity<Vexel> view, gui::App& app) {
     std::optional<platform::PathsAnswer> got = co_await answer;
@@ -208,8 +224,8 @@ std::string opened_otherwise_text(const OpenedOtherwise& otherwise) {
 
 void tell_what_the_open_lacks(Vexel& v, const OpenedOtherwise& otherwise, std::string_view first) {
     if (otherwise.any()) {
-        v.save->keep_originals = std::make_shared<KeepOriginals>();
-        v.save->keep_originals->otherwise = otherwise;
+        save_of(v).keep_originals = std::make_shared<KeepOriginals>();
+        save_of(v).keep_originals->otherwise = otherwise;
     }
     std::string text(first);
     const auto add = [&](std::string sentence) {
@@ -239,7 +255,7 @@ StoreResult<void> write_keeping_originals(KeepOriginals* keep, const ProjectStor
 }
 
 void tell_kept_originals(Vexel& v) {
-    const std::shared_ptr<KeepOriginals> keep = v.save->keep_originals;
+    const std::shared_ptr<KeepOriginals> keep = save_of(v).keep_originals;
     if (!keep) return;
     std::vector<std::filesystem::path> kept;
     {
@@ -247,7 +263,7 @@ void tell_kept_originals(Vexel& v) {
         if (!keep->done) return;
         kept = keep->kept;
     }
-    v.save->keep_originals.reset();
+    save_of(v).keep_originals.reset();
     // What the open left out of the clips alone is named; anything else it read otherwise was told then.
     const OpenedOtherwise& otherwise = keep->otherwise;
     const std::size_t clips_left_out =
@@ -265,18 +281,18 @@ void tell_kept_originals(Vexel& v) {
         return;
     }
     const std::filesystem::path& first = kept.front();
-    if (first.parent_path() == v.store->dir)
+    if (first.parent_path() == store_of(v).dir)
         text += fmt::format(" The project as it was is kept in the projects folder as “{}”.", file_name_text(first));
     else text += fmt::format(" The file as it was is kept as “{}”.", file_name_text(first));
     set_status(v, text);
 }
 
 const core::Project& saved_project(const Vexel& v) {
-    return v.edit->open_compounds.empty() ? v.project : v.edit->open_compounds.front().parent;
+    return edit_of(v).open_compounds.empty() ? project_of(v) : edit_of(v).open_compounds.front().parent;
 }
 
 std::vector<std::filesystem::path> files_changed_elsewhere(const Vexel& v) {
-    return changed_files(*v.save->known_files, files_of_save(*v.store, saved_project(v)));
+    return changed_files(*save_of(v).known_files, files_of_save(store_of(v), saved_project(v)));
 }
 
 void tell_store_behind(Vexel& v) {
@@ -288,33 +304,34 @@ void note_files_as_read(Vexel& v, const std::optional<SeenFile>& store_copy, con
                         const LaterDigest& later) {
     const core::Project& root = saved_project(v);
     if (store_copy && is_plain_project_id(root.id))
-        v.save->known_files->note(project_store_file(*v.store, root.id), *store_copy, later);
+        save_of(v).known_files->note(project_store_file(store_of(v), root.id), *store_copy, later);
     const auto project_file = project_file_of(root);
     if (!project_file) return;
-    if (file) v.save->known_files->note(*project_file, *file, later);
+    if (file) save_of(v).known_files->note(*project_file, *file, later);
     // Opened from the store: every save wrote the same text to both, so the project file is known by
     // what the store copy held.
     else if (store_copy && store_copy->digest)
-        v.save->known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
+        save_of(v).known_files->note(*project_file, SeenFile{true, 0, 0, store_copy->size, 0, 0, store_copy->digest});
 }
 
 void settle_read_digests(Vexel& v) {
-    if (!v.services.app) return;
+    if (!services_of(v).app) return;
     // The first save waits for them, not the window: below its work, which comes first.
-    auto job = run_lowered(*v.services.app, "read-digests", [known = v.save->known_files] {
+    auto job = run_lowered(*services_of(v).app, "read-digests", [known = save_of(v).known_files] {
         known->settle();
         return true;
     });
-    v.services.app->foreground().spawn(std::move(job)).detach();
+    services_of(v).app->foreground().spawn(std::move(job)).detach();
 }
 
 bool hold_project_lock(Vexel& v) {
-    if (auto held = std::static_pointer_cast<ProjectLock>(v.save->project_lock); held && held->id() == v.project.id)
+    if (auto held = std::static_pointer_cast<ProjectLock>(save_of(v).project_lock);
+        held && held->id() == project_of(v).id)
         return true;
-    v.save->project_lock.reset();
-    auto taken = ProjectLock::take(*v.store, v.project.id);
+    save_of(v).project_lock.reset();
+    auto taken = ProjectLock::take(store_of(v), project_of(v).id);
     if (taken) {
-        v.save->project_lock = std::move(*taken);
+        save_of(v).project_lock = std::move(*taken);
         return true;
     }
     // A lock that cannot be made (a read-only folder) is no other editor: the save says what failed.
@@ -322,8 +339,8 @@ bool hold_project_lock(Vexel& v) {
 }
 
 void refuse_save_while_open_elsewhere(Vexel& v) {
-    if (!v.save->save_failed) set_status(v, project_texts::open_elsewhere);
-    v.save->save_failed = true;
+    if (!save_of(v).save_failed) set_status(v, project_texts::open_elsewhere);
+    save_of(v).save_failed = true;
 }
 
 PreparedClips prepare_clips(core::Project& project) {
@@ -350,62 +367,63 @@ void adopt_project(Vexel& v, core::Project project, bool as_preview, PreparedCli
     commit_pending_drags(v);
     if (projects_detail::preview_shown(v)) {
         // The previewed edits are never written; the person's own editor is not brought back.
-        if (v.home.drop_preview) v.home.drop_preview(v);
-        v.save->saved_revision = v.project_revision;
+        if (home_of(v).drop_preview) home_of(v).drop_preview(v);
+        save_of(v).saved_revision = project_revision_of(v);
     }
     // The old project is saved at its root, with what was done inside its compounds.
     close_all_compounds(v);
     save_if_changed(v);
-    v.save->keep_originals.reset();
+    save_of(v).keep_originals.reset();
     projects_detail::stop_playback(v);
     // What the rooms above do for the old project ends with it (a moments search; the assistant's
     // chat, since the revision starts again at 0 and a plan of the old project must not act on this one).
-    for (const auto& step : v.home.on_project_replaced) step(v);
-    v.project = std::move(project);
+    for (const auto& step : home_of(v).on_project_replaced) step(v);
+    project_of(v) = std::move(project);
     // What the overlap pass kept of the old project goes with it: it holds the old clips.
-    v.edit->settled_overlaps = std::move(prepared.settled);
+    edit_of(v).settled_overlaps = std::move(prepared.settled);
     if (!prepared.index) {
-        v.edit->settled_overlaps.reset();
-        (void)core::resolve_overlaps(v.project, v.edit->settled_overlaps);
+        edit_of(v).settled_overlaps.reset();
+        (void)core::resolve_overlaps(project_of(v), edit_of(v).settled_overlaps);
     }
     // Nothing holds into the new project yet: its clips are cut into the chunks copies share.
-    core::end_edits(v.project);
+    core::end_edits(project_of(v));
     // The old project's preview copies stop; this one's videos are asked for.
     stop_preview_copies(v);
     // An open holding its project's pictures asks for them with the first picture.
-    if (!v.timeline->pictures_held_since) request_project_preview_copies(v);
-    v.timeline->pending_fit = true;
-    v.timeline->timeline_scroll_y = 0.0f;
-    v.timeline->zoom_before_fit.reset();
-    v.project_revision = 0;
+    if (!timeline_of(v).pictures_held_since) request_project_preview_copies(v);
+    timeline_of(v).pending_fit = true;
+    timeline_of(v).timeline_scroll_y = 0.0f;
+    timeline_of(v).zoom_before_fit.reset();
+    project_revision_of(v) = 0;
     if (prepared.index) keep_clip_index(v, std::move(prepared.index));
-    v.save->saved_revision = 0;
-    v.save->save_failed = false;
-    v.save->last_saved_at.reset();
-    v.history->undo.clear();
-    v.history->redo.clear();
-    v.selection = SelectionState{};
-    v.playback.playhead = 0.0;
-    v.home.editor_open = true;
+    save_of(v).saved_revision = 0;
+    save_of(v).save_failed = false;
+    save_of(v).last_saved_at.reset();
+    history_of(v).undo.clear();
+    history_of(v).redo.clear();
+    selection_of(v) = SelectionState{};
+    playback_of(v).playhead = 0.0;
+    home_of(v).editor_open = true;
     // What the rooms above start with the person's own project (the tour, with a run's first one).
     if (!as_preview)
-        for (const auto& step : v.home.on_project_opened) step(v);
+        for (const auto& step : home_of(v).on_project_opened) step(v);
     restore_view_state(v);
-    v.save->project_lock.reset();
+    save_of(v).project_lock.reset();
     // What the old project's writes still out learn of its files stays with them.
-    v.save->known_files = std::make_shared<KnownFiles>();
-    v.save->conflict.reset();
-    v.save->store_behind = false;
-    v.save->opened_unlocked = false;
+    save_of(v).known_files = std::make_shared<KnownFiles>();
+    save_of(v).conflict.reset();
+    save_of(v).store_behind = false;
+    save_of(v).opened_unlocked = false;
     // A preview is never stored, so it takes no lock in the store either.
     if (as_preview) return;
-    if (!projects_detail::is_empty_project(v.project) && !hold_project_lock(v)) {
+    if (!projects_detail::is_empty_project(project_of(v)) && !hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
-        v.save->opened_unlocked = true;
+        save_of(v).opened_unlocked = true;
         return;
     }
     // Its files as they are now; an open that read them says so with their content (note_files_as_read).
-    for (const auto& file : files_of_save(*v.store, v.project)) v.save->known_files->note(file, file_as_seen(file));
+    for (const auto& file : files_of_save(store_of(v), project_of(v)))
+        save_of(v).known_files->note(file, file_as_seen(file));
 }
 
 StoreResult<void> write_save_copy(const decltype(VexelServices::write_project)& writer, const ProjectStore& store,
@@ -430,13 +448,13 @@ void make_project_a_copy(Vexel& v, const std::optional<std::filesystem::path>& f
         if (file) p.extra.set("projectFile", core::JsonValue(file->string()));
         else p.extra.remove("projectFile");
     });
-    v.save->opened_unlocked = false;
-    v.save->save_failed = false;
-    v.save->conflict.reset();
+    save_of(v).opened_unlocked = false;
+    save_of(v).save_failed = false;
+    save_of(v).conflict.reset();
     // The copy's files are its own: a project file kept from before stays known as it was, a new one
     // was chosen free (one that appears there before the save is someone else's).
-    const std::shared_ptr<KnownFiles> before = std::exchange(v.save->known_files, std::make_shared<KnownFiles>());
-    if (file) v.save->known_files->note(*file, before->find(*file).value_or(file_as_seen(*file)));
+    const std::shared_ptr<KnownFiles> before = std::exchange(save_of(v).known_files, std::make_shared<KnownFiles>());
+    if (file) save_of(v).known_files->note(*file, before->find(*file).value_or(file_as_seen(*file)));
 }
 
 namespace projects_detail {
@@ -446,13 +464,13 @@ enum class SaveReady { Refused, Ready, AsNew };
 // What a save does before its copy is made: the store's lock on the project, and another editor's newer
 // file, over which this work becomes a project of its own; then the view goes into the document.
 SaveReady ready_to_save(Vexel& v) {
-    v.save->pending_autosave.reset();
+    save_of(v).pending_autosave.reset();
     if (!hold_project_lock(v)) {
         refuse_save_while_open_elsewhere(v);
         return SaveReady::Refused;
     }
     SaveReady ready = SaveReady::Ready;
-    if (v.save->opened_unlocked) {
+    if (save_of(v).opened_unlocked) {
         // Another editor had the project open when it was opened here, so what this one has may be
         // older than its file: this work becomes a project of its own, with no project file (that file
         // is the other editor's too).
@@ -477,16 +495,16 @@ bool take_save_result(Vexel& v, const StoreResult<void>& saved, std::uint64_t re
     // The project file holds the work even where the store copy could not be written: saved, and
     // the sentence says which of the two is behind.
     if (!saved && !saved.error().written_file) {
-        if (saved.error().kind == StoreErrorKind::TooLarge && !v.save->save_failed)
+        if (saved.error().kind == StoreErrorKind::TooLarge && !save_of(v).save_failed)
             set_status(v, saved.error().message);
-        v.save->save_failed = true;
+        save_of(v).save_failed = true;
         return false;
     }
-    v.save->store_behind = !saved;
-    v.save->save_failed = false;
-    v.save->last_saved_at = v.local_hour_minute();
-    v.save->saved_revision = revision;
-    if (as_new) set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), v.project.name));
+    save_of(v).store_behind = !saved;
+    save_of(v).save_failed = false;
+    save_of(v).last_saved_at = local_hour_minute_of(v);
+    save_of(v).saved_revision = revision;
+    if (as_new) set_status(v, fmt::format(fmt::runtime(project_texts::saved_as_new), project_of(v).name));
     return true;
 }
 
@@ -570,17 +588,17 @@ void start_save_beside(Vexel& v, std::vector<SaveDone> told) {
         return;
     }
     auto beside = std::make_shared<SavesBeside>();
-    beside->revision = v.project_revision;
+    beside->revision = project_revision_of(v);
     beside->as_new = ready == SaveReady::AsNew;
     beside->told = std::move(told);
     beside->out = std::make_shared<WriteOut>();
-    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), *v.store, next_save_ticket(),
-                                                    v.services.write_project, v.save->project_lock, beside->out,
-                                                    v.save->keep_originals, v.save->known_files});
-    v.save->beside = beside;
-    gui::App& app = *v.services.app;
+    auto copy = std::make_shared<SaveCopy>(SaveCopy{project_to_save(v), store_of(v), next_save_ticket(),
+                                                    services_of(v).write_project, save_of(v).project_lock, beside->out,
+                                                    save_of(v).keep_originals, save_of(v).known_files});
+    save_of(v).beside = beside;
+    gui::App& app = *services_of(v).app;
     auto write = app.background().spawn([copy] { write_beside(*copy); });
-    beside->task = app.foreground().spawn(save_beside_task(v.services.self, app, std::move(write)));
+    beside->task = app.foreground().spawn(save_beside_task(services_of(v).self, app, std::move(write)));
 }
 
 // The write has ended: its outcome is told, and a save asked meanwhile starts from the project as it is.
@@ -591,17 +609,17 @@ void land(Vexel& v, SavesBeside& beside, const StoreResult<void>& result) {
 }
 
 void land_save_beside(Vexel& v) {
-    std::shared_ptr<SavesBeside> beside = std::move(v.save->beside);
-    v.save->beside.reset();
+    std::shared_ptr<SavesBeside> beside = std::move(save_of(v).beside);
+    save_of(v).beside.reset();
     if (!beside) return;
     // The task is ending; releasing its handle here is its last act, not a cancel.
     if (beside->task) beside->task->detach();
     land(v, *beside, wait_for(*beside->out));
     if (!beside->asked_again) return;
-    if (v.save->beside) {
+    if (save_of(v).beside) {
         // One of those told asked for a save already: the ones waiting come after it.
-        v.save->beside->asked_again = true;
-        for (SaveDone& done : beside->waiting) v.save->beside->waiting.push_back(std::move(done));
+        save_of(v).beside->asked_again = true;
+        for (SaveDone& done : beside->waiting) save_of(v).beside->waiting.push_back(std::move(done));
         return;
     }
     start_save_beside(v, std::move(beside->waiting));
@@ -609,11 +627,11 @@ void land_save_beside(Vexel& v) {
 
 }  // namespace projects_detail
 
-bool save_beside_out(const Vexel& v) { return v.save->beside != nullptr; }
+bool save_beside_out(const Vexel& v) { return save_of(v).beside != nullptr; }
 
 void finish_saves_beside(Vexel& v) {
-    while (std::shared_ptr<SavesBeside> beside = std::move(v.save->beside)) {
-        v.save->beside.reset();
+    while (std::shared_ptr<SavesBeside> beside = std::move(save_of(v).beside)) {
+        save_of(v).beside.reset();
         // The task keeps its write queued until it has run; its landing is made here instead.
         const StoreResult<void> result = projects_detail::wait_for(*beside->out);
         beside->task.reset();
@@ -631,16 +649,16 @@ bool save_now_untold(Vexel& v);
 }  // namespace projects_detail
 
 void save_project_beside(Vexel& v, SaveDone done) {
-    v.save->pending_autosave.reset();
-    if (!v.services.app || !v.services.self.alive()) {
+    save_of(v).pending_autosave.reset();
+    if (!services_of(v).app || !services_of(v).self.alive()) {
         const bool saved = projects_detail::save_now_untold(v);
         if (done) done(v, saved);
         if (saved) tell_kept_originals(v);
         return;
     }
-    if (v.save->beside) {
-        v.save->beside->asked_again = true;
-        v.save->beside->waiting.push_back(std::move(done));
+    if (save_of(v).beside) {
+        save_of(v).beside->asked_again = true;
+        save_of(v).beside->waiting.push_back(std::move(done));
         return;
     }
     std::vector<SaveDone> told;
@@ -654,9 +672,10 @@ bool save_now_untold(Vexel& v) {
     finish_saves_beside(v);
     const SaveReady ready = ready_to_save(v);
     if (ready == SaveReady::Refused) return false;
-    const auto saved = write_save_copy(v.services.write_project, *v.store, project_to_save(v), next_save_ticket(),
-                                       v.save->keep_originals.get(), v.save->known_files.get());
-    return take_save_result(v, saved, v.project_revision, ready == SaveReady::AsNew);
+    const auto saved =
+        write_save_copy(services_of(v).write_project, store_of(v), project_to_save(v), next_save_ticket(),
+                        save_of(v).keep_originals.get(), save_of(v).known_files.get());
+    return take_save_result(v, saved, project_revision_of(v), ready == SaveReady::AsNew);
 }
 
 }  // namespace projects_detail
@@ -668,40 +687,42 @@ bool save_project_now(Vexel& v) {
 }
 
 void save_if_changed(Vexel& v) {
-    v.save->pending_autosave.reset();
+    save_of(v).pending_autosave.reset();
     // A save still out beside the window lands first: what this one decides starts from its outcome.
     finish_saves_beside(v);
-    if (projects_detail::preview_shown(v) || projects_detail::is_empty_project(v.project) || !v.home.editor_open) {
-        v.save->saved_revision = v.project_revision;
+    if (projects_detail::preview_shown(v) || projects_detail::is_empty_project(project_of(v)) ||
+        !home_of(v).editor_open) {
+        save_of(v).saved_revision = project_revision_of(v);
         return;
     }
-    if (v.project_revision != v.save->saved_revision || v.save->save_failed) {
-        v.project.updated_at = v.now_iso8601();
+    if (project_revision_of(v) != save_of(v).saved_revision || save_of(v).save_failed) {
+        project_of(v).updated_at = now_iso8601_of(v);
         (void)save_project_now(v);
         // The project is leaving the editor, so nobody is there to ask: the work is kept as a copy
         // beside what the other program left.
-        if (v.save->conflict) keep_mine_as_copy_now(v);
+        if (save_of(v).conflict) keep_mine_as_copy_now(v);
         return;
     }
     // An unchanged project that was never stored is not added to the store; nor is one whose files
     // still hold what its open left out rewritten without it, nor one whose files another program
     // changed (nothing of this editor's is lost by leaving them so).
-    if (!v.save->keep_originals && project_store_exists(*v.store, v.project.id) && files_changed_elsewhere(v).empty())
+    if (!save_of(v).keep_originals && project_store_exists(store_of(v), project_of(v).id) &&
+        files_changed_elsewhere(v).empty())
         (void)save_project_now(v);
 }
 
 void go_home(Vexel& v) {
     if (projects_detail::preview_shown(v)) {
-        if (v.home.leave_preview) v.home.leave_preview(v);
+        if (home_of(v).leave_preview) home_of(v).leave_preview(v);
         return;
     }
     projects_detail::stop_playback(v);
     close_all_compounds(v);
     save_if_changed(v);
-    v.home.editor_open = false;
+    home_of(v).editor_open = false;
     stop_preview_copies(v);
-    v.save->project_lock.reset();
-    if (v.interactive) v.home.lists_stale = true;
+    save_of(v).project_lock.reset();
+    if (interactive_of(v)) home_of(v).lists_stale = true;
     else reload_project_lists(v);
 }
 
@@ -710,11 +731,11 @@ void save_draft(Vexel& v) {
         set_status(v, project_texts::preview_only);
         return;
     }
-    if (projects_detail::is_empty_project(v.project)) {
+    if (projects_detail::is_empty_project(project_of(v))) {
         set_status(v, project_texts::nothing_to_save);
         return;
     }
-    v.project.updated_at = v.now_iso8601();
+    project_of(v).updated_at = now_iso8601_of(v);
     save_project_beside(v, [](Vexel& x, bool saved) {
         set_status(x, saved ? project_texts::draft_saved : project_texts::draft_failed);
     });
@@ -722,14 +743,14 @@ void save_draft(Vexel& v) {
 
 gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
     std::string name = "project";
-    for (const auto& s : v.home.home_projects)
+    for (const auto& s : home_of(v).home_projects)
         if (s.id == id) name = s.name;
     // What the window would otherwise do with every clip is done here too: overlaps, the clip index.
     using Opened = projects_detail::OpenedProject;
     using Read = std::expected<Opened, StoreError>;
     return open_in_background<Read>(
         v, std::move(name), std::string(id),
-        [store = *v.store, id = std::string(id)](const std::atomic<bool>&) -> Read {
+        [store = store_of(v), id = std::string(id)](const std::atomic<bool>&) -> Read {
             try {
                 core::ProjectReadNotes notes;
                 SeenFile read;
@@ -758,18 +779,19 @@ gui::OneShot<bool> open_stored_project(Vexel& v, std::string_view id) {
 }
 
 void reload_home_lists(Vexel& v) {
-    const std::uint64_t generation = ++v.home.list_generation;
-    v.home.lists_stale = false;
-    if (!v.services.app) {
-        projects_detail::HomeLists lists = projects_detail::list_store(*v.store);
-        v.home.home_projects = std::move(lists.projects);
-        v.home.deleted_projects = std::move(lists.deleted);
+    const std::uint64_t generation = ++home_of(v).list_generation;
+    home_of(v).lists_stale = false;
+    if (!services_of(v).app) {
+        projects_detail::HomeLists lists = projects_detail::list_store(store_of(v));
+        home_of(v).home_projects = std::move(lists.projects);
+        home_of(v).deleted_projects = std::move(lists.deleted);
         return;
     }
     // A start that opens a project named on its command line shows that project, not Home: every stored
     // document read whole to list them then gives way to the project's read and its first picture.
-    v.services.app->foreground()
-        .spawn(projects_detail::reload_task(v.services.self, *v.services.app, *v.store, generation,
+    services_of(v)
+        .app->foreground()
+        .spawn(projects_detail::reload_task(services_of(v).self, *services_of(v).app, store_of(v), generation,
                                             reading_project_ahead()))
         .detach();
 }
@@ -782,7 +804,7 @@ void reload_project_lists(Vexel& v) {
 
 std::size_t count_missing_media(const Vexel& v) {
     std::size_t missing = 0;
-    for (const auto& [id, asset] : v.project.assets) {
+    for (const auto& [id, asset] : project_of(v).assets) {
         if (id == "adjustment-layer" || asset.src.starts_with("local:")) continue;
         if (!core::source_file_usable(asset.src)) ++missing;
     }
@@ -790,13 +812,13 @@ std::size_t count_missing_media(const Vexel& v) {
 }
 
 void delete_project(Vexel& v, std::string_view id) {
-    v.home.pending_delete.reset();
+    home_of(v).pending_delete.reset();
     // A deleted project that is still being opened is not brought back by the open's save.
-    if (v.opening->store_id == id) cancel_opening(v);
+    if (opening_of(v).store_id == id) cancel_opening(v);
     std::string name;
-    for (const auto& s : v.home.home_projects)
+    for (const auto& s : home_of(v).home_projects)
         if (s.id == id) name = s.name;
-    if (!project_store_trash(*v.store, id)) {
+    if (!project_store_trash(store_of(v), id)) {
         set_status(v, project_texts::delete_failed);
         return;
     }
@@ -805,7 +827,7 @@ void delete_project(Vexel& v, std::string_view id) {
 }
 
 void restore_project(Vexel& v, std::string_view id) {
-    if (!project_store_restore(*v.store, id)) {
+    if (!project_store_restore(store_of(v), id)) {
         set_status(v, project_texts::restore_failed);
         return;
     }
@@ -814,8 +836,8 @@ void restore_project(Vexel& v, std::string_view id) {
 }
 
 void duplicate_project(Vexel& v, std::string_view id) {
-    v.home.project_menu.reset();
-    auto copy = project_store_duplicate(*v.store, id);
+    home_of(v).project_menu.reset();
+    auto copy = project_store_duplicate(store_of(v), id);
     if (!copy) {
         set_status(v, project_texts::copy_failed);
         return;
@@ -825,14 +847,15 @@ void duplicate_project(Vexel& v, std::string_view id) {
 }
 
 void ask_files_to_add(Vexel& v) {
-    if (!v.interactive || !v.services.file_windows || !v.services.app) return;
+    if (!interactive_of(v) || !services_of(v).file_windows || !services_of(v).app) return;
     platform::OpenPathsOptions options;
     options.files = true;
     options.multiple = true;
     options.prompt = "Add";
-    auto answer = v.services.file_windows->ask_paths(std::move(options));
-    v.services.app->foreground()
-        .spawn(projects_detail::add_files_task(std::move(answer), v.services.self, *v.services.app))
+    auto answer = services_of(v).file_windows->ask_paths(std::move(options));
+    services_of(v)
+        .app->foreground()
+        .spawn(projects_detail::add_files_task(std::move(answer), services_of(v).self, *services_of(v).app))
         .detach();
 }
 
@@ -877,7 +900,7 @@ void start_new_project(Vexel& v, std::uint64_t kind) {
     // 0 and 1 (Make my Short, Find the best moments) ask for the videos first: start_short_from_home.
     default: return;
     }
-    v.frame.format_chooser_open = false;
+    frame_of(v).format_chooser_open = false;
     adopt_project(v, std::move(p));
     if (ask_for_files) ask_files_to_add(v);
 }
@@ -893,7 +916,7 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
     if (name.empty()) return;
     // The rename rewrites the stored file from what it reads: a save of the open project still being
     // written lands first, or the rename would bring back the older file over it.
-    if (*project_id == v.project.id) {
+    if (*project_id == project_of(v).id) {
         finish_saves_beside(v);
         // The stored file is another program's now: the new name is an edit, whose save asks first.
         if (!files_changed_elsewhere(v).empty()) {
@@ -901,61 +924,61 @@ void rename_project(Vexel& v, const std::optional<std::string>& project_id, std:
             return;
         }
     }
-    if (!project_store_rename(*v.store, *project_id, name)) {
+    if (!project_store_rename(store_of(v), *project_id, name)) {
         set_status_str(v, rename_failed_text);
         return;
     }
-    if (*project_id == v.project.id) {
+    if (*project_id == project_of(v).id) {
         // The stored file now has the new name; no Undo or Redo may bring the old one back. It is
         // this editor's own write, so the next save still goes to it.
-        const auto stored = project_store_file(*v.store, v.project.id);
-        v.save->known_files->note(stored, file_as_read(stored));
+        const auto stored = project_store_file(store_of(v), project_of(v).id);
+        save_of(v).known_files->note(stored, file_as_read(stored));
         // No landing step of a drag under way may bring the old name back either; the file has the new
         // name already, so this is no change to save.
         commit_pending_drags(v);
-        v.project.name = name;
-        v.history->rename_all(name);
-        for (OpenCompound& level : v.edit->open_compounds) {
+        project_of(v).name = name;
+        history_of(v).rename_all(name);
+        for (OpenCompound& level : edit_of(v).open_compounds) {
             level.parent.name = name;
             level.history.rename_all(name);
         }
-        if (v.edit->assistant_group) {
-            for (UndoEntry& e : v.edit->assistant_group->undo)
+        if (edit_of(v).assistant_group) {
+            for (UndoEntry& e : edit_of(v).assistant_group->undo)
                 if (e.rest) e.rest->name = name;
-            for (UndoEntry& e : v.edit->assistant_group->redo)
+            for (UndoEntry& e : edit_of(v).assistant_group->redo)
                 if (e.rest) e.rest->name = name;
-            v.edit->assistant_group->before.name = name;
+            edit_of(v).assistant_group->before.name = name;
         }
     }
     reload_project_lists(v);
 }
 
 void submit_project_rename(Vexel& v, std::string_view text) {
-    std::optional<PendingRename> pending = std::move(v.edit->pending_rename);
-    v.edit->pending_rename.reset();
+    std::optional<PendingRename> pending = std::move(edit_of(v).pending_rename);
+    edit_of(v).pending_rename.reset();
     if (pending) rename_project(v, pending->project_id, text);
 }
 
-void cancel_project_rename(Vexel& v) { v.edit->pending_rename.reset(); }
+void cancel_project_rename(Vexel& v) { edit_of(v).pending_rename.reset(); }
 
 std::optional<std::string> name_being_renamed(const Vexel& v) {
-    if (v.edit->pending_rename) {
-        const auto& id = v.edit->pending_rename->project_id;
-        if (!id || *id == v.project.id) return v.project.name;
-        for (const core::ProjectSummary& p : v.home.home_projects)
+    if (edit_of(v).pending_rename) {
+        const auto& id = edit_of(v).pending_rename->project_id;
+        if (!id || *id == project_of(v).id) return project_of(v).name;
+        for (const core::ProjectSummary& p : home_of(v).home_projects)
             if (p.id == *id) return p.name;
         return std::nullopt;
     }
-    if (v.edit->pending_track_rename) {
-        if (const core::Track* t = v.project.track_by_id(*v.edit->pending_track_rename)) return t->name;
+    if (edit_of(v).pending_track_rename) {
+        if (const core::Track* t = project_of(v).track_by_id(*edit_of(v).pending_track_rename)) return t->name;
     }
     return std::nullopt;
 }
 
 void on_rename_event(Vexel& v, RenameEvent event, std::string_view text) {
     if (event == RenameEvent::Changed) return;
-    const bool project = v.edit->pending_rename.has_value();
-    if (!project && !v.edit->pending_track_rename) return;
+    const bool project = edit_of(v).pending_rename.has_value();
+    if (!project && !edit_of(v).pending_track_rename) return;
     bool rename = event == RenameEvent::Submitted;
     if (event == RenameEvent::Blurred) {
         const std::string trimmed(base::trim_white_space(text));

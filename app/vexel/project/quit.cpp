@@ -6,7 +6,9 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -20,16 +22,16 @@ void save_before_quit(Vexel& v) {
 bool ready_to_quit(Vexel& v) {
     // Asked rather than decided for the person while there is someone to ask.
     commit_pending_drags(v);
-    if (v.home.editor_open && !v.save->conflict && v.project_revision != v.save->saved_revision) {
+    if (home_of(v).editor_open && !save_of(v).conflict && project_revision_of(v) != save_of(v).saved_revision) {
         if (auto changed = files_changed_elsewhere(v); !changed.empty()) raise_file_conflict(v, std::move(changed));
     }
-    if (v.home.editor_open && v.save->conflict) {
-        v.save->conflict->shown = true;
+    if (home_of(v).editor_open && save_of(v).conflict) {
+        save_of(v).conflict->shown = true;
         return false;
     }
     save_before_quit(v);
-    const bool unsaved = v.home.editor_open && v.save->save_failed;
-    v.save->quit_prompt = unsaved;
+    const bool unsaved = home_of(v).editor_open && save_of(v).save_failed;
+    save_of(v).quit_prompt = unsaved;
     return !unsaved;
 }
 
@@ -44,22 +46,24 @@ gui::Task<void> quit_after_file_window(gui::OneShot<bool> closed, gui::WeakEntit
 }  // namespace quit_detail
 
 void request_quit(Vexel& v, gui::App& app) {
-    auto* watched = dynamic_cast<WatchedFileWindows*>(v.services.file_windows.get());
+    auto* watched = dynamic_cast<WatchedFileWindows*>(services_of(v).file_windows.get());
     if (watched != nullptr && watched->showing()) {
         // Ctrl+Q pressed again meanwhile waits for the same answer.
         set_status_str(v, quit_after_file_window_text);
-        app.foreground().spawn(quit_detail::quit_after_file_window(watched->closed(), v.services.self, app)).detach();
+        app.foreground()
+            .spawn(quit_detail::quit_after_file_window(watched->closed(), services_of(v).self, app))
+            .detach();
         return;
     }
-    if (v.save->quit_held && v.save->quit_held(v, app)) return;
+    if (save_of(v).quit_held && save_of(v).quit_held(v, app)) return;
     if (ready_to_quit(v)) app.defer([](gui::App& later) { later.quit(); });
 }
 
 void let_go_of_unsaved_work(Vexel& v) {
-    v.save->quit_prompt = false;
-    v.save->save_failed = false;
-    v.save->pending_autosave.reset();
-    v.save->saved_revision = v.project_revision;
+    save_of(v).quit_prompt = false;
+    save_of(v).save_failed = false;
+    save_of(v).pending_autosave.reset();
+    save_of(v).saved_revision = project_revision_of(v);
 }
 
 }  // namespace app

@@ -53,4 +53,8 @@ struct SaveState {
     std::function<bool(Vexel&, gui::App&)> quit_held;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] SaveState& save_of(Vexel& v);
+[[nodiscard]] const SaveState& save_of(const Vexel& v);
+
 }  // namespace app

@@ -17,11 +17,13 @@
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "media/preview/recording_files.hpp"
 #include "media/probe.hpp"
 #include "media/record/recording_file.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/home_state.hpp"
 
 namespace app {
 
@@ -61,7 +63,7 @@ void open_new_project_for(Vexel& v, const TakeRecord& r) {
         return;
     }
     start_new_project(v, start_kind::undecided);
-    if (!r.project_name.empty()) v.project.name = r.project_name;
+    if (!r.project_name.empty()) project_of(v).name = r.project_name;
 }
 
 // The take lands where it was recorded, as Stop puts it.
@@ -98,12 +100,12 @@ gui::Task<void> land_once_open(gui::WeakEntity<Vexel> view, gui::App& app, gui::
                                CutShortTake take) {
     (void)co_await opened;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.home.editor_open && v.project.id == take.record.project) {
+        if (home_of(v).editor_open && project_of(v).id == take.record.project) {
             land(v, take.record);
             return;
         }
         // The open failed (it said why) or another project was chosen meanwhile: offered again.
-        v.screen_rec->cut_short.push_back(std::move(take));
+        screen_rec_of(v).cut_short.push_back(std::move(take));
     });
 }
 
@@ -178,8 +180,8 @@ gui::Task<void> keep_cut_short_recordings(gui::WeakEntity<Vexel> view, gui::App&
     fs::path folder;
     ProjectStore store;
     if (!with_vexel(app, view, [&](Vexel& v) {
-            folder = recordings_dir(v.store->dir);
-            store = *v.store;
+            folder = recordings_dir(store_of(v).dir);
+            store = store_of(v);
         }))
         co_return;
     auto job = app.background().spawn([folder, store] { return look_for_cut_short(folder, store); });
@@ -188,8 +190,8 @@ gui::Task<void> keep_cut_short_recordings(gui::WeakEntity<Vexel> view, gui::App&
         write_app_log("a recording on no timeline is offered: " + take.record.file.string());
     for (const fs::path& file : found.unnamed) write_app_log("a cut-short recording was kept: " + file.string());
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.screen_rec->looked_for_cut_short = true;
-        v.screen_rec->cut_short = std::move(found.takes);
+        screen_rec_of(v).looked_for_cut_short = true;
+        screen_rec_of(v).cut_short = std::move(found.takes);
         if (!found.unnamed.empty()) set_status(v, cut_short_recordings_text(found.unnamed, folder));
     });
 }
@@ -208,26 +210,27 @@ std::string cut_short_take_text(const CutShortTake& take) {
 }
 
 void put_back_cut_short(Vexel& v, std::size_t index) {
-    std::vector<CutShortTake>& offered = v.screen_rec->cut_short;
+    std::vector<CutShortTake>& offered = screen_rec_of(v).cut_short;
     if (index >= offered.size()) return;
     CutShortTake take = std::move(offered[index]);
     offered.erase(offered.begin() + std::ptrdiff_t(index));
     const TakeRecord& r = take.record;
-    if (!r.project.empty() && v.home.editor_open && v.project.id == r.project) {
+    if (!r.project.empty() && home_of(v).editor_open && project_of(v).id == r.project) {
         cut_short_detail::land(v, r);
         return;
     }
     std::error_code ec;
-    const bool stored = !r.project.empty() && project_store_exists(*v.store, r.project);
+    const bool stored = !r.project.empty() && project_store_exists(store_of(v), r.project);
     // Opened from its file and never saved since: the file is where the project is.
     if (stored || (!r.project.empty() && !r.project_file.empty() && fs::is_regular_file(r.project_file, ec))) {
         gui::OneShot<bool> opened = stored ? open_stored_project(v, r.project) : open_path(v, r.project_file);
-        if (v.services.app && v.services.self.alive()) {
-            v.services.app->foreground()
-                .spawn(cut_short_detail::land_once_open(v.services.self, *v.services.app, std::move(opened),
+        if (services_of(v).app && services_of(v).self.alive()) {
+            services_of(v)
+                .app->foreground()
+                .spawn(cut_short_detail::land_once_open(services_of(v).self, *services_of(v).app, std::move(opened),
                                                         std::move(take)))
                 .detach();
-        } else if (v.home.editor_open && v.project.id == r.project) {
+        } else if (home_of(v).editor_open && project_of(v).id == r.project) {
             cut_short_detail::land(v, r);
         }
         return;
@@ -237,7 +240,7 @@ void put_back_cut_short(Vexel& v, std::size_t index) {
 }
 
 void leave_cut_short(Vexel& v, std::size_t index) {
-    std::vector<CutShortTake>& offered = v.screen_rec->cut_short;
+    std::vector<CutShortTake>& offered = screen_rec_of(v).cut_short;
     if (index >= offered.size()) return;
     remove_take_record(offered[index].record);
     offered.erase(offered.begin() + std::ptrdiff_t(index));

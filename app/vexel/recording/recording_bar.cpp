@@ -3,13 +3,14 @@
 #include <utility>
 
 #include "app/vexel/recording/screen_recording.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
 
 RecordingBarReading read_recording_bar(const Vexel& v, std::uint64_t after) {
     RecordingBarReading r;
-    if (!v.screen_rec->active) return r;
+    if (!screen_rec_of(v).active) return r;
     r.elapsed = recording_clock(v);
     r.frame = recording_camera_picture(v, after);
     return r;
@@ -23,7 +24,7 @@ void on_recording_bar_tick(RecordingBarState& bar, double elapsed, std::optional
     bar.camera_picture = gui::Image::from_bgra(gui::BgraView{frame->width, frame->height, frame->bytes});
 }
 
-void on_recording_bar_bounds(Vexel& v, const gui::Bounds& bounds) { v.screen_rec->bar_bounds = bounds; }
+void on_recording_bar_bounds(Vexel& v, const gui::Bounds& bounds) { screen_rec_of(v).bar_bounds = bounds; }
 
 bool run_recording_bar_tick(gui::App& app, const gui::WeakEntity<Vexel>& view, RecordingBarState& bar,
                             std::uint32_t tick, const std::function<std::optional<gui::Bounds>()>& bounds) {
@@ -35,7 +36,7 @@ bool run_recording_bar_tick(gui::App& app, const gui::WeakEntity<Vexel>& view, R
     }
     const Vexel& v = strong->read(app);
     // A shortcut that could not be taken (another program holds it) is not offered.
-    if (v.screen_rec->hooks) bar.stop_shortcut = v.screen_rec->hooks->stop_shortcut != nullptr;
+    if (screen_rec_of(v).hooks) bar.stop_shortcut = screen_rec_of(v).hooks->stop_shortcut != nullptr;
     RecordingBarReading reading = read_recording_bar(v, bar.camera_frame);
     on_recording_bar_tick(bar, reading.elapsed, std::move(reading.frame));
     return true;

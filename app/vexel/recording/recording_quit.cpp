@@ -2,10 +2,11 @@
 
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/voiceover.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -26,9 +27,9 @@ std::function<void(Vexel&)> go_on(gui::App& app, std::optional<gui::WindowHandle
 }  // namespace recording_quit_detail
 
 bool recording_holds_quit(Vexel& v, gui::App& app, std::optional<gui::WindowHandle> window) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     if (s.quit_question) return true;
-    const bool take = v.voiceover->recorder != nullptr;
+    const bool take = voiceover_of(v).recorder != nullptr;
     if (take || s.active) {
         s.quit_question = RecordingQuit{take, window};
         // Asked from the recording bar while the window is minimised for the recording: it shows again.
@@ -43,11 +44,11 @@ bool recording_holds_quit(Vexel& v, gui::App& app, std::optional<gui::WindowHand
 }
 
 void answer_recording_quit(Vexel& v, gui::App& app, RecordingQuitAnswer answer) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     const std::optional<RecordingQuit> asked = std::exchange(s.quit_question, std::nullopt);
     if (!asked || answer == RecordingQuitAnswer::KeepRecording) return;
     const bool keep = answer == RecordingQuitAnswer::StopAndKeep;
-    if (v.voiceover->recorder) {
+    if (voiceover_of(v).recorder) {
         if (keep) {
             finish_voiceover(v);
         } else {
@@ -79,7 +80,7 @@ gui::Subscription ask_before_closing_while_recording(gui::App& app, gui::WindowH
         (void)with_vexel(a, view, [&](Vexel& v) {
             held = recording_holds_quit(v, a, window);
             // No one to ask at the session's end: what was recorded is kept.
-            if (held && request.session_ending && v.screen_rec->quit_question)
+            if (held && request.session_ending && screen_rec_of(v).quit_question)
                 answer_recording_quit(v, a, RecordingQuitAnswer::StopAndKeep);
         });
         return !held;

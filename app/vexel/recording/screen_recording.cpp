@@ -18,7 +18,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -36,6 +36,21 @@
 #include "media/preview/recording_files.hpp"
 #include "media/probe.hpp"
 #include "media/record/recording_clips.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -57,7 +72,7 @@ constexpr std::string_view computer_sound_recording_name = "Saving the computer'
 
 // "2025-03-07T14-05-09-000Z": the UTC time with every ':' and '.' made a '-', safe in file names.
 std::string recording_stamp(const Vexel& v) {
-    std::string stamp = v.now_iso8601();
+    std::string stamp = now_iso8601_of(v);
     std::ranges::replace(stamp, ':', '-');
     std::ranges::replace(stamp, '.', '-');
     return stamp;
@@ -79,8 +94,8 @@ gui::Task<void> countdown_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
     for (std::uint8_t k = 3; k >= 1; --k) {
         bool present = false;
         if (!with_vexel(app, weak, [&](Vexel& v) {
-                if (v.screen_rec->countdown) {
-                    v.screen_rec->countdown->number = k;
+                if (screen_rec_of(v).countdown) {
+                    screen_rec_of(v).countdown->number = k;
                     present = true;
                 }
             }))
@@ -105,13 +120,13 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         // The tick may stop the recording, which drops this task's handle: hold it aside meanwhile.
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
             std::optional<gui::Task<void>> self;
-            if (v.screen_rec->active) self = std::exchange(v.screen_rec->active->tick_task, std::nullopt);
+            if (screen_rec_of(v).active) self = std::exchange(screen_rec_of(v).active->tick_task, std::nullopt);
             recording_tick(v);
-            running = v.screen_rec->active != nullptr;
+            running = screen_rec_of(v).active != nullptr;
             if (running) wait = recording_tick_wait(recording_elapsed(v));
             if (!self) return;
             if (running) {
-                v.screen_rec->active->tick_task = std::move(self);
+                screen_rec_of(v).active->tick_task = std::move(self);
             } else {
                 self->detach();  // the task ends below; letting go of its handle is not a cancel
             }
@@ -157,7 +172,7 @@ ClosedFiles close_files(const ClosingFiles& files) {
 
 // Closes the bar (keeping its place for the next one) and brings the main window back.
 void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     if (bar) {
         std::optional<gui::Point> place;
         if (s.windows.bounds) {
@@ -166,7 +181,7 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
         if (!place && s.bar_bounds) place = s.bar_bounds->origin;
         if (s.windows.close) (void)s.windows.close(*bar);
         if (place) {
-            const fs::path dir = recording_settings_dir(v.store->dir);
+            const fs::path dir = recording_settings_dir(store_of(v).dir);
             std::error_code ec;
             fs::create_directories(dir, ec);
             (void)write_settings_file(dir / "recording-bar.json", recording_bar_place_text(place->x, place->y));
@@ -177,7 +192,7 @@ void save_bar_place_and_restore(Vexel& v, std::optional<gui::WindowHandle> bar) 
 
 // What waited for the stopped recordings: once the last is closed, it runs after their edits landed.
 void run_when_finished(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     if (s.finishing > 0 || s.when_finished.empty()) return;
     edit_next(v, [waiting = std::exchange(s.when_finished, {})](Vexel& x) {
         for (const auto& then : waiting) then(x);
@@ -192,7 +207,7 @@ gui::Task<void> after_stop_task(gui::WeakEntity<Vexel> weak, gui::App& app, Clos
         save_bar_place_and_restore(v, bar);
         done.camera = std::move(closed.camera);
         done.screen = std::move(closed.screen);
-        if (v.screen_rec->finishing > 0) --v.screen_rec->finishing;
+        if (screen_rec_of(v).finishing > 0) --screen_rec_of(v).finishing;
         finish_screen_recording(v, std::move(done));
         run_when_finished(v);
     });
@@ -217,10 +232,10 @@ gui::Task<void> camera_list_task(gui::WeakEntity<Vexel> weak, gui::App& app, Rec
     auto answer = co_await job;
     (void)with_vexel(app, weak, [&](Vexel& v) {
         // A list that arrives after the setup closed is dropped.
-        if (!v.screen_rec->pending) return;
-        if (v.screen_rec->camera_list_task) {
-            v.screen_rec->camera_list_task->detach();  // this task ends here; its slot is free
-            v.screen_rec->camera_list_task.reset();
+        if (!screen_rec_of(v).pending) return;
+        if (screen_rec_of(v).camera_list_task) {
+            screen_rec_of(v).camera_list_task->detach();  // this task ends here; its slot is free
+            screen_rec_of(v).camera_list_task.reset();
         }
         read_camera_choice(v, std::move(answer));
     });
@@ -252,12 +267,12 @@ gui::Task<void> camera_preview_loop(gui::WeakEntity<Vexel> weak, gui::App& app) 
         co_await app.foreground().timer(std::chrono::milliseconds(66));
         bool open = false;
         const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-            std::optional<gui::Task<void>> self = std::exchange(v.screen_rec->camera_preview_loop, std::nullopt);
+            std::optional<gui::Task<void>> self = std::exchange(screen_rec_of(v).camera_preview_loop, std::nullopt);
             if (camera_preview_tick(v)) cx.notify();
-            open = v.screen_rec->pending.has_value();
+            open = screen_rec_of(v).pending.has_value();
             if (!self) return;
-            if (open && !v.screen_rec->camera_preview_loop) {
-                v.screen_rec->camera_preview_loop = std::move(self);
+            if (open && !screen_rec_of(v).camera_preview_loop) {
+                screen_rec_of(v).camera_preview_loop = std::move(self);
             } else {
                 self->detach();
             }
@@ -299,9 +314,9 @@ fs::path recording_settings_dir(const fs::path& store_dir) {
 // ----- the setup window -----
 
 void open_record_setup(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
-    if (s.active || v.voiceover->recorder) return;
-    s.pending = read_record_with_file(recording_settings_dir(v.store->dir));
+    ScreenRecordingState& s = screen_rec_of(v);
+    if (s.active || voiceover_of(v).recorder) return;
+    s.pending = read_record_with_file(recording_settings_dir(store_of(v).dir));
     // Without a microphone the tick would promise a voice the recording can't have; the saved
     // choice stays, for when one is plugged in.
     s.no_microphone = s.services.microphone_found && !s.services.microphone_found();
@@ -309,11 +324,11 @@ void open_record_setup(Vexel& v) {
     s.camera = CameraPicker{};
     s.camera.looking = true;
     s.camera_list_task.reset();
-    if (v.services.app && v.services.self.alive()) {
-        s.camera_list_task = v.services.app->foreground().spawn(
-            screen_rec_detail::camera_list_task(v.services.self, *v.services.app, s.services));
-        s.camera_preview_loop = v.services.app->foreground().spawn(
-            screen_rec_detail::camera_preview_loop(v.services.self, *v.services.app));
+    if (services_of(v).app && services_of(v).self.alive()) {
+        s.camera_list_task = services_of(v).app->foreground().spawn(
+            screen_rec_detail::camera_list_task(services_of(v).self, *services_of(v).app, s.services));
+        s.camera_preview_loop = services_of(v).app->foreground().spawn(
+            screen_rec_detail::camera_preview_loop(services_of(v).self, *services_of(v).app));
         return;
     }
     // No executor (a test view): the list is read at once.
@@ -326,14 +341,14 @@ void open_record_setup(Vexel& v) {
 }
 
 void close_record_setup(Vexel& v) {
-    v.screen_rec->pending.reset();
-    v.screen_rec->camera_list_task.reset();
-    v.screen_rec->camera.looking = false;
+    screen_rec_of(v).pending.reset();
+    screen_rec_of(v).camera_list_task.reset();
+    screen_rec_of(v).camera.looking = false;
     stop_camera_preview(v);
 }
 
 void stop_camera_preview(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     s.camera_look.reset();
     s.camera_open_task.reset();
     s.camera.opening.reset();
@@ -342,7 +357,7 @@ void stop_camera_preview(Vexel& v) {
 }
 
 void sync_camera_preview(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     const bool wanted = s.pending && s.camera.chosen;
     if (!wanted) {
         s.camera_look.reset();
@@ -356,9 +371,9 @@ void sync_camera_preview(Vexel& v) {
     s.camera_open_task.reset();
     if (c >= s.camera.cameras.size() || !s.services.start_camera_capture) return;
     s.camera.opening = c;
-    if (v.services.app && v.services.self.alive()) {
-        s.camera_open_task = v.services.app->foreground().spawn(
-            screen_rec_detail::camera_open_task(v.services.self, *v.services.app, c, s.services, s.camera.cameras[c]));
+    if (services_of(v).app && services_of(v).self.alive()) {
+        s.camera_open_task = services_of(v).app->foreground().spawn(screen_rec_detail::camera_open_task(
+            services_of(v).self, *services_of(v).app, c, s.services, s.camera.cameras[c]));
         return;
     }
     auto feed = s.services.start_camera_capture(s.camera.cameras[c]);
@@ -371,7 +386,7 @@ void sync_camera_preview(Vexel& v) {
 
 void camera_preview_opened(Vexel& v, std::size_t index,
                            std::expected<std::shared_ptr<media::CameraPreview>, std::string> answer) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     // A late answer for another camera leaves the slot alone: it may hold the opening of the camera
     // chosen since.
     if (s.camera.opening == index) s.camera_open_task.reset();
@@ -388,7 +403,7 @@ void camera_preview_opened(Vexel& v, std::size_t index,
 }
 
 bool camera_preview_tick(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     if (!s.pending) {
         stop_camera_preview(v);
         return false;
@@ -416,8 +431,8 @@ bool camera_preview_tick(Vexel& v) {
 }
 
 void toggle_record_option(Vexel& v, int option) {
-    if (!v.screen_rec->pending) return;
-    core::RecordWith& w = *v.screen_rec->pending;
+    if (!screen_rec_of(v).pending) return;
+    core::RecordWith& w = *screen_rec_of(v).pending;
     bool& flag = option == 0 ? w.mic : option == 1 ? w.system : option == 2 ? w.cursor_fx : w.hide_app;
     flag = !flag;
 }
@@ -430,7 +445,7 @@ void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>
         picker.list_message = std::string(no_camera_found_text);
     } else {
         picker.cameras = std::move(*answer);
-        const auto bytes = read_settings_text(recording_settings_dir(v.store->dir) / "recording-camera.json");
+        const auto bytes = read_settings_text(recording_settings_dir(store_of(v).dir) / "recording-camera.json");
         if (bytes) {
             if (auto value = core::json_from_str(*bytes); value && value->is_string()) {
                 for (std::size_t i = 0; i < picker.cameras.size(); ++i)
@@ -441,13 +456,13 @@ void read_camera_choice(Vexel& v, std::expected<std::vector<media::CameraDevice>
             }
         }
     }
-    v.screen_rec->camera = std::move(picker);
+    screen_rec_of(v).camera = std::move(picker);
     // A list that arrives from its own task leaves the slot to that task's end.
-    if (!v.screen_rec->camera_list_task) sync_camera_preview(v);
+    if (!screen_rec_of(v).camera_list_task) sync_camera_preview(v);
 }
 
 void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
-    CameraPicker& c = v.screen_rec->camera;
+    CameraPicker& c = screen_rec_of(v).camera;
     c.chosen = index && *index < c.cameras.size() ? index : std::nullopt;
     c.camera_message.reset();
     std::string text = "null";
@@ -455,7 +470,7 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
         text.clear();
         core::json_append_string(text, c.cameras[*c.chosen].label);
     }
-    const fs::path dir = recording_settings_dir(v.store->dir);
+    const fs::path dir = recording_settings_dir(store_of(v).dir);
     std::error_code ec;
     fs::create_directories(dir, ec);
     (void)write_settings_file(dir / "recording-camera.json", text);
@@ -465,14 +480,14 @@ void save_camera_choice(Vexel& v, std::optional<std::size_t> index) {
 // ----- countdown and start -----
 
 void start_recording(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
-    if (s.active || v.voiceover->recorder) return;
-    const fs::path dir = recording_settings_dir(v.store->dir);
+    ScreenRecordingState& s = screen_rec_of(v);
+    if (s.active || voiceover_of(v).recorder) return;
+    const fs::path dir = recording_settings_dir(store_of(v).dir);
     const core::RecordWith with = s.pending ? *s.pending : read_record_with_file(dir);
     close_record_setup(v);
     save_record_with_file(dir, with);
     stop_playback(v);
-    v.playback.playback_rate = 1.0;
+    playback_of(v).playback_rate = 1.0;
     if (with.hide_app && s.windows.minimize_main) {
         s.windows.minimize_main();
         s.main_minimized = true;
@@ -482,23 +497,23 @@ void start_recording(Vexel& v) {
     countdown.number = 3;
     s.countdown.reset();  // an earlier count ends here
     if (s.windows.open_countdown) countdown.window = s.windows.open_countdown();
-    if (v.services.app && v.services.self.alive())
-        countdown.task =
-            v.services.app->foreground().spawn(screen_rec_detail::countdown_task(v.services.self, *v.services.app));
+    if (services_of(v).app && services_of(v).self.alive())
+        countdown.task = services_of(v).app->foreground().spawn(
+            screen_rec_detail::countdown_task(services_of(v).self, *services_of(v).app));
     s.countdown = std::move(countdown);
 }
 
 void start_now(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     std::optional<RecordingCountdown> countdown = std::exchange(s.countdown, std::nullopt);
     if (!countdown) return;
     if (countdown->window && s.windows.close) {
         // A window already gone is no matter: "window not found" is dropped unseen.
         (void)s.windows.close(*countdown->window);
     }
-    if (v.services.app && v.services.self.alive()) {
-        s.delayed_start = v.services.app->foreground().spawn(
-            screen_rec_detail::delayed_capture_task(v.services.self, *v.services.app, countdown->with));
+    if (services_of(v).app && services_of(v).self.alive()) {
+        s.delayed_start = services_of(v).app->foreground().spawn(
+            screen_rec_detail::delayed_capture_task(services_of(v).self, *services_of(v).app, countdown->with));
     } else {
         start_capture(v, countdown->with);
     }
@@ -506,10 +521,10 @@ void start_now(Vexel& v) {
 }
 
 void start_capture(Vexel& v, const core::RecordWith& with) {
-    ScreenRecordingState& s = *v.screen_rec;
-    if (s.active || v.voiceover->recorder) return;
+    ScreenRecordingState& s = screen_rec_of(v);
+    if (s.active || voiceover_of(v).recorder) return;
     const std::string stamp = screen_rec_detail::recording_stamp(v);
-    const fs::path folder = recordings_dir(v.store->dir);
+    const fs::path folder = recordings_dir(store_of(v).dir);
     const bool sampling = s.services.screen_exists && *s.services.screen_exists && (*s.services.screen_exists)();
     const bool pointer_hidden = with.cursor_fx && sampling;
 
@@ -582,7 +597,7 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
     ActiveRecording rec;
     rec.screen = std::move(*screen);
     rec.pointer_hidden = pointer_hidden;
-    rec.from_home = !v.home.editor_open;
+    rec.from_home = !home_of(v).editor_open;
     rec.warnings = std::move(warnings);
     rec.microphone = std::move(microphone);
     rec.computer_sound = std::move(computer_sound);
@@ -600,9 +615,9 @@ void start_capture(Vexel& v, const core::RecordWith& with) {
                 recording_error_text(camera.error(), screen_rec_detail::camera_recording_name, false));
         }
     }
-    if (v.services.app && v.services.self.alive())
-        rec.tick_task =
-            v.services.app->foreground().spawn(screen_rec_detail::tick_loop(v.services.self, *v.services.app));
+    if (services_of(v).app && services_of(v).self.alive())
+        rec.tick_task = services_of(v).app->foreground().spawn(
+            screen_rec_detail::tick_loop(services_of(v).self, *services_of(v).app));
     if (!rec.warnings.empty()) set_status(v, rec.warnings.front());
     if (s.services.start_cursor_recorder) rec.cursor = s.services.start_cursor_recorder(rec.screen->started_at());
     rec.record = screen_take_record(v, rec, screen_file, camera_file);
@@ -640,7 +655,7 @@ std::string microphone_stopped_note(double seconds) {
 
 RecordingBarLook recording_bar_look(const Vexel& v) {
     RecordingBarLook look{recording_bar_time(recording_clock(v))};
-    if (const auto& active = v.screen_rec->active) {
+    if (const auto& active = screen_rec_of(v).active) {
         look.microphone = active->microphone != nullptr;
         look.computer_sound = active->computer_sound != nullptr;
     }
@@ -648,12 +663,12 @@ RecordingBarLook recording_bar_look(const Vexel& v) {
 }
 
 double recording_elapsed(const Vexel& v) {
-    const auto& a = v.screen_rec->active;
+    const auto& a = screen_rec_of(v).active;
     return a && a->screen ? a->screen->elapsed_seconds() : 0.0;
 }
 
 double recording_clock(const Vexel& v) {
-    const ScreenRecordingState& s = *v.screen_rec;
+    const ScreenRecordingState& s = screen_rec_of(v);
     return s.active && s.hooks ? static_cast<double>(s.hooks->last_shown_seconds) : 0.0;
 }
 
@@ -667,13 +682,13 @@ std::chrono::milliseconds recording_tick_wait(double elapsed) {
 }
 
 std::optional<media::CameraFrame> recording_camera_picture(const Vexel& v, std::uint64_t after) {
-    const auto& a = v.screen_rec->active;
+    const auto& a = screen_rec_of(v).active;
     if (!a || !a->camera) return std::nullopt;
     return a->camera->preview_frame(after);
 }
 
 void recording_tick(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     const bool asked = s.take_stop_request && s.take_stop_request();
     if (asked) {
         stop_recording(v);
@@ -707,7 +722,7 @@ void recording_tick(Vexel& v) {
 }
 
 void stop_recording(Vexel& v) {
-    ScreenRecordingState& s = *v.screen_rec;
+    ScreenRecordingState& s = screen_rec_of(v);
     std::shared_ptr<ActiveRecording> taken = std::exchange(s.active, nullptr);
     if (!taken) return;
     std::optional<RecordingHooks> hooks = std::exchange(s.hooks, std::nullopt);
@@ -785,10 +800,10 @@ void stop_recording(Vexel& v) {
 
     screen_rec_detail::ClosingFiles files{std::shared_ptr<media::Recorder>(std::move(rec.camera)),
                                           std::shared_ptr<media::Recorder>(std::move(rec.screen))};
-    if (v.services.app && v.services.self.alive()) {
+    if (services_of(v).app && services_of(v).self.alive()) {
         ++s.finishing;
-        auto task = v.services.app->foreground().spawn(screen_rec_detail::after_stop_task(
-            v.services.self, *v.services.app, std::move(files), bar, std::move(done)));
+        auto task = services_of(v).app->foreground().spawn(screen_rec_detail::after_stop_task(
+            services_of(v).self, *services_of(v).app, std::move(files), bar, std::move(done)));
         task.detach();
         return;
     }
@@ -802,7 +817,7 @@ void stop_recording(Vexel& v) {
 }
 
 void discard_recording(Vexel& v) {
-    if (v.screen_rec->active) v.screen_rec->active->discard = true;
+    if (screen_rec_of(v).active) screen_rec_of(v).active->discard = true;
     stop_recording(v);
 }
 
@@ -811,11 +826,11 @@ std::optional<TakeRecord> screen_take_record(const Vexel& v, const ActiveRecordi
     TakeRecord r;
     r.kind = TakeKind::Screen;
     if (!rec.from_home) {
-        r.project = v.project.id;
-        r.project_name = v.project.name;
-        r.project_file = project_file_of(v.project).value_or(std::filesystem::path());
+        r.project = project_of(v).id;
+        r.project_name = project_of(v).name;
+        r.project_file = project_file_of(project_of(v)).value_or(std::filesystem::path());
     }
-    r.at = v.playback.playhead;
+    r.at = playback_of(v).playhead;
     r.file = screen_file;
     if (rec.microphone) r.voice = std::pair{rec.microphone->path(), 0.0};
     if (rec.computer_sound) r.computer_sound = std::pair{rec.computer_sound->path(), 0.0};
@@ -882,9 +897,9 @@ void tell_notes(Vexel& v, const std::vector<std::string>& notes) {
 
 void open_screen_recording_project(Vexel& v) {
     start_new_project(v, start_kind::undecided);
-    v.project.settings.aspect = core::FrameFormat::Landscape;
-    core::clear_format_marks(v.project);
-    v.project.name = "Screen recording";
+    project_of(v).settings.aspect = core::FrameFormat::Landscape;
+    core::clear_format_marks(project_of(v));
+    project_of(v).name = "Screen recording";
 }
 
 void finish_screen_recording(Vexel& v, FinishedRecording done) {
@@ -1021,7 +1036,7 @@ void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::functi
         std::optional<std::string> screen_clip;
         std::vector<core::Asset> assets;
     };
-    const auto place = [files, pointer_fx, playhead = files.at.value_or(v.playback.playhead), screen_file = *screen,
+    const auto place = [files, pointer_fx, playhead = files.at.value_or(playback_of(v).playhead), screen_file = *screen,
                         camera_file = camera, voice_file = voice, sound_file = sound](core::Project& p) {
         Placed placed;
         std::optional<std::string>& screen_clip = placed.screen_clip;
@@ -1078,10 +1093,10 @@ void add_recording_to_project(Vexel& v, const RecordingFiles& files, std::functi
         const std::optional<std::string>& screen_clip = landed.screen_clip;
         prune_selection(x);
         for (const core::Asset& a : landed.assets) request_asset_previews(x, a);
-        x.timeline->pending_fit = true;
-        const bool placed = screen_clip && x.project.clips.contains(*screen_clip);
+        timeline_of(x).pending_fit = true;
+        const bool placed = screen_clip && project_of(x).clips.contains(*screen_clip);
         if (placed) select_only(x, *screen_clip);
-        else x.selection.selected_clip.reset();
+        else selection_of(x).selected_clip.reset();
         if (then) then(x, placed);
     });
 }
@@ -1131,9 +1146,9 @@ std::optional<gui::Point> read_recording_bar_place(const fs::path& settings_dir)
 }
 
 gui::Point recording_bar_origin(const Vexel& v) {
-    if (auto saved = read_recording_bar_place(recording_settings_dir(v.store->dir))) return *saved;
-    if (!v.screen_rec->windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
-    const std::optional<gui::Bounds> display = v.screen_rec->windows.primary_display();
+    if (auto saved = read_recording_bar_place(recording_settings_dir(store_of(v).dir))) return *saved;
+    if (!screen_rec_of(v).windows.primary_display) return {200.0f, screen_rec_detail::bar_top};
+    const std::optional<gui::Bounds> display = screen_rec_of(v).windows.primary_display();
     if (!display) return {200.0f, screen_rec_detail::bar_top};
     const gui::Bounds d = *display;
     return {d.origin.x + (d.size.width - screen_rec_detail::bar_width) * 0.5f, d.origin.y + screen_rec_detail::bar_top};
@@ -1142,12 +1157,12 @@ gui::Point recording_bar_origin(const Vexel& v) {
 // ----- the tour -----
 
 void tour_next(Vexel& v) {
-    if (!v.tour->tour_step) return;
-    if (*v.tour->tour_step + 1 < 4) {
-        ++*v.tour->tour_step;
+    if (!tour_of(v).tour_step) return;
+    if (*tour_of(v).tour_step + 1 < 4) {
+        ++*tour_of(v).tour_step;
         return;
     }
-    end_tour(*v.tour, v.store->dir);
+    end_tour(tour_of(v), store_of(v).dir);
 }
 
 }  // namespace app

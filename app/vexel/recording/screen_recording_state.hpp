@@ -126,4 +126,8 @@ struct ScreenRecordingState {
     bool looked_for_cut_short = false;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] ScreenRecordingState& screen_rec_of(Vexel& v);
+[[nodiscard]] const ScreenRecordingState& screen_rec_of(const Vexel& v);
+
 }  // namespace app

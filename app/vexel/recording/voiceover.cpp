@@ -14,7 +14,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -23,6 +23,19 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "media/probe.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -81,11 +94,11 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
         const bool alive = with_vexel(app, weak, [&](Vexel& v) {
             place_take_record(v);
             check_voiceover_mic(v);
-            again = v.voiceover->recorder != nullptr;
-            if (!again && v.voiceover->tick) {
+            again = voiceover_of(v).recorder != nullptr;
+            if (!again && voiceover_of(v).tick) {
                 // The task ends here; letting go of its own handle is not a cancel.
-                v.voiceover->tick->detach();
-                v.voiceover->tick.reset();
+                voiceover_of(v).tick->detach();
+                voiceover_of(v).tick.reset();
             }
         });
         if (!alive || !again) co_return;
@@ -94,10 +107,10 @@ gui::Task<void> tick_loop(gui::WeakEntity<Vexel> weak, gui::App& app) {
 
 // "Voiceover 2026-12-17 12.30.05.wav": the time stamp without colons, which some systems refuse.
 std::filesystem::path take_file(const Vexel& v) {
-    std::string stamp = v.now_iso8601().substr(0, 19);
+    std::string stamp = now_iso8601_of(v).substr(0, 19);
     std::ranges::replace(stamp, 'T', ' ');
     std::ranges::replace(stamp, ':', '.');
-    return recordings_dir(v.store->dir) / ("Voiceover " + stamp + ".wav");
+    return recordings_dir(store_of(v).dir) / ("Voiceover " + stamp + ".wav");
 }
 
 // Where the take's first sample belongs: the playhead kept the clock from the take's origin, as the
@@ -105,10 +118,10 @@ std::filesystem::path take_file(const Vexel& v) {
 // the press.
 double take_start(const Vexel& v, const AudioRecorder& recorder) {
     const auto first = recorder.first_sample_at();
-    const std::optional<PlayheadMark>& origin = v.voiceover->origin;
-    if (!first || !origin) return v.voiceover->start;
+    const std::optional<PlayheadMark>& origin = voiceover_of(v).origin;
+    if (!first || !origin) return voiceover_of(v).start;
     const double start = origin->playhead + std::chrono::duration<double>(*first - origin->at).count();
-    return std::isfinite(start) ? start : v.voiceover->start;
+    return std::isfinite(start) ? start : voiceover_of(v).start;
 }
 
 std::string microphone_error_text(const std::string& error) {
@@ -124,7 +137,7 @@ std::filesystem::path recordings_dir(const std::filesystem::path& store_dir) {
 }
 
 void toggle_voiceover(Vexel& v) {
-    if (v.voiceover->recorder) {
+    if (voiceover_of(v).recorder) {
         finish_voiceover(v);
         return;
     }
@@ -134,54 +147,54 @@ void toggle_voiceover(Vexel& v) {
     std::filesystem::create_directories(file.parent_path(), ec);
     std::expected<std::unique_ptr<AudioRecorder>, media::RecordError> opened =
         std::unexpected(media::record_sentence(0, "No microphone could be opened on this computer."));
-    if (v.voiceover->open_microphone) opened = v.voiceover->open_microphone(file);
+    if (voiceover_of(v).open_microphone) opened = voiceover_of(v).open_microphone(file);
     if (!opened || !*opened) {
         set_status(v, voiceover_detail::microphone_error_text(
                           opened ? std::string("No microphone could be opened.")
                                  : recording_error_text(opened.error(), "The voice-over", false)));
         return;
     }
-    v.voiceover->recorder = std::move(*opened);
+    voiceover_of(v).recorder = std::move(*opened);
     // Play/pause while the take runs ends it.
-    v.playback.play_pause_taken = [](Vexel& x) {
-        if (!x.voiceover->recorder) return false;
+    playback_of(v).play_pause_taken = [](Vexel& x) {
+        if (!voiceover_of(x).recorder) return false;
         finish_voiceover(x);
         return true;
     };
-    v.voiceover->silence_warned = false;
-    v.playback.silent_playback = !v.frame.hear_video_while_recording;
-    v.playback.keep_clock = true;
-    if (v.playback.playhead >= core::duration(v.project)) v.playback.playhead = 0.0;
+    voiceover_of(v).silence_warned = false;
+    playback_of(v).silent_playback = !frame_of(v).hear_video_while_recording;
+    playback_of(v).keep_clock = true;
+    if (playback_of(v).playhead >= core::duration(project_of(v))) playback_of(v).playhead = 0.0;
     start_playback(v, 1.0);
-    v.voiceover->start = v.playback.playhead;
-    v.voiceover->origin.reset();
-    if (v.playback.playing && v.playback.playhead_at)
-        v.voiceover->origin = PlayheadMark{*v.playback.playhead_at, v.playback.playhead};
-    begin_take_record(v, v.voiceover->recorder->file().value_or(file));
-    if (v.services.app)
-        v.voiceover->tick =
-            v.services.app->foreground().spawn(voiceover_detail::tick_loop(v.services.self, *v.services.app));
+    voiceover_of(v).start = playback_of(v).playhead;
+    voiceover_of(v).origin.reset();
+    if (playback_of(v).playing && playback_of(v).playhead_at)
+        voiceover_of(v).origin = PlayheadMark{*playback_of(v).playhead_at, playback_of(v).playhead};
+    begin_take_record(v, voiceover_of(v).recorder->file().value_or(file));
+    if (services_of(v).app)
+        voiceover_of(v).tick = services_of(v).app->foreground().spawn(
+            voiceover_detail::tick_loop(services_of(v).self, *services_of(v).app));
 }
 
 void check_voiceover_mic(Vexel& v) {
-    const AudioRecorder* recorder = v.voiceover->recorder.get();
+    const AudioRecorder* recorder = voiceover_of(v).recorder.get();
     if (!recorder) return;
-    if (!v.voiceover->silence_warned && recorder->heard_nothing()) {
-        v.voiceover->silence_warned = true;
+    if (!voiceover_of(v).silence_warned && recorder->heard_nothing()) {
+        voiceover_of(v).silence_warned = true;
         set_status_str(v, voiceover_silence_text);
     }
     if (recorder->write_error() || recorder->input_lost()) {
         // Called from the take's own task, which must not be cancelled under itself.
-        if (v.voiceover->tick) {
-            v.voiceover->tick->detach();
-            v.voiceover->tick.reset();
+        if (voiceover_of(v).tick) {
+            voiceover_of(v).tick->detach();
+            voiceover_of(v).tick.reset();
         }
         finish_voiceover(v);
     }
 }
 
 double voiceover_counter_seconds(const Vexel& v) {
-    const AudioRecorder* recorder = v.voiceover->recorder.get();
+    const AudioRecorder* recorder = voiceover_of(v).recorder.get();
     if (!recorder) return 0.0;
     const double seconds = recorder->recorded_seconds();
     return std::isfinite(seconds) ? std::max(seconds, 0.0) : 0.0;
@@ -204,15 +217,15 @@ namespace voiceover_detail {
 // Ends the running take's playback and its check; the capture, still running, with where its first
 // sample belongs.
 std::optional<std::pair<std::unique_ptr<AudioRecorder>, double>> end_take(Vexel& v) {
-    std::unique_ptr<AudioRecorder> recorder = std::move(v.voiceover->recorder);
-    v.voiceover->tick.reset();
-    v.playback.play_pause_taken = nullptr;
+    std::unique_ptr<AudioRecorder> recorder = std::move(voiceover_of(v).recorder);
+    voiceover_of(v).tick.reset();
+    playback_of(v).play_pause_taken = nullptr;
     if (!recorder) return std::nullopt;
     const double start = take_start(v, *recorder);
-    v.voiceover->origin.reset();
+    voiceover_of(v).origin.reset();
     stop_playback(v);
-    v.playback.silent_playback = false;
-    v.playback.keep_clock = false;
+    playback_of(v).silent_playback = false;
+    playback_of(v).keep_clock = false;
     return std::pair{std::move(recorder), start};
 }
 
@@ -220,7 +233,7 @@ std::optional<std::pair<std::unique_ptr<AudioRecorder>, double>> end_take(Vexel&
 
 void discard_voiceover(Vexel& v) {
     auto ended = voiceover_detail::end_take(v);
-    std::optional<TakeRecord> record = std::exchange(v.voiceover->record, std::nullopt);
+    std::optional<TakeRecord> record = std::exchange(voiceover_of(v).record, std::nullopt);
     if (!ended) return;
     auto take = ended->first->stop();
     std::error_code ec;
@@ -229,13 +242,13 @@ void discard_voiceover(Vexel& v) {
 }
 
 double voiceover_take_place(const Vexel& v) {
-    const AudioRecorder* recorder = v.voiceover->recorder.get();
-    return recorder ? voiceover_detail::take_start(v, *recorder) : v.voiceover->start;
+    const AudioRecorder* recorder = voiceover_of(v).recorder.get();
+    return recorder ? voiceover_detail::take_start(v, *recorder) : voiceover_of(v).start;
 }
 
 void finish_voiceover(Vexel& v) {
     auto ended = voiceover_detail::end_take(v);
-    std::optional<TakeRecord> record = std::exchange(v.voiceover->record, std::nullopt);
+    std::optional<TakeRecord> record = std::exchange(voiceover_of(v).record, std::nullopt);
     if (!ended) return;
     const auto& [recorder, start] = *ended;
     // What lands keeps its record until its project is saved with it; what does not is told now and
@@ -266,7 +279,7 @@ void finish_voiceover(Vexel& v) {
         note = voiceover_microphone_stopped_text(start + *stopped_at) +
                " What was recorded up to then is on the timeline.";
     }
-    if (!add_voiceover(v, take->path, start, v.voiceover->start,
+    if (!add_voiceover(v, take->path, start, voiceover_of(v).start,
                        [note = std::move(note), record = std::move(record)](Vexel& x) {
                            if (note) set_status(x, *note);
                            if (record) take_record_landed(x, *record);
@@ -309,7 +322,7 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
     if (const auto size = std::filesystem::file_size(file, ec); !ec) asset.size = size;
     // The sound's first sample lands at `start`: the clip begins on the next frame and skips what
     // comes before it, so a take heard from before `earliest` keeps the rest in step.
-    const double fps = core::effective_fps(v.project);
+    const double fps = core::effective_fps(project_of(v));
     const double from = std::isfinite(start) ? start : 0.0;
     const double floor_at = std::isfinite(earliest) ? std::max(earliest, 0.0) : 0.0;
     const double at = std::max(std::ceil(from * fps - 1e-6) / fps, std::ceil(floor_at * fps - 1e-6) / fps);
@@ -351,8 +364,8 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
         return placed;
     };
     edit_beside_with<Placed>(v, place, [then = std::move(then)](Vexel& x, Placed& landed) {
-        const auto it = landed.clip ? x.project.clips.find(*landed.clip) : x.project.clips.end();
-        if (it == x.project.clips.end()) {
+        const auto it = landed.clip ? project_of(x).clips.find(*landed.clip) : project_of(x).clips.end();
+        if (it == project_of(x).clips.end()) {
             set_status_str(x, voiceover_not_added_text);
             return;
         }
@@ -362,8 +375,8 @@ bool add_voiceover(Vexel& v, const std::filesystem::path& file, double start, do
         const bool shortened = std::ranges::any_of(landed.was, [&](const auto& entry) {
             const core::Clip& was = entry.second;
             if (was.track_id() != track_id) return false;
-            const auto now = x.project.clips.find(entry.first);
-            return now == x.project.clips.end() || now->second.track_id() != track_id ||
+            const auto now = project_of(x).clips.find(entry.first);
+            return now == project_of(x).clips.end() || now->second.track_id() != track_id ||
                    now->second.duration() < was.duration() - 1e-6 || now->second.start() > was.start() + 1e-6;
         });
         if (shortened) set_status_str(x, voiceover_shortened_text);

@@ -15,6 +15,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // What a finished capture gives: its file, its length, and a warning when it ended early.
 struct RecordedTake {
     std::filesystem::path path;
@@ -79,5 +81,9 @@ struct VoiceOverState {
     // Opens the microphone into a new WAV file; empty: no microphone can be opened here.
     MicrophoneOpener open_microphone;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] VoiceOverState& voiceover_of(Vexel& v);
+[[nodiscard]] const VoiceOverState& voiceover_of(const Vexel& v);
 
 }  // namespace app

@@ -8,6 +8,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // The shortcuts overlay and the key capture of its shortcut editor.
 struct ShortcutsState {
     bool help_open = false;
@@ -16,5 +18,9 @@ struct ShortcutsState {
     std::optional<std::string> show_me_point;
     std::optional<gui::Task<void>> show_me_point_task;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] ShortcutsState& shortcuts_of(Vexel& v);
+[[nodiscard]] const ShortcutsState& shortcuts_of(const Vexel& v);
 
 }  // namespace app

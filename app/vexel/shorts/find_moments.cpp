@@ -35,12 +35,26 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -82,18 +96,18 @@ MomentsFingerprint moments_fingerprint(const core::Project& project) {
 }
 
 bool moments_out_of_date(const Vexel& v) {
-    if (v.moments->moments.empty() || !v.moments->fingerprint) return false;
-    return !(*v.moments->fingerprint == moments_fingerprint(v.project));
+    if (moments_of(v).moments.empty() || !moments_of(v).fingerprint) return false;
+    return !(*moments_of(v).fingerprint == moments_fingerprint(project_of(v)));
 }
 
 void show_moment_candidates(Vexel& v, std::vector<Moment> candidates) {
-    v.moments->moments = core::pick_moments(std::move(candidates), 10);
-    v.moments->chosen.assign(v.moments->moments.size(), false);
-    for (std::size_t i = 0; i < v.moments->chosen.size() && i < 5; ++i) v.moments->chosen[i] = true;
+    moments_of(v).moments = core::pick_moments(std::move(candidates), 10);
+    moments_of(v).chosen.assign(moments_of(v).moments.size(), false);
+    for (std::size_t i = 0; i < moments_of(v).chosen.size() && i < 5; ++i) moments_of(v).chosen[i] = true;
 }
 
 bool start_rough_transcript(Vexel& v, std::vector<ListenItem> unheard) {
-    CaptionsSettings& settings = v.captions->settings;
+    CaptionsSettings& settings = captions_of(v).settings;
     const CaptionsSettings kept = settings;
     // The whole of a long video is listened to with the fast model; the ticked moments can be
     // listened to again closely before their Shorts get captions.
@@ -121,8 +135,8 @@ struct MomentsRead {
 
 MomentsRead read_for_moments(const Vexel& v) {
     MomentsRead read;
-    read.fingerprint = moments_fingerprint(v.project);
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    read.fingerprint = moments_fingerprint(project_of(v));
+    const std::vector<core::TimelineWord> words = core::timeline_words(project_of(v));
     read.words = !words.empty();
     if (read.words) read.candidates = core::moment_candidates(words);
     else read.unheard = untranscribed_sources(v);
@@ -131,7 +145,7 @@ MomentsRead read_for_moments(const Vexel& v) {
 
 // The search from what it read, on the window's view as it is when the reading lands.
 void find_with(Vexel& v, MomentsRead read) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     m.window_open = true;
     m.message.reset();
     m.fingerprint = std::move(read.fingerprint);
@@ -146,7 +160,7 @@ void find_with(Vexel& v, MomentsRead read) {
         if (start_rough_transcript(v, std::move(read.unheard))) return;
         m.find_after_listening = false;
         // Listening could not start: its own sentence says why (a model to download first, say).
-        const std::optional<std::string>& why = v.captions->listening.message;
+        const std::optional<std::string>& why = captions_of(v).listening.message;
         m.message = why && *why != nothing_to_listen_text ? *why : std::string(no_speech_for_moments_text);
         return;
     }
@@ -157,8 +171,8 @@ void find_with(Vexel& v, MomentsRead read) {
     }
     // The writer rates the best forty when it is there (and a window runs its job); a model it still
     // has to fetch is asked about first, and the search goes on once the person answered.
-    if (!m.quick_look && v.services.app != nullptr && find_writer_program()) {
-        const WriterModel& model = posts_writer_model(v.posts->quality);
+    if (!m.quick_look && services_of(v).app != nullptr && find_writer_program()) {
+        const WriterModel& model = posts_writer_model(posts_of(v).quality);
         if (ask_before_download(v, model.is_downloaded(),
                                 PendingDownload{"writer", model.size_mb, std::nullopt, DownloadAction::FindMoments}))
             return;
@@ -171,21 +185,21 @@ void find_with(Vexel& v, MomentsRead read) {
 // As find_with, with the choices the press was made under (Quick look, a download agreed to) as they were
 // then: the download question's answers set them for the press alone.
 void find_from(Vexel& v, MomentsRead read, bool quick_look, bool download_confirmed) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (m.finding == 0) return;  // stopped while the project was read
     --m.finding;
     if (m.job) return;  // a job started while the project was read
     const bool kept_quick_look = std::exchange(m.quick_look, quick_look);
-    const bool kept_confirmed = std::exchange(v.writing->download_confirmed, download_confirmed);
+    const bool kept_confirmed = std::exchange(writing_of(v).download_confirmed, download_confirmed);
     find_with(v, std::move(read));
     m.quick_look = kept_quick_look;
-    v.writing->download_confirmed = kept_confirmed;
+    writing_of(v).download_confirmed = kept_confirmed;
 }
 
 }  // namespace find_moments_detail
 
 void find_moments(Vexel& v) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (m.job) return;
     // The window opens at once, and shows what was found once the reading lands.
     m.window_open = true;
@@ -193,26 +207,26 @@ void find_moments(Vexel& v) {
     ++m.finding;
     work_beside(
         v, {}, [](Vexel& x) { return std::any(find_moments_detail::read_for_moments(x)); },
-        [quick_look = m.quick_look, confirmed = v.writing->download_confirmed](Vexel& x, std::any& read) {
+        [quick_look = m.quick_look, confirmed = writing_of(v).download_confirmed](Vexel& x, std::any& read) {
             find_moments_detail::find_from(x, std::move(std::any_cast<find_moments_detail::MomentsRead&>(read)),
                                            quick_look, confirmed);
         });
 }
 
 void moments_listening_ended(Vexel& v) {
-    if (!std::exchange(v.moments->find_after_listening, false)) return;
+    if (!std::exchange(moments_of(v).find_after_listening, false)) return;
     find_moments(v);
 }
 
 void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) {
-    const bool quick_look = v.moments->quick_look;
+    const bool quick_look = moments_of(v).quick_look;
     stop_moments(v);
-    *v.moments = MomentsState::default_state();
-    v.moments->quick_look = quick_look;
+    moments_of(v) = MomentsState::default_state();
+    moments_of(v).quick_look = quick_look;
     if (paths.empty()) return;
-    v.moments->find_after_import = true;
+    moments_of(v).find_after_import = true;
     wait_for_import(v, ImportWaiter{"moments",
-                                    [](const Vexel& x) { return x.moments->find_after_import; },
+                                    [](const Vexel& x) { return moments_of(x).find_after_import; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { moments_import_ended(x); },
                                     [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
                                     {}});
@@ -220,28 +234,28 @@ void find_moments_from_home(Vexel& v, std::vector<std::filesystem::path> paths) 
 }
 
 void moments_import_ended(Vexel& v) {
-    if (!std::exchange(v.moments->find_after_import, false)) return;
-    v.moments->window_open = true;
+    if (!std::exchange(moments_of(v).find_after_import, false)) return;
+    moments_of(v).window_open = true;
     find_moments(v);
 }
 
 void open_moments_window(Vexel& v) {
-    v.moments->window_open = true;
-    if (v.moments->moments.empty() && !v.moments->job && !v.moments->find_after_listening) find_moments(v);
+    moments_of(v).window_open = true;
+    if (moments_of(v).moments.empty() && !moments_of(v).job && !moments_of(v).find_after_listening) find_moments(v);
 }
 
-void close_moments_window(Vexel& v) { v.moments->window_open = false; }
+void close_moments_window(Vexel& v) { moments_of(v).window_open = false; }
 
 void toggle_moment(Vexel& v, std::size_t index) {
-    if (index < v.moments->chosen.size()) v.moments->chosen[index] = !v.moments->chosen[index];
+    if (index < moments_of(v).chosen.size()) moments_of(v).chosen[index] = !moments_of(v).chosen[index];
 }
 
 void preview_moment(Vexel& v, std::size_t index) {
-    if (index < v.moments->moments.size()) (void)seek_to(v, v.moments->moments[index].start);
+    if (index < moments_of(v).moments.size()) (void)seek_to(v, moments_of(v).moments[index].start);
 }
 
 void stop_moments(Vexel& v) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     stop_child_process(m.writer_child);
     m.cancel->store(true);
     m.job.reset();
@@ -253,7 +267,7 @@ void stop_moments(Vexel& v) {
 }
 
 void make_moment_shorts(Vexel& v) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     const bool waiting = m.find_after_listening || m.find_after_import;
     if (!waiting && m.job && (m.job->phase == MomentsPhase::Listening || m.job->phase == MomentsPhase::Exporting))
         return;
@@ -280,7 +294,7 @@ void make_moment_shorts(Vexel& v) {
 }
 
 void resume_pending_shorts(Vexel& v) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (!m.pending_export) return;
     const std::vector<SecondsRange> picks = std::move(*m.pending_export);
     m.pending_export.reset();
@@ -297,11 +311,11 @@ namespace find_moments_detail {
 
 // The built projects stored through the project store, as the moments' list tells; the saved ones.
 std::vector<core::Project> store_moment_projects(Vexel& v, std::vector<core::Project> built) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     const std::size_t ticked = built.size();
     std::vector<core::Project> saved;
     for (core::Project& project : built)
-        if (project_store_save(*v.store, project)) saved.push_back(std::move(project));
+        if (project_store_save(store_of(v), project)) saved.push_back(std::move(project));
     m.saved_count = saved.size();
     m.made_shorts.clear();
     for (const core::Project& p : saved) m.made_shorts.push_back(p.id);
@@ -319,7 +333,7 @@ void save_moment_projects_then(Vexel& v, std::function<void(Vexel&, std::vector<
     close_all_compounds(v);
     work_beside(
         v, {},
-        [ticked = ticked_moments(*v.moments)](Vexel& x) {
+        [ticked = ticked_moments(moments_of(v))](Vexel& x) {
             std::vector<core::Project> built;
             for (const Moment& moment : ticked) built.push_back(build_moment_project(x, moment));
             return std::any(std::move(built));
@@ -338,7 +352,7 @@ core::PolishSummary polish_short(Vexel& v) {
         core::find_silences(envelope, 20.0, core::SilenceParams{0.6, 0.12, -38.0f});
     std::erase_if(ranges, [](const auto& r) { return r.second - r.first < 0.05; });
     summary.pauses = ranges.size();
-    const std::vector<core::TimelineWord> words = core::timeline_words(v.project);
+    const std::vector<core::TimelineWord> words = core::timeline_words(project_of(v));
     std::vector<std::pair<double, double>> fillers;
     for (const core::FillerHit& hit : core::find_filler_words(words)) {
         // Only hesitations go unasked; "like" and "you know" can be meant.
@@ -348,11 +362,12 @@ core::PolishSummary polish_short(Vexel& v) {
     summary.fillers = fillers.size();
     ranges.insert(ranges.end(), fillers.begin(), fillers.end());
     if (!ranges.empty()) summary.removed = edit_with_undo_cut_ranges(v, ranges);
-    if (!core::timeline_words(v.project).empty()) {
+    if (!core::timeline_words(project_of(v)).empty()) {
         std::vector<std::string> music;
-        for (const auto& [id, clip] : v.project.clips) {
+        for (const auto& [id, clip] : project_of(v).clips) {
             const auto* media = clip.get_if<core::MediaClip>();
-            if (media != nullptr && core::is_music_clip(v.project, clip) && media->volume > 0.25) music.push_back(id);
+            if (media != nullptr && core::is_music_clip(project_of(v), clip) && media->volume > 0.25)
+                music.push_back(id);
         }
         if (!music.empty()) {
             edit_with_undo(v, [&](core::Project& p) {
@@ -363,32 +378,32 @@ core::PolishSummary polish_short(Vexel& v) {
         }
         make_captions_from_words(v, false);
     }
-    summary.captions = static_cast<std::uint64_t>(std::ranges::count_if(v.project.clips, [](const auto& entry) {
+    summary.captions = static_cast<std::uint64_t>(std::ranges::count_if(project_of(v).clips, [](const auto& entry) {
         return entry.second.template get_if<core::CaptionClip>() != nullptr;
     }));
     (void)seek_to(v, 0.0);
-    v.timeline->pending_fit = true;
+    timeline_of(v).pending_fit = true;
     return summary;
 }
 
 core::Project build_moment_project(Vexel& v, const Moment& moment) {
     close_all_compounds(v);
-    core::Project kept_project = v.project;
-    UndoStack kept_history = std::exchange(*v.history, UndoStack{});
-    const std::optional<std::string> kept_selected = v.selection.selected_clip;
-    const std::vector<std::string> kept_also = v.selection.also_selected;
-    const double kept_playhead = v.playback.playhead;
-    const float kept_zoom = v.timeline->timeline_zoom;
-    const float kept_scroll_x = v.timeline->timeline_scroll_x;
-    const bool kept_fit = v.timeline->pending_fit;
-    const std::uint64_t kept_revision = v.project_revision;
-    const std::uint64_t kept_saved = v.save->saved_revision;
-    const std::optional<std::string> kept_caption_error = v.captions->caption_error;
+    core::Project kept_project = project_of(v);
+    UndoStack kept_history = std::exchange(history_of(v), UndoStack{});
+    const std::optional<std::string> kept_selected = selection_of(v).selected_clip;
+    const std::vector<std::string> kept_also = selection_of(v).also_selected;
+    const double kept_playhead = playback_of(v).playhead;
+    const float kept_zoom = timeline_of(v).timeline_zoom;
+    const float kept_scroll_x = timeline_of(v).timeline_scroll_x;
+    const bool kept_fit = timeline_of(v).pending_fit;
+    const std::uint64_t kept_revision = project_revision_of(v);
+    const std::uint64_t kept_saved = save_of(v).saved_revision;
+    const std::optional<std::string> kept_caption_error = captions_of(v).caption_error;
 
-    core::Project doc = v.project;
+    core::Project doc = project_of(v);
     doc.id = core::new_id();
     doc.name = find_moments_detail::without_trailing_ellipsis(moment.title);
-    doc.created_at = v.now_iso8601();
+    doc.created_at = now_iso8601_of(v);
     doc.updated_at = doc.created_at;
     for (std::string_view key : {"projectFile", "view", "markIn", "markOut"}) (void)doc.extra.remove(key);
     const std::pair<double, double> after{moment.end, core::duration(doc) + 1.0};
@@ -401,23 +416,23 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
         for (const std::string& id : core::track_clip_ids(doc, *main))
             if (auto* m = doc.clips.at(id).get_if<core::MediaClip>(); m != nullptr && m->transform.scale == 1.0)
                 m->transform.scale = core::fill_frame_scale(doc, *m);
-    v.project = std::move(doc);
-    v.selection.selected_clip.reset();
-    v.selection.also_selected.clear();
+    project_of(v) = std::move(doc);
+    selection_of(v).selected_clip.reset();
+    selection_of(v).also_selected.clear();
     (void)polish_short(v);
-    core::Project result = std::move(v.project);
+    core::Project result = std::move(project_of(v));
 
-    v.project = std::move(kept_project);
-    *v.history = std::move(kept_history);
-    v.selection.selected_clip = kept_selected;
-    v.selection.also_selected = kept_also;
-    v.playback.playhead = kept_playhead;
-    v.timeline->timeline_zoom = kept_zoom;
-    v.timeline->timeline_scroll_x = kept_scroll_x;
-    v.timeline->pending_fit = kept_fit;
-    v.project_revision = kept_revision;
-    v.save->saved_revision = kept_saved;
-    v.captions->caption_error = kept_caption_error;
+    project_of(v) = std::move(kept_project);
+    history_of(v) = std::move(kept_history);
+    selection_of(v).selected_clip = kept_selected;
+    selection_of(v).also_selected = kept_also;
+    playback_of(v).playhead = kept_playhead;
+    timeline_of(v).timeline_zoom = kept_zoom;
+    timeline_of(v).timeline_scroll_x = kept_scroll_x;
+    timeline_of(v).pending_fit = kept_fit;
+    project_revision_of(v) = kept_revision;
+    save_of(v).saved_revision = kept_saved;
+    captions_of(v).caption_error = kept_caption_error;
     undo_detail::restart_sound(v);
     return result;
 }
@@ -493,13 +508,13 @@ std::string moments_footer_note(bool quick_look, bool model_downloaded, std::uin
 }
 
 void moments_wait_ended(Vexel& v, std::string_view why, bool refused) {
-    if (refused) v.moments->find_after_listening = false;
-    const bool listening_for_moments = std::exchange(v.moments->find_after_listening, false);
-    const bool importing_for_moments = std::exchange(v.moments->find_after_import, false);
-    const ShortStep short_at = v.moments->short_step;
+    if (refused) moments_of(v).find_after_listening = false;
+    const bool listening_for_moments = std::exchange(moments_of(v).find_after_listening, false);
+    const bool importing_for_moments = std::exchange(moments_of(v).find_after_import, false);
+    const ShortStep short_at = moments_of(v).short_step;
     if (listening_for_moments || importing_for_moments) {
-        v.moments->window_open = true;
-        v.moments->message = std::string(why);
+        moments_of(v).window_open = true;
+        moments_of(v).message = std::string(why);
     }
     if (listening_for_moments || importing_for_moments) set_status_str(v, why);
     // The Short's reason stays on the status line, with what was done and what was not, until closed.
@@ -511,9 +526,9 @@ DownloadFollowUp find_moments_download_follow_up() {
         [](Vexel& v, const PendingDownload&) { find_moments(v); },
         [](Vexel& v, const PendingDownload&) {
             // Without the writer the moments stand on the word-list score, as a Quick look picks them.
-            const bool quick_look = std::exchange(v.moments->quick_look, true);
+            const bool quick_look = std::exchange(moments_of(v).quick_look, true);
             find_moments(v);
-            v.moments->quick_look = quick_look;
+            moments_of(v).quick_look = quick_look;
         },
     };
 }

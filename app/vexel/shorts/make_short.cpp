@@ -14,7 +14,7 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/media.hpp"
@@ -28,6 +28,9 @@
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/moments.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/frame_state.hpp"
 
 namespace app {
 
@@ -52,20 +55,21 @@ gui::Task<void> media_wait_task(gui::WeakEntity<Vexel> view, gui::App& app) {
 // Listens to `unheard` when there is any; else waits for the media and finishes.
 void listen_or_finish(Vexel& v, std::vector<ListenItem> unheard) {
     if (!unheard.empty()) {
-        v.moments->short_step = ShortStep::Listening;
+        moments_of(v).short_step = ShortStep::Listening;
         start_transcript(v, std::move(unheard));
         if (listening(v) || download_question_open(v)) return;
-        const std::optional<std::string>& why = v.captions->listening.message;
+        const std::optional<std::string>& why = captions_of(v).listening.message;
         short_maker_failed(v, ShortStep::Listening,
                            why ? *why : std::string("Couldn't listen to the video, so the Short wasn't finished."));
         return;
     }
-    v.moments->short_step = ShortStep::Finishing;
-    if (v.services.app == nullptr) {
+    moments_of(v).short_step = ShortStep::Finishing;
+    if (services_of(v).app == nullptr) {
         make_short_finish_step(v);
         return;
     }
-    v.moments->short_wait = v.services.app->foreground().spawn(media_wait_task(v.services.self, *v.services.app));
+    moments_of(v).short_wait =
+        services_of(v).app->foreground().spawn(media_wait_task(services_of(v).self, *services_of(v).app));
 }
 
 }  // namespace make_short_detail
@@ -83,7 +87,7 @@ void start_short_from_home(Vexel& v, std::uint64_t kind) {
     options.multiple = short_maker;
     options.prompt = short_maker ? "Make my Short" : "Find the best moments";
     ask_paths_then(v, std::move(options), [short_maker](Vexel& x, std::vector<std::filesystem::path> paths) {
-        x.frame.format_chooser_open = false;
+        frame_of(x).format_chooser_open = false;
         adopt_project(x, core::new_project("Untitled"));
         if (short_maker) make_short_from_files(x, std::move(paths));
         else find_moments_from_home(x, std::move(paths));
@@ -92,10 +96,10 @@ void start_short_from_home(Vexel& v, std::uint64_t kind) {
 
 void make_short_from_files(Vexel& v, std::vector<std::filesystem::path> paths) {
     if (paths.empty()) return;
-    v.moments->short_step = ShortStep::Importing;
+    moments_of(v).short_step = ShortStep::Importing;
     // The maker frames the clips itself and says what happened; a failed import ends it with a sentence.
     wait_for_import(v, ImportWaiter{"short",
-                                    [](const Vexel& x) { return x.moments->short_step != ShortStep::None; },
+                                    [](const Vexel& x) { return moments_of(x).short_step != ShortStep::None; },
                                     [](Vexel& x, const std::vector<core::Asset>&) { short_import_ended(x); },
                                     [](Vexel& x) { end_waiting_flows(x, nothing_brought_in_text); },
                                     {}});
@@ -130,8 +134,8 @@ std::vector<std::string> short_reframe_clips(const core::Project& p) {
 }
 
 void short_import_ended(Vexel& v) {
-    if (v.moments->short_step != ShortStep::Importing) return;
-    if (!core::main_track_id(v.project)) {
+    if (moments_of(v).short_step != ShortStep::Importing) return;
+    if (!core::main_track_id(project_of(v))) {
         make_short_listen_step(v);
         return;
     }
@@ -148,11 +152,11 @@ void short_import_ended(Vexel& v) {
         },
         [](Vexel& x, std::vector<std::string> wide) {
             edit_next(x, [wide = std::move(wide)](Vexel& y) {
-                if (y.moments->short_step != ShortStep::Importing) return;  // ended meanwhile
+                if (moments_of(y).short_step != ShortStep::Importing) return;  // ended meanwhile
                 if (!wide.empty()) {
-                    y.moments->short_step = ShortStep::Reframing;
+                    moments_of(y).short_step = ShortStep::Reframing;
                     start_reframe(y, wide, short_reframe_ended);
-                    if (y.clip_tools->reframe_job) return;
+                    if (clip_tools_of(y).reframe_job) return;
                 }
                 make_short_listen_step(y);
             });
@@ -160,7 +164,7 @@ void short_import_ended(Vexel& v) {
 }
 
 void short_reframe_ended(Vexel& v, bool cancelled) {
-    if (v.moments->short_step != ShortStep::Reframing) return;
+    if (moments_of(v).short_step != ShortStep::Reframing) return;
     if (cancelled) {
         // Stopped from the busy line rather than the card's Cancel (which ends the maker first).
         short_maker_failed(v, ShortStep::Reframing, "The face following was stopped, so the Short wasn't finished.");
@@ -172,29 +176,29 @@ void short_reframe_ended(Vexel& v, bool cancelled) {
 void make_short_listen_step(Vexel& v) {
     // The sources still to hear are looked for through the whole project: beside the window on a large one,
     // and the maker goes on once they land unless it was ended meanwhile.
-    const ShortStep at = v.moments->short_step;
+    const ShortStep at = moments_of(v).short_step;
     work_beside(
         v, {}, [](Vexel& x) { return std::any(untranscribed_sources(x)); },
         [at](Vexel& x, std::any& found) {
             std::vector<ListenItem> unheard = std::move(std::any_cast<std::vector<ListenItem>&>(found));
             edit_next(x, [at, unheard = std::move(unheard)](Vexel& y) mutable {
-                if (y.moments->short_step == at) make_short_detail::listen_or_finish(y, std::move(unheard));
+                if (moments_of(y).short_step == at) make_short_detail::listen_or_finish(y, std::move(unheard));
             });
         });
 }
 
 void short_listening_ended(Vexel& v) {
-    if (v.moments->short_step == ShortStep::Listening) make_short_listen_step(v);
+    if (moments_of(v).short_step == ShortStep::Listening) make_short_listen_step(v);
 }
 
 bool short_media_ready(const Vexel& v) {
     // The files still waiting for their sound levels, each asked once, then the clips that use one.
     std::set<std::string, std::less<>> waiting;
-    for (const auto& [id, asset] : v.project.assets)
-        if (asset.has_audio && !v.timeline->waveforms.contains(id) && make_short_detail::file_exists(asset.src))
+    for (const auto& [id, asset] : project_of(v).assets)
+        if (asset.has_audio && !timeline_of(v).waveforms.contains(id) && make_short_detail::file_exists(asset.src))
             waiting.insert(id);
     if (waiting.empty()) return true;
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         const auto* m = clip.get_if<core::MediaClip>();
         if (m != nullptr && waiting.contains(m->asset_id)) return false;
     }
@@ -209,7 +213,7 @@ std::string short_status_text(const core::PolishSummary& summary, const core::Pr
 }
 
 void make_short_finish_step(Vexel& v) {
-    if (v.moments->short_step != ShortStep::Finishing) return;
+    if (moments_of(v).short_step != ShortStep::Finishing) return;
     // A long video's clean-up is worked out beside the window; the Short stays "finishing" until it lands.
     // The summary reads the whole project (its length): it is written where the clean-up is made.
     struct Polished {
@@ -220,13 +224,13 @@ void make_short_finish_step(Vexel& v) {
         v, {},
         [](Vexel& x) {
             const core::PolishSummary summary = polish_short(x);
-            return std::any(Polished{short_status_text(summary, x.project), x.captions->kept_captions});
+            return std::any(Polished{short_status_text(summary, project_of(x)), captions_of(x).kept_captions});
         },
         [](Vexel& x, std::any& found) {
             Polished& polished = std::any_cast<Polished&>(found);
-            x.captions->kept_captions = polished.kept_captions;
-            x.timeline->pending_fit = true;
-            x.moments->short_step = ShortStep::None;
+            captions_of(x).kept_captions = polished.kept_captions;
+            timeline_of(x).pending_fit = true;
+            moments_of(x).short_step = ShortStep::None;
             set_status(x, std::move(polished.status));
         });
 }

@@ -84,4 +84,8 @@ struct Vexel;
 // quick-look choice stays).
 void end_moments_for_new_project(Vexel& v);
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] MomentsState& moments_of(Vexel& v);
+[[nodiscard]] const MomentsState& moments_of(const Vexel& v);
+
 }  // namespace app

@@ -18,7 +18,7 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/shell/settings_files.hpp"
@@ -30,6 +30,8 @@
 #include "core/ops/transcript.hpp"
 #include "gui/task.hpp"
 #include "media/export/progress.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -62,7 +64,7 @@ std::optional<std::string> record_language(const core::Project& project, const s
 }
 
 std::optional<std::string> chosen_language(const Vexel& v) {
-    const std::size_t index = v.captions->settings.language;
+    const std::size_t index = captions_of(v).settings.language;
     if (index == 0 || index >= caption_languages.size()) return std::nullopt;
     return std::string(caption_languages[index].code);
 }
@@ -92,7 +94,7 @@ void go_on_with_shorts(Vexel& v, const std::optional<fs::path>& folder) {
 // The listening of `pieces`, the stretches under `moments`, on the window.
 void listen_to_pieces(Vexel& v, std::vector<Moment> moments, std::vector<ListenPiece> pieces,
                       std::optional<fs::path> folder) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (m.job) return;  // a job started while the stretches were looked for
     MomentsListenRun run{std::move(moments), chosen_language(v), std::move(folder), {}};
     if (pieces.empty()) {
@@ -104,8 +106,8 @@ void listen_to_pieces(Vexel& v, std::vector<Moment> moments, std::vector<ListenP
     const bool present = speech_model_present(model);
     PendingDownload question{speech_model_label(v), model.size_mb, std::nullopt, DownloadAction::ListenForMoments};
     question.folder = run.folder;
-    if (ask_before_download(v, present || v.captions->listening.downloads_agreed, std::move(question))) return;
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (ask_before_download(v, present || captions_of(v).listening.downloads_agreed, std::move(question))) return;
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
     m.message.reset();
     m.cancel = std::make_shared<std::atomic<bool>>(false);
     auto [tx, rx] = base::Channel<MomentsJobMessage>::unbounded();
@@ -121,8 +123,8 @@ void listen_to_pieces(Vexel& v, std::vector<Moment> moments, std::vector<ListenP
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;
     }
-    gui::Task<void> task = v.services.app->foreground().spawn(
-        listen_task(std::move(rx), v.services.self, *v.services.app, std::move(run)));
+    gui::Task<void> task = services_of(v).app->foreground().spawn(
+        listen_task(std::move(rx), services_of(v).self, *services_of(v).app, std::move(run)));
     m.job = MomentsJob{present ? MomentsPhase::Listening : MomentsPhase::Downloading, 0, total, 0.0, std::move(task)};
 }
 
@@ -136,13 +138,13 @@ std::string rough_words_kept_text(const std::string& kind, std::uint32_t size_mb
 }
 
 bool moments_need_close_listen(const Vexel& v) {
-    const core::JsonValue* rough = v.project.extra.find("roughTranscript");
+    const core::JsonValue* rough = project_of(v).extra.find("roughTranscript");
     if (rough == nullptr || !rough->is_bool() || !rough->as_bool()) return false;
     // The quick listen used the fast general model already: hearing again with it changes nothing.
-    if (v.captions->settings.model == SpeechModel::Tiny && !model_for_listening(v).language) return false;
-    const std::vector<Moment> ticked = ticked_moments(*v.moments);
+    if (captions_of(v).settings.model == SpeechModel::Tiny && !model_for_listening(v).language) return false;
+    const std::vector<Moment> ticked = ticked_moments(moments_of(v));
     if (ticked.empty()) return false;
-    return !core::unlistened_moments(ticked, v.moments->listened).empty();
+    return !core::unlistened_moments(ticked, moments_of(v).listened).empty();
 }
 
 std::vector<ListenPiece> moment_listen_pieces(const core::Project& project, std::span<const Moment> moments) {
@@ -167,12 +169,12 @@ std::vector<ListenPiece> moment_listen_pieces(const core::Project& project, std:
 }
 
 void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
-    if (v.moments->job) return;
-    std::vector<Moment> moments = core::unlistened_moments(ticked_moments(*v.moments), v.moments->listened);
+    if (moments_of(v).job) return;
+    std::vector<Moment> moments = core::unlistened_moments(ticked_moments(moments_of(v)), moments_of(v).listened);
     // The stretches under the moments are looked for through every clip: beside the window on a large
     // project, and the listening goes on from them once they land.
     work_beside(
-        v, {}, [moments](Vexel& x) { return std::any(moment_listen_pieces(x.project, moments)); },
+        v, {}, [moments](Vexel& x) { return std::any(moment_listen_pieces(project_of(x), moments)); },
         [moments, folder = std::move(folder)](Vexel& x, std::any& found) {
             auto pieces =
                 std::make_shared<std::vector<ListenPiece>>(std::move(std::any_cast<std::vector<ListenPiece>&>(found)));
@@ -184,7 +186,7 @@ void listen_for_moments(Vexel& v, std::optional<fs::path> folder) {
 
 void make_shorts_with_rough_words(Vexel& v, std::optional<fs::path> folder, const std::string& kind,
                                   std::uint32_t size_mb) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     m.message.reset();
     moments_listen_detail::go_on_with_shorts(v, folder);
     // A saving problem says more than the missing model.
@@ -323,7 +325,7 @@ void moments_listen_job(std::vector<ListenPiece> pieces, captions::SpeechModel m
 }
 
 void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const MomentsJobMessage& message) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (apply_moments_progress(v, message)) return;
     if (const auto* words = std::get_if<MomentsWordsMsg>(&message)) {
         if (!words->words.empty()) run.heard.push_back(*words);
@@ -344,10 +346,10 @@ void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const Moments
         return;
     }
     if (!run.heard.empty()) {
-        for (const MomentsWordsMsg& heard : run.heard) merge_heard_words(v.project, heard, run.language);
+        for (const MomentsWordsMsg& heard : run.heard) merge_heard_words(project_of(v), heard, run.language);
         run.heard.clear();
         // Saved like any change; the words are not an edit of the person's, so no undo step.
-        ++v.project_revision;
+        ++project_revision_of(v);
     }
     for (const Moment& moment : run.moments) m.listened.emplace_back(moment.start, moment.end);
     // The words belong to the files and stay; the moments' times fit only the video they were found in.
@@ -361,7 +363,7 @@ void apply_moments_listen_message(Vexel& v, MomentsListenRun& run, const Moments
 DownloadFollowUp moments_listen_download_follow_up() {
     return {
         [](Vexel& v, const PendingDownload& pending) {
-            v.captions->listening.downloads_agreed = true;
+            captions_of(v).listening.downloads_agreed = true;
             listen_for_moments(v, pending.folder);
         },
         [](Vexel& v, const PendingDownload& pending) {

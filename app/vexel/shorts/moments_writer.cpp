@@ -11,7 +11,7 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/writer/writer_batch.hpp"
@@ -19,6 +19,8 @@
 #include "base/thread.hpp"
 #include "gui/task.hpp"
 #include "media/export/progress.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -59,11 +61,11 @@ core::JsonObject moments_prompt(std::string_view text, std::uint32_t seed) {
 }
 
 bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
-    MomentsState& m = *v.moments;
-    if (m.quick_look || v.services.app == nullptr) return false;
+    MomentsState& m = moments_of(v);
+    if (m.quick_look || services_of(v).app == nullptr) return false;
     const std::optional<fs::path> program = find_writer_program();
     if (!program) return false;
-    const WriterModel& model = posts_writer_model(v.posts->quality);
+    const WriterModel& model = posts_writer_model(posts_of(v).quality);
     const fs::path folder = models_dir();
     // A missing model is fetched by the job first; the person agreed to the download before this.
     const bool downloading = !model.is_downloaded(folder);
@@ -92,8 +94,8 @@ bool start_moments_writer(Vexel& v, std::vector<Moment> candidates) {
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return false;
     }
-    gui::Task<void> task = v.services.app->foreground().spawn(
-        moments_writer_detail::moments_task(std::move(rx), v.services.self, *v.services.app, std::move(candidates)));
+    gui::Task<void> task = services_of(v).app->foreground().spawn(moments_writer_detail::moments_task(
+        std::move(rx), services_of(v).self, *services_of(v).app, std::move(candidates)));
     m.job = MomentsJob{downloading ? MomentsPhase::Downloading : MomentsPhase::Finding, 0, total, 0.0, std::move(task)};
     return true;
 }
@@ -149,7 +151,7 @@ void run_moments_job(std::vector<MomentsRequest> requests, fs::path program, Wri
 }
 
 void apply_moments_message(Vexel& v, std::vector<Moment>& candidates, const MomentsJobMessage& message) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (apply_moments_progress(v, message)) return;
     if (const auto* a = std::get_if<MomentsAnswerMsg>(&message)) {
         if (a->index >= candidates.size()) return;

@@ -10,7 +10,8 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/status_state.hpp"
 
 namespace app {
 
@@ -24,14 +25,14 @@ long percent(double fraction) {
 // The rows with the steps before `phase` done; `running`: the step at `phase` runs, with its progress.
 std::array<ShortStepRow, 5> rows_at(const Vexel& v, std::uint8_t phase, bool running) {
     const bool has_picture = std::ranges::any_of(
-        v.project.assets, [](const auto& entry) { return entry.second.kind != core::AssetKind::Audio; });
+        project_of(v).assets, [](const auto& entry) { return entry.second.kind != core::AssetKind::Audio; });
 
     std::string face = "Following the speaker's face";
-    if (running && phase == 1 && v.clip_tools->reframe_job)
-        face = fmt::format("Following the speaker's face\u2026 {}%", percent(v.clip_tools->reframe_job->progress));
+    if (running && phase == 1 && clip_tools_of(v).reframe_job)
+        face = fmt::format("Following the speaker's face\u2026 {}%", percent(clip_tools_of(v).reframe_job->progress));
 
     std::string listen = "Listening to the speech";
-    if (const std::optional<ListenPhase>& l = v.captions->listening.phase; running && phase == 2 && l)
+    if (const std::optional<ListenPhase>& l = captions_of(v).listening.phase; running && phase == 2 && l)
         listen = listening_progress_text(*l);
     return {{
         {"Bringing in your video", phase != 0, running && phase == 0},
@@ -60,18 +61,18 @@ std::string joined(const std::vector<std::string>& parts) {
 }  // namespace short_card_detail
 
 std::optional<std::array<ShortStepRow, 5>> short_card_rows(const Vexel& v) {
-    const ShortStep step = v.moments->short_step;
+    const ShortStep step = moments_of(v).short_step;
     if (step == ShortStep::None) return std::nullopt;
     return short_card_detail::rows_at(v, static_cast<std::uint8_t>(step), true);
 }
 
 void short_maker_failed(Vexel& v, ShortStep step, std::string_view why) {
     const std::string text = short_failure_text(v, step, why);
-    v.moments->short_step = ShortStep::None;
-    v.moments->short_wait.reset();
+    moments_of(v).short_step = ShortStep::None;
+    moments_of(v).short_wait.reset();
     set_status(v, text);
     // Dropping the timer keeps the sentence past the status line's usual time.
-    v.status.task.reset();
+    status_of(v).task.reset();
 }
 
 std::string short_failure_text(const Vexel& v, ShortStep step, std::string_view why) {
@@ -87,17 +88,17 @@ std::string short_failure_text(const Vexel& v, ShortStep step, std::string_view 
 }
 
 void cancel_short(Vexel& v) {
-    if (v.moments->short_step == ShortStep::None) return;
-    if (v.moments->short_step == ShortStep::Reframing && v.clip_tools->reframe_job) {
+    if (moments_of(v).short_step == ShortStep::None) return;
+    if (moments_of(v).short_step == ShortStep::Reframing && clip_tools_of(v).reframe_job) {
         // Taken out of the view, so a new reframing may start at once; the thread ends at its flag.
         cancel_reframe(v);
-        v.clip_tools->reframe_job.reset();
+        clip_tools_of(v).reframe_job.reset();
     }
     // Stopping the listening keeps what was heard as one undo step, as its own Stop does.
-    if (v.captions->listening.phase) stop_listening(v);
-    v.moments->short_step = ShortStep::None;
+    if (captions_of(v).listening.phase) stop_listening(v);
+    moments_of(v).short_step = ShortStep::None;
     // The last step may be waiting for the media's sound levels: it is not carried out.
-    v.moments->short_wait.reset();
+    moments_of(v).short_wait.reset();
     set_status_str(v, short_cancelled_text);
 }
 

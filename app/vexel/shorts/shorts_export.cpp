@@ -14,7 +14,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"
@@ -23,6 +23,8 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -47,7 +49,7 @@ gui::Task<void> export_task(base::Receiver<MomentsJobMessage> rx, gui::WeakEntit
 // The first source of `project` whose voice clean-up failed during this export's wait, with the
 // failure's words; a copy cleaned since counts as cleaned.
 std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel& v, const core::Project& project) {
-    if (v.moments->clean_failures.empty()) return std::nullopt;
+    if (moments_of(v).clean_failures.empty()) return std::nullopt;
     const core::FlatProject flat = core::flatten_compounds(project);
     for (const auto& [id, clip] : flat->clips) {
         const auto* media = clip.get_if<core::MediaClip>();
@@ -55,8 +57,8 @@ std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel&
         const auto asset = flat->assets.find(media->asset_id);
         if (asset == flat->assets.end() || asset->second.src.empty()) continue;
         const fs::path src(asset->second.src);
-        const auto failed = v.moments->clean_failures.find(src);
-        if (failed != v.moments->clean_failures.end() && !window_cleaned_copy(v, src)) return *failed;
+        const auto failed = moments_of(v).clean_failures.find(src);
+        if (failed != moments_of(v).clean_failures.end() && !window_cleaned_copy(v, src)) return *failed;
     }
     return std::nullopt;
 }
@@ -64,11 +66,11 @@ std::optional<std::pair<fs::path, std::string>> failed_clean_source(const Vexel&
 // Starts the voice clean-ups the Shorts still need and has the export wait for them; false when
 // nothing is left to wait for (sources whose clean-up failed in this wait are not waited on again).
 bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     std::vector<fs::path> sources = voice_clean_assets(v);
     std::erase_if(sources, [&](const fs::path& s) { return m.clean_failures.contains(s); });
     if (sources.empty()) return false;
-    VoiceCleanWaits& w = *v.voice_waits;
+    VoiceCleanWaits& w = voice_waits_of(v);
     if (std::ranges::any_of(w.waiting_jobs, [](const WaitingJob& j) { return j.kind == shorts_export_kind; })) {
         set_status_str(v, export_texts::still_cleaning);
         return true;
@@ -91,7 +93,7 @@ bool wait_for_voice_clean(Vexel& v, const fs::path& folder) {
         awaited.push_back(s);
     }
     if (awaited.empty()) return false;
-    w.waiting_jobs.push_back(WaitingJob{std::move(awaited), v.project.id,
+    w.waiting_jobs.push_back(WaitingJob{std::move(awaited), project_of(v).id,
                                         [folder](Vexel& view) { resume_moments_export(view, folder); },
                                         std::string(shorts_export_kind)});
     set_status_str(v, cleaning_first_text);
@@ -107,11 +109,11 @@ bool ends_moments_job(const MomentsJobMessage& message) {
 bool apply_moments_progress(Vexel& v, const MomentsJobMessage& message) {
     const auto* p = std::get_if<MomentsProgressMsg>(&message);
     if (!p) return false;
-    if (v.moments->job) {
-        v.moments->job->phase = p->phase;
-        v.moments->job->done = p->done;
-        v.moments->job->total = p->total;
-        v.moments->job->fraction = p->fraction;
+    if (moments_of(v).job) {
+        moments_of(v).job->phase = p->phase;
+        moments_of(v).job->done = p->done;
+        moments_of(v).job->total = p->total;
+        moments_of(v).job->fraction = p->fraction;
     }
     return true;
 }
@@ -126,16 +128,16 @@ void choose_shorts_folder(Vexel& v) {
         [](Vexel& view, std::vector<fs::path> paths) {
             if (!paths.empty()) export_chosen_moments(view, paths.back());
         },
-        [](const Vexel& x) { return x.moments->window_open; });
+        [](const Vexel& x) { return moments_of(x).window_open; });
 }
 
 void export_chosen_moments(Vexel& v, const fs::path& folder) {
     if (moments_out_of_date(v)) {
-        v.moments->message = std::string(moments_out_of_date_text);
+        moments_of(v).message = std::string(moments_out_of_date_text);
         return;
     }
-    if (v.moments->job) return;
-    v.moments->clean_failures.clear();  // a new export tries every clean-up again
+    if (moments_of(v).job) return;
+    moments_of(v).clean_failures.clear();  // a new export tries every clean-up again
     if (moments_need_close_listen(v)) listen_for_moments(v, folder);
     else export_moments(v, folder);
 }
@@ -144,8 +146,8 @@ namespace {
 
 // The saved Shorts exported into the folder, each as its own job.
 void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<core::Project>& saved) {
-    MomentsState& m = *v.moments;
-    if (saved.empty() || m.job || v.services.app == nullptr) return;
+    MomentsState& m = moments_of(v);
+    if (saved.empty() || m.job || services_of(v).app == nullptr) return;
     constexpr core::Quality quality{1080, 0, core::QualityLevel::Standard, core::ExportFormat::Mp4};
     std::vector<media::ExportJob> jobs;
     std::vector<std::string> left_out;
@@ -161,7 +163,7 @@ void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<co
         // A name already in the folder (an earlier export) or still being written by another export
         // gets " (2)": nothing is overwritten.
         const fs::path output = core::export_output_path(folder / name, quality, media::part_file_held);
-        std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], v.storage->voice_clean_folder);
+        std::vector<media::MixSource> sounds = media::build_mix_sources(saved[n], storage_of(v).voice_clean_folder);
         jobs.push_back(media::build_export_job(saved[n], output, quality, std::move(sounds), std::nullopt));
     }
     if (!left_out.empty()) {
@@ -184,16 +186,16 @@ void export_saved_moments(Vexel& v, const fs::path& folder, const std::vector<co
         m.message = fmt::format("Couldn't start the job: {}.", thread.error());
         return;
     }
-    gui::Task<void> task = v.services.app->foreground().spawn(
-        shorts_export_detail::export_task(std::move(rx), v.services.self, *v.services.app, folder));
+    gui::Task<void> task = services_of(v).app->foreground().spawn(
+        shorts_export_detail::export_task(std::move(rx), services_of(v).self, *services_of(v).app, folder));
     m.job = MomentsJob{MomentsPhase::Exporting, 0, total, 0.0, std::move(task)};
 }
 
 }  // namespace
 
 void export_moments(Vexel& v, const fs::path& folder) {
-    MomentsState& m = *v.moments;
-    if (m.job || v.services.app == nullptr) return;
+    MomentsState& m = moments_of(v);
+    if (m.job || services_of(v).app == nullptr) return;
     if (shorts_export_detail::wait_for_voice_clean(v, folder)) return;
     m.message.reset();
     // The Shorts are built (beside the window on a long video) and saved first, then exported.
@@ -203,7 +205,7 @@ void export_moments(Vexel& v, const fs::path& folder) {
 
 void resume_moments_export(Vexel& v, const fs::path& folder) {
     if (moments_out_of_date(v)) {
-        v.moments->message = std::string(moments_out_of_date_text);
+        moments_of(v).message = std::string(moments_out_of_date_text);
         return;
     }
     export_moments(v, folder);
@@ -247,7 +249,7 @@ void export_shorts_thread(std::vector<media::ExportJob> jobs, base::Sender<Momen
 }
 
 void apply_shorts_export_message(Vexel& v, const MomentsJobMessage& message, const fs::path& folder) {
-    MomentsState& m = *v.moments;
+    MomentsState& m = moments_of(v);
     if (apply_moments_progress(v, message)) return;
     if (!ends_moments_job(message)) return;
     // Clearing the job drops this task's handle, so move it out first and let it end on its own.

@@ -14,7 +14,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/look_keys.hpp"
@@ -24,6 +24,10 @@
 #include "core/ops/queries.hpp"
 #include "media/compose/placement.hpp"
 #include "media/text/overlay.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -77,8 +81,8 @@ core::Clip* find_clip(core::Project& p, const std::string& id) {
 }
 
 bool is_selected(const Vexel& v, const std::string& id) {
-    if (v.selection.selected_clip == id) return true;
-    return std::ranges::find(v.selection.also_selected, id) != v.selection.also_selected.end();
+    if (selection_of(v).selected_clip == id) return true;
+    return std::ranges::find(selection_of(v).also_selected, id) != selection_of(v).also_selected.end();
 }
 
 std::optional<core::Graphic> graphic_of(const core::Clip& clip) {
@@ -89,8 +93,8 @@ std::optional<core::Graphic> graphic_of(const core::Clip& clip) {
 }
 
 void set_guides(Vexel& v, bool vertical, bool horizontal) {
-    v.stage->canvas.guide_vertical = vertical;
-    v.stage->canvas.guide_horizontal = horizontal;
+    stage_of(v).canvas.guide_vertical = vertical;
+    stage_of(v).canvas.guide_horizontal = horizontal;
 }
 
 // A graphic's shape at the playhead as the picture draws it: keyed place, the clip's turn, never its scale
@@ -100,7 +104,7 @@ std::optional<CanvasShape> start_graphic_shape(const Vexel& v, const core::Clip&
     auto g = graphic_of(clip);
     if (!text || !g) return std::nullopt;
     g->rotation = static_cast<float>(text->transform.rotation);
-    const auto [x, y] = keyframed_xy_at(*text, text->transform, v.playback.playhead - clip.start());
+    const auto [x, y] = keyframed_xy_at(*text, text->transform, playback_of(v).playhead - clip.start());
     return canvas_shape_for_graphic(*g, static_cast<float>(x), static_cast<float>(y), cw, ch);
 }
 
@@ -221,20 +225,20 @@ CanvasHandles canvas_handles_of(const CanvasShape& s, float cw, float ch) {
 
 // ----- the view's canvas -----
 
-CanvasPoint canvas_origin(const Vexel& v) { return {v.stage->stage_rect.origin.x, v.stage->stage_rect.origin.y}; }
+CanvasPoint canvas_origin(const Vexel& v) { return {stage_of(v).stage_rect.origin.x, stage_of(v).stage_rect.origin.y}; }
 
 std::vector<CanvasItem> canvas_items(Vexel& v) {
     std::vector<CanvasItem> items;
     const auto [cw, ch] = preview_canvas_size(v);
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     const SharedLayers layers = cached_layers(v);
     for (const media::LayerItem& item : *layers) {
         if (item.is_outgoing || item.is_fill || !layer_visible_at(item.layer, t)) continue;
-        const core::Clip* clip = canvas_d::find_clip(v.project, item.clip_id);
+        const core::Clip* clip = canvas_d::find_clip(project_of(v), item.clip_id);
         const auto* m = clip ? clip->get_if<core::MediaClip>() : nullptr;
         if (!m) continue;
-        const auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end()) continue;
+        const auto asset = project_of(v).assets.find(m->asset_id);
+        if (asset == project_of(v).assets.end()) continue;
         const double aw = asset->second.width ? static_cast<double>(*asset->second.width) : 16.0;
         const double ah = asset->second.height ? static_cast<double>(*asset->second.height) : 9.0;
         const double pw = aw * std::clamp(1.0 - m->crop.left - m->crop.right, 0.02, 1.0);
@@ -251,18 +255,18 @@ std::vector<CanvasItem> canvas_items(Vexel& v) {
         items.push_back({item.clip_id, s});
     }
     std::optional<std::string_view> selected;
-    if (!v.playback.playing && v.selection.selected_clip) selected = *v.selection.selected_clip;
+    if (!playback_of(v).playing && selection_of(v).selected_clip) selected = *selection_of(v).selected_clip;
     const float R = std::isnan(1.6f * cw) ? ch : std::min(ch, 1.6f * cw);
     const auto iw = static_cast<std::uint32_t>(std::max(1.0f, std::round(cw)));
     const auto ih = static_cast<std::uint32_t>(std::max(1.0f, std::round(ch)));
     // A large project's titles are looked for among the clips at the playhead only.
     const std::optional<core::Project> part = project_part(v, t, t);
-    for (const media::TextLayer& layer : media::text_overlays_at(part ? *part : v.project, t, selected)) {
+    for (const media::TextLayer& layer : media::text_overlays_at(part ? *part : project_of(v), t, selected)) {
         if (layer.style.paper) continue;
         const float y = layer.y + layer.dy;
         if (layer.style.graphic) {
             core::Graphic g = *layer.style.graphic;
-            if (const core::Clip* clip = canvas_d::find_clip(v.project, layer.clip_id))
+            if (const core::Clip* clip = canvas_d::find_clip(project_of(v), layer.clip_id))
                 if (const auto* text = clip->get_if<core::TextClip>())
                     g.rotation = static_cast<float>(text->transform.rotation);
             items.push_back({layer.clip_id, canvas_shape_for_graphic(g, layer.x, y, cw, ch)});
@@ -285,15 +289,16 @@ std::vector<CanvasItem> canvas_items(Vexel& v) {
 }
 
 std::optional<CanvasMaskBox> canvas_mask_box(Vexel& v) {
-    if (v.frame.active_tool != canvas_d::kMaskTool && v.panels.mode != EditorMode::Advanced) return std::nullopt;
-    if (!v.selection.selected_clip) return std::nullopt;
-    const std::string& id = *v.selection.selected_clip;
-    const core::Clip* clip = canvas_d::find_clip(v.project, id);
+    if (frame_of(v).active_tool != canvas_d::kMaskTool && panels_of(v).mode != EditorMode::Advanced)
+        return std::nullopt;
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    const std::string& id = *selection_of(v).selected_clip;
+    const core::Clip* clip = canvas_d::find_clip(project_of(v), id);
     if (!clip || !clip->is<core::MediaClip>()) return std::nullopt;
     const auto mask = core::clip_mask(*clip);
     if (!mask || mask->shape == core::MaskShape::Person) return std::nullopt;
     core::Mask at = *mask;
-    const double local = v.playback.playhead - clip->start();
+    const double local = playback_of(v).playhead - clip->start();
     at.x = static_cast<float>(linear_keyed_value_at(clip->common(), local, "maskX", mask->x));
     at.y = static_cast<float>(linear_keyed_value_at(clip->common(), local, "maskY", mask->y));
     for (const CanvasItem& item : canvas_items(v)) {
@@ -315,7 +320,7 @@ CanvasPoint canvas_mask_resize_handle(const Vexel& v, const CanvasShape& box) {
 }
 
 std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::string& clip_id) {
-    const core::Clip* clip = canvas_d::find_clip(v.project, clip_id);
+    const core::Clip* clip = canvas_d::find_clip(project_of(v), clip_id);
     if (!clip) return std::nullopt;
     const auto [cw, ch] = preview_canvas_size(v);
     const auto s = canvas_d::start_graphic_shape(v, *clip, cw, ch);
@@ -325,8 +330,8 @@ std::optional<std::array<double, 4>> graphic_bounds(const Vexel& v, const std::s
 }
 
 bool canvas_handles_shown(Vexel& v) {
-    if (v.playback.playing || !v.selection.selected_clip) return false;
-    if (v.stage->canvas.drag || v.stage->pointer_over_stage) return true;
+    if (playback_of(v).playing || !selection_of(v).selected_clip) return false;
+    if (stage_of(v).canvas.drag || stage_of(v).pointer_over_stage) return true;
     for (const CanvasItem& item : canvas_items(v))
         if ((item.shape.padded || item.shape.shaped) && canvas_d::is_selected(v, item.id)) return true;
     return false;
@@ -386,16 +391,16 @@ void set_clip_transform_at(core::Clip& clip, const CanvasStartTransform& t, doub
 // ----- press -----
 
 void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggle) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) stop_playback(v);
-    v.playback.playback_task.reset();
-    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
-        v.timeline->focus.box_drag = true;
-        v.stage->canvas.zoom_start = {x, y};
-        v.stage->canvas.zoom_current = {x, y};
+    playback_of(v).playback_rate = 1.0;
+    if (playback_of(v).playing) stop_playback(v);
+    playback_of(v).playback_task.reset();
+    if (timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+        timeline_of(v).focus.box_drag = true;
+        stage_of(v).canvas.zoom_start = {x, y};
+        stage_of(v).canvas.zoom_current = {x, y};
         return;
     }
-    v.timeline->context_menu.reset();
+    timeline_of(v).context_menu.reset();
     const auto [ox, oy] = canvas_origin(v);
     const float px = x - ox, py = y - oy;
     const auto [cw, ch] = preview_canvas_size(v);
@@ -408,15 +413,15 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
         else if (canvas_hit(mask->box, px, py)) grab = CanvasGrab{CanvasDragKind::MaskMove};
         if (grab) {
             begin_canvas_drag(v, mask->id, *grab, x, y);
-            if (v.stage->canvas.drag)
-                v.stage->canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
+            if (stage_of(v).canvas.drag)
+                stage_of(v).canvas.drag->mask_start = {mask->mask.x, mask->mask.y, mask->mask.w, mask->mask.h};
             return;
         }
     }
 
     const std::vector<CanvasItem> items = canvas_items(v);
-    if (v.selection.selected_clip && v.selection.also_selected.empty()) {
-        const std::string& sel = *v.selection.selected_clip;
+    if (selection_of(v).selected_clip && selection_of(v).also_selected.empty()) {
+        const std::string& sel = *selection_of(v).selected_clip;
         const auto it = std::ranges::find_if(items, [&](const CanvasItem& i) { return i.id == sel; });
         if (it != items.end()) {
             const CanvasHandles h = canvas_handles_of(it->shape, cw, ch);
@@ -446,7 +451,7 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
     const CanvasItem* picked = nullptr;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!canvas_hit(it->shape, px, py)) continue;
-        if (canvas_d::locked(v.project, it->id)) continue;  // a locked track lets the press through
+        if (canvas_d::locked(project_of(v), it->id)) continue;  // a locked track lets the press through
         picked = &*it;
         break;
     }
@@ -473,9 +478,9 @@ void canvas_pointer_down(Vexel& v, float x, float y, int click_count, bool toggl
 }
 
 void edit_pressed_clip(Vexel& v) {
-    const auto diagram = core::edited_diagram(v.project, v.selection.selected_clip);
+    const auto diagram = core::edited_diagram(project_of(v), selection_of(v).selected_clip);
     if (!diagram) {
-        v.stage->canvas.text_edit_wanted = true;
+        stage_of(v).canvas.text_edit_wanted = true;
         return;
     }
     // An infographic's words are typed in the drawer's editor, one input a part; one with no words at
@@ -485,17 +490,17 @@ void edit_pressed_clip(Vexel& v) {
             list, [](const std::string& t) { return t.find_first_not_of(" \t\r\n") != std::string::npos; });
     };
     if (!has_words(diagram->second.texts) && !has_words(diagram->second.labels)) return;
-    if (v.stage->hooks.edit_infographic_words) v.stage->hooks.edit_infographic_words(v);
-    v.stage->canvas.infographic_focus_wanted = true;
+    if (stage_of(v).hooks.edit_infographic_words) stage_of(v).hooks.edit_infographic_words(v);
+    stage_of(v).canvas.infographic_focus_wanted = true;
 }
 
 void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, float y) {
-    const core::Clip* clip = canvas_d::find_clip(v.project, clip_id);
+    const core::Clip* clip = canvas_d::find_clip(project_of(v), clip_id);
     if (!clip) return;
-    const auto start = canvas_d::start_transform(v.project, v.playback.playhead, clip_id);
+    const auto start = canvas_d::start_transform(project_of(v), playback_of(v).playhead, clip_id);
     if (!start) return;
-    if (canvas_d::locked(v.project, clip_id)) {
-        v.edit->pending_notice = std::string(locked_track_notice);
+    if (canvas_d::locked(project_of(v), clip_id)) {
+        edit_of(v).pending_notice = std::string(locked_track_notice);
         return;
     }
     CanvasDrag d;
@@ -505,24 +510,24 @@ void begin_canvas_drag(Vexel& v, std::string clip_id, CanvasGrab grab, float x, 
     if (grab.kind == CanvasDragKind::Move) {
         bool skipped_locked = false;
         std::vector<std::string> ids;
-        if (v.selection.selected_clip) ids.push_back(*v.selection.selected_clip);
-        for (const std::string& id : v.selection.also_selected) ids.push_back(id);
+        if (selection_of(v).selected_clip) ids.push_back(*selection_of(v).selected_clip);
+        for (const std::string& id : selection_of(v).also_selected) ids.push_back(id);
         for (const std::string& id : ids) {
-            if (id == clip_id || !v.project.clips.contains(id)) continue;
-            if (canvas_d::locked(v.project, id)) {
+            if (id == clip_id || !project_of(v).clips.contains(id)) continue;
+            if (canvas_d::locked(project_of(v), id)) {
                 skipped_locked = true;
                 continue;
             }
-            if (const auto other = canvas_d::start_transform(v.project, v.playback.playhead, id))
+            if (const auto other = canvas_d::start_transform(project_of(v), playback_of(v).playhead, id))
                 d.others.emplace_back(id, *other);
         }
-        if (skipped_locked) v.edit->pending_notice = std::string(locked_track_notice);
+        if (skipped_locked) edit_of(v).pending_notice = std::string(locked_track_notice);
     }
     d.id = std::move(clip_id);
-    d.snapshot = v.project;
+    d.snapshot = project_of(v);
     d.grab = grab;
     d.start_pointer = {x, y};
-    v.stage->canvas.drag = std::move(d);
+    stage_of(v).canvas.drag = std::move(d);
 }
 
 // ----- moves -----
@@ -536,24 +541,24 @@ void move_clips(Vexel& v, const CanvasDrag& d, float dx, float dy, float cw, flo
     if (gh) ny = 0.5;
     set_guides(v, gv, gh);
     const auto place = [&](const std::string& id, CanvasStartTransform t) {
-        core::Clip* clip = find_clip(v.project, id);
+        core::Clip* clip = find_clip(project_of(v), id);
         if (!clip) return;
         t.x += nx - d.start.x;
         t.y += ny - d.start.y;
-        set_clip_transform_at(*clip, t, v.playback.playhead - clip->start());
+        set_clip_transform_at(*clip, t, playback_of(v).playhead - clip->start());
     };
     place(d.id, d.start);
     for (const auto& [id, t] : d.others) place(id, t);
 }
 
 void scale_or_rotate(Vexel& v, const CanvasDrag& d, float x, float y, float cw, float ch) {
-    core::Clip* clip = find_clip(v.project, d.id);
+    core::Clip* clip = find_clip(project_of(v), d.id);
     if (!clip) return;
     const auto [ox, oy] = canvas_origin(v);
     const float cx = static_cast<float>(d.start.x) * cw + ox, cy = static_cast<float>(d.start.y) * ch + oy;
     const float a0x = d.start_pointer[0] - cx, a0y = d.start_pointer[1] - cy, a1x = x - cx, a1y = y - cy;
     CanvasStartTransform t = d.start;
-    const double local = v.playback.playhead - clip->start();
+    const double local = playback_of(v).playhead - clip->start();
     if (d.grab.kind == CanvasDragKind::Scale) {
         const double ratio = std::hypot(a1x, a1y) / std::max(std::hypot(a0x, a0y), 1.0f);
         if (d.start_text_size > 0.0f) {
@@ -577,7 +582,7 @@ void scale_or_rotate(Vexel& v, const CanvasDrag& d, float x, float y, float cw, 
 // False when the move found nothing to change (the guides then stay as they were).
 bool move_mask(Vexel& v, const CanvasDrag& d, float dx, float dy, float px, float py) {
     const core::Clip* before = find_clip(d.snapshot, d.id);
-    core::Clip* clip = find_clip(v.project, d.id);
+    core::Clip* clip = find_clip(project_of(v), d.id);
     if (!before || !clip || !clip->is<core::MediaClip>()) return false;
     auto mask = core::clip_mask(*before);
     if (!mask) return false;
@@ -618,7 +623,7 @@ bool move_mask(Vexel& v, const CanvasDrag& d, float dx, float dy, float px, floa
 
 bool reshape(Vexel& v, const CanvasDrag& d, float px, float py, bool shift, float cw, float ch) {
     const core::Clip* before = find_clip(d.snapshot, d.id);
-    core::Clip* clip = find_clip(v.project, d.id);
+    core::Clip* clip = find_clip(project_of(v), d.id);
     if (!before || !clip || !clip->is<core::TextClip>()) return false;
     const auto* old_text = before->get_if<core::TextClip>();
     const auto S = old_text ? start_graphic_shape(v, *before, cw, ch) : std::nullopt;
@@ -725,7 +730,7 @@ bool reshape(Vexel& v, const CanvasDrag& d, float px, float py, bool shift, floa
     // The transform is the snapshot's; the live clip takes it, then the new style.
     clip->get_if<core::TextClip>()->transform = old_text->transform;
     if (old_text->keyframes) clip->common().keyframes = old_text->keyframes;
-    set_clip_transform_at(*clip, t, v.playback.playhead - clip->start());
+    set_clip_transform_at(*clip, t, playback_of(v).playhead - clip->start());
     clip->get_if<core::TextClip>()->style = core::TextStyle::to_value_opt(style);
     set_guides(v, gv, gh);
     return true;
@@ -734,8 +739,8 @@ bool reshape(Vexel& v, const CanvasDrag& d, float px, float py, bool shift, floa
 }  // namespace canvas_detail
 
 void canvas_drag_move(Vexel& v, float x, float y, bool shift) {
-    CanvasState& cs = v.stage->canvas;
-    if (v.timeline->focus.box_drag) {
+    CanvasState& cs = stage_of(v).canvas;
+    if (timeline_of(v).focus.box_drag) {
         cs.zoom_current = {x, y};
         return;
     }
@@ -768,11 +773,11 @@ void canvas_drag_move(Vexel& v, float x, float y, bool shift) {
 namespace canvas_detail {
 
 void commit_zoom_box(Vexel& v) {
-    const ZoomBoxState target = v.timeline->focus.zoom_box;
-    v.timeline->focus.zoom_box = {};
-    v.timeline->focus.box_drag = false;
-    if (!v.selection.selected_clip) return;
-    const core::Clip* clip = find_clip(v.project, *v.selection.selected_clip);
+    const ZoomBoxState target = timeline_of(v).focus.zoom_box;
+    timeline_of(v).focus.zoom_box = {};
+    timeline_of(v).focus.box_drag = false;
+    if (!selection_of(v).selected_clip) return;
+    const core::Clip* clip = find_clip(project_of(v), *selection_of(v).selected_clip);
     const auto* m = clip ? clip->get_if<core::MediaClip>() : nullptr;
     if (!m) return;
     std::optional<CanvasShape> item;
@@ -783,7 +788,7 @@ void commit_zoom_box(Vexel& v) {
         }
     if (!item) return;
     const auto [ox, oy] = canvas_origin(v);
-    const CanvasState& cs = v.stage->canvas;
+    const CanvasState& cs = stage_of(v).canvas;
     const double p0x = cs.zoom_start[0] - ox, p0y = cs.zoom_start[1] - oy;
     const double p1x = cs.zoom_current[0] - ox, p1y = cs.zoom_current[1] - oy;
     double lo_x = std::min(p0x, p1x), lo_y = std::min(p0y, p1y), hi_x = std::max(p0x, p1x), hi_y = std::max(p0y, p1y);
@@ -800,9 +805,9 @@ void commit_zoom_box(Vexel& v) {
     const core::FocusBox box{m->crop.left + vis_x * Vx, m->crop.top + vis_y * Vy, (Ux - Vx) * vis_x, (Uy - Vy) * vis_y};
     if (!(box.w > 0.005 && box.h > 0.005)) return;
     if (target.mode == ZoomBoxState::Mode::New) {
-        if (v.stage->hooks.add_focus_zoom) v.stage->hooks.add_focus_zoom(v, box);
-    } else if (target.mode == ZoomBoxState::Mode::Redraw && v.selection.selected_zoom) {
-        const std::string clip_id = v.selection.selected_zoom->clip_id;
+        if (stage_of(v).hooks.add_focus_zoom) stage_of(v).hooks.add_focus_zoom(v, box);
+    } else if (target.mode == ZoomBoxState::Mode::Redraw && selection_of(v).selected_zoom) {
+        const std::string clip_id = selection_of(v).selected_zoom->clip_id;
         edit_with_undo(v, [&](core::Project& p) { (void)core::set_focus_zoom_box(p, clip_id, target.zoom_id, box); });
     }
 }
@@ -810,7 +815,7 @@ void commit_zoom_box(Vexel& v) {
 // A dragged camera clip keeps its bubble: the bubble takes the place and the nearest size the drag
 // left the clip at, and lays the clip out again for it.
 void place_camera_bubble(Vexel& v, const std::string& id) {
-    const core::Clip* clip = find_clip(v.project, id);
+    const core::Clip* clip = find_clip(project_of(v), id);
     const auto* m = clip ? clip->get_if<core::MediaClip>() : nullptr;
     const auto bubble = clip ? clip->bubble() : std::nullopt;
     if (!m || !bubble || bubble->shape == core::Bubble::Shape::Off) return;
@@ -820,52 +825,52 @@ void place_camera_bubble(Vexel& v, const std::string& id) {
         if (std::abs(core::Bubble::size_factor(s) - want) < std::abs(core::Bubble::size_factor(size) - want)) size = s;
     core::Bubble placed = *bubble;
     placed.size = size;
-    placed = placed.moved_to(v.project.settings.aspect, m->transform.x, m->transform.y);
-    (void)core::set_camera_bubble(v.project, id, placed);
+    placed = placed.moved_to(project_of(v).settings.aspect, m->transform.x, m->transform.y);
+    (void)core::set_camera_bubble(project_of(v), id, placed);
 }
 
 }  // namespace canvas_detail
 
 bool cancel_canvas_drag(Vexel& v) {
     canvas_d::set_guides(v, false, false);
-    std::optional<CanvasDrag> d = std::exchange(v.stage->canvas.drag, std::nullopt);
+    std::optional<CanvasDrag> d = std::exchange(stage_of(v).canvas.drag, std::nullopt);
     if (!d) return false;
-    v.project = std::move(d->snapshot);
+    project_of(v) = std::move(d->snapshot);
     return true;
 }
 
 void finish_canvas_drag(Vexel& v) {
     canvas_d::set_guides(v, false, false);
-    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle && v.timeline->focus.box_drag) {
+    if (timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle && timeline_of(v).focus.box_drag) {
         canvas_d::commit_zoom_box(v);
         return;
     }
-    std::optional<CanvasDrag> d = std::exchange(v.stage->canvas.drag, std::nullopt);
+    std::optional<CanvasDrag> d = std::exchange(stage_of(v).canvas.drag, std::nullopt);
     if (!d || !d->moved) return;
     canvas_d::place_camera_bubble(v, d->id);
-    if (!changed_since(v.project, d->snapshot)) return;
-    v.history->push_untrimmed(std::move(d->snapshot), v.project);
-    ++v.project_revision;
+    if (!changed_since(project_of(v), d->snapshot)) return;
+    history_of(v).push_untrimmed(std::move(d->snapshot), project_of(v));
+    ++project_revision_of(v);
 }
 
 bool dismiss_canvas(Vexel& v) {
-    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
-        v.timeline->focus.zoom_box = {};
-        v.timeline->focus.box_drag = false;
+    if (timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle) {
+        timeline_of(v).focus.zoom_box = {};
+        timeline_of(v).focus.box_drag = false;
         return true;
     }
     return cancel_canvas_drag(v);
 }
 
 bool canvas_route_move(Vexel& v, float x, float y, bool left_held, bool shift) {
-    if (!v.stage->canvas.drag && !v.timeline->focus.box_drag) return false;
+    if (!stage_of(v).canvas.drag && !timeline_of(v).focus.box_drag) return false;
     if (left_held) canvas_drag_move(v, x, y, shift);
     else finish_canvas_drag(v);
     return true;
 }
 
 bool canvas_route_up(Vexel& v) {
-    if (!v.stage->canvas.drag && !v.timeline->focus.box_drag) return false;
+    if (!stage_of(v).canvas.drag && !timeline_of(v).focus.box_drag) return false;
     finish_canvas_drag(v);
     return true;
 }

@@ -14,11 +14,14 @@
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -49,7 +52,7 @@ double seconds_between(gui::Instant from, gui::Instant to) {
 }
 
 void stop_sound(Vexel& v) {
-    if (v.playback.sound) v.playback.sound->stop();
+    if (playback_of(v).sound) playback_of(v).sound->stop();
 }
 
 // The sound brought back to a playhead that keeps the clock, once it is heard too far from it. It is
@@ -57,7 +60,7 @@ void stop_sound(Vexel& v) {
 // reading), and only while it moves: a device standing still (run dry, or suspended) would hear a
 // new start no sooner, and that start's reading would only tell how long it stood.
 void keep_sound_to(Vexel& v, TickStart& start, double playhead) {
-    const std::optional<double> heard = v.playback.sound->clock();
+    const std::optional<double> heard = playback_of(v).sound->clock();
     if (!heard || !std::isfinite(*heard)) return;  // not heard yet: a device just opened, or starting again
     const double off = playhead - *heard;
     const bool moves = !start.sound_heard || *heard != *start.sound_heard;
@@ -67,7 +70,7 @@ void keep_sound_to(Vexel& v, TickStart& start, double playhead) {
         start.sound_started = false;
     }
     if (!moves || std::abs(off) <= most_sound_off_clock) return;
-    v.playback.sound->play(playhead + start.sound_lead, build_mix_sources(v));
+    playback_of(v).sound->play(playhead + start.sound_lead, build_mix_sources(v));
     start.sound_started = true;
 }
 
@@ -84,9 +87,9 @@ TickResult tick_view(Vexel& v, gui::Context<Vexel>& cx, TickStart& start, gui::I
         cx.notify();
         return result;
     }
-    const std::uint64_t held = v.stage->moments_held;
+    const std::uint64_t held = stage_of(v).moments_held;
     if (request_stage_pictures(v)) return result;
-    if (v.stage->moments_held != held) {
+    if (stage_of(v).moments_held != held) {
         // The pictures shown stand: the playhead is drawn as an answer holding them draws it.
         if (playhead_draw_due(v, now)) {
             note_playhead_drawn(v, now);
@@ -115,9 +118,9 @@ gui::Task<void> run_playback_task(gui::WeakEntity<Vexel> view, gui::App& app, ba
         if (result == TickResult::Restart) {
             (void)with_vexel(app, view, [&](Vexel& v) {
                 // This task ends here: its handle is let go rather than cancelled under it.
-                if (v.playback.playback_task) {
-                    v.playback.playback_task->detach();
-                    v.playback.playback_task.reset();
+                if (playback_of(v).playback_task) {
+                    playback_of(v).playback_task->detach();
+                    playback_of(v).playback_task.reset();
                 }
                 start_playback(v, start.rate);
             });
@@ -143,65 +146,66 @@ std::shared_ptr<PlaybackSound> mixer_sound(media::Mixer mixer) {
 }
 
 PlayheadLook playhead_look(const Vexel& v) {
-    const double t = v.playback.playhead;
-    const double scale = static_cast<double>(v.stage->ui_scale_milli) / 1000.0;
-    const double x = (t * v.timeline->timeline_zoom - v.timeline->timeline_scroll_x) * (scale > 0.0 ? scale : 1.0);
+    const double t = playback_of(v).playhead;
+    const double scale = static_cast<double>(stage_of(v).ui_scale_milli) / 1000.0;
+    const double x =
+        (t * timeline_of(v).timeline_zoom - timeline_of(v).timeline_scroll_x) * (scale > 0.0 ? scale : 1.0);
     const auto held = [](double d) { return std::isfinite(d) ? static_cast<long>(std::clamp(d, -1e15, 1e15)) : 0L; };
     return {held(std::floor(x)), held(std::floor(t + 0.5))};
 }
 
 void attach_playback_sound(Vexel& v, std::shared_ptr<PlaybackSound> sound) {
-    v.playback.sound = std::move(sound);
-    v.edit->restart_sound = restart_mix_at_playhead;
+    playback_of(v).sound = std::move(sound);
+    edit_of(v).restart_sound = restart_mix_at_playhead;
 }
 
 std::vector<media::MixSource> build_mix_sources(const Vexel& v) {
-    return media::build_mix_sources(v.project, v.storage->voice_clean_folder);
+    return media::build_mix_sources(project_of(v), storage_of(v).voice_clean_folder);
 }
 
 void restart_mix_at_playhead(Vexel& v) {
-    if (!v.playback.playing || !v.playback.with_sound || !v.playback.sound) return;
-    v.playback.sound->play(v.playback.playhead, build_mix_sources(v));
+    if (!playback_of(v).playing || !playback_of(v).with_sound || !playback_of(v).sound) return;
+    playback_of(v).sound->play(playback_of(v).playhead, build_mix_sources(v));
 }
 
 void stop_playback(Vexel& v) {
-    v.playback.playback_rate = 1.0;
-    if (v.playback.playing) playback_detail::stop_sound(v);
-    v.playback.playing = false;
-    v.playback.with_sound = false;
-    v.playback.playhead_at.reset();
-    v.playback.playback_task.reset();
+    playback_of(v).playback_rate = 1.0;
+    if (playback_of(v).playing) playback_detail::stop_sound(v);
+    playback_of(v).playing = false;
+    playback_of(v).with_sound = false;
+    playback_of(v).playhead_at.reset();
+    playback_of(v).playback_task.reset();
 }
 
 void start_playback(Vexel& v, double rate) {
     stop_playback(v);
-    const double d = core::duration(v.project);
+    const double d = core::duration(project_of(v));
     if (!(d > 0.0)) return;
-    if (!std::isfinite(v.playback.playhead)) v.playback.playhead = 0.0;
-    if (rate > 0.0 && v.playback.playhead >= d - 0.01) v.playback.playhead = 0.0;
-    if (rate < 0.0 && v.playback.playhead <= 0.01) return;
+    if (!std::isfinite(playback_of(v).playhead)) playback_of(v).playhead = 0.0;
+    if (rate > 0.0 && playback_of(v).playhead >= d - 0.01) playback_of(v).playhead = 0.0;
+    if (rate < 0.0 && playback_of(v).playhead <= 0.01) return;
     // A song heard from the library would play over the project.
     if (auto* step = playback_start_step.load()) step(v);
     // Cleaned voices are on their way before they are heard.
-    if (v.edit->queue_voice_cleanups) v.edit->queue_voice_cleanups(v);
-    v.playback.playing = true;
-    v.playback.playback_rate = rate;
+    if (edit_of(v).queue_voice_cleanups) edit_of(v).queue_voice_cleanups(v);
+    playback_of(v).playing = true;
+    playback_of(v).playback_rate = rate;
     // Each play learns anew how far ahead its pictures are asked for.
-    v.stage->picture_lead = 0.0;
-    const bool with_sound = rate == 1.0 && !v.playback.silent_playback && v.playback.sound != nullptr;
-    v.playback.with_sound = with_sound;
-    if (with_sound) v.playback.sound->play(v.playback.playhead, build_mix_sources(v));
-    if (v.services.app == nullptr) return;  // no UI thread to tick on
-    const TickStart start{.instant = v.services.app->foreground().now(),
-                          .playhead = v.playback.playhead,
+    stage_of(v).picture_lead = 0.0;
+    const bool with_sound = rate == 1.0 && !playback_of(v).silent_playback && playback_of(v).sound != nullptr;
+    playback_of(v).with_sound = with_sound;
+    if (with_sound) playback_of(v).sound->play(playback_of(v).playhead, build_mix_sources(v));
+    if (services_of(v).app == nullptr) return;  // no UI thread to tick on
+    const TickStart start{.instant = services_of(v).app->foreground().now(),
+                          .playhead = playback_of(v).playhead,
                           .rate = rate,
                           .with_sound = with_sound,
-                          .keep_clock = v.playback.keep_clock};
+                          .keep_clock = playback_of(v).keep_clock};
     // Where the playhead stands as the play begins: a take keeping the clock is placed from here.
-    v.playback.playhead_at = start.instant;
+    playback_of(v).playhead_at = start.instant;
     auto [tx, rx] = base::Channel<PlaybackTick>::bounded(1);
     auto ticker =
-        v.playback.start_ticker ? v.playback.start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
+        playback_of(v).start_ticker ? playback_of(v).start_ticker(std::move(tx)) : start_playback_ticker(std::move(tx));
     if (!ticker) {
         // Without ticks nothing would move: say so rather than pretend to play.
         const std::string why = ticker.error();
@@ -209,14 +213,14 @@ void start_playback(Vexel& v, double rate) {
         set_status(v, "Playback couldn't start (" + why + ").");
         return;
     }
-    v.playback.playback_task = v.services.app->foreground().spawn(
-        playback_detail::run_playback_task(v.services.self, *v.services.app, std::move(rx), std::move(*ticker), start));
+    playback_of(v).playback_task = services_of(v).app->foreground().spawn(playback_detail::run_playback_task(
+        services_of(v).self, *services_of(v).app, std::move(rx), std::move(*ticker), start));
 }
 
 TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now) {
     const double elapsed = playback_detail::seconds_between(start.instant, now);
     double t = start.playhead + elapsed * start.rate;
-    PlaybackState& pb = v.playback;
+    PlaybackState& pb = playback_of(v);
     if (start.keep_clock) {
         if (pb.with_sound && pb.sound && pb.sound->has_device()) playback_detail::keep_sound_to(v, start, t);
     } else if (start.with_sound && pb.with_sound && pb.sound && pb.sound->has_device()) {
@@ -239,26 +243,26 @@ TickResult playback_tick(Vexel& v, TickStart& start, gui::Instant now) {
     } else if (start.with_sound && pb.playhead_at) {
         t = pb.playhead + playback_detail::seconds_between(*pb.playhead_at, now) * start.rate;
     }
-    const double d = core::duration(v.project);
+    const double d = core::duration(project_of(v));
     if (std::isfinite(t)) {
-        v.playback.playhead = std::clamp(t, 0.0, std::max(d, 0.0));
-        v.playback.playhead_at = now;
+        playback_of(v).playhead = std::clamp(t, 0.0, std::max(d, 0.0));
+        playback_of(v).playhead_at = now;
     }
-    if (start.rate > 0.0 && v.playback.loop_playback) {
+    if (start.rate > 0.0 && playback_of(v).loop_playback) {
         const auto range = marked_range(v);
         const double loop_end = range ? range->second : d;
         const double loop_start = range ? range->first : 0.0;
         if (t >= loop_end && loop_end > start.playhead) {
-            v.playback.playhead = loop_start;
+            playback_of(v).playhead = loop_start;
             return TickResult::Restart;
         }
     }
     if ((start.rate > 0.0 && t >= d) || (start.rate < 0.0 && t <= 0.0)) {
-        v.playback.playing = false;
-        v.playback.with_sound = false;
+        playback_of(v).playing = false;
+        playback_of(v).with_sound = false;
         playback_detail::stop_sound(v);
     }
-    return v.playback.playing ? TickResult::Continue : TickResult::Stop;
+    return playback_of(v).playing ? TickResult::Continue : TickResult::Stop;
 }
 
 void playback_ticker(base::Sender<PlaybackTick> ticks, std::chrono::nanoseconds period, std::stop_token stop) {
@@ -287,33 +291,33 @@ std::expected<base::Thread, std::string> start_playback_ticker(base::Sender<Play
 
 void toggle_play_pause(Vexel& v) {
     // A take that plays along decides first (a voice-over ends: the video would otherwise stop under it).
-    if (v.playback.play_pause_taken) {
-        const auto taken = v.playback.play_pause_taken;
+    if (playback_of(v).play_pause_taken) {
+        const auto taken = playback_of(v).play_pause_taken;
         if (taken(v)) return;
     }
-    if (v.playback.playing) stop_playback(v);
+    if (playback_of(v).playing) stop_playback(v);
     else start_playback(v, 1.0);
 }
 
 void shuttle_back(Vexel& v) {
     double rate = -1.0;
-    const double r = v.playback.playback_rate;
-    if (v.playback.playing && !std::isnan(r) && std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
+    const double r = playback_of(v).playback_rate;
+    if (playback_of(v).playing && !std::isnan(r) && std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
     start_playback(v, rate);
 }
 
 void shuttle_forward(Vexel& v) {
     double rate = 1.0;
-    const double r = v.playback.playback_rate;
-    if (v.playback.playing && !std::isnan(r) && !std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
+    const double r = playback_of(v).playback_rate;
+    if (playback_of(v).playing && !std::isnan(r) && !std::signbit(r)) rate = std::clamp(r * 2.0, -8.0, 8.0);
     start_playback(v, rate);
 }
 
 void shuttle_stop(Vexel& v) { stop_playback(v); }
 
 void toggle_loop(Vexel& v) {
-    v.playback.loop_playback = !v.playback.loop_playback;
-    set_status_str(v, v.playback.loop_playback ? loop_on_text : loop_off_text);
+    playback_of(v).loop_playback = !playback_of(v).loop_playback;
+    set_status_str(v, playback_of(v).loop_playback ? loop_on_text : loop_off_text);
 }
 
 }  // namespace app

@@ -1,12 +1,13 @@
 #include "app/vexel/stage/playback_tick.hpp"
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
 std::optional<std::string> bleep_here(Vexel& v) {
-    return edit_with_undo_add_bleep(v, marked_range(v), v.playback.playhead);
+    return edit_with_undo_add_bleep(v, marked_range(v), playback_of(v).playhead);
 }
 
 }  // namespace app

@@ -15,16 +15,19 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
 #include "media/preview/copy_map.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
 namespace preview_copies_detail {
 
 void forget_row(Vexel& v, const std::filesystem::path& source) {
-    std::erase_if(v.stage->preview_copy_progress,
+    std::erase_if(stage_of(v).preview_copy_progress,
                   [&](const PreviewCopyProgress& r) { return media::path_eq(r.path, source); });
 }
 
@@ -47,27 +50,29 @@ gui::Task<void> progress_loop(gui::WeakEntity<Vexel> view, gui::App& app,
 
 void start_preview_services(Vexel& v) {
     media::SharedCopyMap ready;
-    if (!v.stage->copies && v.storage->page.settings.shared) {
-        auto started = media::start_preview_copy_workers(v.storage->page.settings.shared);
+    if (!stage_of(v).copies && storage_of(v).page.settings.shared) {
+        auto started = media::start_preview_copy_workers(storage_of(v).page.settings.shared);
         if (started) {
-            v.stage->copies = std::shared_ptr<media::PreviewCopies>(std::move(*started));
+            stage_of(v).copies = std::shared_ptr<media::PreviewCopies>(std::move(*started));
         } else {
             set_status(v, fmt::format("Preview copies are off for this run: {}.", started.error()));
         }
     }
-    if (v.stage->copies) ready = v.stage->copies->ready_map();
+    if (stage_of(v).copies) ready = stage_of(v).copies->ready_map();
     start_stage_services(v, ready);
-    if (!v.stage->copies) return;
+    if (!stage_of(v).copies) return;
     // The storage page clears, moves and limits the same copies, and lets the preview let go of them.
     std::vector<base::Sender<media::PreviewRequest>> decoders;
-    if (v.stage->engine) decoders.push_back(v.stage->engine->request_sender());
-    v.storage->page.engine = std::make_shared<PreviewCopiesEngine>(*v.stage->copies, std::move(decoders));
+    if (stage_of(v).engine) decoders.push_back(stage_of(v).engine->request_sender());
+    storage_of(v).page.engine = std::make_shared<PreviewCopiesEngine>(*stage_of(v).copies, std::move(decoders));
 }
 
 void start_preview_copy_progress(Vexel& v) {
-    if (!v.stage->copies || v.services.app == nullptr) return;
-    v.services.app->foreground()
-        .spawn(preview_copies_detail::progress_loop(v.services.self, *v.services.app, v.stage->copies->updates()))
+    if (!stage_of(v).copies || services_of(v).app == nullptr) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(preview_copies_detail::progress_loop(services_of(v).self, *services_of(v).app,
+                                                    stage_of(v).copies->updates()))
         .detach();
 }
 
@@ -75,10 +80,10 @@ bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {
     if (update.cancelled) {
         preview_copies_detail::forget_row(v, update.source);
         // A copy stopped by a project's close that the open project still plays is asked for again.
-        if (!v.home.editor_open || !v.storage->page.engine) return true;
-        for (const auto& [id, asset] : v.project.assets)
+        if (!home_of(v).editor_open || !storage_of(v).page.engine) return true;
+        for (const auto& [id, asset] : project_of(v).assets)
             if (media::path_eq(asset.src, update.source)) {
-                (void)request_preview_copy(v.storage->page, asset);
+                (void)request_preview_copy(storage_of(v).page, asset);
                 break;
             }
         return true;
@@ -94,10 +99,10 @@ bool on_preview_copy_update(Vexel& v, const media::PreviewCopyUpdate& update) {
 }
 
 std::size_t drain_preview_copy_updates(Vexel& v) {
-    if (!v.stage->copies) return 0;
+    if (!stage_of(v).copies) return 0;
     std::size_t taken = 0;
     // The receiver is copied: an update may stop the copies and so drop the manager's own end.
-    const base::Receiver<media::PreviewCopyUpdate> updates = v.stage->copies->updates();
+    const base::Receiver<media::PreviewCopyUpdate> updates = stage_of(v).copies->updates();
     while (auto update = updates.try_recv()) {
         (void)on_preview_copy_update(v, *update);
         ++taken;
@@ -106,14 +111,14 @@ std::size_t drain_preview_copy_updates(Vexel& v) {
 }
 
 void request_project_preview_copies(Vexel& v) {
-    if (!v.storage->page.engine) return;
-    for (const auto& [id, asset] : v.project.assets)
-        if (asset.kind == core::AssetKind::Video) (void)request_preview_copy(v.storage->page, asset);
+    if (!storage_of(v).page.engine) return;
+    for (const auto& [id, asset] : project_of(v).assets)
+        if (asset.kind == core::AssetKind::Video) (void)request_preview_copy(storage_of(v).page, asset);
 }
 
 void stop_preview_copies(Vexel& v) {
-    v.stage->preview_copy_progress.clear();
-    if (v.stage->copies) v.stage->copies->cancel_all();
+    stage_of(v).preview_copy_progress.clear();
+    if (stage_of(v).copies) stage_of(v).copies->cancel_all();
 }
 
 }  // namespace app

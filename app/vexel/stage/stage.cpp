@@ -42,6 +42,13 @@
 #include "media/preview/copy_map.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "media/preview/preview_sizes.hpp"
+#include "app/vexel/view/blend_cache.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -64,7 +71,7 @@ constexpr float kExitButtonWidth = 170.0f;
 constexpr float kButtonGap = 6.0f;
 
 void drop_picture(Vexel& v, const media::SharedRenderImage& picture) {
-    if (picture) v.stage->images.erase(picture->id());
+    if (picture) stage_of(v).images.erase(picture->id());
 }
 
 using base::KeyHash;
@@ -88,8 +95,8 @@ std::optional<double> pictures_position(const Vexel& v, std::span<const media::P
     std::string_view id = layers.front().id;
     for (std::string_view suffix : {":bg", ":out"})
         if (id.ends_with(suffix)) id.remove_suffix(suffix.size());
-    const auto clip = v.project.clips.find(std::string(id));
-    if (clip == v.project.clips.end()) return std::nullopt;
+    const auto clip = project_of(v).clips.find(std::string(id));
+    if (clip == project_of(v).clips.end()) return std::nullopt;
     return clip->second.start() + layers.front().effect_time;
 }
 
@@ -104,13 +111,13 @@ bool late_answer_nearer(const Vexel& v, const media::PreviewFrame& frame) {
     const double pointer = stage_picture_time(v);
     if (!at || std::abs(*at - pointer) < 1e-9) return false;
     const std::optional<double> shown =
-        v.stage->shown.images.empty() ? std::nullopt : pictures_position(v, v.stage->shown.layers);
+        stage_of(v).shown.images.empty() ? std::nullopt : pictures_position(v, stage_of(v).shown.layers);
     return !shown || std::abs(*at - pointer) < std::abs(*shown - pointer);
 }
 
 // The timeline time heard now, while playing with sound; none otherwise.
 std::optional<double> sound_heard(const Vexel& v) {
-    const PlaybackState& pb = v.playback;
+    const PlaybackState& pb = playback_of(v);
     if (!pb.playing || !pb.with_sound || !pb.sound) return std::nullopt;
     const std::optional<double> heard = pb.sound->clock();
     if (!heard || !std::isfinite(*heard)) return std::nullopt;
@@ -130,7 +137,7 @@ std::optional<std::pair<double, double>> moment_and_heard(const Vexel& v, const 
 // one, so one quick frame does not let the late pictures of a loaded machine through.
 void learn_present_delay(Vexel& v, double delay) {
     if (!std::isfinite(delay)) return;
-    double& expected = v.stage->present_delay;
+    double& expected = stage_of(v).present_delay;
     expected = std::clamp(delay >= expected ? delay : expected + 0.5 * (delay - expected), 0.0, most_picture_lead);
 }
 
@@ -140,14 +147,14 @@ void learn_present_delay(Vexel& v, double delay) {
 // decodes for the moment a picture is seen instead of one already heard.
 void learn_picture_lead(Vexel& v, double behind) {
     if (!std::isfinite(behind)) return;
-    double& lead = v.stage->picture_lead;
+    double& lead = stage_of(v).picture_lead;
     lead = std::clamp(lead + picture_lead_gain * behind, 0.0, most_picture_lead);
 }
 
 }  // namespace stage_detail
 
 bool framing_offer_due(const Vexel& v) {
-    return v.stage->hooks.framing_offer_shows && v.stage->hooks.framing_offer_shows(v);
+    return stage_of(v).hooks.framing_offer_shows && stage_of(v).hooks.framing_offer_shows(v);
 }
 
 namespace stage_detail {
@@ -162,21 +169,22 @@ struct StageFit {
 };
 
 StageFit fit_stage(const Vexel& v) {
-    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const auto [fw_px, fh_px] = project_of(v).settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
-    const auto [sw, sh] = v.stage->stage_size;
+    const auto [sw, sh] = stage_of(v).stage_size;
     float room_w = kRoomWidthDefault;
     float room_h = kRoomHeightDefault;
     const bool offer_above = framing_offer_due(v) && sh >= framing_offer_above_height;
     if (sw > 0.0f) {
         float reserve = 98.0f;
-        if (v.frame.work_height > 0.0f && v.frame.work_height < 1080.0f && !v.frame.big_preview) reserve = 32.0f;
+        if (frame_of(v).work_height > 0.0f && frame_of(v).work_height < 1080.0f && !frame_of(v).big_preview)
+            reserve = 32.0f;
         if (offer_above) reserve += framing_offer_above_room(sw);
         // The podcast's camera strip stands under the picture: its room comes off the picture's, so
         // its tiles are never cut by the stage's foot.
-        if (!v.frame.big_preview && core::podcast_cameras(v.project).size() >= 2) {
-            const bool folded = v.stage->hooks.camera_strip_hidden && v.stage->hooks.camera_strip_hidden(v);
+        if (!frame_of(v).big_preview && core::podcast_cameras(project_of(v)).size() >= 2) {
+            const bool folded = stage_of(v).hooks.camera_strip_hidden && stage_of(v).hooks.camera_strip_hidden(v);
             reserve += folded ? kHiddenCameraStrip : kCameraStrip;
         }
         room_w = std::max(sw - 48.0f, 160.0f);
@@ -202,7 +210,7 @@ StageFit fit_stage(const Vexel& v) {
 
 float big_preview_button_room(const Vexel& v) {
     using namespace stage_detail;
-    return kButtonRight + (v.frame.big_preview ? kExitButtonWidth : kIconButtonWidth) + kButtonGap;
+    return kButtonRight + (frame_of(v).big_preview ? kExitButtonWidth : kIconButtonWidth) + kButtonGap;
 }
 
 std::pair<float, float> preview_canvas_size(const Vexel& v) {
@@ -241,39 +249,39 @@ bool ProjectStamp::matches(const core::Project& project, std::uint64_t rev) cons
 }
 
 std::shared_ptr<const core::ClipIndex> clip_index(const Vexel& v) {
-    auto& kept = v.stage->kept_index;
-    if (!kept || !kept->stamp.matches(v.project, v.project_revision)) {
+    auto& kept = stage_of(v).kept_index;
+    if (!kept || !kept->stamp.matches(project_of(v), project_revision_of(v))) {
         // Worked out from the last one where the project is mostly as it was (a drag step, an edit).
-        auto index = kept ? std::make_shared<const core::ClipIndex>(*kept->index, v.project)
-                          : std::make_shared<const core::ClipIndex>(v.project);
-        kept = StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
-        ++v.stage->clip_indexes_built;
+        auto index = kept ? std::make_shared<const core::ClipIndex>(*kept->index, project_of(v))
+                          : std::make_shared<const core::ClipIndex>(project_of(v));
+        kept = StageState::KeptIndex{ProjectStamp::of(project_of(v), project_revision_of(v)), std::move(index), {}};
+        ++stage_of(v).clip_indexes_built;
     }
     return kept->index;
 }
 
 void keep_clip_index(Vexel& v, std::shared_ptr<const core::ClipIndex> index) {
     if (index)
-        v.stage->kept_index =
-            StageState::KeptIndex{ProjectStamp::of(v.project, v.project_revision), std::move(index), {}};
+        stage_of(v).kept_index =
+            StageState::KeptIndex{ProjectStamp::of(project_of(v), project_revision_of(v)), std::move(index), {}};
 }
 
 std::shared_ptr<const core::ClipIndex> current_clip_index(const Vexel& v) {
     // A small project's clips are walked as fast as its state is compared: it is read as it is.
-    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return nullptr;
-    const auto& kept = v.stage->kept_index;
-    if (kept && kept->stamp.matches(v.project, v.project_revision)) return kept->index;
+    if (project_of(v).clips.size() <= ProjectStamp::whole_up_to) return nullptr;
+    const auto& kept = stage_of(v).kept_index;
+    if (kept && kept->stamp.matches(project_of(v), project_revision_of(v))) return kept->index;
     return nullptr;
 }
 
 DrawnWords drawn_timeline_words(const Vexel& v) {
     const auto work_out = [&v] {
-        return DrawnWords{std::make_shared<const std::vector<core::TimelineWord>>(core::timeline_words(v.project)),
+        return DrawnWords{std::make_shared<const std::vector<core::TimelineWord>>(core::timeline_words(project_of(v))),
                           !build_mix_sources(v).empty()};
     };
-    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return work_out();
+    if (project_of(v).clips.size() <= ProjectStamp::whole_up_to) return work_out();
     (void)clip_index(v);
-    StageState::KeptIndex& kept = *v.stage->kept_index;
+    StageState::KeptIndex& kept = *stage_of(v).kept_index;
     if (!kept.timeline_words) {
         DrawnWords made = work_out();
         kept.timeline_words = std::move(made.words);
@@ -283,17 +291,17 @@ DrawnWords drawn_timeline_words(const Vexel& v) {
 }
 
 std::optional<core::Project> project_part(const Vexel& v, double from, double to) {
-    if (v.project.clips.size() <= ProjectStamp::whole_up_to) return std::nullopt;
+    if (project_of(v).clips.size() <= ProjectStamp::whole_up_to) return std::nullopt;
     // The clips as the project holds them now: one changed without an edit (its record is new, its
     // time the same) is read as it is, though the index still holds the record it was made with.
     std::vector<core::IndexedClip> current;
     for (const core::IndexedClip* c : clip_index(v)->meeting(from, to))
-        if (const auto it = v.project.clips.find(c->clip().id()); it != v.project.clips.end())
+        if (const auto it = project_of(v).clips.find(c->clip().id()); it != project_of(v).clips.end())
             current.push_back(core::IndexedClip{c->start, c->end, c->duration, &*it});
     std::vector<const core::IndexedClip*> near;
     near.reserve(current.size());
     for (const core::IndexedClip& c : current) near.push_back(&c);
-    return core::with_clips(v.project, near);
+    return core::with_clips(project_of(v), near);
 }
 
 namespace stage_detail {
@@ -302,18 +310,18 @@ namespace stage_detail {
 // picture time, from a little before to well after (playback's read-ahead included), so playing or
 // scrubbing nearby builds no new list; its compound clips are opened up as the whole project's are.
 SharedLayers window_layers(Vexel& v) {
-    const double rate = std::max(std::abs(v.playback.playback_rate), 1.0);
+    const double rate = std::max(std::abs(playback_of(v).playback_rate), 1.0);
     const double t = stage_picture_time(v);
-    const double from = std::min(v.playback.playhead, t);
-    const double to = std::max(v.playback.playhead, t) + 2.0 * rate;
-    auto& kept = v.stage->window_layers;
+    const double from = std::min(playback_of(v).playhead, t);
+    const double to = std::max(playback_of(v).playhead, t) + 2.0 * rate;
+    auto& kept = stage_of(v).window_layers;
     const auto same_records = [&](const std::vector<core::Clip>& clips) {
         return std::ranges::all_of(clips, [&](const core::Clip& c) {
-            const auto it = v.project.clips.find(c.id());
-            return it != v.project.clips.end() && it->second.shares_record_with(c);
+            const auto it = project_of(v).clips.find(c.id());
+            return it != project_of(v).clips.end() && it->second.shares_record_with(c);
         });
     };
-    if (kept && kept->from <= from && to <= kept->to && kept->stamp.matches(v.project, v.project_revision) &&
+    if (kept && kept->from <= from && to <= kept->to && kept->stamp.matches(project_of(v), project_revision_of(v)) &&
         same_records(kept->clips))
         return kept->layers;
     const double span_from = from - 10.0;
@@ -321,7 +329,7 @@ SharedLayers window_layers(Vexel& v) {
     const core::Project part = *project_part(v, span_from, span_to);
     const core::FlatProject flat = core::flatten_compounds(part);
     auto layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
-    ++v.stage->layer_lists_built;
+    ++stage_of(v).layer_lists_built;
     const bool reads_files =
         std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
     if (reads_files) {
@@ -330,7 +338,7 @@ SharedLayers window_layers(Vexel& v) {
         std::vector<core::Clip> clips;
         clips.reserve(part.clips.size());
         for (const auto& [id, c] : part.clips) clips.push_back(c);
-        kept = StageState::WindowLayers{ProjectStamp::of(v.project, v.project_revision), span_from, span_to,
+        kept = StageState::WindowLayers{ProjectStamp::of(project_of(v), project_revision_of(v)), span_from, span_to,
                                         std::move(clips), layers};
     }
     return layers;
@@ -339,39 +347,39 @@ SharedLayers window_layers(Vexel& v) {
 }  // namespace stage_detail
 
 SharedLayers cached_layers(Vexel& v) {
-    if (v.stage->layer_cache_on && v.stage->layer_cache) return v.stage->layer_cache;
+    if (stage_of(v).layer_cache_on && stage_of(v).layer_cache) return stage_of(v).layer_cache;
     SharedLayers layers;
-    if (v.project.clips.size() > ProjectStamp::whole_up_to) {
-        v.stage->kept_layers.reset();
+    if (project_of(v).clips.size() > ProjectStamp::whole_up_to) {
+        stage_of(v).kept_layers.reset();
         layers = stage_detail::window_layers(v);
-    } else if (v.stage->kept_layers && v.stage->kept_layers->project == v.project) {
-        v.stage->window_layers.reset();
-        layers = v.stage->kept_layers->layers;
+    } else if (stage_of(v).kept_layers && stage_of(v).kept_layers->project == project_of(v)) {
+        stage_of(v).window_layers.reset();
+        layers = stage_of(v).kept_layers->layers;
     } else {
-        v.stage->window_layers.reset();
-        const core::FlatProject flat = core::flatten_compounds(v.project);
+        stage_of(v).window_layers.reset();
+        const core::FlatProject flat = core::flatten_compounds(project_of(v));
         layers = std::make_shared<const std::vector<media::LayerItem>>(media::build_layers(*flat));
-        ++v.stage->layer_lists_built;
+        ++stage_of(v).layer_lists_built;
         const bool reads_files =
             std::ranges::any_of(*layers, [](const media::LayerItem& i) { return i.layer.cursor != nullptr; });
-        if (reads_files) v.stage->kept_layers.reset();
-        else v.stage->kept_layers = StageState::KeptLayers{v.project, layers};
+        if (reads_files) stage_of(v).kept_layers.reset();
+        else stage_of(v).kept_layers = StageState::KeptLayers{project_of(v), layers};
     }
-    if (v.stage->layer_cache_on) v.stage->layer_cache = layers;
+    if (stage_of(v).layer_cache_on) stage_of(v).layer_cache = layers;
     return layers;
 }
 
 std::optional<std::string> stage_file_marks(Vexel& v) {
     const SharedLayers layers = cached_layers(v);
     if (!layers) return std::nullopt;
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     std::vector<std::string> missing, unreadable;
     std::set<std::string> looked;
     for (const media::LayerItem& item : *layers) {
         const media::Layer& layer = item.layer;
         if (layer.source_path.empty() || !(t >= layer.start && t < layer.start + layer.duration)) continue;
         if (!looked.insert(layer.source_path).second) continue;
-        for (const auto& [id, asset] : v.project.assets) {
+        for (const auto& [id, asset] : project_of(v).assets) {
             if (asset.src != layer.source_path) continue;
             const std::optional<std::string_view> mark = file_mark(v, asset);
             if (mark == "Missing") missing.push_back(asset.name);
@@ -392,13 +400,13 @@ std::optional<std::string> stage_file_marks(Vexel& v) {
 }
 
 void begin_render_pass(Vexel& v) {
-    v.stage->layer_cache.reset();
-    v.stage->layer_cache_on = true;
+    stage_of(v).layer_cache.reset();
+    stage_of(v).layer_cache_on = true;
 }
 
 void end_render_pass(Vexel& v) {
-    v.stage->layer_cache_on = false;
-    v.stage->layer_cache.reset();
+    stage_of(v).layer_cache_on = false;
+    stage_of(v).layer_cache.reset();
 }
 
 // ----- pictures -----
@@ -451,7 +459,7 @@ media::PreviewConvertSizes convert_sizes_of_layers(std::span<const media::LayerI
 // clip is not converted at several times 4K on every frame of playback.
 std::pair<std::uint32_t, std::uint32_t> convert_canvas(const Vexel& v) {
     const auto [cw, ch] = preview_canvas_size(v);
-    double device = static_cast<double>(v.stage->ui_scale_milli) / 1000.0;
+    double device = static_cast<double>(stage_of(v).ui_scale_milli) / 1000.0;
     const double longest = std::max(static_cast<double>(cw), static_cast<double>(ch)) * device;
     if (longest > 1920.0) device *= 1920.0 / longest;
     const auto side = [device](float s) {
@@ -480,16 +488,16 @@ std::vector<media::PreviewLayer> wanted_pictures_of_layers(std::span<const media
 
 double stage_picture_time(const Vexel& v) {
     const auto index = current_clip_index(v);
-    const double end = index ? index->duration() : core::duration(v.project);
-    double playhead = v.playback.playhead;
-    if (v.playback.playing && v.playback.with_sound && v.stage->picture_lead > 0.0) {
+    const double end = index ? index->duration() : core::duration(project_of(v));
+    double playhead = playback_of(v).playhead;
+    if (playback_of(v).playing && playback_of(v).with_sound && stage_of(v).picture_lead > 0.0) {
         // Playing with sound, the pictures are asked for the moment the sound will be at when they
         // arrive, and not for one a little before the last list sent (each play starts without a
         // lead): a step back, as the lead comes down, would send the decoder back to a key frame, as
         // slow as the seek is long. A playhead put back further is followed.
-        const double ahead = v.playback.playhead + v.stage->picture_lead;
+        const double ahead = playback_of(v).playhead + stage_of(v).picture_lead;
         const std::optional<double> sent =
-            v.stage->engine ? stage_detail::pictures_position(v, v.stage->engine->last_layers()) : std::nullopt;
+            stage_of(v).engine ? stage_detail::pictures_position(v, stage_of(v).engine->last_layers()) : std::nullopt;
         playhead = sent && *sent > ahead && *sent - ahead <= picture_lead_hold ? *sent : ahead;
     }
     if (!(end > 0.0) || playhead < end - 1e-9) return playhead;
@@ -497,44 +505,44 @@ double stage_picture_time(const Vexel& v) {
     // its time. An end off the frame grid (a video that starts after its sound ends a little after
     // its last frame) has that frame nearer the end than one frame before it; a copy whose frames
     // sit on its own ticks shows the frame before there.
-    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    const double fps = project_of(v).settings.fps == 0 ? 30.0 : static_cast<double>(project_of(v).settings.fps);
     const auto frames = media::export_total_frames(fps, end);
     return std::max(static_cast<double>(frames - 1) / fps, 0.0);
 }
 
 bool request_stage_pictures(Vexel& v) {
-    if (!v.stage->engine) return false;
-    media::PreviewEngine& engine = *v.stage->engine;
+    if (!stage_of(v).engine) return false;
+    media::PreviewEngine& engine = *stage_of(v).engine;
     std::vector<media::PreviewLayer> wanted;
     media::PreviewConvertSizes sizes;
-    if (v.home.editor_open) {
+    if (home_of(v).editor_open) {
         const SharedLayers layers = cached_layers(v);
         wanted = wanted_pictures_of_layers(*layers, stage_picture_time(v));
         const auto [cw, ch] = stage_detail::convert_canvas(v);
         sizes = stage_detail::convert_sizes_of_layers(*layers, stage_picture_time(v), cw, ch);
         // While a scope is shown the decoder measures the selected clip's own layer.
-        if (v.stage->hooks.scopes_shown && v.stage->hooks.scopes_shown(v) && v.selection.selected_clip) {
+        if (stage_of(v).hooks.scopes_shown && stage_of(v).hooks.scopes_shown(v) && selection_of(v).selected_clip) {
             for (media::PreviewLayer& layer : wanted)
-                if (layer.id == *v.selection.selected_clip) layer.scopes = true;
+                if (layer.id == *selection_of(v).selected_clip) layer.scopes = true;
         }
     }
     // No picture to wait for: what waits for the first one goes now.
     if (wanted.empty()) release_timeline_pictures(v);
     const std::uint32_t quality =
-        preview_quality_for(preview_canvas_size(v), static_cast<double>(v.stage->ui_scale_milli) / 1000.0);
+        preview_quality_for(preview_canvas_size(v), static_cast<double>(stage_of(v).ui_scale_milli) / 1000.0);
     // A new quality forgets the last list, so the same list goes out again at the new size.
     if (engine.render_height() != quality) engine.set_render_height(quality);
     media::set_preview_convert_sizes(engine, std::move(sizes));
     // Playing forward at normal speed or slower, the decoder keeps the next pictures ready, so a
     // tick that comes late is answered at once. The first list after playback goes again without,
     // so a stopped stage shows the exact picture.
-    const double rate = v.playback.playback_rate;
-    const bool ahead = v.playback.playing && rate > 0.0 && rate <= 1.0;
+    const double rate = playback_of(v).playback_rate;
+    const bool ahead = playback_of(v).playing && rate > 0.0 && rate <= 1.0;
     // Between two frames of the sources the list would bring back the pictures shown: nothing goes,
     // and the tick draws the playhead as an answer holding them would.
     if (ahead && engine.last_ahead() && !engine.shared()->restart.load() &&
-        media::shown_pictures_stand(wanted, engine.last_layers(), v.stage->shown)) {
-        ++v.stage->moments_held;
+        media::shown_pictures_stand(wanted, engine.last_layers(), stage_of(v).shown)) {
+        ++stage_of(v).moments_held;
         return false;
     }
     const auto& last = engine.last_layers();
@@ -542,56 +550,58 @@ bool request_stage_pictures(Vexel& v) {
                       media::clips_render_equal(wanted, last, wanted.size());
     const bool sends = engine.shared()->restart.load() || !same;
     engine.send_layers(std::move(wanted), ahead);
-    if (sends) ++v.stage->requests_sent;
+    if (sends) ++stage_of(v).requests_sent;
     return sends;
 }
 
 bool take_preview_frame(Vexel& v, media::PreviewFrame frame) {
-    if (!v.stage->engine) return false;
+    if (!stage_of(v).engine) return false;
     // Each answer is a moment to retry the preview copies whose deletion had to wait (a decoder
     // held them); the queue is empty and the call free almost always.
-    if (v.stage->copies) v.stage->copies->prune_queue();
+    if (stage_of(v).copies) stage_of(v).copies->prune_queue();
     // A picture that would be shown well after its sound was heard looks out of step: it is left
     // out, and the stage keeps the one before until one that would be in time arrives. How late it
     // would be is how late it arrives and how long the window lately took to present a picture; the
     // lead learns from that, so the pictures are asked for early enough to be in time on screen.
     const std::optional<std::pair<double, double>> timing = stage_detail::moment_and_heard(v, frame);
     if (timing) {
-        const double as_shown = timing->second - timing->first + v.stage->present_delay;
+        const double as_shown = timing->second - timing->first + stage_of(v).present_delay;
         stage_detail::learn_picture_lead(v, as_shown);
-        const std::optional<double> on_screen =
-            v.stage->shown.images.empty() ? std::nullopt : stage_detail::pictures_position(v, v.stage->shown.layers);
+        const std::optional<double> on_screen = stage_of(v).shown.images.empty()
+                                                    ? std::nullopt
+                                                    : stage_detail::pictures_position(v, stage_of(v).shown.layers);
         const bool still = !on_screen || (timing->second - *on_screen > most_stage_still && timing->first > *on_screen);
         if (as_shown > picture_behind_sound_limit && !still) {
             tell_picture_behind_sound(as_shown, true);
-            media::discard_preview_frame(v.stage->shown, std::move(frame),
+            media::discard_preview_frame(stage_of(v).shown, std::move(frame),
                                          [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
             return false;
         }
     }
     // Playing, or a late answer nearer the pointer: shown although not drawn for the last list.
-    const bool any = v.playback.playing || stage_detail::late_answer_nearer(v, frame);
+    const bool any = playback_of(v).playing || stage_detail::late_answer_nearer(v, frame);
     const bool shown =
-        media::accept_preview_frame(v.stage->shown, std::move(frame), v.stage->engine->last_layers(), any,
+        media::accept_preview_frame(stage_of(v).shown, std::move(frame), stage_of(v).engine->last_layers(), any,
                                     [&](const media::SharedRenderImage& p) { stage_detail::drop_picture(v, p); });
-    if (shown) v.stage->picture_to_present = {stage_detail::source_frames_key(v.stage->shown), timing};
+    if (shown) stage_of(v).picture_to_present = {stage_detail::source_frames_key(stage_of(v).shown), timing};
     return shown;
 }
 
 bool drain_preview_frames(Vexel& v) {
-    if (!v.stage->engine) return false;
+    if (!stage_of(v).engine) return false;
     bool shown = false;
-    while (auto frame = v.stage->engine->frames().try_recv()) shown = take_preview_frame(v, std::move(*frame)) || shown;
+    while (auto frame = stage_of(v).engine->frames().try_recv())
+        shown = take_preview_frame(v, std::move(*frame)) || shown;
     return shown;
 }
 
 void stage_frame_presented(Vexel& v) {
-    const std::optional<StageState::PictureToPresent> presented = std::exchange(v.stage->picture_to_present, {});
+    const std::optional<StageState::PictureToPresent> presented = std::exchange(stage_of(v).picture_to_present, {});
     if (!presented) return;
     // What waited for the first picture starts once it is on screen: started when the picture came, it
     // shared the cores with the frame that shows it.
     release_timeline_pictures(v);
-    if (v.services.picture_shown) v.services.picture_shown(presented->source_frames);
+    if (services_of(v).picture_shown) services_of(v).picture_shown(presented->source_frames);
     if (!presented->moment_and_heard) return;
     const std::optional<double> heard = stage_detail::sound_heard(v);
     if (!heard) return;
@@ -601,7 +611,7 @@ void stage_frame_presented(Vexel& v) {
 }
 
 void preview_copy_finished(Vexel& v) {
-    if (v.stage->engine) v.stage->engine->clear_last_layers();
+    if (stage_of(v).engine) stage_of(v).engine->clear_last_layers();
 }
 
 namespace stage_detail {
@@ -647,10 +657,10 @@ const media::LayerImage* find_layer_of_clip(std::span<const media::LayerImage> d
 
 // The box the shown picture of layer `id` was last painted into.
 std::optional<gui::DeviceBox> shown_layer_box(const Vexel& v, std::string_view id) {
-    const media::LayerImage* shown = find_layer_of_clip(v.stage->shown.images, id);
+    const media::LayerImage* shown = find_layer_of_clip(stage_of(v).shown.images, id);
     if (shown == nullptr) return std::nullopt;
-    const auto it = v.stage->images.find(shown->image->id());
-    if (it == v.stage->images.end()) return std::nullopt;
+    const auto it = stage_of(v).images.find(shown->image->id());
+    if (it == stage_of(v).images.end()) return std::nullopt;
     return gui::last_painted_box(it->second);
 }
 
@@ -682,20 +692,20 @@ ShownLook shown_look(const media::PreviewShownState& shown) {
 // frame per picture rather than one per tick. A little under the frame's time, so a picture that
 // comes a little early or late does not hold the playhead back by a whole picture.
 gui::Duration playhead_wait(const Vexel& v) {
-    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    const double fps = project_of(v).settings.fps == 0 ? 30.0 : static_cast<double>(project_of(v).settings.fps);
     return std::chrono::duration_cast<gui::Duration>(std::chrono::duration<double>(0.9 / fps));
 }
 
 }  // namespace stage_detail
 
 bool playhead_draw_due(const Vexel& v, gui::Instant now) {
-    if (!v.playback.playing || v.stage->playhead_drawn == playhead_look(v)) return false;
-    return !v.stage->playhead_drawn_at || now - *v.stage->playhead_drawn_at >= stage_detail::playhead_wait(v);
+    if (!playback_of(v).playing || stage_of(v).playhead_drawn == playhead_look(v)) return false;
+    return !stage_of(v).playhead_drawn_at || now - *stage_of(v).playhead_drawn_at >= stage_detail::playhead_wait(v);
 }
 
 void note_playhead_drawn(Vexel& v, gui::Instant now) {
-    v.stage->playhead_drawn = playhead_look(v);
-    v.stage->playhead_drawn_at = now;
+    stage_of(v).playhead_drawn = playhead_look(v);
+    stage_of(v).playhead_drawn_at = now;
 }
 
 namespace stage_detail {
@@ -718,7 +728,7 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             if (!entity) co_return;
             const Vexel& v = entity->read(app);
             for (const media::LayerImage& l : frame->images)
-                if (l.image && !v.stage->images.contains(l.image->id()))
+                if (l.image && !stage_of(v).images.contains(l.image->id()))
                     fresh.push_back({l.image, shown_layer_box(v, l.id)});
         }
         ReadyImages ready;
@@ -726,15 +736,15 @@ gui::Task<void> preview_loop(gui::WeakEntity<Vexel> view, gui::App& app, base::R
             ready = co_await ready_for_painting(app, std::move(fresh));
         }
         const bool alive = view.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
-            const ShownLook before = shown_look(v.stage->shown);
-            for (auto& [id, image] : ready) v.stage->images.emplace(id, std::move(image));
+            const ShownLook before = shown_look(stage_of(v).shown);
+            for (auto& [id, image] : ready) stage_of(v).images.emplace(id, std::move(image));
             for (media::PreviewFrame& o : older) (void)take_preview_frame(v, std::move(o));
             (void)take_preview_frame(v, std::move(*frame));
             // An answer may hold the pictures already shown (a still, a gap, a list changed in what
             // the picture does not show): drawing the window again shows nothing new unless the
             // playhead moved.
             const gui::Instant now = app.foreground().now();
-            const bool picture = shown_look(v.stage->shown) != before;
+            const bool picture = shown_look(stage_of(v).shown) != before;
             if (picture || playhead_draw_due(v, now)) {
                 note_playhead_drawn(v, now);
                 redraw_for_playback(v, cx);
@@ -758,27 +768,29 @@ void redraw_for_playback(Vexel& v, gui::Context<Vexel>& cx) {
 }
 
 void start_preview_loop(Vexel& v) {
-    if (!v.stage->engine || v.services.app == nullptr) return;
-    v.services.app->foreground()
-        .spawn(stage_detail::preview_loop(v.services.self, *v.services.app, v.stage->engine->frames()))
+    if (!stage_of(v).engine || services_of(v).app == nullptr) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(stage_detail::preview_loop(services_of(v).self, *services_of(v).app, stage_of(v).engine->frames()))
         .detach();
 }
 
 void start_stage_services(Vexel& v, media::SharedCopyMap ready_copies) {
-    if (!v.stage->engine) {
+    if (!stage_of(v).engine) {
         if (!ready_copies) ready_copies = std::make_shared<media::PreviewCopyMap>();
-        v.stage->engine = std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
+        stage_of(v).engine =
+            std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::move(ready_copies)));
         start_preview_loop(v);
     }
-    if (!v.playback.sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));
+    if (!playback_of(v).sound) attach_playback_sound(v, mixer_sound(media::start_audio_mixer()));
 }
 
 gui::Image stage_image(Vexel& v, const media::SharedRenderImage& picture) {
     if (!picture) return {};
-    auto it = v.stage->images.find(picture->id());
-    if (it != v.stage->images.end()) return it->second;
+    auto it = stage_of(v).images.find(picture->id());
+    if (it != stage_of(v).images.end()) return it->second;
     gui::Image image = stage_detail::image_of_picture(picture);
-    v.stage->images.emplace(picture->id(), image);
+    stage_of(v).images.emplace(picture->id(), image);
     return image;
 }
 
@@ -811,15 +823,15 @@ std::vector<std::optional<std::size_t>> pair_layer_pictures(std::span<const std:
 
 std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     std::vector<LayerBox> boxes;
-    const auto& pictures = v.stage->shown.images;
-    if (v.stage->shown.layers.empty()) return boxes;
+    const auto& pictures = stage_of(v).shown.images;
+    if (stage_of(v).shown.layers.empty()) return boxes;
     // The time the pictures were asked for: at End, past every clip, that of the last frame.
     double t = stage_picture_time(v);
     const SharedLayers layers = cached_layers(v);
     std::vector<const media::LayerItem*> visible;
     for (const auto& item : *layers)
         if (layer_visible_at(item.layer, t)) visible.push_back(&item);
-    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const auto [fw_px, fh_px] = project_of(v).settings.aspect.frame_size();
     const float fw = static_cast<float>(std::max<std::uint32_t>(fw_px, 1));
     const float fh = static_cast<float>(std::max<std::uint32_t>(fh_px, 1));
     const auto [W, H] = preview_canvas_size(v);
@@ -833,10 +845,10 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
     // without a picture, the stage keeps showing them as their own clips lay at the time they were
     // asked for, until the pictures of the new clips come: the last picture stays, never black.
     const bool drawn_for_others = std::ranges::none_of(visible_keys, [&](const std::string& key) {
-        return std::ranges::any_of(v.stage->shown.layers, [&](const media::PreviewLayer& l) { return l.id == key; });
+        return std::ranges::any_of(stage_of(v).shown.layers, [&](const media::PreviewLayer& l) { return l.id == key; });
     });
     if (drawn_for_others && !pictures.empty() && std::ranges::any_of(pairs, [](const auto& j) { return !j; })) {
-        if (const std::optional<double> asked = stage_detail::pictures_position(v, v.stage->shown.layers)) {
+        if (const std::optional<double> asked = stage_detail::pictures_position(v, stage_of(v).shown.layers)) {
             std::vector<const media::LayerItem*> left;
             std::vector<std::string> left_keys;
             for (const auto& item : *layers) {
@@ -923,7 +935,7 @@ std::vector<LayerBox> layer_boxes_at_playhead(Vexel& v) {
 }
 
 std::vector<PicturePiece> blend_preview_pieces(Vexel& v, const std::vector<LayerBox>& boxes) {
-    const auto [fw_px, fh_px] = v.project.settings.aspect.frame_size();
+    const auto [fw_px, fh_px] = project_of(v).settings.aspect.frame_size();
     std::vector<PicturePiece> pieces;
     for (const LayerBox& box : boxes) {
         if (box.covered) continue;
@@ -980,7 +992,7 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
         std::ranges::any_of(pieces, [](const PicturePiece& p) { return p.blend != 0 || !p.motion_blur.empty(); });
     if (!needed) return pieces;
     const std::pair<float, float> canvas = preview_canvas_size(v);
-    const auto [w, h] = blend_preview_size(canvas, v.frame.ui_scale);
+    const auto [w, h] = blend_preview_size(canvas, frame_of(v).ui_scale);
     std::vector<media::CanvasLayer> layers;
     for (const PicturePiece& p : pieces) {
         media::CanvasLayer l;
@@ -1017,7 +1029,7 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
         key.value(std::size_t{4});
         for (const float f : item.region) key.value(f);
     }
-    BlendCache& cache = v.blend_cache;
+    BlendCache& cache = blend_cache_of(v);
     if (!(cache.image && cache.key == key.h)) {
         for (std::size_t i = 0; i < items.size(); ++i) items[i].image = blend_detail::frame_of(pieces[i].source);
         media::BgraFrame frame = media::compose_blend_preview(items, canvas.first, canvas.second, w, h);
@@ -1034,10 +1046,10 @@ std::vector<PicturePiece> blend_preview(Vexel& v, std::vector<PicturePiece> piec
     return {std::move(one)};
 }
 
-void toggle_big_preview(Vexel& v) { v.frame.big_preview = !v.frame.big_preview; }
+void toggle_big_preview(Vexel& v) { frame_of(v).big_preview = !frame_of(v).big_preview; }
 
 bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, double progress) {
-    auto& rows = v.stage->preview_copy_progress;
+    auto& rows = stage_of(v).preview_copy_progress;
     if (progress < 0.0) {
         set_status_str(v, disk_full_copy_text);
         return false;
@@ -1062,8 +1074,8 @@ bool on_preview_copy_progress(Vexel& v, const std::filesystem::path& path, doubl
 }
 
 void update_output_peaks(Vexel& v, std::pair<float, float> read) {
-    auto& held = v.stage->output_peaks;
-    if (!v.playback.playing) {
+    auto& held = stage_of(v).output_peaks;
+    if (!playback_of(v).playing) {
         held = {0.0f, 0.0f};
         return;
     }
@@ -1073,39 +1085,39 @@ void update_output_peaks(Vexel& v, std::pair<float, float> read) {
     };
     held.first = hold(read.first, held.first);
     held.second = hold(read.second, held.second);
-    if (std::max(held.first, held.second) >= clipped_level) v.stage->output_clipped = true;
+    if (std::max(held.first, held.second) >= clipped_level) stage_of(v).output_clipped = true;
 }
 
 void stage_prelude(Vexel& v, float window_scale) {
     const float milli = std::round(window_scale * 1000.0f);
-    v.stage->ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
+    stage_of(v).ui_scale_milli = milli > 0.0f && milli < 1.0e6f ? static_cast<std::uint32_t>(milli) : 1000u;
     std::pair<float, float> levels{0.0f, 0.0f};
-    if (v.playback.sound) levels = v.playback.sound->take_levels();
+    if (playback_of(v).sound) levels = playback_of(v).sound->take_levels();
     update_output_peaks(v, levels);
     (void)request_stage_pictures(v);
     // A project changed (a file pointed elsewhere, an undo) has its files read again beside the window.
     refresh_media_reading(v);
     // Sources about to start are opened ahead, so playback does not wait at a cut.
-    if (v.stage->engine && v.home.editor_open)
-        v.stage->engine->send_prefetch(
-            media::preview_prefetch_list(*cached_layers(v), v.playback.playhead, v.playback.playback_rate));
+    if (stage_of(v).engine && home_of(v).editor_open)
+        stage_of(v).engine->send_prefetch(
+            media::preview_prefetch_list(*cached_layers(v), playback_of(v).playhead, playback_of(v).playback_rate));
 }
 
 std::shared_ptr<const media::Scopes> shown_scopes(const Vexel& v) {
-    for (const media::LayerImage& image : v.stage->shown.images)
+    for (const media::LayerImage& image : stage_of(v).shown.images)
         if (image.scopes) return image.scopes;
     return nullptr;
 }
 
 std::optional<BusyJob> busy_label(const Vexel& v) {
-    for (const BusySource& source : v.stage->hooks.busy)
+    for (const BusySource& source : stage_of(v).hooks.busy)
         if (source.label)
             if (std::optional<BusyJob> job = source.label(v)) return job;
     return std::nullopt;
 }
 
 bool stop_busy_job(Vexel& v, std::uint8_t kind) {
-    for (const BusySource& source : v.stage->hooks.busy)
+    for (const BusySource& source : stage_of(v).hooks.busy)
         if (source.stop)
             if (const std::optional<bool> told = source.stop(v, kind)) return *told;
     return false;

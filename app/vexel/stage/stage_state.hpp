@@ -243,4 +243,8 @@ struct StageState {
     StageHooks hooks;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] StageState& stage_of(Vexel& v);
+[[nodiscard]] const StageState& stage_of(const Vexel& v);
+
 }  // namespace app

@@ -10,10 +10,22 @@
 #include "app/shell/addons.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 #include "core/look_keys.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 namespace app {
 
@@ -26,17 +38,17 @@ void open_addons_folder(Vexel& v) {
         std::error_code ec;
         fs::create_directories(*dir / kind, ec);  // one that cannot be made is passed over
     }
-    if (v.services.file_windows) {
-        if (auto failed = v.services.file_windows->reveal(*dir / "templates"))
+    if (services_of(v).file_windows) {
+        if (auto failed = services_of(v).file_windows->reveal(*dir / "templates"))
             set_status(v, fmt::format("The folder couldn't be shown ({}).", *failed));
     }
 }
 
 std::optional<std::string> save_look_as_addon(Vexel& v) {
-    const std::optional<std::string>& primary = v.selection.selected_clip;
+    const std::optional<std::string>& primary = selection_of(v).selected_clip;
     if (!primary) return std::nullopt;
-    const auto found = v.project.clips.find(*primary);
-    if (found == v.project.clips.end()) return std::nullopt;
+    const auto found = project_of(v).clips.find(*primary);
+    if (found == project_of(v).clips.end()) return std::nullopt;
     const core::MediaClip* clip = found->second.get_if<core::MediaClip>();
     if (clip == nullptr) return std::nullopt;
     core::JsonObject look;

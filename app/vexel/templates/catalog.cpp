@@ -7,8 +7,9 @@
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/panel_lists.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -54,63 +55,66 @@ std::string_view kind_place(core::CatalogKind kind) {
 }  // namespace catalog_detail
 
 void load_catalog(Vexel& v, CatalogLoadJob job) {
-    v.templates->catalog_loading = true;
-    if (v.services.app == nullptr) {
+    templates_of(v).catalog_loading = true;
+    if (services_of(v).app == nullptr) {
         on_catalog_loaded(v, job());
         return;
     }
-    v.services.app->foreground()
-        .spawn(catalog_detail::load_task(v.services.self, *v.services.app, std::move(job)))
+    services_of(v)
+        .app->foreground()
+        .spawn(catalog_detail::load_task(services_of(v).self, *services_of(v).app, std::move(job)))
         .detach();
 }
 
 void install_catalog_item(Vexel& v, std::string_view id, CatalogInstallJob job) {
-    if (!v.templates->catalog_items) return;
-    const auto& items = *v.templates->catalog_items;
+    if (!templates_of(v).catalog_items) return;
+    const auto& items = *templates_of(v).catalog_items;
     const auto found = std::find_if(items.begin(), items.end(), [&](const core::CatalogItem& i) { return i.id == id; });
     if (found == items.end()) return;
     core::CatalogItem item = *found;
     const std::optional<fs::path> root = content_root();
-    if (!root || v.templates->installing_item) return;
-    v.templates->installing_item = item.id;
-    if (v.services.app == nullptr) {
+    if (!root || templates_of(v).installing_item) return;
+    templates_of(v).installing_item = item.id;
+    if (services_of(v).app == nullptr) {
         on_catalog_item_installed(v, item, job(item, *root));
         return;
     }
-    v.services.app->foreground()
-        .spawn(catalog_detail::install_task(v.services.self, *v.services.app, std::move(item), *root, std::move(job)))
+    services_of(v)
+        .app->foreground()
+        .spawn(catalog_detail::install_task(services_of(v).self, *services_of(v).app, std::move(item), *root,
+                                            std::move(job)))
         .detach();
 }
 
 void on_catalog_loaded(Vexel& v, CatalogResult result) {
-    v.templates->catalog_loading = false;
+    templates_of(v).catalog_loading = false;
     if (!result) {
         // The reason is not shown: the panel offers "Check again".
-        v.templates->catalog_failed = true;
-        v.templates->catalog_items.reset();
+        templates_of(v).catalog_failed = true;
+        templates_of(v).catalog_items.reset();
         return;
     }
-    v.templates->catalog_failed = false;
-    v.templates->catalog_items = std::move(*result);
+    templates_of(v).catalog_failed = false;
+    templates_of(v).catalog_items = std::move(*result);
 }
 
 void on_catalog_item_installed(Vexel& v, const core::CatalogItem& item,
                                const std::expected<void, std::string>& result) {
-    v.templates->installing_item.reset();
+    templates_of(v).installing_item.reset();
     if (!result) {
         set_status(v, fmt::format(fmt::runtime(catalog_texts::download_failed), result.error()));
         return;
     }
     if ((item.kind == core::CatalogKind::Stickers || item.kind == core::CatalogKind::Music) &&
-        v.templates->pack_installed)
-        v.templates->pack_installed(v);
+        templates_of(v).pack_installed)
+        templates_of(v).pack_installed(v);
     set_status(v, fmt::format(fmt::runtime(catalog_texts::ready), item.name, catalog_detail::kind_place(item.kind)));
 }
 
 std::string_view catalog_item_button(const Vexel& v, const core::CatalogItem& item) {
     // An item found installed is done even while its install is still winding up.
     if (const auto root = content_root(); root && core::catalog_item_installed(item, *root)) return "\u2713 Got it";
-    if (v.templates->installing_item == item.id) return "Getting\u2026";
+    if (templates_of(v).installing_item == item.id) return "Getting\u2026";
     return "Get";
 }
 

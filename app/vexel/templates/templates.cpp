@@ -28,13 +28,27 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/forms/template_build.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -83,18 +97,18 @@ gui::Task<void> preview_task(gui::WeakEntity<Vexel> view, gui::App& app, std::st
     auto job = app.background().spawn([] { return sample_picture_assets(template_sample_pictures()); });
     std::vector<core::Asset> assets = co_await job;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        v.templates->preview_in_progress = false;
+        templates_of(v).preview_in_progress = false;
         open_template_preview(v, key, std::move(assets));
     });
 }
 
 // Makes the sample pictures off the UI thread (at once without an app) and hands them on.
 void start_samples_job(Vexel& v) {
-    if (v.services.app == nullptr) {
+    if (services_of(v).app == nullptr) {
         template_samples_ready(v, template_sample_pictures());
         return;
     }
-    v.services.app->foreground().spawn(samples_task(v.services.self, *v.services.app)).detach();
+    services_of(v).app->foreground().spawn(samples_task(services_of(v).self, *services_of(v).app)).detach();
 }
 
 bool main_track_locked(const core::Project& p) {
@@ -108,7 +122,8 @@ bool main_track_locked(const core::Project& p) {
 // none come in (or the project went) it gives back what it took.
 void wait_for_template_files(Vexel& v) {
     wait_for_import(
-        v, ImportWaiter{"template", [](const Vexel& x) { return x.templates->pending_at || x.templates->pending_new; },
+        v, ImportWaiter{"template",
+                        [](const Vexel& x) { return templates_of(x).pending_at || templates_of(x).pending_new; },
                         [](Vexel& x, const std::vector<core::Asset>& added) {
                             std::vector<std::string> ids;
                             for (const core::Asset& a : added) ids.push_back(a.id);
@@ -223,10 +238,10 @@ double template_insert_time(const Vexel& v, TemplatePlace place) {
     // project's index, among the main track's clips about the playhead.
     const std::shared_ptr<const core::ClipIndex> drawn =
         place == TemplatePlace::NearPlayhead ? current_clip_index(v) : nullptr;
-    const std::optional<std::string> main = drawn ? core::main_track_id(v.project) : std::nullopt;
-    const double playhead = v.playback.playhead;
+    const std::optional<std::string> main = drawn ? core::main_track_id(project_of(v)) : std::nullopt;
+    const double playhead = playback_of(v).playhead;
     if (!main || !drawn->finite(*main) || !std::isfinite(playhead))
-        return templates_detail::insert_time_in(v.project, place, playhead);
+        return templates_detail::insert_time_in(project_of(v), place, playhead);
     const std::span<const core::IndexedClip> track = drawn->track(*main);
     if (track.empty()) return 0.0;
     // The nearest start is one of the two about the playhead in start order; an end as near lies within
@@ -252,7 +267,7 @@ double template_insert_time(const Vexel& v, TemplatePlace place) {
 }
 
 void apply_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids) {
-    const bool samples = std::exchange(v.templates->sample_import, false);
+    const bool samples = std::exchange(templates_of(v).sample_import, false);
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
     // The template's clips take the place of every clip of the video: made as edit_beside makes an edit.
@@ -260,33 +275,33 @@ void apply_template(Vexel& v, std::string_view key, const std::vector<std::strin
         v, [t = *t, asset_ids](core::Project& p) { core::fill_template_timeline(p, t, asset_ids); },
         [samples, key = std::string(key)](Vexel& x) {
             if (samples) note_sample_template(x, key, std::nullopt);
-            x.timeline->pending_fit = true;
-            x.playback.playhead = 0.0;
+            timeline_of(x).pending_fit = true;
+            playback_of(x).playhead = 0.0;
             clear_selection(x);
         });
 }
 
 void insert_template(Vexel& v, std::string_view key, const std::vector<std::string>& asset_ids, TemplatePlace place) {
-    const bool samples = std::exchange(v.templates->sample_import, false);
+    const bool samples = std::exchange(templates_of(v).sample_import, false);
     std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
     // The template's clips push every later clip of the main track, and its place is found among the
     // track's clips: both made as edit_beside makes an edit, on the project the edit lands on.
     edit_beside_with<std::pair<double, double>>(
         v,
-        [t = *t, asset_ids, place, playhead = v.playback.playhead](core::Project& p) {
+        [t = *t, asset_ids, place, playhead = playback_of(v).playhead](core::Project& p) {
             const double at = templates_detail::insert_time_in(p, place, playhead);
             return std::pair{at, core::insert_template_at(p, t, asset_ids, at)};
         },
         [samples, key = std::string(key), name = t->name, place](Vexel& x, std::pair<double, double>& put) {
             const auto [at, added] = put;
             if (!(added > 0.0)) {
-                set_status_str(x, templates_detail::main_track_locked(x.project) ? locked_track_notice
-                                                                                 : template_texts::needs_media);
+                set_status_str(x, templates_detail::main_track_locked(project_of(x)) ? locked_track_notice
+                                                                                     : template_texts::needs_media);
                 return;
             }
             clear_selection(x);
-            const double fps = x.project.settings.fps > 0 ? static_cast<double>(x.project.settings.fps) : 30.0;
+            const double fps = project_of(x).settings.fps > 0 ? static_cast<double>(project_of(x).settings.fps) : 30.0;
             (void)seek_to(x, std::round(at * fps) / fps);
             if (samples) {
                 note_sample_template(x, key, place);
@@ -299,25 +314,25 @@ void insert_template(Vexel& v, std::string_view key, const std::vector<std::stri
 // ----- the gallery -----
 
 void open_template_gallery(Vexel& v, std::optional<TemplatePlace> place) {
-    v.templates->gallery_open = true;
-    v.templates->place = place;
-    v.templates->back_from.reset();
+    templates_of(v).gallery_open = true;
+    templates_of(v).place = place;
+    templates_of(v).back_from.reset();
 }
 
 void close_template_gallery(Vexel& v) {
-    v.templates->gallery_open = false;
-    v.templates->place.reset();
-    v.templates->back_from.reset();
+    templates_of(v).gallery_open = false;
+    templates_of(v).place.reset();
+    templates_of(v).back_from.reset();
 }
 
 void set_template_category(Vexel& v, std::optional<std::string> category) {
-    v.templates->category = std::move(category);
+    templates_of(v).category = std::move(category);
 }
 
-void set_template_place(Vexel& v, TemplatePlace place) { v.templates->place = place; }
+void set_template_place(Vexel& v, TemplatePlace place) { templates_of(v).place = place; }
 
 void use_template(Vexel& v, std::string_view key) {
-    if (v.templates->place) start_template_at_place(v, key);
+    if (templates_of(v).place) start_template_at_place(v, key);
     else start_project_from_template(v, key);
 }
 
@@ -326,91 +341,92 @@ void use_template(Vexel& v, std::string_view key) {
 void start_project_from_template(Vexel& v, std::string_view key) {
     const std::optional<core::Template> t = template_by_key(key);
     if (!t) return;
-    v.templates->gallery_open = false;
+    templates_of(v).gallery_open = false;
     core::Project project = core::new_project(t->name);
     project.settings.aspect = t->aspect;
     adopt_project(v, std::move(project));
-    v.templates->pending_at.reset();
-    v.templates->pending_new = std::string(key);
-    v.templates->sample_undo_mark = v.history->undo.size();
+    templates_of(v).pending_at.reset();
+    templates_of(v).pending_new = std::string(key);
+    templates_of(v).sample_undo_mark = history_of(v).undo.size();
     templates_detail::start_samples_job(v);
 }
 
 void start_template_at_place(Vexel& v, std::string_view key) {
-    const TemplatePlace place = std::exchange(v.templates->place, std::nullopt).value_or(TemplatePlace::NearPlayhead);
-    v.templates->gallery_open = false;
-    v.templates->pending_new.reset();
-    v.templates->pending_at = std::pair{std::string(key), place};
-    v.templates->sample_undo_mark = v.history->undo.size();
+    const TemplatePlace place =
+        std::exchange(templates_of(v).place, std::nullopt).value_or(TemplatePlace::NearPlayhead);
+    templates_of(v).gallery_open = false;
+    templates_of(v).pending_new.reset();
+    templates_of(v).pending_at = std::pair{std::string(key), place};
+    templates_of(v).sample_undo_mark = history_of(v).undo.size();
     templates_detail::start_samples_job(v);
 }
 
 void template_samples_ready(Vexel& v, std::vector<fs::path> pictures) {
     if (pictures.empty()) {
-        v.templates->pending_at.reset();
-        v.templates->pending_new.reset();
-        v.templates->sample_undo_mark.reset();
+        templates_of(v).pending_at.reset();
+        templates_of(v).pending_new.reset();
+        templates_of(v).sample_undo_mark.reset();
         set_status_str(v, template_texts::samples_failed);
         return;
     }
-    v.templates->sample_import = true;
+    templates_of(v).sample_import = true;
     templates_detail::wait_for_template_files(v);
     import_files(v, std::move(pictures), {});
 }
 
 void template_import_ended(Vexel& v, const std::vector<std::string>& asset_ids) {
-    if (auto at = std::exchange(v.templates->pending_at, std::nullopt)) {
+    if (auto at = std::exchange(templates_of(v).pending_at, std::nullopt)) {
         insert_template(v, at->first, asset_ids, at->second);
         return;
     }
-    if (auto key = std::exchange(v.templates->pending_new, std::nullopt)) apply_template(v, *key, asset_ids);
+    if (auto key = std::exchange(templates_of(v).pending_new, std::nullopt)) apply_template(v, *key, asset_ids);
 }
 
 void template_import_failed(Vexel& v) {
-    const auto at = std::exchange(v.templates->pending_at, std::nullopt);
-    const auto fresh = std::exchange(v.templates->pending_new, std::nullopt);
-    const bool samples = std::exchange(v.templates->sample_import, false);
-    v.templates->sample_undo_mark.reset();
+    const auto at = std::exchange(templates_of(v).pending_at, std::nullopt);
+    const auto fresh = std::exchange(templates_of(v).pending_new, std::nullopt);
+    const bool samples = std::exchange(templates_of(v).sample_import, false);
+    templates_of(v).sample_undo_mark.reset();
     // The person's own files were to take the samples' places, but none could be brought in: the
     // samples come back as they were, from the steps taken back for them.
-    if (samples || !(at || fresh) || v.history->redo.empty()) return;
-    const std::size_t before = v.history->undo.size();
-    while (!v.history->redo.empty()) {
-        const std::size_t left = v.history->redo.size();
+    if (samples || !(at || fresh) || history_of(v).redo.empty()) return;
+    const std::size_t before = history_of(v).undo.size();
+    while (!history_of(v).redo.empty()) {
+        const std::size_t left = history_of(v).redo.size();
         redo(v);
-        if (v.history->redo.size() >= left) break;
+        if (history_of(v).redo.size() >= left) break;
     }
-    v.templates->sample_apply = SampleApply{at ? at->first : *fresh, before, v.history->undo.size(),
-                                            at ? std::optional(at->second) : std::nullopt};
+    templates_of(v).sample_apply = SampleApply{at ? at->first : *fresh, before, history_of(v).undo.size(),
+                                               at ? std::optional(at->second) : std::nullopt};
 }
 
 void note_sample_template(Vexel& v, std::string_view key, std::optional<TemplatePlace> place) {
-    const std::optional<std::size_t> mark = std::exchange(v.templates->sample_undo_mark, std::nullopt);
+    const std::optional<std::size_t> mark = std::exchange(templates_of(v).sample_undo_mark, std::nullopt);
     if (!mark) {
         set_status_str(v, template_texts::samples_hint);
         return;
     }
-    v.templates->sample_apply = SampleApply{std::string(key), *mark, v.history->undo.size(), place};
+    templates_of(v).sample_apply = SampleApply{std::string(key), *mark, history_of(v).undo.size(), place};
 }
 
 bool sample_offer_due(const Vexel& v) {
-    const std::optional<SampleApply>& s = v.templates->sample_apply;
-    return s && v.history->undo.size() == s->after && v.history->redo.empty();
+    const std::optional<SampleApply>& s = templates_of(v).sample_apply;
+    return s && history_of(v).undo.size() == s->after && history_of(v).redo.empty();
 }
 
 void replace_template_samples(Vexel& v, std::vector<fs::path> paths) {
-    const std::optional<SampleApply>& current = v.templates->sample_apply;
-    if (paths.empty() || !current || v.history->undo.size() != current->after || !v.history->redo.empty()) return;
+    const std::optional<SampleApply>& current = templates_of(v).sample_apply;
+    if (paths.empty() || !current || history_of(v).undo.size() != current->after || !history_of(v).redo.empty()) return;
     // A full undo list drops its oldest entries, so the samples could not all be taken back: keep them.
     if (current->after <= current->before) return;
-    const SampleApply record = *std::exchange(v.templates->sample_apply, std::nullopt);
-    while (v.history->undo.size() > record.before) {
-        const std::size_t size = v.history->undo.size();
+    const SampleApply record = *std::exchange(templates_of(v).sample_apply, std::nullopt);
+    while (history_of(v).undo.size() > record.before) {
+        const std::size_t size = history_of(v).undo.size();
         undo(v);
-        if (v.history->undo.size() >= size) break;
+        if (history_of(v).undo.size() >= size) break;
     }
-    if (record.place) v.templates->pending_at = std::pair{record.key, *record.place};
-    else v.templates->pending_new = record.key;
+    if (record.place) templates_of(v).pending_at = std::pair{record.key, *record.place};
+    else templates_of(v).pending_new = record.key;
     templates_detail::wait_for_template_files(v);
     import_files(v, std::move(paths), {});
 }
@@ -423,30 +439,31 @@ void ask_own_clips(Vexel& v) {
     ask_paths_then(
         v, std::move(options),
         [](Vexel& x, std::vector<fs::path> paths) { replace_template_samples(x, std::move(paths)); },
-        [](const Vexel& x) { return x.templates->gallery_open; });
+        [](const Vexel& x) { return templates_of(x).gallery_open; });
 }
 
-void keep_template_samples(Vexel& v) { v.templates->sample_apply.reset(); }
+void keep_template_samples(Vexel& v) { templates_of(v).sample_apply.reset(); }
 
 // ----- the preview -----
 
 void start_template_preview(Vexel& v, std::string_view key) {
     if (!template_by_key(key)) return;
-    if (v.templates->preview_in_progress) return;
-    v.templates->preview_in_progress = true;
-    if (v.services.app == nullptr) {
-        v.templates->preview_in_progress = false;
+    if (templates_of(v).preview_in_progress) return;
+    templates_of(v).preview_in_progress = true;
+    if (services_of(v).app == nullptr) {
+        templates_of(v).preview_in_progress = false;
         open_template_preview(v, key, sample_picture_assets(template_sample_pictures()));
         return;
     }
-    v.services.app->foreground()
-        .spawn(templates_detail::preview_task(v.services.self, *v.services.app, std::string(key)))
+    services_of(v)
+        .app->foreground()
+        .spawn(templates_detail::preview_task(services_of(v).self, *services_of(v).app, std::string(key)))
         .detach();
 }
 
 void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Asset> assets) {
     const std::optional<core::Template> t = template_by_key(key);
-    if (!t || !v.templates->gallery_open) return;
+    if (!t || !templates_of(v).gallery_open) return;
     core::Project project = core::new_project(t->name);
     project.settings.aspect = t->aspect;
     std::vector<std::string> ids;
@@ -462,61 +479,62 @@ void open_template_preview(Vexel& v, std::string_view key, std::vector<core::Ass
     core::fill_template_timeline(project, *t, ids);
 
     std::unique_ptr<SavedEditor> saved;
-    if (v.home.editor_open) {
+    if (home_of(v).editor_open) {
         stop_playback(v);
         close_all_compounds(v);
         save_if_changed(v);
         // The person's project must be safely stored before it is set aside.
-        if (v.save->save_failed) {
+        if (save_of(v).save_failed) {
             set_status_str(v, project_texts::draft_failed);
             return;
         }
         saved = std::make_unique<SavedEditor>();
-        saved->project = v.project;
-        saved->history = std::move(*v.history);
-        *v.history = UndoStack{};
-        saved->revision = v.project_revision;
-        saved->saved_revision = v.save->saved_revision;
-        saved->playhead = v.playback.playhead;
+        saved->project = project_of(v);
+        saved->history = std::move(history_of(v));
+        history_of(v) = UndoStack{};
+        saved->revision = project_revision_of(v);
+        saved->saved_revision = save_of(v).saved_revision;
+        saved->playhead = playback_of(v).playhead;
     }
-    const std::optional<TemplatePlace> place_before = std::exchange(v.templates->place, std::nullopt);
-    v.templates->gallery_open = false;
+    const std::optional<TemplatePlace> place_before = std::exchange(templates_of(v).place, std::nullopt);
+    templates_of(v).gallery_open = false;
     adopt_project(v, std::move(project), true);
-    *v.template_preview = TemplatePreview{std::string(key), std::move(saved), v.playback.loop_playback, place_before};
+    template_preview_of(v) =
+        TemplatePreview{std::string(key), std::move(saved), playback_of(v).loop_playback, place_before};
     // Home from the preview goes back to the gallery.
-    v.home.leave_preview = back_to_templates;
-    v.playback.loop_playback = true;
+    home_of(v).leave_preview = back_to_templates;
+    playback_of(v).loop_playback = true;
     start_playback(v, 1.0);
 }
 
 std::optional<LeftPreview> leave_template_preview(Vexel& v) {
-    if (!*v.template_preview) return std::nullopt;
-    TemplatePreview preview = std::move(**v.template_preview);
-    v.template_preview->reset();
+    if (!template_preview_of(v)) return std::nullopt;
+    TemplatePreview preview = std::move(*template_preview_of(v));
+    template_preview_of(v).reset();
     stop_playback(v);
-    v.playback.loop_playback = preview.loop_before;
-    v.save->saved_revision = v.project_revision;
+    playback_of(v).loop_playback = preview.loop_before;
+    save_of(v).saved_revision = project_revision_of(v);
     const bool restored = preview.saved != nullptr;
     if (restored) {
         SavedEditor& s = *preview.saved;
-        v.project = std::move(s.project);
-        *v.history = std::move(s.history);
-        if (v.templates->preview_left) v.templates->preview_left(v);
-        v.project_revision = s.revision;
-        v.save->saved_revision = s.saved_revision;
-        v.playback.playhead = s.playhead;
-        v.home.editor_open = true;
-        v.timeline->pending_fit = true;
+        project_of(v) = std::move(s.project);
+        history_of(v) = std::move(s.history);
+        if (templates_of(v).preview_left) templates_of(v).preview_left(v);
+        project_revision_of(v) = s.revision;
+        save_of(v).saved_revision = s.saved_revision;
+        playback_of(v).playhead = s.playhead;
+        home_of(v).editor_open = true;
+        timeline_of(v).pending_fit = true;
         clear_selection(v);
         (void)hold_project_lock(v);
-        for (const auto& [id, asset] : v.project.assets) request_asset_previews(v, asset);
+        for (const auto& [id, asset] : project_of(v).assets) request_asset_previews(v, asset);
     } else {
-        v.project = core::new_project("Untitled");
-        v.project_revision = 0;
-        if (v.templates->preview_left) v.templates->preview_left(v);
-        v.save->saved_revision = 0;
-        *v.history = UndoStack{};
-        v.home.editor_open = false;
+        project_of(v) = core::new_project("Untitled");
+        project_revision_of(v) = 0;
+        if (templates_of(v).preview_left) templates_of(v).preview_left(v);
+        save_of(v).saved_revision = 0;
+        history_of(v) = UndoStack{};
+        home_of(v).editor_open = false;
         reload_project_lists(v);
     }
     return LeftPreview{std::move(preview.key), preview.place_before, restored};
@@ -525,17 +543,17 @@ std::optional<LeftPreview> leave_template_preview(Vexel& v) {
 void back_to_templates(Vexel& v) {
     const std::optional<LeftPreview> left = leave_template_preview(v);
     if (!left) return;
-    v.templates->place =
+    templates_of(v).place =
         left->restored ? std::optional(left->place_before.value_or(TemplatePlace::NearPlayhead)) : std::nullopt;
-    v.templates->gallery_open = true;
-    v.templates->back_from = left->key;
+    templates_of(v).gallery_open = true;
+    templates_of(v).back_from = left->key;
 }
 
 void use_previewed_template(Vexel& v) {
     const std::optional<LeftPreview> left = leave_template_preview(v);
     if (!left) return;
     if (left->restored) {
-        v.templates->place = left->place_before.value_or(TemplatePlace::NearPlayhead);
+        templates_of(v).place = left->place_before.value_or(TemplatePlace::NearPlayhead);
         start_template_at_place(v, left->key);
     } else {
         start_project_from_template(v, left->key);
@@ -543,8 +561,8 @@ void use_previewed_template(Vexel& v) {
 }
 
 std::string previewed_template_name(const Vexel& v) {
-    if (!*v.template_preview) return {};
-    if (auto t = template_by_key((*v.template_preview)->key)) return t->name;
+    if (!template_preview_of(v)) return {};
+    if (auto t = template_by_key((template_preview_of(v))->key)) return t->name;
     return {};
 }
 

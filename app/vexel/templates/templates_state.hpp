@@ -64,4 +64,10 @@ struct TemplatesState {
     std::function<void(Vexel&)> pack_installed;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] std::optional<TemplatePreview>& template_preview_of(Vexel& v);
+[[nodiscard]] const std::optional<TemplatePreview>& template_preview_of(const Vexel& v);
+[[nodiscard]] TemplatesState& templates_of(Vexel& v);
+[[nodiscard]] const TemplatesState& templates_of(const Vexel& v);
+
 }  // namespace app

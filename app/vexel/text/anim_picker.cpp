@@ -5,19 +5,22 @@
 #include <string>
 #include <utility>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 namespace anim_picker_detail {
 
 const core::Clip* primary_clip(const Vexel& v) {
-    if (!v.selection.selected_clip) return nullptr;
-    auto it = v.project.clips.find(*v.selection.selected_clip);
-    return it == v.project.clips.end() ? nullptr : &it->second;
+    if (!selection_of(v).selected_clip) return nullptr;
+    auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    return it == project_of(v).clips.end() ? nullptr : &it->second;
 }
 
 gui::Task<void> stop_later(gui::WeakEntity<Vexel> view, gui::App& app, AnimStretch stretch, AnimSide side) {
@@ -28,7 +31,7 @@ gui::Task<void> stop_later(gui::WeakEntity<Vexel> view, gui::App& app, AnimStret
 
 // The hover's return: playback stops and the playhead goes back to where the first hover found it.
 void return_from_preview(Vexel& v) {
-    const std::optional<double> back = std::exchange(v.text_tool->preview_return_time, std::nullopt);
+    const std::optional<double> back = std::exchange(text_tool_of(v).preview_return_time, std::nullopt);
     if (!back) return;
     stop_playback(v);
     (void)seek_to(v, *back);
@@ -37,21 +40,21 @@ void return_from_preview(Vexel& v) {
 }  // namespace anim_picker_detail
 
 void toggle_anim_picker(Vexel& v, AnimSide side) {
-    std::optional<AnimSide>& open = v.text_tool->anim_picker;
+    std::optional<AnimSide>& open = text_tool_of(v).anim_picker;
     open = open == side ? std::nullopt : std::optional(side);
 }
 
 void close_anim_picker(Vexel& v) {
-    v.text_tool->anim_picker.reset();
-    v.text_tool->anim_preview.reset();
+    text_tool_of(v).anim_picker.reset();
+    text_tool_of(v).anim_preview.reset();
     anim_picker_detail::return_from_preview(v);
 }
 
 void hover_text_animation(Vexel& v, AnimSide side, core::Anim anim, bool entered) {
-    TextToolState& t = *v.text_tool;
+    TextToolState& t = text_tool_of(v);
     const std::pair<AnimSide, std::uint8_t> option{side, static_cast<std::uint8_t>(anim)};
     if (entered) {
-        if (!t.preview_return_time) t.preview_return_time = v.playback.playhead;
+        if (!t.preview_return_time) t.preview_return_time = playback_of(v).playhead;
         t.anim_preview = option;
         preview_text_animation(v, side);
         return;
@@ -62,8 +65,8 @@ void hover_text_animation(Vexel& v, AnimSide side, core::Anim anim, bool entered
 }
 
 void choose_text_animation(Vexel& v, AnimSide side, core::Anim anim) {
-    v.text_tool->anim_preview.reset();
-    v.text_tool->preview_return_time.reset();
+    text_tool_of(v).anim_preview.reset();
+    text_tool_of(v).preview_return_time.reset();
     edit_with_undo_text_animation(v, side == AnimSide::in, anim);
     preview_text_animation(v, side);
 }
@@ -86,16 +89,17 @@ void preview_text_animation(Vexel& v, AnimSide side) {
     if (!stretch) return;
     (void)seek_to(v, stretch->seek);
     start_playback(v, 1.0);
-    if (v.services.app == nullptr) return;
-    v.services.app->foreground()
-        .spawn(anim_picker_detail::stop_later(v.services.self, *v.services.app, *stretch, side))
+    if (services_of(v).app == nullptr) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(anim_picker_detail::stop_later(services_of(v).self, *services_of(v).app, *stretch, side))
         .detach();
 }
 
 void finish_animation_preview(Vexel& v, double stop, double seek, AnimSide side) {
-    if (!v.playback.playing || v.playback.playhead < stop - anim_preview_tolerance) return;
+    if (!playback_of(v).playing || playback_of(v).playhead < stop - anim_preview_tolerance) return;
     stop_playback(v);
-    if (side == AnimSide::in) v.playback.playhead = std::min(stop, seek + anim_preview_landing);
+    if (side == AnimSide::in) playback_of(v).playhead = std::min(stop, seek + anim_preview_landing);
 }
 
 std::optional<core::Anim> selected_anim(const Vexel& v, AnimSide side) {

@@ -11,7 +11,7 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/logo_corner.hpp"
 #include "core/ops/add_clips.hpp"
@@ -89,15 +89,15 @@ bool add_file(core::Project& p, const std::string& file,
 
 }  // namespace brand_apply
 
-const core::BrandKit& current_brand_kit(const Vexel& v) { return v.brand->kit; }
+const core::BrandKit& current_brand_kit(const Vexel& v) { return brand_of(v).kit; }
 
 bool file_on_timeline(const Vexel& v, const std::filesystem::path& file) {
     const std::string text = file.string();
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         const auto* m = clip.get_if<core::MediaClip>();
         if (m == nullptr) continue;
-        auto asset = v.project.assets.find(m->asset_id);
-        if (asset != v.project.assets.end() && asset->second.src == text) return true;
+        auto asset = project_of(v).assets.find(m->asset_id);
+        if (asset != project_of(v).assets.end() && asset->second.src == text) return true;
     }
     return false;
 }
@@ -148,7 +148,7 @@ std::vector<std::string> apply_brand(Vexel& v, const core::BrandKit& kit) {
         // Nothing could be added: an asset probed on the way goes too.
         if (added.empty()) p = snapshot;
     });
-    if (!added.empty()) v.timeline->pending_fit = true;
+    if (!added.empty()) timeline_of(v).pending_fit = true;
     return added;
 }
 

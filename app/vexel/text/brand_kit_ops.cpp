@@ -17,8 +17,10 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/colour_code.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -38,8 +40,8 @@ std::string trim_blanks(std::string_view s) {
 // Runs `f` on the input inside an update of it (it then redraws); nothing without an app.
 template <class F>
 void update_input(Vexel& v, BrandInput& field, F&& f) {
-    if (v.services.app == nullptr) return;
-    field.input.update(*v.services.app, [&](kit::TextInput& input, kit::TextInput::Cx& cx) { f(input, cx); });
+    if (services_of(v).app == nullptr) return;
+    field.input.update(*services_of(v).app, [&](kit::TextInput& input, kit::TextInput::Cx& cx) { f(input, cx); });
 }
 
 }  // namespace brand_ops_detail
@@ -58,101 +60,101 @@ std::string brand_image_key(BrandFileSlot slot) {
 }
 
 std::filesystem::path brand_kit_path(const Vexel& v) {
-    const std::filesystem::path parent = v.store->dir.parent_path();
-    return (parent.empty() ? v.store->dir : parent) / "brand.json";
+    const std::filesystem::path parent = store_of(v).dir.parent_path();
+    return (parent.empty() ? store_of(v).dir : parent) / "brand.json";
 }
 
 void load_brand(Vexel& v) {
-    *v.brand = BrandState{};
-    v.brand->kit = read_brand_file(brand_kit_path(v));
+    brand_of(v) = BrandState{};
+    brand_of(v).kit = read_brand_file(brand_kit_path(v));
     request_brand_images(v);
 }
 
 void save_brand(Vexel& v) {
     // Silent by design: the change stays in the running kit and the next good save writes it all.
-    (void)write_brand_file(brand_kit_path(v), v.brand->kit);
+    (void)write_brand_file(brand_kit_path(v), brand_of(v).kit);
 }
 
 void request_brand_images(Vexel& v) {
-    for (const BrandThumbnailRequest& r : brand_thumbnail_requests(v.brand->kit))
+    for (const BrandThumbnailRequest& r : brand_thumbnail_requests(brand_of(v).kit))
         (void)request_picture(v, media::ThumbnailRequest{r.key, r.path, r.time});
 }
 
 void drop_brand_images(Vexel& v) {
-    std::erase_if(v.timeline->thumbnails,
+    std::erase_if(timeline_of(v).thumbnails,
                   [](const auto& entry) { return entry.first.starts_with(brand_ops_detail::image_prefix); });
 }
 
 const gui::Image* brand_image(const Vexel& v, BrandFileSlot slot) {
-    const core::BrandKit& kit = v.brand->kit;
+    const core::BrandKit& kit = brand_of(v).kit;
     const std::optional<std::string>& file =
         slot == BrandFileSlot::logo ? kit.logo : (slot == BrandFileSlot::intro ? kit.intro : kit.outro);
     if (!file) return nullptr;
-    auto it = v.timeline->thumbnails.find(brand_image_key(slot));
-    return it == v.timeline->thumbnails.end() ? nullptr : &it->second;
+    auto it = timeline_of(v).thumbnails.find(brand_image_key(slot));
+    return it == timeline_of(v).thumbnails.end() ? nullptr : &it->second;
 }
 
 void clear_brand_file(Vexel& v, BrandFileSlot slot) {
-    core::BrandKit& kit = v.brand->kit;
+    core::BrandKit& kit = brand_of(v).kit;
     (slot == BrandFileSlot::logo ? kit.logo : (slot == BrandFileSlot::intro ? kit.intro : kit.outro)).reset();
     save_brand(v);
-    v.timeline->thumbnails.erase(brand_image_key(slot));
+    timeline_of(v).thumbnails.erase(brand_image_key(slot));
 }
 
 void set_brand_file(Vexel& v, BrandFileSlot slot, std::string path) {
-    set_brand_slot(v.brand->kit, static_cast<std::uint32_t>(slot), std::move(path));
+    set_brand_slot(brand_of(v).kit, static_cast<std::uint32_t>(slot), std::move(path));
     save_brand(v);
     request_brand_images(v);
 }
 
 void set_brand_font(Vexel& v, std::string key) {
-    v.brand->kit.font = std::move(key);
+    brand_of(v).kit.font = std::move(key);
     save_brand(v);
 }
 
 void set_logo_corner(Vexel& v, core::LogoCorner corner) {
-    v.brand->kit.logo_corner = corner;
+    brand_of(v).kit.logo_corner = corner;
     save_brand(v);
 }
 
 void set_logo_size(Vexel& v, core::LogoSize size) {
-    v.brand->kit.logo_size = size;
+    brand_of(v).kit.logo_size = size;
     save_brand(v);
 }
 
 void set_logo_see_through(Vexel& v, std::uint32_t percent) {
-    v.brand->kit.logo_opacity = static_cast<float>(percent) / 100.0f;
+    brand_of(v).kit.logo_opacity = static_cast<float>(percent) / 100.0f;
     save_brand(v);
 }
 
 void set_brand_name(Vexel& v, std::string name) {
-    v.brand->kit.name = std::move(name);
+    brand_of(v).kit.name = std::move(name);
     save_brand(v);
 }
 
 void set_brand_colour(Vexel& v, std::size_t slot, std::optional<std::string> colour) {
     slot = std::min<std::size_t>(slot, 2);
     const std::string shown = colour.value_or(std::string());
-    v.brand->kit.set_color(slot, std::move(colour));
+    brand_of(v).kit.set_color(slot, std::move(colour));
     save_brand(v);
-    v.brand->colour_notes[slot].reset();
-    if (slot < v.brand->colour_inputs.size())
+    brand_of(v).colour_notes[slot].reset();
+    if (slot < brand_of(v).colour_inputs.size())
         brand_ops_detail::update_input(
-            v, v.brand->colour_inputs[slot],
+            v, brand_of(v).colour_inputs[slot],
             [&](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(shown, cx); });
 }
 
 void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
-    if (slot >= v.brand->colour_inputs.size() || slot > 2 || v.services.app == nullptr) return;
-    BrandInput& field = v.brand->colour_inputs[slot];
-    const std::string typed = brand_ops_detail::trim_blanks(field.input.read(*v.services.app).str());
-    std::optional<std::string>& note = v.brand->colour_notes[slot];
+    if (slot >= brand_of(v).colour_inputs.size() || slot > 2 || services_of(v).app == nullptr) return;
+    BrandInput& field = brand_of(v).colour_inputs[slot];
+    const std::string typed = brand_ops_detail::trim_blanks(field.input.read(*services_of(v).app).str());
+    std::optional<std::string>& note = brand_of(v).colour_notes[slot];
     if (typed.find_first_not_of('#') == std::string::npos) {
         note.reset();
         return;
     }
     if (std::optional<std::string> code = core::parse_colour_code(typed)) {
-        v.brand->kit.set_color(slot, std::move(*code));
+        brand_of(v).kit.set_color(slot, std::move(*code));
         save_brand(v);
         note.reset();
         return;
@@ -170,15 +172,15 @@ void check_brand_colour(Vexel& v, std::size_t slot, bool commit) {
 }
 
 void reset_brand_kit(Vexel& v) {
-    v.brand->kit = core::BrandKit::startup();
+    brand_of(v).kit = core::BrandKit::startup();
     save_brand(v);
-    v.brand->colour_slot = 0;
-    v.brand->colour_notes = {};
-    v.brand->reset_asked = false;
+    brand_of(v).colour_slot = 0;
+    brand_of(v).colour_notes = {};
+    brand_of(v).reset_asked = false;
     drop_brand_images(v);
     auto clear = [](kit::TextInput& input, kit::TextInput::Cx& cx) { input.set_text(std::string(), cx); };
-    if (v.brand->name_input) brand_ops_detail::update_input(v, *v.brand->name_input, clear);
-    for (BrandInput& field : v.brand->colour_inputs) brand_ops_detail::update_input(v, field, clear);
+    if (brand_of(v).name_input) brand_ops_detail::update_input(v, *brand_of(v).name_input, clear);
+    for (BrandInput& field : brand_of(v).colour_inputs) brand_ops_detail::update_input(v, field, clear);
 }
 
 void choose_brand_file(Vexel& v, BrandFileSlot slot) {
@@ -193,11 +195,11 @@ void choose_brand_file(Vexel& v, BrandFileSlot slot) {
             if (paths.empty()) return;
             set_brand_file(x, slot, paths.front().string());
         },
-        [](const Vexel& x) { return x.frame.brand_kit_open; });
+        [](const Vexel& x) { return frame_of(x).brand_kit_open; });
 }
 
-void open_brand_panel(Vexel& v) { v.frame.brand_kit_open = true; }
+void open_brand_panel(Vexel& v) { frame_of(v).brand_kit_open = true; }
 
-void close_brand_panel(Vexel& v) { v.frame.brand_kit_open = false; }
+void close_brand_panel(Vexel& v) { frame_of(v).brand_kit_open = false; }
 
 }  // namespace app

@@ -17,6 +17,8 @@ class TextInput;
 
 namespace app {
 
+struct Vexel;
+
 // Which way of a title's or graphic's animation a list is about.
 enum class AnimSide : std::uint8_t { out = 0, in = 1 };
 
@@ -45,5 +47,11 @@ struct BrandState {
     std::array<std::optional<std::string>, 3> colour_notes;
     std::size_t colour_slot = 0;  // the slot the palette fills
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] TextToolState& text_tool_of(Vexel& v);
+[[nodiscard]] const TextToolState& text_tool_of(const Vexel& v);
+[[nodiscard]] BrandState& brand_of(Vexel& v);
+[[nodiscard]] const BrandState& brand_of(const Vexel& v);
 
 }  // namespace app

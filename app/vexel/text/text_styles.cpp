@@ -61,7 +61,7 @@ using namespace text_styles_detail;
 std::vector<std::string> selected_graphics(const Vexel& v) {
     std::vector<std::string> out;
     for (std::string& id : edit_targets(v)) {
-        const core::Clip* c = clip_by_id(v.project, id);
+        const core::Clip* c = clip_by_id(project_of(v), id);
         if (c != nullptr && is_graphic(*c)) out.push_back(std::move(id));
     }
     return out;

@@ -3,19 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/add_clips.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 std::optional<core::TextStyle> selected_title_style(const Vexel& v) {
-    if (!v.selection.selected_clip) return std::nullopt;
-    const auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end()) return std::nullopt;
+    if (!selection_of(v).selected_clip) return std::nullopt;
+    const auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end()) return std::nullopt;
     const core::TextClip* t = it->second.get_if<core::TextClip>();
     if (t == nullptr) return std::nullopt;
     return core::TextStyle::merge_json(core::TextStyle::default_style(), t->style);
@@ -37,7 +40,7 @@ std::vector<core::CaptionStylePreset> text_templates(const core::BrandKit& kit) 
 
 std::vector<core::CaptionStylePreset> shown_title_styles(const Vexel& v, const core::BrandKit& kit) {
     std::vector<core::CaptionStylePreset> out = text_templates(kit);
-    if (v.panels.mode != EditorMode::Advanced && !v.imports.titles_expanded) {
+    if (panels_of(v).mode != EditorMode::Advanced && !imports_of(v).titles_expanded) {
         const std::size_t n = core::text_look_presets().size() + 12 + (brand_kit_is_set(kit) ? 1 : 0);
         if (out.size() > n) out.resize(n);
     }

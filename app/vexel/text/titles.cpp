@@ -14,7 +14,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
@@ -27,6 +27,20 @@
 #include "media/text/layout.hpp"
 #include "media/text/overlay.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/window_links.hpp"
 
 namespace app {
 
@@ -35,11 +49,11 @@ namespace titles_detail {
 // The selected ids, primary first, that name a clip of the project.
 std::vector<std::string> ids_of_interest(const Vexel& v) {
     std::vector<std::string> ids;
-    const auto& sel = v.selection;
-    if (sel.selected_clip && v.project.clips.contains(*sel.selected_clip)) ids.push_back(*sel.selected_clip);
+    const auto& sel = selection_of(v);
+    if (sel.selected_clip && project_of(v).clips.contains(*sel.selected_clip)) ids.push_back(*sel.selected_clip);
     for (const auto& id : sel.also_selected) {
         if (sel.selected_clip && id == *sel.selected_clip) continue;
-        if (!v.project.clips.contains(id)) continue;
+        if (!project_of(v).clips.contains(id)) continue;
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
     return ids;
@@ -66,11 +80,11 @@ bool anim_is_styled(core::Anim a) {
 std::vector<media::TextLayer> stage_text_layers(const Vexel& v, double t) {
     // Drawn every frame: a large project opens up only the clips at `t`.
     const std::optional<core::Project> part = project_part(v, t, t);
-    const core::FlatProject flat = core::flatten_compounds(part ? *part : v.project);
+    const core::FlatProject flat = core::flatten_compounds(part ? *part : project_of(v));
     const std::vector<std::string> ids = titles_detail::ids_of_interest(v);
     std::vector<media::TextLayer> layers;
     // The animation list's hover preview: the selection carries the hovered animation, the project does not.
-    const auto& hover = v.text_tool->anim_preview;
+    const auto& hover = text_tool_of(v).anim_preview;
     if (hover && hover->second < core::anim_names.size() && !ids.empty()) {
         core::Project q = *flat;
         const bool entrance = hover->first == AnimSide::in;
@@ -85,19 +99,19 @@ std::vector<media::TextLayer> stage_text_layers(const Vexel& v, double t) {
             text->style = style.to_value();
         }
         layers = media::text_overlays_at(q, t, std::nullopt);
-    } else if (v.playback.playing) {
+    } else if (playback_of(v).playing) {
         layers = media::text_overlays_at(*flat, t, std::nullopt);
     } else {
         std::optional<std::string_view> pinned;
-        if (v.selection.selected_clip) pinned = *v.selection.selected_clip;
+        if (selection_of(v).selected_clip) pinned = *selection_of(v).selected_clip;
         layers = media::text_overlays_at(*flat, t, pinned);
     }
-    if (v.playback.playing) return layers;
+    if (playback_of(v).playing) return layers;
     // While stopped, selected titles rest: no entrance or exit effects and their whole text.
     for (media::TextLayer& layer : layers) {
         if (std::find(ids.begin(), ids.end(), layer.clip_id) == ids.end()) continue;
-        const auto it = v.project.clips.find(layer.clip_id);
-        if (it == v.project.clips.end()) continue;
+        const auto it = project_of(v).clips.find(layer.clip_id);
+        if (it == project_of(v).clips.end()) continue;
         const auto* text = it->second.get_if<core::TextClip>();
         if (text == nullptr) continue;
         const double opacity = text->transform.opacity;
@@ -145,7 +159,7 @@ std::uint32_t doubled_side(float side) {
 std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::TextLayer>& styled, float w, float h) {
     const std::uint32_t pw = titles_detail::doubled_side(w);
     const std::uint32_t ph = titles_detail::doubled_side(h);
-    auto& cache = v.stage->text_layer_cache;
+    auto& cache = stage_of(v).text_layer_cache;
     if (ph < 2 || pw < 2 || styled.empty()) {
         cache.reset();
         return std::nullopt;
@@ -158,7 +172,7 @@ std::optional<gui::Image> styled_text_image(Vexel& v, const std::vector<media::T
     gui::Image image = gui::Image::from_bgra({pw, ph, bytes});
     // The earlier image goes with the old cache entry.
     cache = TextLayerCache{styled, pw, ph, image};
-    ++v.stage->text_images_made;
+    ++stage_of(v).text_images_made;
     return image;
 }
 
@@ -182,7 +196,7 @@ core::JsonValue styled_over(const core::JsonValue& stored, const core::TextStyle
 
 std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::string_view text, gui::Window* window) {
     stop_playback(v);
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     std::optional<std::string> added;
     // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
     const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
@@ -196,22 +210,22 @@ std::optional<std::string> add_title(Vexel& v, core::TextStyle style, std::strin
         if (it == p.clips.end()) return;
         if (auto* title = it->second.get_if<core::TextClip>()) title->style = titles_detail::styled_over({}, style);
     });
-    if (!added || !v.project.clips.contains(*added)) return std::nullopt;
-    v.selection.selected_clip = *added;
+    if (!added || !project_of(v).clips.contains(*added)) return std::nullopt;
+    selection_of(v).selected_clip = *added;
     start_canvas_text_edit(v, false);
-    if (window != nullptr && v.stage->canvas_text_edit && v.services.app != nullptr) {
+    if (window != nullptr && stage_of(v).canvas_text_edit && services_of(v).app != nullptr) {
         // The first words typed replace the stand-in text and never reach the timeline's keys.
-        auto& input = v.stage->canvas_text_edit->input;
-        input.update(*v.services.app, [](kit::TextInput& field, kit::TextInput::Cx& cx) { field.select_all(cx); });
-        gui::focus(*window, input.read(*v.services.app).focus_handle);
+        auto& input = stage_of(v).canvas_text_edit->input;
+        input.update(*services_of(v).app, [](kit::TextInput& field, kit::TextInput::Cx& cx) { field.select_all(cx); });
+        gui::focus(*window, input.read(*services_of(v).app).focus_handle);
     }
     return added;
 }
 
 void apply_title_style(Vexel& v, core::TextStyle style, std::string_view text, gui::Window* window) {
-    const auto& primary = v.selection.selected_clip;
-    const auto it = primary ? v.project.clips.find(*primary) : v.project.clips.end();
-    if (it == v.project.clips.end() || !it->second.is<core::TextClip>() || !selected_graphics(v).empty()) {
+    const auto& primary = selection_of(v).selected_clip;
+    const auto it = primary ? project_of(v).clips.find(*primary) : project_of(v).clips.end();
+    if (it == project_of(v).clips.end() || !it->second.is<core::TextClip>() || !selected_graphics(v).empty()) {
         (void)add_title(v, std::move(style), text, window);
         return;
     }
@@ -236,17 +250,18 @@ std::string title_tile_text(std::string_view tile_name, std::string_view brand_n
 }
 
 void start_canvas_text_edit(Vexel& v, bool focused) {
-    auto& edit = v.stage->canvas_text_edit;
+    auto& edit = stage_of(v).canvas_text_edit;
     std::optional<std::string> text;
-    const auto& sel = v.selection.selected_clip;
+    const auto& sel = selection_of(v).selected_clip;
     if (sel) {
-        if (auto it = v.project.clips.find(*sel); it != v.project.clips.end()) text = core::display_text(it->second);
+        if (auto it = project_of(v).clips.find(*sel); it != project_of(v).clips.end())
+            text = core::display_text(it->second);
     }
-    if (!text || v.services.app == nullptr) {
+    if (!text || services_of(v).app == nullptr) {
         edit.reset();
         return;
     }
-    gui::App& app = *v.services.app;
+    gui::App& app = *services_of(v).app;
     if (edit && edit->clip_id == *sel) {
         if (focused) return;  // the person is typing: the field is the source
         if (edit->input.read(app).str() != *text) {
@@ -257,7 +272,7 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
     auto input = kit::TextInput::create(app, std::string(canvas_text_placeholder), *text);
     gui::Subscription sub = app.subscribe<kit::TextInputEvent>(
         input.id(),
-        [view = v.services.self, input_weak = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
+        [view = services_of(v).self, input_weak = input.downgrade()](const kit::TextInputEvent& e, gui::App& a) {
             auto field = input_weak.upgrade();
             if (!field) return;
             const std::string typed = field->read(a).str();
@@ -273,7 +288,7 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
                 for (const gui::WindowHandle h : a.windows()) {
                     gui::Window* w = a.window(h);
                     const auto holder = w != nullptr ? gui::focused(*w) : std::nullopt;
-                    if (holder && *holder == field_focus) gui::focus(*w, vx.links.focus_handle);
+                    if (holder && *holder == field_focus) gui::focus(*w, links_of(vx).focus_handle);
                 }
             });
         });
@@ -282,45 +297,45 @@ void start_canvas_text_edit(Vexel& v, bool focused) {
 
 void start_canvas_text_edit(Vexel& v, gui::Window& window) {
     bool focused = false;
-    if (v.stage->canvas_text_edit && v.services.app != nullptr) {
+    if (stage_of(v).canvas_text_edit && services_of(v).app != nullptr) {
         const auto holder = gui::focused(window);
-        focused = holder && *holder == v.stage->canvas_text_edit->input.read(*v.services.app).focus_handle;
+        focused = holder && *holder == stage_of(v).canvas_text_edit->input.read(*services_of(v).app).focus_handle;
     }
     start_canvas_text_edit(v, focused);
 }
 
 void set_canvas_text(Vexel& v, std::string_view text) {
-    auto& edit = v.stage->canvas_text_edit;
+    auto& edit = stage_of(v).canvas_text_edit;
     if (!edit) return;
-    auto it = v.project.clips.find(edit->clip_id);
-    if (it == v.project.clips.end()) return;
+    auto it = project_of(v).clips.find(edit->clip_id);
+    if (it == project_of(v).clips.end()) return;
     // The first change of an edit is recorded; the later ones change only this clip, which that
     // entry already takes back whole.
     std::optional<core::Project> before;
-    if (!edit->undo_taken) before = v.project;
+    if (!edit->undo_taken) before = project_of(v);
     if (auto* t = it->second.get_if<core::TextClip>()) t->text = std::string(text);
     else if (auto* c = it->second.get_if<core::CaptionClip>()) core::set_text(*c, text);
     if (before) {
-        const std::size_t depth = v.history->undo.size();
-        v.history->push_untrimmed(std::move(*before), v.project);
-        edit->undo_taken = v.history->undo.size() > depth;
+        const std::size_t depth = history_of(v).undo.size();
+        history_of(v).push_untrimmed(std::move(*before), project_of(v));
+        edit->undo_taken = history_of(v).undo.size() > depth;
     }
-    ++v.project_revision;
+    ++project_revision_of(v);
 }
 
 void on_canvas_text_event(Vexel& v, CanvasTextEvent event, std::string_view text) {
-    if (!v.stage->canvas_text_edit) return;
+    if (!stage_of(v).canvas_text_edit) return;
     switch (event) {
     case CanvasTextEvent::Changed:
         set_canvas_text(v, text);
-        if (!v.stage->unshowable_letters_warned && media::has_unshowable_letters(text)) {
-            v.stage->unshowable_letters_warned = true;
+        if (!stage_of(v).unshowable_letters_warned && media::has_unshowable_letters(text)) {
+            stage_of(v).unshowable_letters_warned = true;
             set_status_str(v, unshowable_letters_text);
         }
         break;
     case CanvasTextEvent::Submitted:
     case CanvasTextEvent::Cancelled:
-    case CanvasTextEvent::Blurred: v.stage->canvas_text_edit->undo_taken = false; break;
+    case CanvasTextEvent::Blurred: stage_of(v).canvas_text_edit->undo_taken = false; break;
     }
 }
 

@@ -12,13 +12,16 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "base/thread.hpp"
 #include "media/export/progress.hpp"
 #include "core/ops/beats.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -64,18 +67,18 @@ void run_beat_job(const std::filesystem::path& path, double seconds, base::Sende
     (void)tx.send(std::move(outcome));
 }
 
-bool beat_job_running(const Vexel& v) { return v.timeline->beat_job.has_value(); }
+bool beat_job_running(const Vexel& v) { return timeline_of(v).beat_job.has_value(); }
 
 void find_beats(Vexel& v) {
-    const auto& sel = v.selection.selected_clip;
-    const auto it = sel ? v.project.clips.find(*sel) : v.project.clips.end();
-    const core::MediaClip* m = it != v.project.clips.end() ? it->second.get_if<core::MediaClip>() : nullptr;
+    const auto& sel = selection_of(v).selected_clip;
+    const auto it = sel ? project_of(v).clips.find(*sel) : project_of(v).clips.end();
+    const core::MediaClip* m = it != project_of(v).clips.end() ? it->second.get_if<core::MediaClip>() : nullptr;
     if (m == nullptr) {
         set_status_str(v, beats_click_song_text);
         return;
     }
-    const auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end() || beat_job_running(v)) return;
+    const auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end() || beat_job_running(v)) return;
     std::error_code ec;
     const std::filesystem::path path = asset->second.src;
     (void)std::filesystem::status(path, ec);
@@ -87,7 +90,7 @@ void find_beats(Vexel& v) {
         set_status_str(v, beats_no_sound_text);
         return;
     }
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     const BeatClipTiming timing{m->start, m->duration, m->source_in, m->speed, m->reversed.value_or(false)};
     auto [tx, rx] = base::Channel<BeatOutcome>::bounded(1);
     const double seconds = asset->second.duration;
@@ -107,14 +110,14 @@ void find_beats(Vexel& v) {
 
 void watch_beat_job(Vexel& v, base::Receiver<BeatOutcome> rx, const BeatClipTiming& timing, std::stop_source job_stop) {
     beats_detail::StopWhenDropped stops_the_job(std::move(job_stop));
-    if (v.services.app == nullptr) return;
-    gui::App& app = *v.services.app;
-    v.timeline->beat_job = app.foreground().spawn(
-        beats_detail::wait_for_beats(std::move(rx), v.services.self, app, timing, std::move(stops_the_job)));
+    if (services_of(v).app == nullptr) return;
+    gui::App& app = *services_of(v).app;
+    timeline_of(v).beat_job = app.foreground().spawn(
+        beats_detail::wait_for_beats(std::move(rx), services_of(v).self, app, timing, std::move(stops_the_job)));
 }
 
 void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, const BeatClipTiming& timing) {
-    release_job_slot(v.timeline->beat_job);
+    release_job_slot(timeline_of(v).beat_job);
     // A job that ended without an answer changes nothing; only its slot is let go, so a new search
     // can start.
     if (!outcome) return;
@@ -138,7 +141,7 @@ void apply_beat_result(Vexel& v, const std::optional<BeatOutcome>& outcome, cons
                               times.size() == 1 ? "" : "s", found.tempo * timing.speed));
 }
 
-void stop_beat_job(Vexel& v) { v.timeline->beat_job.reset(); }
+void stop_beat_job(Vexel& v) { timeline_of(v).beat_job.reset(); }
 
 void cut_to_beats_clicked(Vexel& v, std::size_t every) {
     edit_beside_with<std::size_t>(

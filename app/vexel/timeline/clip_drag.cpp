@@ -26,7 +26,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/graphics/clip_geometry.hpp"
@@ -40,6 +40,20 @@
 #include "core/ops/drag.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/trim.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -209,7 +223,7 @@ void apply_transition_length(const StepState& s) {
 }  // namespace clip_drag_detail
 
 SnapContext snap_context(const Vexel& v) {
-    return {v.timeline->snapping, v.playback.playhead, v.timeline->timeline_zoom};
+    return {timeline_of(v).snapping, playback_of(v).playhead, timeline_of(v).timeline_zoom};
 }
 
 std::optional<double> snap_time(const SnapContext& c, double t, const core::Project& p, std::string_view dragged) {
@@ -277,7 +291,7 @@ std::optional<DragStepResult> clip_drag_step(const ClipDrag& drag, const DragCon
 }
 
 void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
-    SelectionState& sel = v.selection;
+    SelectionState& sel = selection_of(v);
     if (sel.selected_clip == clip_id) {
         sel.selected_clip.reset();
         if (!sel.also_selected.empty()) {
@@ -300,37 +314,37 @@ void toggle_timeline_selection(Vexel& v, const std::string& clip_id) {
 
 void press_clip(Vexel& v, std::string clip_id, ClipDragKind kind, gui::Point at) {
     // A drag let go of and still waiting for its step ends first.
-    if (v.timeline->clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
+    if (timeline_of(v).clip_drag && finish_clip_drag(v)) set_status_str(v, space_made_text);
     // The press acts on the project the person asked for, with an edit out made here first.
     finish_edit_beside(v);
     run_edits_after_drag(v);
     // A press stops playback where it is.
-    v.playback.playback_rate = 1.0;
-    v.playback.playing = false;
-    v.timeline->context_menu.reset();
+    playback_of(v).playback_rate = 1.0;
+    playback_of(v).playing = false;
+    timeline_of(v).context_menu.reset();
     // A press on a clip outside the selection starts a new one, which leaves no gap chosen.
-    const SelectionState& sel = v.selection;
+    const SelectionState& sel = selection_of(v);
     const bool fresh =
         sel.selected_clip != clip_id && std::ranges::find(sel.also_selected, clip_id) == sel.also_selected.end();
     press_clip_selection(v, clip_id, false);
-    if (fresh) v.edit->selected_gap.reset();
-    if (const auto it = v.project.clips.find(clip_id); it != v.project.clips.end()) {
-        if (const core::Track* t = v.project.track_by_id(it->second.track_id()); t && t->locked) {
-            v.timeline->clip_drag.reset();
+    if (fresh) edit_of(v).selected_gap.reset();
+    if (const auto it = project_of(v).clips.find(clip_id); it != project_of(v).clips.end()) {
+        if (const core::Track* t = project_of(v).track_by_id(it->second.track_id()); t && t->locked) {
+            timeline_of(v).clip_drag.reset();
             return;
         }
     }
-    v.timeline->clip_drag = ClipDrag{std::move(clip_id), v.project, {}, std::move(kind), at};
-    v.timeline->clip_drag->id = ++v.timeline->clip_presses;
+    timeline_of(v).clip_drag = ClipDrag{std::move(clip_id), project_of(v), {}, std::move(kind), at};
+    timeline_of(v).clip_drag->id = ++timeline_of(v).clip_presses;
     // The stage's index of this very project, made now only when no frame has made it yet.
-    v.timeline->clip_drag->index = clip_index(v);
+    timeline_of(v).clip_drag->index = clip_index(v);
 }
 
 void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui::Point at) {
     press_clip(v, std::move(clip_id), DragMove{grab_offset}, at);
-    if (!v.timeline->clip_drag) return;
-    const core::ClipIdSet ids = core::with_linked_clips(v.project, selected_clip_ids(v));
-    auto& copies = v.timeline->clip_drag->copies;
+    if (!timeline_of(v).clip_drag) return;
+    const core::ClipIdSet ids = core::with_linked_clips(project_of(v), selected_clip_ids(v));
+    auto& copies = timeline_of(v).clip_drag->copies;
     copies.clear();
     for (const std::string& id : ids) copies.emplace_back(id, core::new_id());
 }
@@ -338,15 +352,15 @@ void press_clip_for_copy(Vexel& v, std::string clip_id, double grab_offset, gui:
 void press_clip_body(Vexel& v, const std::string& clip_id, double drawn_start, const gui::MouseDownEvent& e) {
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Modifiers m = e.modifiers;
-    v.timeline->context_menu.reset();
+    timeline_of(v).context_menu.reset();
     // A double-click on the primary clip opens it when it is a compound clip.
-    if (e.click_count >= 2 && v.selection.selected_clip == clip_id && selected_compound_id(v)) {
+    if (e.click_count >= 2 && selection_of(v).selected_clip == clip_id && selected_compound_id(v)) {
         (void)open_compound(v);
         return;
     }
-    const float playhead_x = g.window_x(v.playback.playhead);
+    const float playhead_x = g.window_x(playback_of(v).playhead);
     if (!m.ctrl && !m.alt && !m.shift && std::abs(e.position.x - playhead_x) <= clip_drag_detail::playhead_grab_px) {
-        v.timeline->playhead_grab = e.position;
+        timeline_of(v).playhead_grab = e.position;
         return;
     }
     const double grab = g.time_at(e.position.x) - drawn_start;
@@ -361,7 +375,7 @@ void press_trim_handle(Vexel& v, const std::string& clip_id, DragEdge edge, cons
     ClipDragKind kind = DragTrim{edge};
     if (e.modifiers.alt) {
         const bool after = edge == DragEdge::End;
-        if (const auto id = core::touching_clip(v.project, clip_id, after))
+        if (const auto id = core::touching_clip(project_of(v), clip_id, after))
             kind = after ? DragRoll{clip_id, *id} : DragRoll{*id, clip_id};
     }
     press_clip(v, clip_id, std::move(kind), e.position);
@@ -395,28 +409,28 @@ DragEnding end_passes(const core::Project& snapshot, core::Project project,
 // The rest of a moved drag's end, on the UI thread: the ended project in, the selection of a copy-drag,
 // the undo entry. Returns `magnet_off`.
 bool commit_ending(Vexel& v, const ClipDrag& drag, DragEnding ending, bool magnet_off) {
-    v.project = std::move(ending.project);
-    v.edit->settled_overlaps = std::move(ending.settled);
+    project_of(v) = std::move(ending.project);
+    edit_of(v).settled_overlaps = std::move(ending.settled);
     UndoEntry& entry = ending.entry;
     if (entry.empty()) return magnet_off;
     if (!drag.copies.empty()) {
         std::vector<core::CopyPair> pairs;
         for (const auto& [id, copy_id] : drag.copies) pairs.push_back({id, copy_id});
-        std::vector<std::string> made = core::placed_copy_ids(pairs, v.project);
+        std::vector<std::string> made = core::placed_copy_ids(pairs, project_of(v));
         const auto pressed = std::find_if(drag.copies.begin(), drag.copies.end(),
                                           [&](const auto& p) { return p.first == drag.clip_id; });
         if (pressed != drag.copies.end() && std::ranges::count(made, pressed->second) > 0) {
-            v.selection.selected_clip = pressed->second;
+            selection_of(v).selected_clip = pressed->second;
             std::erase(made, pressed->second);
             std::ranges::sort(made);
             made.erase(std::unique(made.begin(), made.end()), made.end());
-            v.selection.also_selected = std::move(made);
+            selection_of(v).also_selected = std::move(made);
         }
     }
-    v.history->push_untrimmed(std::move(entry));
-    ++v.project_revision;
+    history_of(v).push_untrimmed(std::move(entry));
+    ++project_revision_of(v);
     keep_clip_index(v, std::move(ending.index));
-    if (!v.project.clips.contains(drag.clip_id)) v.selection.selected_clip.reset();
+    if (!project_of(v).clips.contains(drag.clip_id)) selection_of(v).selected_clip.reset();
     return magnet_off;
 }
 
@@ -477,7 +491,7 @@ struct LetGo : ReplacedProject {
 LetGo letting_go_of_project(Vexel& v, core::Project next) { return {replace_project(v, std::move(next)), {}, {}}; }
 
 void let_go(Vexel& v, LetGo gone) {
-    if (!v.services.app) return;
+    if (!services_of(v).app) return;
     free_beside(v, std::make_shared<LetGo>(std::move(gone)));
 }
 
@@ -488,14 +502,14 @@ std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back = nullptr
 // What comes back is taken on the UI thread: this drag's goes through the table, and what the table does
 // not take (another drag's) is let go of.
 void take_back(Vexel& v, DragBack back) {
-    auto& drag = v.timeline->clip_drag;
+    auto& drag = timeline_of(v).clip_drag;
     const std::uint64_t id = std::visit([](const auto& b) { return b.drag_id; }, back);
     std::optional<bool> magnet_off;
     if (drag && drag->id == id) {
         // This drag's job was the one out: its task ends here; letting go of its handle is not a cancel.
-        if (v.timeline->drag_steps) {
-            v.timeline->drag_steps->detach();
-            v.timeline->drag_steps.reset();
+        if (timeline_of(v).drag_steps) {
+            timeline_of(v).drag_steps->detach();
+            timeline_of(v).drag_steps.reset();
         }
         magnet_off =
             on_event(v, std::holds_alternative<StepBack>(back) ? DragEvent::step_back : DragEvent::end_back, &back);
@@ -516,8 +530,8 @@ gui::Task<void> beside_task(gui::WeakEntity<Vexel> weak, gui::App& app, std::fun
 // Works `job` out beside the window. A drag has one job out at a time, and an ended drag's job is no
 // longer held here.
 void send_beside(Vexel& v, std::function<DragBack()> job) {
-    v.timeline->drag_steps =
-        v.services.app->foreground().spawn(beside_task(v.services.self, *v.services.app, std::move(job)));
+    timeline_of(v).drag_steps =
+        services_of(v).app->foreground().spawn(beside_task(services_of(v).self, *services_of(v).app, std::move(job)));
 }
 
 // A failure beside the window is logged, and the step or the end is then taken on the UI thread, where
@@ -533,9 +547,9 @@ DragBack caught(std::uint64_t drag_id, const char* what, F&& f) noexcept {
 }
 
 void send_step(Vexel& v) {
-    const ClipDrag& drag = *v.timeline->clip_drag;
+    const ClipDrag& drag = *timeline_of(v).clip_drag;
     StepInput in = step_input(v, drag.pointer);
-    if (!v.services.app) {
+    if (!services_of(v).app) {
         take_back(v, step_of(drag, in));
         return;
     }
@@ -551,12 +565,12 @@ void send_step(Vexel& v) {
 }
 
 void send_end(Vexel& v) {
-    const ClipDrag& drag = *v.timeline->clip_drag;
-    const auto& kept = v.stage->kept_index;
-    const std::size_t words = core::words_at_a_time(v.panels.caption_words_choice);
-    if (!v.services.app) {
-        take_back(v, end_of(drag, v.project, v.edit->settled_overlaps, kept ? kept->index.get() : nullptr, words,
-                            v.project_revision));
+    const ClipDrag& drag = *timeline_of(v).clip_drag;
+    const auto& kept = stage_of(v).kept_index;
+    const std::size_t words = core::words_at_a_time(panels_of(v).caption_words_choice);
+    if (!services_of(v).app) {
+        take_back(v, end_of(drag, project_of(v), edit_of(v).settled_overlaps, kept ? kept->index.get() : nullptr, words,
+                            project_revision_of(v)));
         return;
     }
     struct EndAsked {
@@ -566,8 +580,8 @@ void send_end(Vexel& v) {
         std::shared_ptr<const core::ClipIndex> drawn;  // the index of `project`, which the ended one's comes from
     };
     auto asked = std::make_shared<const EndAsked>(
-        EndAsked{drag, v.project, v.edit->settled_overlaps, kept ? kept->index : nullptr});
-    send_beside(v, [asked, words, revision = v.project_revision] {
+        EndAsked{drag, project_of(v), edit_of(v).settled_overlaps, kept ? kept->index : nullptr});
+    send_beside(v, [asked, words, revision = project_revision_of(v)] {
         return caught<EndBack>(asked->drag.id, "a drag's end, worked out off the window, hit a problem", [&] {
             return DragBack{end_of(asked->drag, asked->project, asked->settled, asked->drawn.get(), words, revision)};
         });
@@ -579,18 +593,18 @@ void show_step(Vexel& v, StepBack back) {
     if (!back.result) return;
     DragStepResult& r = *back.result;
     LetGo gone = letting_go_of_project(v, std::move(r.project));
-    v.timeline->snap_line = r.snap_line;
-    if (r.status) v.edit->pending_notice = std::move(*r.status);
-    const ClipDrag& drag = *v.timeline->clip_drag;
+    timeline_of(v).snap_line = r.snap_line;
+    if (r.status) edit_of(v).pending_notice = std::move(*r.status);
+    const ClipDrag& drag = *timeline_of(v).clip_drag;
     if (!drag.linked_selection) drag.linked_selection = std::move(back.linked_selection);
-    ++v.project_revision;
+    ++project_revision_of(v);
     keep_clip_index(v, std::move(back.index));
     let_go(v, std::move(gone));
 }
 
 // The newest pointer's step, taken on the UI thread: what ends the drag is where the pointer was.
 void take_step_here(Vexel& v) {
-    const ClipDrag& drag = *v.timeline->clip_drag;
+    const ClipDrag& drag = *timeline_of(v).clip_drag;
     show_step(v, step_of(drag, step_input(v, drag.pointer)));
 }
 
@@ -602,12 +616,12 @@ void show_or_take(Vexel& v, StepBack back) {
 
 // Takes the drag out of the view. Its job still out, if any, comes back later and is let go of.
 ClipDrag take_drag(Vexel& v) {
-    ClipDrag drag = std::move(*v.timeline->clip_drag);
-    v.timeline->clip_drag.reset();
-    v.timeline->snap_line.reset();
-    if (v.timeline->drag_steps) {
-        v.timeline->drag_steps->detach();
-        v.timeline->drag_steps.reset();
+    ClipDrag drag = std::move(*timeline_of(v).clip_drag);
+    timeline_of(v).clip_drag.reset();
+    timeline_of(v).snap_line.reset();
+    if (timeline_of(v).drag_steps) {
+        timeline_of(v).drag_steps->detach();
+        timeline_of(v).drag_steps.reset();
     }
     return drag;
 }
@@ -617,13 +631,13 @@ bool click(Vexel& v) {
     const ClipDrag drag = take_drag(v);
     if (!std::holds_alternative<DragMove>(drag.kind)) return false;
     select_only(v, drag.clip_id);
-    const auto it = v.project.clips.find(drag.clip_id);
-    if (it == v.project.clips.end()) return false;
+    const auto it = project_of(v).clips.find(drag.clip_id);
+    if (it == project_of(v).clips.end()) return false;
     const double start = it->second.start();
     const double end = start + it->second.duration();
-    const double ph = v.playback.playhead;
+    const double ph = playback_of(v).playhead;
     if (!(ph >= start && ph < end)) {
-        const double frame = 1.0 / core::effective_fps(v.project);
+        const double frame = 1.0 / core::effective_fps(project_of(v));
         const double at = timeline_geometry(v).time_at(drag.press.x);
         seek_to(v, std::min(std::max(end - frame, start), std::max(start, at)));
     }
@@ -634,23 +648,23 @@ bool click(Vexel& v) {
 bool end_here(Vexel& v, bool shown) {
     if (!shown) take_step_here(v);
     ClipDrag drag = take_drag(v);
-    const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(v.project);
-    DragEnding ending = end_passes(drag.snapshot, std::move(v.project), std::move(v.edit->settled_overlaps),
-                                   drag.index.get(), core::words_at_a_time(v.panels.caption_words_choice));
+    const bool magnet_off = core::magnet_on(drag.snapshot) && !core::magnet_on(project_of(v));
+    DragEnding ending = end_passes(drag.snapshot, std::move(project_of(v)), std::move(edit_of(v).settled_overlaps),
+                                   drag.index.get(), core::words_at_a_time(panels_of(v).caption_words_choice));
     return commit_ending(v, drag, std::move(ending), magnet_off);
 }
 
 // Puts the end that came back into the view when the project is still as it was asked from; otherwise,
 // or when it failed, the drag ends on the UI thread.
 bool commit_end(Vexel& v, EndBack back) {
-    if (!back.ending || v.project_revision != back.revision) return end_here(v, true);
+    if (!back.ending || project_revision_of(v) != back.revision) return end_here(v, true);
     LetGo gone;
     gone.drag = take_drag(v);
     const ClipDrag& ended = *gone.drag;
-    const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(v.project);
-    gone.project = std::move(v.project);
-    if (v.stage->kept_index) gone.index = v.stage->kept_index->index;
-    if (!back.ending->entry.empty()) gone.redo = std::exchange(v.history->redo, {});
+    const bool magnet_off = core::magnet_on(ended.snapshot) && !core::magnet_on(project_of(v));
+    gone.project = std::move(project_of(v));
+    if (stage_of(v).kept_index) gone.index = stage_of(v).kept_index->index;
+    if (!back.ending->entry.empty()) gone.redo = std::exchange(history_of(v).redo, {});
     const bool said = commit_ending(v, ended, std::move(*back.ending), magnet_off);
     let_go(v, std::move(gone));
     return said;
@@ -662,7 +676,7 @@ void put_back(Vexel& v) {
     LetGo gone = letting_go_of_project(v, std::move(drag.snapshot));
     std::shared_ptr<const core::ClipIndex> pressed = drag.index;
     gone.drag = std::move(drag);
-    ++v.project_revision;
+    ++project_revision_of(v);
     keep_clip_index(v, std::move(pressed));
     let_go(v, std::move(gone));
 }
@@ -715,7 +729,7 @@ std::optional<PhaseMove<DragPhase, DragAction>> transition(DragPhase phase, Drag
 // Runs `event` through the table. None when the drag's phase refuses it (or there is no drag); else
 // whether the drag ended having switched the magnet off, which the caller says.
 std::optional<bool> on_event(Vexel& v, DragEvent event, DragBack* back) {
-    auto& drag = v.timeline->clip_drag;
+    auto& drag = timeline_of(v).clip_drag;
     if (!drag) return std::nullopt;
     const auto t = transition(drag->phase, event);
     if (!t) return std::nullopt;
@@ -753,7 +767,7 @@ std::optional<DragPhase> next_drag_phase(DragPhase phase, DragEvent event) {
 }
 
 void drag_clips(Vexel& v, gui::Point pointer) {
-    auto& drag = v.timeline->clip_drag;
+    auto& drag = timeline_of(v).clip_drag;
     // Within the start threshold the pointer has not moved the drag yet.
     if (!drag || !clip_drag_detail::step_clip(*drag, pointer)) return;
     if (!clip_drag_detail::transition(drag->phase, DragEvent::move)) return;
@@ -762,7 +776,7 @@ void drag_clips(Vexel& v, gui::Point pointer) {
 }
 
 bool finish_clip_drag(Vexel& v) {
-    v.timeline->snap_line.reset();
+    timeline_of(v).snap_line.reset();
     return clip_drag_detail::on_event(v, DragEvent::finish).value_or(false);
 }
 
@@ -771,7 +785,7 @@ void release_clip_drag(Vexel& v) {
 }
 
 bool cancel_clip_drag(Vexel& v) {
-    if (!v.timeline->clip_drag) v.timeline->snap_line.reset();
+    if (!timeline_of(v).clip_drag) timeline_of(v).snap_line.reset();
     return clip_drag_detail::on_event(v, DragEvent::cancel).has_value();
 }
 

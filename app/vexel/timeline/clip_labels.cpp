@@ -2,7 +2,7 @@
 
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +14,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -22,8 +23,8 @@ std::string clip_label(const Vexel& v, const core::Clip& clip) {
     case core::ClipKind::Media: {
         if (const auto effect = core::clip_range_effect(clip))
             return fmt::format("{} (part)", core::effect_kind_label(effect->kind));
-        const auto asset = v.project.assets.find(clip.get_if<core::MediaClip>()->asset_id);
-        return asset == v.project.assets.end() ? std::string("Missing media") : asset->second.name;
+        const auto asset = project_of(v).assets.find(clip.get_if<core::MediaClip>()->asset_id);
+        return asset == project_of(v).assets.end() ? std::string("Missing media") : asset->second.name;
     }
     case core::ClipKind::Text: {
         const auto& text = *clip.get_if<core::TextClip>();
@@ -48,13 +49,13 @@ double seek_to(Vexel& v, double t) {
     stop_playback(v);
     // A scrub seeks at every pointer move: the index of the drawn project knows the end already.
     const auto index = current_clip_index(v);
-    const double end = index ? index->duration() : core::duration(v.project);
+    const double end = index ? index->duration() : core::duration(project_of(v));
     const double held = std::isnan(t) ? 0.0 : std::min(std::max(t, 0.0), std::max(end, 0.0));
     // On the frame grid; a project without a frame rate counts 30 frames a second.
-    const double fps = v.project.settings.fps == 0 ? 30.0 : static_cast<double>(v.project.settings.fps);
+    const double fps = project_of(v).settings.fps == 0 ? 30.0 : static_cast<double>(project_of(v).settings.fps);
     const double snapped = std::round(held * fps) / fps;
-    v.playback.playhead = std::isfinite(snapped) ? snapped : 0.0;
-    return v.playback.playhead;
+    playback_of(v).playhead = std::isfinite(snapped) ? snapped : 0.0;
+    return playback_of(v).playhead;
 }
 
 void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
@@ -63,13 +64,13 @@ void go_to_end(Vexel& v) { (void)seek_to(v, std::numeric_limits<double>::max());
 
 void jump_to_edit_point(Vexel& v, bool forward) {
     std::vector<double> points{0.0};
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (clip.is<core::CaptionClip>()) continue;
         points.push_back(clip.start());
         points.push_back(clip.start() + clip.duration());
     }
-    for (const auto& m : v.project.markers) points.push_back(m.time);
-    const double here = v.playback.playhead;
+    for (const auto& m : project_of(v).markers) points.push_back(m.time);
+    const double here = playback_of(v).playhead;
     std::optional<double> target;
     for (const double p : points) {
         // Total order of doubles: a NaN point never becomes a target.
@@ -82,8 +83,8 @@ void jump_to_edit_point(Vexel& v, bool forward) {
 std::vector<std::string> selected_media_clip_ids(const Vexel& v) {
     std::vector<std::string> out;
     for (auto& id : selected_clip_ids(v)) {
-        const auto it = v.project.clips.find(id);
-        if (it != v.project.clips.end() && it->second.is<core::MediaClip>()) out.push_back(std::move(id));
+        const auto it = project_of(v).clips.find(id);
+        if (it != project_of(v).clips.end() && it->second.is<core::MediaClip>()) out.push_back(std::move(id));
     }
     return out;
 }

@@ -9,13 +9,16 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -226,7 +229,7 @@ double landed_start(const DropClips& clips, const DropPlace& place) {
 
 std::optional<DropGhost> drop_ghost_at(const Vexel& v, const core::ClipIndex* index, std::string_view asset_id,
                                        gui::Point at) {
-    const drop_detail::DropClips clips{v.project, index};
+    const drop_detail::DropClips clips{project_of(v), index};
     const std::optional<drop_detail::DropPlace> place =
         drop_detail::drop_place(clips, asset_id, drop_detail::drop_point(v, at.x, at.y));
     if (!place) return std::nullopt;
@@ -235,16 +238,16 @@ std::optional<DropGhost> drop_ghost_at(const Vexel& v, const core::ClipIndex* in
     g.duration = place->span.length;
     if (place->track) {
         g.placement = 0;
-        g.track_index = core::track_position(v.project, *place->track).value_or(0);
+        g.track_index = core::track_position(project_of(v), *place->track).value_or(0);
     } else {
-        g.placement = place->new_at >= v.project.tracks.size() ? 2 : 1;
-        g.track_index = v.project.tracks.size();
+        g.placement = place->new_at >= project_of(v).tracks.size() ? 2 : 1;
+        g.track_index = project_of(v).tracks.size();
     }
     return g;
 }
 
 void update_drop_ghost(Vexel& v, const DraggedAsset& asset, std::optional<gui::Point> at) {
-    auto& ghost = v.clip_commands.drop_ghost;
+    auto& ghost = clip_commands_of(v).drop_ghost;
     ghost.reset();
     if (!at) return;
     // Read through the window's clip index near the pointer's time: a move costs what the ghost shows,
@@ -254,7 +257,7 @@ void update_drop_ghost(Vexel& v, const DraggedAsset& asset, std::optional<gui::P
 }
 
 void drop_asset(Vexel& v, const DraggedAsset& asset, float x, float y) {
-    v.clip_commands.drop_ghost.reset();
+    clip_commands_of(v).drop_ghost.reset();
     // The placement pushes the later clips of a magnetic track: on a large project it is worked out
     // beside the window from the point the drop read of the view, and the playhead and the selection
     // follow once it has landed.
@@ -263,14 +266,14 @@ void drop_asset(Vexel& v, const DraggedAsset& asset, float x, float y) {
     edit_beside_with<Id>(
         v, [id = asset.id, at](core::Project& p) { return drop_detail::place_at(p, id, at); },
         [at](Vexel& w, Id& id) {
-            if (!id || !w.project.clips.contains(*id)) return;
-            if (at.above_rows) w.playback.playhead = at.time;
+            if (!id || !project_of(w).clips.contains(*id)) return;
+            if (at.above_rows) playback_of(w).playhead = at.time;
             select_only(w, *id);
         });
 }
 
 void add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
-    const double t = std::isfinite(v.playback.playhead) ? std::max(0.0, v.playback.playhead) : 0.0;
+    const double t = std::isfinite(playback_of(v).playhead) ? std::max(0.0, playback_of(v).playhead) : 0.0;
     using Id = std::optional<std::string>;
     edit_beside_with<Id>(
         v,
@@ -279,9 +282,9 @@ void add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
             return id ? Id(*id) : Id();
         },
         [](Vexel& x, Id& added) {
-            if (!added || !x.project.clips.contains(*added)) return;
-            std::erase(x.selection.also_selected, *added);
-            x.selection.selected_clip = *added;
+            if (!added || !project_of(x).clips.contains(*added)) return;
+            std::erase(selection_of(x).also_selected, *added);
+            selection_of(x).selected_clip = *added;
         });
 }
 

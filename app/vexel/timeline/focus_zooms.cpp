@@ -10,32 +10,34 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "core/ops/queries.hpp"
 #include "media/preview/copy_map.hpp"
 #include "media/preview/recording_files.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
 namespace focus_zooms_detail {
 
 const core::Clip* primary_media_clip(const Vexel& v) {
-    if (!v.selection.selected_clip) return nullptr;
-    const auto it = v.project.clips.find(*v.selection.selected_clip);
-    if (it == v.project.clips.end() || !it->second.is<core::MediaClip>()) return nullptr;
+    if (!selection_of(v).selected_clip) return nullptr;
+    const auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    if (it == project_of(v).clips.end() || !it->second.is<core::MediaClip>()) return nullptr;
     return &it->second;
 }
 
 // The primary selected clip, then the other selected clips, each once and only while it exists.
 std::vector<std::string> zoom_targets(const Vexel& v) {
     std::vector<std::string> out;
-    if (v.selection.selected_clip && v.project.clips.contains(*v.selection.selected_clip))
-        out.push_back(*v.selection.selected_clip);
-    for (const std::string& id : v.selection.also_selected)
-        if (v.project.clips.contains(id) && std::ranges::find(out, id) == out.end()) out.push_back(id);
+    if (selection_of(v).selected_clip && project_of(v).clips.contains(*selection_of(v).selected_clip))
+        out.push_back(*selection_of(v).selected_clip);
+    for (const std::string& id : selection_of(v).also_selected)
+        if (project_of(v).clips.contains(id) && std::ranges::find(out, id) == out.end()) out.push_back(id);
     return out;
 }
 
@@ -53,9 +55,9 @@ void edit_zoom_targets(Vexel& v, F&& change) {
         }
     });
     if (std::ranges::any_of(targets, [&](const std::string& id) {
-            return v.project.clips.contains(id) && core::clip_is_locked(v.project, id);
+            return project_of(v).clips.contains(id) && core::clip_is_locked(project_of(v), id);
         }))
-        v.edit->pending_notice = std::string(locked_track_notice);
+        edit_of(v).pending_notice = std::string(locked_track_notice);
 }
 
 }  // namespace focus_zooms_detail
@@ -65,12 +67,12 @@ namespace fzd = focus_zooms_detail;
 std::shared_ptr<const core::CursorTrack> cursor_track_of_clip(Vexel& v, const core::Clip& clip) {
     const core::MediaClip* m = clip.get_if<core::MediaClip>();
     if (!m) return nullptr;
-    const auto asset = v.project.assets.find(m->asset_id);
-    if (asset == v.project.assets.end()) return nullptr;
+    const auto asset = project_of(v).assets.find(m->asset_id);
+    if (asset == project_of(v).assets.end()) return nullptr;
     const core::JsonValue* value = asset->second.extra.find("cursorTrack");
     if (!value || !value->is_string()) return nullptr;
     const std::filesystem::path path(value->as_string());
-    auto& cache = v.timeline->focus.cursor_tracks;
+    auto& cache = timeline_of(v).focus.cursor_tracks;
     for (const auto& [p, track] : cache)
         if (media::path_eq(p, path)) return track;
     auto read = media::read_cursor_file(path);
@@ -86,13 +88,13 @@ bool clip_has_cursor_clicks(Vexel& v, const core::Clip& clip) {
 }
 
 void select_focus_zoom(Vexel& v, const std::string& clip_id, const std::string& zoom_id) {
-    if (v.selection.selected_clip != clip_id) select_only(v, clip_id);
-    v.selection.selected_zoom = SelectedZoom{clip_id, zoom_id};
+    if (selection_of(v).selected_clip != clip_id) select_only(v, clip_id);
+    selection_of(v).selected_zoom = SelectedZoom{clip_id, zoom_id};
 }
 
 std::optional<std::pair<core::Clip, core::FocusZoom>> selected_focus_zoom(const Vexel& v) {
-    const auto& sel = v.selection.selected_zoom;
-    if (!sel || v.selection.selected_clip != sel->clip_id) return std::nullopt;
+    const auto& sel = selection_of(v).selected_zoom;
+    if (!sel || selection_of(v).selected_clip != sel->clip_id) return std::nullopt;
     const core::Clip* clip = fzd::primary_media_clip(v);
     if (!clip) return std::nullopt;
     const core::MediaClip& m = *clip->get_if<core::MediaClip>();
@@ -105,20 +107,20 @@ std::optional<std::pair<core::Clip, core::FocusZoom>> selected_focus_zoom(const 
 void start_new_zoom_box(Vexel& v) {
     if (!fzd::primary_media_clip(v)) return;
     stop_playback(v);
-    v.timeline->focus.zoom_box = {ZoomBoxState::Mode::New, {}};
-    v.timeline->focus.box_drag = false;
+    timeline_of(v).focus.zoom_box = {ZoomBoxState::Mode::New, {}};
+    timeline_of(v).focus.box_drag = false;
 }
 
 void start_zoom_box_redraw(Vexel& v) {
     const auto sel = selected_focus_zoom(v);
     if (!sel) return;
     stop_playback(v);
-    v.timeline->focus.zoom_box = {ZoomBoxState::Mode::Redraw, sel->second.id};
-    v.timeline->focus.box_drag = false;
+    timeline_of(v).focus.zoom_box = {ZoomBoxState::Mode::Redraw, sel->second.id};
+    timeline_of(v).focus.box_drag = false;
 }
 
 void toggle_zoom_box(Vexel& v) {
-    if (v.timeline->focus.zoom_box.mode != ZoomBoxState::Mode::Idle) v.timeline->focus.zoom_box = {};
+    if (timeline_of(v).focus.zoom_box.mode != ZoomBoxState::Mode::Idle) timeline_of(v).focus.zoom_box = {};
     else start_new_zoom_box(v);
 }
 
@@ -126,10 +128,10 @@ std::optional<std::string> edit_with_undo_add_focus_zoom(Vexel& v, const core::F
     const core::Clip* clip = fzd::primary_media_clip(v);
     if (!clip) return std::nullopt;
     const std::string clip_id = clip->id();
-    const double t = std::clamp(v.playback.playhead - clip->start(), 0.0, std::max(clip->duration(), 0.0));
+    const double t = std::clamp(playback_of(v).playhead - clip->start(), 0.0, std::max(clip->duration(), 0.0));
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) { added = core::add_focus_zoom(p, clip_id, t, box); });
-    if (added) v.selection.selected_zoom = SelectedZoom{clip_id, *added};
+    if (added) selection_of(v).selected_zoom = SelectedZoom{clip_id, *added};
     return added;
 }
 
@@ -141,9 +143,9 @@ std::size_t edit_with_undo_auto_focus_zooms(Vexel& v) {
     const std::string clip_id = clip->id();
     std::size_t made = 0;
     edit_with_undo(v, [&](core::Project& p) {
-        made = core::auto_focus_zooms(p, clip_id, *track, v.timeline->focus.auto_zoom_follow);
+        made = core::auto_focus_zooms(p, clip_id, *track, timeline_of(v).focus.auto_zoom_follow);
     });
-    v.selection.selected_zoom.reset();
+    selection_of(v).selected_zoom.reset();
     if (made == 0) set_status_str(v, no_clicks_to_zoom_text);
     else if (made == 1)
         set_status_str(v, "Made 1 zoom. Click it on the clip to change it, or press Delete to remove it.");
@@ -181,7 +183,7 @@ void edit_with_undo_focus_zoom_follow(Vexel& v, bool on) {
 }
 
 void apply_slow_zoom(Vexel& v, bool zoom_in) {
-    const double factor = v.timeline->focus.slow_zoom_amount;
+    const double factor = timeline_of(v).focus.slow_zoom_amount;
     fzd::edit_zoom_targets(v, [&](core::Project& p, core::MediaClip& m) {
         const auto asset = p.assets.find(m.asset_id);
         if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
@@ -190,7 +192,7 @@ void apply_slow_zoom(Vexel& v, bool zoom_in) {
 }
 
 void set_slow_zoom_amount(Vexel& v, double amount) {
-    v.timeline->focus.slow_zoom_amount = amount;
+    timeline_of(v).focus.slow_zoom_amount = amount;
     fzd::edit_zoom_targets(v, [&](core::Project&, core::MediaClip& m) {
         const std::uint8_t preset = core::motion_in_preset(m);
         if (preset == 1 || preset == 2) core::set_zoom_motion(m, preset == 1, amount);
@@ -198,7 +200,7 @@ void set_slow_zoom_amount(Vexel& v, double amount) {
 }
 
 void remove_zoom(Vexel& v) {
-    v.timeline->focus.zoom_box = {};
+    timeline_of(v).focus.zoom_box = {};
     fzd::edit_zoom_targets(v, [&](core::Project& p, core::MediaClip& m) {
         std::vector<std::string> ids;
         if (m.focus_zooms)
@@ -210,7 +212,7 @@ void remove_zoom(Vexel& v) {
         const std::uint8_t preset = core::motion_in_preset(again);
         if (preset == 1 || preset == 2) core::set_motion_in_preset(again, 0);
     });
-    v.selection.selected_zoom.reset();
+    selection_of(v).selected_zoom.reset();
 }
 
 }  // namespace app

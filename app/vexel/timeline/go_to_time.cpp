@@ -4,14 +4,14 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 
 namespace app {
 
 bool submit_go_to_time(Vexel& v, std::string_view text) {
-    const auto t = core::parse_typed_time(text, static_cast<double>(v.project.settings.fps));
+    const auto t = core::parse_typed_time(text, static_cast<double>(project_of(v).settings.fps));
     if (!t) {
         set_status_str(v, go_to_time_help_text);
         return false;
@@ -20,14 +20,14 @@ bool submit_go_to_time(Vexel& v, std::string_view text) {
     return true;
 }
 
-void open_go_to_time(Vexel& v) { v.timeline->go_to_time = GoToTimeBox{}; }
+void open_go_to_time(Vexel& v) { timeline_of(v).go_to_time = GoToTimeBox{}; }
 
 void on_go_to_time_event(Vexel& v, GoToTimeEvent event, std::string_view text) {
-    if (!v.timeline->go_to_time || event == GoToTimeEvent::Changed) return;
+    if (!timeline_of(v).go_to_time || event == GoToTimeEvent::Changed) return;
     // The text is copied before the box (and its field) goes.
     const std::string typed(text);
-    v.timeline->go_to_time.reset();
-    v.timeline->go_to_time_closed = true;
+    timeline_of(v).go_to_time.reset();
+    timeline_of(v).go_to_time_closed = true;
     if (event == GoToTimeEvent::Submitted) (void)submit_go_to_time(v, typed);
 }
 

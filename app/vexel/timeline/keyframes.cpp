@@ -3,17 +3,19 @@
 #include <algorithm>
 
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 namespace keyframes_detail {
 
 const core::MediaClip* selected_media(const Vexel& v) {
-    if (!v.selection.selected_clip) return nullptr;
-    const auto it = v.project.clips.find(*v.selection.selected_clip);
-    return it == v.project.clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
+    if (!selection_of(v).selected_clip) return nullptr;
+    const auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
+    return it == project_of(v).clips.end() ? nullptr : it->second.get_if<core::MediaClip>();
 }
 
 }  // namespace keyframes_detail
@@ -21,7 +23,7 @@ const core::MediaClip* selected_media(const Vexel& v) {
 std::optional<std::pair<std::string, double>> selected_clip_time(const Vexel& v) {
     const core::MediaClip* m = keyframes_detail::selected_media(v);
     if (!m) return std::nullopt;
-    const double local = std::clamp(v.playback.playhead - m->start, 0.0, std::max(m->duration, 0.0));
+    const double local = std::clamp(playback_of(v).playhead - m->start, 0.0, std::max(m->duration, 0.0));
     return std::pair{m->id, local};
 }
 

@@ -9,9 +9,12 @@
 #include <fmt/format.h>
 
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -45,13 +48,13 @@ float timeline_lane_height(core::TrackKind kind, float window_height, float shar
 }
 
 float timeline_lane_share(const Vexel& v) {
-    const TimelineState& tl = *v.timeline;
-    const float gaps = tl_row_gap * static_cast<float>(v.project.tracks.size() + 1);
+    const TimelineState& tl = timeline_of(v);
+    const float gaps = tl_row_gap * static_cast<float>(project_of(v).tracks.size() + 1);
     // The strip is counted whether or not the bar shows: the bar's showing depends on the lanes' width.
     const float room = tl.bounds.size.height - tl_ruler_height - tl_hscroll_strip - gaps;
     const auto lanes = [&](float share) {
         float sum = 0.0f;
-        for (const core::Track& t : v.project.tracks) sum += timeline_lane_height(t.kind, tl.window_height, share);
+        for (const core::Track& t : project_of(v).tracks) sum += timeline_lane_height(t.kind, tl.window_height, share);
         return sum;
     };
     if (!(tl.bounds.size.height > 0.0f) || lanes(1.0f) <= room) return 1.0f;
@@ -79,17 +82,17 @@ std::optional<HScrollbar> TimelineGeometry::hscrollbar() const {
 }
 
 TimelineGeometry timeline_layout(const Vexel& v) {
-    const TimelineState& tl = *v.timeline;
+    const TimelineState& tl = timeline_of(v);
     TimelineGeometry g;
     g.bounds = tl.bounds;
-    g.header_width = timeline_header_width(v.panels.mode);
+    g.header_width = timeline_header_width(panels_of(v).mode);
     g.pixels_per_second = tl.timeline_zoom;
     g.scroll_x = tl.timeline_scroll_x;
     g.scroll_y = tl.timeline_scroll_y;
     float top = g.bounds.origin.y + tl_ruler_height - g.scroll_y;
-    g.rows.reserve(v.project.tracks.size());
+    g.rows.reserve(project_of(v).tracks.size());
     const float share = timeline_lane_share(v);
-    for (const core::Track& t : v.project.tracks) {
+    for (const core::Track& t : project_of(v).tracks) {
         const float lane = timeline_lane_height(t.kind, tl.window_height, share);
         g.rows.push_back({t.id, t.kind, top, lane});
         top += tl_row_gap + lane;
@@ -103,11 +106,11 @@ TimelineGeometry timeline_layout(const Vexel& v) {
 }
 
 TimelineGeometry timeline_geometry(const Vexel& v) {
-    const TimelineState& tl = *v.timeline;
+    const TimelineState& tl = timeline_of(v);
     TimelineGeometry g = timeline_layout(v);
     // The drawn frame's index knows the project's end; between frames after a change it is worked out.
     const auto index = current_clip_index(v);
-    const double length = index ? index->duration() : core::duration(v.project);
+    const double length = index ? index->duration() : core::duration(project_of(v));
     const float content = static_cast<float>(length) * g.pixels_per_second + g.tail_room;
     g.extent = std::isnan(tl.auto_scroll_extent) ? content : std::max(content, tl.auto_scroll_extent);
     return g;
@@ -147,10 +150,10 @@ TickRange timeline_tick_range(const TimelineGeometry& g, double step) {
 
 std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
     // The same walk as the rows the render draws, without building the whole geometry.
-    float top = v.timeline->bounds.origin.y + tl_ruler_height - v.timeline->timeline_scroll_y;
+    float top = timeline_of(v).bounds.origin.y + tl_ruler_height - timeline_of(v).timeline_scroll_y;
     const float share = timeline_lane_share(v);
-    for (const core::Track& t : v.project.tracks) {
-        const float h = timeline_lane_height(t.kind, v.timeline->window_height, share);
+    for (const core::Track& t : project_of(v).tracks) {
+        const float h = timeline_lane_height(t.kind, timeline_of(v).window_height, share);
         if (y >= top && y < top + tl_row_gap + h) return t.id;
         top += h + tl_row_gap;
     }
@@ -160,19 +163,19 @@ std::optional<std::string> track_id_at_y(const Vexel& v, float y) {
 float fit_pixels_per_second(const Vexel& v) {
     const TimelineGeometry g = timeline_geometry(v);
     const auto index = current_clip_index(v);
-    const double length = std::max(index ? index->duration() : core::duration(v.project), 5.0);
+    const double length = std::max(index ? index->duration() : core::duration(project_of(v)), 5.0);
     const double fit = (g.view_width - 40.0) / length;
     return static_cast<float>(std::clamp(fit, double{tl_min_zoom}, double{tl_max_zoom}));
 }
 
 void zoom_timeline_to_fit(Vexel& v) {
-    v.timeline->timeline_zoom = fit_pixels_per_second(v);
-    v.timeline->timeline_scroll_x = 0.0f;
+    timeline_of(v).timeline_zoom = fit_pixels_per_second(v);
+    timeline_of(v).timeline_scroll_x = 0.0f;
     (void)clamp_timeline_scroll(v);
 }
 
 ScrollClamp clamp_timeline_scroll(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     TimelineGeometry g = timeline_geometry(v);
     float sx = tl.timeline_scroll_x;
     if (!std::isfinite(sx)) sx = 0.0f;
@@ -190,8 +193,8 @@ ScrollClamp clamp_timeline_scroll(Vexel& v) {
 }
 
 void zoom_timeline_step(Vexel& v, float factor) {
-    TimelineState& tl = *v.timeline;
-    const float p = static_cast<float>(v.playback.playhead);
+    TimelineState& tl = timeline_of(v);
+    const float p = static_cast<float>(playback_of(v).playhead);
     const float old = tl.timeline_zoom;
     tl.timeline_zoom = std::clamp(old * factor, tl_min_zoom, tl_max_zoom);
     tl.timeline_scroll_x = tl.timeline_zoom * p - (old * p - tl.timeline_scroll_x);
@@ -219,7 +222,7 @@ float wheel_scroll_y(const TimelineGeometry& g, float sy, float dy, float view) 
 }  // namespace
 
 void scroll_timeline_by_wheel(Vexel& v, const gui::ScrollWheelEvent& e) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     const gui::Point d = e.pixel_delta();
     const TimelineGeometry g = timeline_geometry(v);
     if (e.modifiers.ctrl) {
@@ -249,25 +252,25 @@ void drag_hscroll_thumb(Vexel& v, float x, float grab) {
     if (!bar) return;
     const float travel = bar->track_length - bar->thumb_length;
     const float pos = std::clamp(x - g.lanes_left() - grab, 0.0f, std::max(travel, 0.0f));
-    v.timeline->timeline_scroll_x = (g.extent - bar->track_length) * pos / std::max(travel, 1.0f);
+    timeline_of(v).timeline_scroll_x = (g.extent - bar->track_length) * pos / std::max(travel, 1.0f);
     (void)clamp_timeline_scroll(v);
 }
 
 void press_hscroll_track(Vexel& v, float x) {
     const auto bar = timeline_geometry(v).hscrollbar();
     const float grab = bar ? bar->thumb_length / 2.0f : 0.0f;
-    v.timeline->hscroll_drag = {true, grab};
+    timeline_of(v).hscroll_drag = {true, grab};
     drag_hscroll_thumb(v, x, grab);
 }
 
 void press_hscroll_thumb(Vexel& v, float x) {
     const TimelineGeometry g = timeline_geometry(v);
     const auto bar = g.hscrollbar();
-    v.timeline->hscroll_drag = {true, x - (g.lanes_left() + (bar ? bar->thumb_offset : 0.0f))};
+    timeline_of(v).hscroll_drag = {true, x - (g.lanes_left() + (bar ? bar->thumb_offset : 0.0f))};
 }
 
 bool fit_timeline_if_pending(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     if (!tl.pending_fit || tl.bounds.size.width <= 0.0f) return false;
     tl.pending_fit = false;
     zoom_timeline_to_fit(v);
@@ -298,17 +301,17 @@ float follow_pushed_lanes(const TimelineGeometry& g, const std::vector<std::stri
 }  // namespace
 
 void keep_timeline_in_view(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     if (tl.bounds.size.width <= 0.0f) return;
     TimelineGeometry g = timeline_geometry(v);
     const float view_h = g.bounds.size.height - tl_ruler_height - (g.hscrollbar() ? tl_hscroll_strip : 0.0f);
-    if (v.project.tracks.size() != tl.last_track_count) {
+    if (project_of(v).tracks.size() != tl.last_track_count) {
         // Where the lanes cannot shrink to fit any more, the lanes a new track pushed down stay in view;
         // the main track's rule below still wins.
-        if (v.project.tracks.size() > tl.last_track_count && view_h > 0.0f)
+        if (project_of(v).tracks.size() > tl.last_track_count && view_h > 0.0f)
             tl.timeline_scroll_y = follow_pushed_lanes(g, tl.lanes_in_view, tl.timeline_scroll_y, view_h);
-        tl.last_track_count = v.project.tracks.size();
-        if (const auto main = core::main_track_id(v.project)) {
+        tl.last_track_count = project_of(v).tracks.size();
+        if (const auto main = core::main_track_id(project_of(v))) {
             float y = 0.0f;
             float r = 0.0f;
             for (const TimelineRow& row : g.rows) {
@@ -327,13 +330,13 @@ void keep_timeline_in_view(Vexel& v) {
             }
         }
     }
-    const double playhead = v.playback.playhead;
+    const double playhead = playback_of(v).playhead;
     const float p = static_cast<float>(playhead * tl.timeline_zoom);
     const float d = p - tl.timeline_scroll_x;
     const float view = g.view_width;
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
-    const bool busy = tl.scrubbing || v.selection.band.phase != BandPhase::Idle || tl.hscroll_drag.active;
-    if (!v.playback.playing) {
+    const bool busy = tl.scrubbing || selection_of(v).band.phase != BandPhase::Idle || tl.hscroll_drag.active;
+    if (!playback_of(v).playing) {
         // A NaN on either side counts as a change.
         const bool changed = !(playhead == tl.last_follow_playhead);
         if (changed && !drag_moved && !busy && (d < 0.0f || d > view - 40.0f)) tl.timeline_scroll_x = p - 0.2f * view;

@@ -5,11 +5,15 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "media/preview/thumbnails.hpp"
+#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -34,10 +38,10 @@ gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
         const bool alive = weak.update(app, [&](Vexel& v, gui::Context<Vexel>& cx) {
             const AutoScrollTick tick = auto_scroll_step(v);
             again = tick != AutoScrollTick::ended;
-            if (!again && v.timeline->auto_scroll) {
+            if (!again && timeline_of(v).auto_scroll) {
                 // The task ends here; letting go of its own handle is not a cancel.
-                v.timeline->auto_scroll->detach();
-                v.timeline->auto_scroll.reset();
+                timeline_of(v).auto_scroll->detach();
+                timeline_of(v).auto_scroll.reset();
             }
             // A tick that scrolled nothing changed nothing on screen: asking for a frame each tick
             // would draw the whole window again sixty times a second all through a drag or a scrub.
@@ -51,7 +55,7 @@ gui::Task<void> auto_scroll_task(gui::WeakEntity<Vexel> weak, gui::App& app) {
 
 void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
     using namespace timeline_pointer_detail;
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     const TimelineGeometry g = timeline_geometry(v);
     const gui::Point p = e.position;
     tl.context_menu.reset();
@@ -62,7 +66,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
         return;
     }
     const bool adding = e.modifiers.ctrl || e.modifiers.shift;
-    if (!adding && std::abs(p.x - g.window_x(v.playback.playhead)) <= playhead_grab_px) {
+    if (!adding && std::abs(p.x - g.window_x(playback_of(v).playhead)) <= playhead_grab_px) {
         tl.playhead_grab = p;
         return;
     }
@@ -72,12 +76,12 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
 
 bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     using namespace timeline_pointer_detail;
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     const gui::Point p = e.position;
     const bool held = e.pressed_button == gui::MouseButton::Left;
     tl.last_pointer = p;
     if (!tl.hscroll_drag.active && !tl.clip_drag && !tl.playhead_grab && !tl.scrubbing &&
-        v.selection.band.phase == BandPhase::Idle)
+        selection_of(v).band.phase == BandPhase::Idle)
         return false;
     if (tl.hscroll_drag.active) {
         if (held) drag_hscroll_thumb(v, p.x, tl.hscroll_drag.grab);
@@ -97,7 +101,7 @@ bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             tl.fine_scrub.active = false;
             seek_to(v, timeline_geometry(v).time_at(p.x));
         }
-    } else if (!tl.scrubbing && v.selection.band.phase != BandPhase::Idle) {
+    } else if (!tl.scrubbing && selection_of(v).band.phase != BandPhase::Idle) {
         if (held) update_selection_band(v, p.x, p.y);
         else end_selection_band(v);
     } else if (tl.scrubbing) {
@@ -105,7 +109,7 @@ bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             tl.scrubbing = false;
             tl.fine_scrub.active = false;
         } else if (e.modifiers.shift) {
-            if (!tl.fine_scrub.active) tl.fine_scrub = {true, p.x, v.playback.playhead};
+            if (!tl.fine_scrub.active) tl.fine_scrub = {true, p.x, playback_of(v).playhead};
             seek_to(v, tl.fine_scrub.anchor_time +
                            static_cast<double>(p.x - tl.fine_scrub.anchor_x) / tl.timeline_zoom * fine_scrub_rate);
         } else {
@@ -115,13 +119,13 @@ bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
     }
     hold_background_pictures(tl);
     const bool wants_scroll =
-        (tl.clip_drag && tl.clip_drag->moving()) || tl.scrubbing || v.selection.band.phase == BandPhase::Dragging;
+        (tl.clip_drag && tl.clip_drag->moving()) || tl.scrubbing || selection_of(v).band.phase == BandPhase::Dragging;
     if (wants_scroll && !tl.auto_scroll) start_auto_scroll(v);
     return true;
 }
 
 void timeline_release(Vexel& v, bool over) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     if (tl.playhead_grab) {
         const gui::Point press = *tl.playhead_grab;
         tl.playhead_grab.reset();
@@ -140,7 +144,7 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
     const auto track = track_id_at_y(v, press_y);
     if (!track) return;
     const double t = timeline_geometry(v).time_at(press_x);
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (clip.track_id() == *track && clip.start() <= t && t < clip.start() + clip.duration()) {
             select_only(v, id);
             return;
@@ -149,19 +153,19 @@ void click_under_playhead(Vexel& v, float press_x, float press_y, float release_
     clear_selection(v);
     double gap_start = 0.0;
     std::optional<double> gap_end;
-    for (const auto& [id, clip] : v.project.clips) {
+    for (const auto& [id, clip] : project_of(v).clips) {
         if (clip.track_id() != *track) continue;
         const double end = clip.start() + clip.duration();
         if (end <= t) gap_start = std::max(gap_start, end);
         if (clip.start() > t && (!gap_end || clip.start() < *gap_end)) gap_end = clip.start();
     }
-    if (gap_end && *gap_end - gap_start > min_gap) v.edit->selected_gap = SelectedGap{*track, gap_start, *gap_end};
+    if (gap_end && *gap_end - gap_start > min_gap) edit_of(v).selected_gap = SelectedGap{*track, gap_start, *gap_end};
 }
 
 AutoScrollTick auto_scroll_step(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     const bool drag_moved = tl.clip_drag && tl.clip_drag->moving();
-    const bool box = v.selection.band.phase == BandPhase::Dragging;
+    const bool box = selection_of(v).band.phase == BandPhase::Dragging;
     if (!drag_moved && !tl.scrubbing && !box) {
         tl.auto_scroll_extent = 0.0f;
         (void)clamp_timeline_scroll(v);
@@ -193,14 +197,14 @@ AutoScrollTick auto_scroll_step(Vexel& v) {
 }
 
 void start_auto_scroll(Vexel& v) {
-    if (v.timeline->auto_scroll || !v.services.app) return;
-    v.timeline->auto_scroll =
-        v.services.app->foreground().spawn(timeline_pointer_detail::auto_scroll_task(v.services.self, *v.services.app));
+    if (timeline_of(v).auto_scroll || !services_of(v).app) return;
+    timeline_of(v).auto_scroll = services_of(v).app->foreground().spawn(
+        timeline_pointer_detail::auto_scroll_task(services_of(v).self, *services_of(v).app));
 }
 
 bool dismiss_timeline_pointer(Vexel& v) {
     if (cancel_clip_drag(v)) return true;
-    if (v.selection.band.phase != BandPhase::Idle) {
+    if (selection_of(v).band.phase != BandPhase::Idle) {
         end_selection_band(v);
         return true;
     }

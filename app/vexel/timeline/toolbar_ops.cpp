@@ -6,21 +6,22 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
 void toggle_magnet(Vexel& v) {
     edit_with_undo_toggle_magnet(v);
-    set_status_str(v, core::magnet_on(v.project) ? magnet_on_text : magnet_off_text);
+    set_status_str(v, core::magnet_on(project_of(v)) ? magnet_on_text : magnet_off_text);
 }
 
-void toggle_snapping(Vexel& v) { v.timeline->snapping = !v.timeline->snapping; }
+void toggle_snapping(Vexel& v) { timeline_of(v).snapping = !timeline_of(v).snapping; }
 
 std::string toolbar_time_text(double seconds) {
     const double r = std::round(std::isnan(seconds) ? 0.0 : std::max(seconds, 0.0));
@@ -33,22 +34,22 @@ std::string toolbar_time_text(double seconds) {
 std::string timecode_text(const Vexel& v) {
     // Read every frame: the drawn project's index knows its end without walking its clips.
     const auto index = current_clip_index(v);
-    return toolbar_time_text(v.playback.playhead) + " / " +
-           toolbar_time_text(index ? index->duration() : core::duration(v.project));
+    return toolbar_time_text(playback_of(v).playhead) + " / " +
+           toolbar_time_text(index ? index->duration() : core::duration(project_of(v)));
 }
 
 std::string zoom_readout_text(const Vexel& v) {
-    const double pct = static_cast<double>(v.timeline->timeline_zoom) / fit_pixels_per_second(v) * 100.0;
+    const double pct = static_cast<double>(timeline_of(v).timeline_zoom) / fit_pixels_per_second(v) * 100.0;
     return std::to_string(std::lround(pct)) + "%";
 }
 
 bool timeline_fitted(const Vexel& v) {
     const float fit = fit_pixels_per_second(v);
-    return std::abs(v.timeline->timeline_zoom - fit) < 0.01f * fit;
+    return std::abs(timeline_of(v).timeline_zoom - fit) < 0.01f * fit;
 }
 
 void fit_timeline_or_restore(Vexel& v) {
-    TimelineState& tl = *v.timeline;
+    TimelineState& tl = timeline_of(v);
     if (timeline_fitted(v) && tl.timeline_scroll_x < 1.0f) {
         const auto before = tl.zoom_before_fit;
         tl.zoom_before_fit.reset();
@@ -79,7 +80,7 @@ void open_add_track_menu(Vexel& v, gui::Point at) {
                      entry("Audio track (music, voice, sound effects)", ma::AddTrack{core::TrackKind::Audio}),
                      MenuEntry{}, entry("Adjustment layer (colour for everything under it)", ma::AddAdjustmentLayer{})};
     menu->origin = at;
-    v.timeline->context_menu = std::move(menu);
+    timeline_of(v).context_menu = std::move(menu);
 }
 
 }  // namespace app

@@ -14,7 +14,7 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/media/asset_menu.hpp"
@@ -32,6 +32,8 @@
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/passes/selection.hpp"
+#include "app/vexel/view/clip_command_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
@@ -57,7 +59,7 @@ void open_track_menu(Vexel& v, float x, float y) {
         // of every clip, they held a right-click on a long timeline most of a second.
         const auto index = current_clip_index(v);
         const std::vector<std::pair<double, double>> walked =
-            index ? std::vector<std::pair<double, double>>{} : core::track_gaps(v.project, *track_id);
+            index ? std::vector<std::pair<double, double>>{} : core::track_gaps(project_of(v), *track_id);
         const std::span<const std::pair<double, double>> gaps =
             index ? index->gaps(*track_id) : std::span<const std::pair<double, double>>(walked);
         for (const auto& [s, e] : gaps) {
@@ -70,12 +72,12 @@ void open_track_menu(Vexel& v, float x, float y) {
             }
         }
     }
-    const bool has_clips = !v.project.clips.empty();
-    out.push_back(entry("Paste here", ma::PasteAt{t}, "⌘V", !v.clip_commands.clipboard.clips.empty()));
+    const bool has_clips = !project_of(v).clips.empty();
+    out.push_back(entry("Paste here", ma::PasteAt{t}, "⌘V", !clip_commands_of(v).clipboard.clips.empty()));
     out.push_back(entry("Bleep here", ma::BleepAt{t}, "B", has_clips));
     out.push_back(entry("Select all", ma::SelectAll{}, "⌘A", has_clips));
     out.push_back(separator());
-    if (const core::Track* track = track_id ? v.project.track_by_id(*track_id) : nullptr) {
+    if (const core::Track* track = track_id ? project_of(v).track_by_id(*track_id) : nullptr) {
         if (track->kind != core::TrackKind::Text)
             out.push_back(entry(track->muted ? "Unmute track" : "Mute track", ma::ToggleTrackMute{track->id}));
         if (track->kind != core::TrackKind::Audio)
@@ -90,11 +92,11 @@ void open_track_menu(Vexel& v, float x, float y) {
     out.push_back(entry("Add audio track", ma::AddTrack{core::TrackKind::Audio}));
     out.push_back(entry("Add text track", ma::AddTrack{core::TrackKind::Text}));
     menu->origin = {x, y};
-    v.timeline->context_menu = std::move(menu);
+    timeline_of(v).context_menu = std::move(menu);
 }
 
 void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
-    if (!v.project.track_by_id(track_id)) return;
+    if (!project_of(v).track_by_id(track_id)) return;
     // Every clip of the project is looked at: on a large project it is worked out beside the window, and
     // the notice comes once it has landed.
     edit_beside_with<std::optional<bool>>(
@@ -113,7 +115,7 @@ void edit_with_undo_delete_track(Vexel& v, std::string_view track_id) {
         },
         [](Vexel& x, std::optional<bool>& only_video) {
             if (only_video)
-                x.edit->pending_notice = std::string(*only_video ? main_track_emptied_text : track_deleted_text);
+                edit_of(x).pending_notice = std::string(*only_video ? main_track_emptied_text : track_deleted_text);
         });
 }
 
@@ -166,9 +168,9 @@ void run_clip_action(Vexel& v, const MenuAction& action, std::optional<gui::Poin
             } else if constexpr (std::is_same_v<A, ma::ToggleHidden>) {
                 edit_with_undo_toggle_disabled(v);
             } else if constexpr (std::is_same_v<A, ma::More>) {
-                if (menu_at && v.selection.selected_clip) {
-                    v.timeline->show_all_menu_items = true;
-                    open_clip_menu(v, *v.selection.selected_clip, menu_at->x, menu_at->y);
+                if (menu_at && selection_of(v).selected_clip) {
+                    timeline_of(v).show_all_menu_items = true;
+                    open_clip_menu(v, *selection_of(v).selected_clip, menu_at->x, menu_at->y);
                 }
             } else if constexpr (std::is_same_v<A, ma::MakeCompound>) {
                 make_compound(v);
@@ -197,7 +199,7 @@ void run_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> me
         [&](const auto& a) {
             using A = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<A, ma::CloseGap>) {
-                v.edit->selected_gap.reset();
+                edit_of(v).selected_gap.reset();
                 edit_with_undo_close_gap(v, a.track_id, a.start, a.end);
             } else if constexpr (std::is_same_v<A, ma::PasteAt>) {
                 seek_to(v, a.time);
@@ -206,21 +208,21 @@ void run_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> me
                 if (const auto id = edit_with_undo_add_bleep(v, std::nullopt, a.time)) select_only(v, *id);
             } else if constexpr (std::is_same_v<A, ma::SelectAll>) {
                 clear_selection(v);
-                for (const auto& [id, clip] : v.project.clips) {
-                    if (!v.selection.selected_clip) v.selection.selected_clip = id;
-                    else v.selection.also_selected.push_back(id);
+                for (const auto& [id, clip] : project_of(v).clips) {
+                    if (!selection_of(v).selected_clip) selection_of(v).selected_clip = id;
+                    else selection_of(v).also_selected.push_back(id);
                 }
             } else if constexpr (std::is_same_v<A, ma::ToggleTrackMute>) {
-                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                if (const core::Track* t = project_of(v).track_by_id(a.track_id))
                     edit_with_undo_track_flags(v, a.track_id, t->muted ? "unmute" : "mute");
             } else if constexpr (std::is_same_v<A, ma::ToggleTrackHidden>) {
-                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                if (const core::Track* t = project_of(v).track_by_id(a.track_id))
                     edit_with_undo_track_flags(v, a.track_id, t->hidden ? "show" : "hide");
             } else if constexpr (std::is_same_v<A, ma::ToggleTrackLock>) {
-                if (const core::Track* t = v.project.track_by_id(a.track_id))
+                if (const core::Track* t = project_of(v).track_by_id(a.track_id))
                     edit_with_undo_track_flags(v, a.track_id, t->locked ? "unlock" : "lock");
             } else if constexpr (std::is_same_v<A, ma::RenameTrack>) {
-                v.edit->pending_track_rename = a.track_id;
+                edit_of(v).pending_track_rename = a.track_id;
             } else if constexpr (std::is_same_v<A, ma::DeleteTrack>) {
                 edit_with_undo_delete_track(v, a.track_id);
             } else if constexpr (std::is_same_v<A, ma::AddAdjustmentLayer>) {
@@ -240,8 +242,8 @@ void run_action(Vexel& v, const MenuAction& action, std::optional<gui::Point> me
 
 void run_menu_action(Vexel& v, MenuAction action) {
     std::optional<gui::Point> menu_at;
-    if (v.timeline->context_menu) menu_at = v.timeline->context_menu->origin;
-    v.timeline->context_menu.reset();
+    if (timeline_of(v).context_menu) menu_at = timeline_of(v).context_menu->origin;
+    timeline_of(v).context_menu.reset();
     // As the keys: an entry clicked while an edit is worked out beside the window acts on what it leaves,
     // after the keys pressed before it (a track's mute reads its flag then, a paste its place).
     edit_after_drag(

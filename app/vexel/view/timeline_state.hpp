@@ -227,4 +227,7 @@ struct TimelineState {
     std::optional<std::chrono::steady_clock::time_point> pictures_held_since;
 };
 
+[[nodiscard]] TimelineState& timeline_of(Vexel& v);
+[[nodiscard]] const TimelineState& timeline_of(const Vexel& v);
+
 }  // namespace app

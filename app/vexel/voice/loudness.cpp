@@ -11,7 +11,7 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"
@@ -20,6 +20,8 @@
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/loudness.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -28,20 +30,20 @@ namespace fs = std::filesystem;
 std::vector<std::pair<std::string, const core::MediaClip*>> sound_clip_targets(const Vexel& v) {
     std::vector<std::pair<std::string, const core::MediaClip*>> out;
     const std::vector<std::string> targets = edit_targets(v);
-    const core::LinkGroups links(v.project, targets);
+    const core::LinkGroups links(project_of(v), targets);
     std::unordered_set<std::string> seen;
     for (const std::string& picked : targets) {
         // A video whose sound was split off plays it from the linked audio clip: that clip is changed,
         // as the sound tools show it, not the muted video.
-        const std::string id = core::sound_clip_for(v.project, links, picked);
+        const std::string id = core::sound_clip_for(project_of(v), links, picked);
         if (seen.contains(id)) continue;
-        if (core::clip_is_locked(v.project, id)) continue;
-        const auto found = v.project.clips.find(id);
-        if (found == v.project.clips.end()) continue;
+        if (core::clip_is_locked(project_of(v), id)) continue;
+        const auto found = project_of(v).clips.find(id);
+        if (found == project_of(v).clips.end()) continue;
         const auto* m = found->second.get_if<core::MediaClip>();
         if (m == nullptr) continue;
-        const auto asset = v.project.assets.find(m->asset_id);
-        if (asset == v.project.assets.end() || !asset->second.has_audio) continue;
+        const auto asset = project_of(v).assets.find(m->asset_id);
+        if (asset == project_of(v).assets.end() || !asset->second.has_audio) continue;
         seen.insert(id);
         out.emplace_back(id, m);
     }
@@ -56,10 +58,11 @@ std::vector<LoudnessItem> loudness_items(const Vexel& v, std::size_t& muted) {
             ++muted;
             continue;
         }
-        LoudnessItem item{
-            id, v.project.assets.at(m->asset_id).src, m->source_in, m->source_in + m->duration * m->speed, {}, 0.0f};
+        LoudnessItem item{id,           project_of(v).assets.at(m->asset_id).src,
+                          m->source_in, m->source_in + m->duration * m->speed,
+                          {},           0.0f};
         if (const auto amount = media::voice_clean_amount(*m)) {
-            item.cleaned = media::cleaned_audio_path(v.storage->voice_clean_folder, item.source);
+            item.cleaned = media::cleaned_audio_path(storage_of(v).voice_clean_folder, item.source);
             if (item.cleaned) item.clean_amount = std::clamp(*amount, 0.0f, 1.0f);
         }
         items.push_back(std::move(item));
@@ -93,7 +96,7 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
     std::optional<LoudnessDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
         if (done) finish_loudness(v, done->results, done->muted);
-        else v.voice->loudness_running = false;  // the thread ended without a word
+        else voice_of(v).loudness_running = false;  // the thread ended without a word
     });
 }
 
@@ -102,18 +105,18 @@ gui::Task<void> loudness_watch(base::Receiver<LoudnessDone> rx, gui::WeakEntity<
 bool even_out_loudness(Vexel& v) {
     std::size_t muted = 0;
     std::vector<LoudnessItem> items = loudness_items(v, muted);
-    if (v.voice->loudness_running) return true;
+    if (voice_of(v).loudness_running) return true;
     if (items.empty()) {
         if (muted > 0) set_status_str(v, muted_only_text);
         return true;
     }
     std::vector<fs::path> waiting = voice_clean_assets(v);
-    std::erase_if(waiting, [&](const fs::path& p) { return v.voice->clean_failed.contains(p); });
+    std::erase_if(waiting, [&](const fs::path& p) { return voice_of(v).clean_failed.contains(p); });
     if (!waiting.empty()) {
         set_status_str(v, still_cleaning_text);
         return false;
     }
-    if (v.services.app == nullptr) return true;
+    if (services_of(v).app == nullptr) return true;
     auto [tx, rx] = base::Channel<loudness_detail::LoudnessDone>::unbounded();
     auto thread =
         start_job_thread(v, "loudness", [items = std::move(items), muted, tx = std::move(tx)](std::stop_token stop) {
@@ -128,15 +131,16 @@ bool even_out_loudness(Vexel& v) {
         set_status(v, fmt::format("The loudness could not be measured ({}).", thread.error()));
         return true;
     }
-    v.voice->loudness_running = true;
-    v.services.app->foreground()
-        .spawn(loudness_detail::loudness_watch(std::move(rx), v.services.self, *v.services.app))
+    voice_of(v).loudness_running = true;
+    services_of(v)
+        .app->foreground()
+        .spawn(loudness_detail::loudness_watch(std::move(rx), services_of(v).self, *services_of(v).app))
         .detach();
     return true;
 }
 
 void finish_loudness(Vexel& v, const std::vector<LoudnessResult>& results, std::size_t muted) {
-    v.voice->loudness_running = false;
+    voice_of(v).loudness_running = false;
     std::size_t failures = 0;
     bool needed_more = false;
     edit_with_undo_volume(v, results, failures, needed_more);

@@ -1,5 +1,15 @@
 #include "app/vexel/voice/narration.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -19,15 +29,15 @@ std::vector<std::pair<std::string, std::string>> ai_voice_assets(const std::map<
 }
 
 std::vector<NarrationEntry> narration_texts(const Vexel& v) {
-    std::vector<std::pair<std::string, std::string>> keyed = ai_voice_assets(v.project.assets);
+    std::vector<std::pair<std::string, std::string>> keyed = ai_voice_assets(project_of(v).assets);
     // std::string compares its bytes as unsigned values, so UTF-8 sorts by code point.
     std::ranges::stable_sort(keyed, {}, &std::pair<std::string, std::string>::second);
     std::vector<NarrationEntry> out;
     out.reserve(keyed.size());
     for (auto& [id, script] : keyed) {
         // The words follow the asset's name and its "|".
-        const auto asset = v.project.assets.find(id);
-        const std::size_t name = asset != v.project.assets.end() ? asset->second.name.size() : script.find('|');
+        const auto asset = project_of(v).assets.find(id);
+        const std::size_t name = asset != project_of(v).assets.end() ? asset->second.name.size() : script.find('|');
         std::string text = script.substr(name + 1);
         out.push_back({std::move(id), std::move(text), std::move(script)});
     }

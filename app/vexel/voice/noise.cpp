@@ -13,13 +13,15 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
 #include "media/denoise.hpp"
 #include "media/export/job_builder.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 
@@ -49,12 +51,12 @@ std::optional<float> current_amount(const core::MediaClip& clip) {
 
 bool clip_needs_clean_up(const Vexel& v, const core::MediaClip& clip) {
     if (!media::voice_clean_amount(clip)) return false;
-    const auto asset = v.project.assets.find(clip.asset_id);
-    if (asset == v.project.assets.end() || !asset->second.has_audio || clip.audio_muted) return false;
+    const auto asset = project_of(v).assets.find(clip.asset_id);
+    if (asset == project_of(v).assets.end() || !asset->second.has_audio || clip.audio_muted) return false;
     const fs::path src(asset->second.src);
     std::error_code ec;
     if (!fs::exists(src, ec)) return false;
-    return !window_cleaned_copy(v, src) && !v.voice->clean_failed.contains(src);
+    return !window_cleaned_copy(v, src) && !voice_of(v).clean_failed.contains(src);
 }
 
 gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<Vexel> view, gui::App& app,
@@ -62,9 +64,9 @@ gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<
     auto receiving = gui::receive(rx);
     std::optional<NoiseListenDone> done = co_await receiving;
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.voice->noise_listen_job != job) return;  // stopped, or another listening since
+        if (voice_of(v).noise_listen_job != job) return;  // stopped, or another listening since
         if (!done) {
-            v.voice->noise_listen_job = 0;
+            voice_of(v).noise_listen_job = 0;
             return;
         }
         on_noise_result(v, done->results, amount);
@@ -73,10 +75,10 @@ gui::Task<void> noise_watch(base::Receiver<NoiseListenDone> rx, gui::WeakEntity<
 
 }  // namespace noise_detail
 
-bool noise_listening(const Vexel& v) { return v.voice->noise_listen_job != 0; }
+bool noise_listening(const Vexel& v) { return voice_of(v).noise_listen_job != 0; }
 
 void on_noise_result(Vexel& v, std::span<const NoiseResult> results, float amount) {
-    v.voice->noise_listen_job = 0;  // first, so a failure never blocks the next listening
+    voice_of(v).noise_listen_job = 0;  // first, so a failure never blocks the next listening
     std::string error;
     edit_with_undo_noise_settings(v, results, amount, error);
     if (error.empty()) set_status_str(v, noise_reduced_text);
@@ -89,7 +91,7 @@ std::array<NoiseChip, 3> noise_chips(const Vexel& v, const core::Clip& whole) {
     const core::MediaClip& clip = m != nullptr ? *m : none;
     const std::optional<float> current = noise_detail::current_amount(clip);
     const bool clean_up_on = media::voice_clean_amount(clip).has_value();
-    const bool non_speech = core::clip_is_non_speech(v.project, whole);
+    const bool non_speech = core::clip_is_non_speech(project_of(v), whole);
     const bool speech_flag = current && !non_speech && !clean_up_on;
     const bool cleaning = noise_listening(v) || noise_detail::clip_needs_clean_up(v, clip);
     std::array<NoiseChip, 3> chips{{
@@ -126,14 +128,14 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
     }
     std::vector<std::string> plain, voice;
     for (const std::string& id : targets) {
-        const bool non_speech = core::clip_is_non_speech(v.project, v.project.clips.at(id));
+        const bool non_speech = core::clip_is_non_speech(project_of(v), project_of(v).clips.at(id));
         (plain_only || non_speech ? plain : voice).push_back(id);
     }
     if (!voice.empty()) {
         const float clean_amount = std::isnan(amount) || amount > 0.675f ? 0.97f : 0.82f;
         for (const std::string& id : voice) {
-            const auto* m = v.project.clips.at(id).get_if<core::MediaClip>();
-            v.voice->clean_failed.erase(fs::path(v.project.assets.at(m->asset_id).src));
+            const auto* m = project_of(v).clips.at(id).get_if<core::MediaClip>();
+            voice_of(v).clean_failed.erase(fs::path(project_of(v).assets.at(m->asset_id).src));
         }
         edit_with_undo(v, [&](core::Project& p) {
             for (const std::string& id : voice) {
@@ -166,7 +168,7 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
         set_status_str(v, still_listening_text);
         return;
     }
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     auto [tx, rx] = base::Channel<noise_detail::NoiseListenDone>::unbounded();
     // The job's own stop, set by the busy line's Stop as well as by the view going.
     std::stop_source job_stop;
@@ -191,17 +193,18 @@ void set_noise_reduction(Vexel& v, bool on, float amount, bool plain_only) {
         set_status(v, fmt::format("The background noise could not be measured ({}).", thread.error()));
         return;
     }
-    const std::uint64_t job = ++v.voice->noise_listen_counter;
-    v.voice->noise_listen_job = job;
-    v.voice->noise_listen_stop = std::move(job_stop);
-    v.services.app->foreground()
-        .spawn(noise_detail::noise_watch(std::move(rx), v.services.self, *v.services.app, job, amount))
+    const std::uint64_t job = ++voice_of(v).noise_listen_counter;
+    voice_of(v).noise_listen_job = job;
+    voice_of(v).noise_listen_stop = std::move(job_stop);
+    services_of(v)
+        .app->foreground()
+        .spawn(noise_detail::noise_watch(std::move(rx), services_of(v).self, *services_of(v).app, job, amount))
         .detach();
 }
 
 void stop_noise_listen(Vexel& v) {
-    v.voice->noise_listen_job = 0;
-    (void)v.voice->noise_listen_stop.request_stop();
+    voice_of(v).noise_listen_job = 0;
+    (void)voice_of(v).noise_listen_stop.request_stop();
 }
 
 BusySource noise_listen_busy_source() {

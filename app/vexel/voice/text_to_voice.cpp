@@ -15,7 +15,7 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/channel.hpp"
 #include "base/pool.hpp"
@@ -30,6 +30,17 @@
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
 #include "app/vexel/kit/text_input.hpp"
+#include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/services.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -55,21 +66,21 @@ std::optional<fs::path> find_onnx_runtime() {
 }
 
 std::optional<fs::path> voice_engine_library(const Vexel& v) {
-    if (v.voice->engine_library) {
+    if (voice_of(v).engine_library) {
         std::error_code ec;
-        if (fs::exists(*v.voice->engine_library, ec)) return v.voice->engine_library;
+        if (fs::exists(*voice_of(v).engine_library, ec)) return voice_of(v).engine_library;
         return std::nullopt;
     }
     return find_onnx_runtime();
 }
 
 fs::path voice_model_folder(const Vexel& v) {
-    if (v.voice->model_folder) return *v.voice->model_folder;
+    if (voice_of(v).model_folder) return *voice_of(v).model_folder;
     return captions::voice_pack_dir(models_dir());
 }
 
 fs::path voices_folder(const Vexel& v) {
-    if (v.voice->voices_folder) return *v.voice->voices_folder;
+    if (voice_of(v).voices_folder) return *voice_of(v).voices_folder;
     // Set, even to nothing, it is the folder.
     if (const auto dir = env_text("VEXEL_VOICES_DIR")) return fs::path(*dir);
     const std::optional<fs::path> data = roaming_app_data_dir();
@@ -77,7 +88,7 @@ fs::path voices_folder(const Vexel& v) {
 }
 
 std::vector<captions::VoicePackFile> voice_manifest(const Vexel& v) {
-    if (v.voice->manifest) return *v.voice->manifest;
+    if (voice_of(v).manifest) return *voice_of(v).manifest;
     const auto files = captions::builtin_voice_pack_files();
     return {files.begin(), files.end()};
 }
@@ -114,7 +125,7 @@ std::optional<speech::VoiceWorkerCommand> fake_worker_command() {
 }
 
 std::optional<speech::VoiceWorkerCommand> held_worker(const Vexel& v) {
-    if (v.voice->worker_command) return v.voice->worker_command;
+    if (voice_of(v).worker_command) return voice_of(v).worker_command;
     return fake_worker_command();
 }
 
@@ -149,32 +160,33 @@ std::optional<std::uint64_t> free_disk_space(const fs::path& path) {
 // ----- the script box -----
 
 gui::Entity<kit::TextInput>* voice_script_input(Vexel& v) {
-    if (!v.voice->script_box && v.services.app != nullptr) {
-        v.voice->script_box = v.services.app->new_entity<kit::TextInput>([](kit::TextInput::Cx&) {
+    if (!voice_of(v).script_box && services_of(v).app != nullptr) {
+        voice_of(v).script_box = services_of(v).app->new_entity<kit::TextInput>([](kit::TextInput::Cx&) {
             kit::TextInput t(std::string(script_placeholder), {});
             t.multiline = true;
             t.selected_range = {0, 0};
             return t;
         });
         // What is typed now is not what failed: the red line goes as soon as the script changes.
-        v.voice->script_changes = v.services.app->subscribe<kit::TextInputEvent>(
-            v.voice->script_box->id(), [view = v.services.self](const kit::TextInputEvent& e, gui::App& a) {
+        voice_of(v).script_changes = services_of(v).app->subscribe<kit::TextInputEvent>(
+            voice_of(v).script_box->id(), [view = services_of(v).self](const kit::TextInputEvent& e, gui::App& a) {
                 if (e != kit::TextInputEvent::Changed) return;
-                (void)with_vexel(a, view, [](Vexel& x) { x.voice->error.reset(); });
+                (void)with_vexel(a, view, [](Vexel& x) { voice_of(x).error.reset(); });
             });
     }
-    return v.voice->script_box ? &*v.voice->script_box : nullptr;
+    return voice_of(v).script_box ? &*voice_of(v).script_box : nullptr;
 }
 
 void set_voice_script(Vexel& v, std::string text) {
     gui::Entity<kit::TextInput>* box = voice_script_input(v);
-    if (box == nullptr || v.services.app == nullptr) return;
-    box->update(*v.services.app, [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(std::move(text), cx); });
+    if (box == nullptr || services_of(v).app == nullptr) return;
+    box->update(*services_of(v).app,
+                [&](kit::TextInput& t, kit::TextInput::Cx& cx) { t.set_text(std::move(text), cx); });
 }
 
 std::string voice_script_text(const Vexel& v) {
-    if (!v.voice->script_box || v.services.app == nullptr) return {};
-    return v.voice->script_box->read(*v.services.app).str();
+    if (!voice_of(v).script_box || services_of(v).app == nullptr) return {};
+    return voice_of(v).script_box->read(*services_of(v).app).str();
 }
 
 std::string shorten_script(std::string_view text) {
@@ -269,7 +281,7 @@ gui::Task<void> narration_watch(base::Receiver<NarrationMsg> rx, gui::WeakEntity
 void make_voice(Vexel& v) { start_narration(v, voice_script_text(v)); }
 
 void start_narration(Vexel& v, std::string_view script) {
-    VoiceState& s = *v.voice;
+    VoiceState& s = voice_of(v);
     if (s.job) return;
     s.error.reset();
     const speech::Dialect dialect =
@@ -302,7 +314,7 @@ void start_narration(Vexel& v, std::string_view script) {
         s.error = fmt::format("There is not enough free space on the disk ({} MB left).", mb);
         return;
     }
-    if (v.services.app == nullptr) return;  // a view without a window runs no jobs
+    if (services_of(v).app == nullptr) return;  // a view without a window runs no jobs
 
     auto cells = std::make_shared<NarrationCells>();
     cells->total = converted->chunks.size();
@@ -332,30 +344,31 @@ void start_narration(Vexel& v, std::string_view script) {
         return;
     }
     s.guessed_words = std::move(converted->guessed_words);
-    v.services.app->foreground()
-        .spawn(text_to_voice_detail::narration_watch(std::move(rx), v.services.self, *v.services.app, cells, target,
-                                                     std::string(script), s.voice, s.speed, s.pause,
-                                                     v.playback.playhead))
+    services_of(v)
+        .app->foreground()
+        .spawn(text_to_voice_detail::narration_watch(std::move(rx), services_of(v).self, *services_of(v).app, cells,
+                                                     target, std::string(script), s.voice, s.speed, s.pause,
+                                                     playback_of(v).playhead))
         .detach();
-    s.job = NarrationJob{v.project.id, target, std::move(cancel), std::move(cells)};
+    s.job = NarrationJob{project_of(v).id, target, std::move(cancel), std::move(cells)};
 }
 
 std::optional<std::string> narration_status(const Vexel& v) {
-    if (!v.voice->job) return std::nullopt;
+    if (!voice_of(v).job) return std::nullopt;
     std::size_t done = 0, total = 0;
     {
-        std::lock_guard lock(v.voice->job->cells->mutex);
-        done = v.voice->job->cells->done;
-        total = v.voice->job->cells->total;
+        std::lock_guard lock(voice_of(v).job->cells->mutex);
+        done = voice_of(v).job->cells->done;
+        total = voice_of(v).job->cells->total;
     }
     if (total <= 1) return std::string("Making the voice\u2026");
     return fmt::format("Making the voice\u2026 {} of {}", std::min(done + 1, total), total);
 }
 
 void cancel_narration(Vexel& v) {
-    if (!v.voice->job) return;
-    NarrationJob job = std::move(*v.voice->job);
-    v.voice->job.reset();
+    if (!voice_of(v).job) return;
+    NarrationJob job = std::move(*voice_of(v).job);
+    voice_of(v).job.reset();
     job.cancel->store(true);
     speech::VoiceChildSlot worker;
     {
@@ -368,9 +381,9 @@ void cancel_narration(Vexel& v) {
 void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, NarrationOutcome outcome,
                       const fs::path& wav, const std::string& script, const std::string& voice, float speed,
                       PauseLength pause, double start) {
-    VoiceState& s = *v.voice;
+    VoiceState& s = voice_of(v);
     const bool ours = s.job && s.job->cells == cells;
-    const bool discard = !ours || s.job->cancel->load() || s.job->project_id != v.project.id;
+    const bool discard = !ours || s.job->cancel->load() || s.job->project_id != project_of(v).id;
     if (ours) s.job.reset();
     if (!outcome.words) {
         if (!discard) s.error = outcome.words.error();
@@ -383,7 +396,7 @@ void finish_narration(Vexel& v, const std::shared_ptr<NarrationCells>& cells, Na
     }
     const auto told = [](Vexel& x, bool placed) {
         if (placed) set_status_str(x, voice_added_text);
-        else x.voice->error = std::string(voice_not_added_text);
+        else voice_of(x).error = std::string(voice_not_added_text);
     };
     if (!add_narration(v, wav, *outcome.words, script, voice, speed, pause, start, told)) told(v, false);
 }
@@ -465,9 +478,9 @@ bool add_narration(Vexel& v, const fs::path& wav, const std::vector<speech::Time
         return placed;
     };
     edit_beside_with<Placed>(v, place, [then = std::move(then)](Vexel& x, Placed& landed) {
-        if (const auto found = x.project.assets.find(landed.asset); found != x.project.assets.end())
+        if (const auto found = project_of(x).assets.find(landed.asset); found != project_of(x).assets.end())
             request_asset_previews(x, found->second);
-        const bool placed = landed.clip && x.project.clips.contains(*landed.clip);
+        const bool placed = landed.clip && project_of(x).clips.contains(*landed.clip);
         if (placed) select_only(x, *landed.clip);
         if (then) then(x, placed);
     });
@@ -494,14 +507,14 @@ gui::Task<void> voice_download_watch(base::Receiver<std::expected<void, std::str
     }
     const auto outcome = result ? std::move(*result) : std::unexpected(std::string(download_stopped_text));
     (void)with_vexel(app, view, [&](Vexel& v) {
-        if (v.voice->download && v.voice->download->cancel == cancel) apply_voice_download_result(v, outcome);
+        if (voice_of(v).download && voice_of(v).download->cancel == cancel) apply_voice_download_result(v, outcome);
     });
 }
 
 }  // namespace text_to_voice_detail
 
 void start_voice_download(Vexel& v) {
-    VoiceState& s = *v.voice;
+    VoiceState& s = voice_of(v);
     if (s.download) return;
     s.download_error.reset();
     // A pack that could not be checked on arrival is not fetched at all (it would be thrown away).
@@ -509,7 +522,7 @@ void start_voice_download(Vexel& v) {
         s.download_error = std::move(*unchecked);
         return;
     }
-    if (v.services.app == nullptr) return;
+    if (services_of(v).app == nullptr) return;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     auto progress = std::make_shared<captions::SharedProgress>();
     auto [tx, rx] = base::Channel<std::expected<void, std::string>>::unbounded();
@@ -534,28 +547,29 @@ void start_voice_download(Vexel& v) {
 }
 
 void watch_voice_download(Vexel& v, base::Receiver<std::expected<void, std::string>> rx, VoiceDownload download) {
-    if (v.services.app == nullptr) return;
-    v.services.app->foreground()
-        .spawn(text_to_voice_detail::voice_download_watch(std::move(rx), v.services.self, *v.services.app,
+    if (services_of(v).app == nullptr) return;
+    services_of(v)
+        .app->foreground()
+        .spawn(text_to_voice_detail::voice_download_watch(std::move(rx), services_of(v).self, *services_of(v).app,
                                                           download.cancel))
         .detach();
-    v.voice->download = std::move(download);
+    voice_of(v).download = std::move(download);
 }
 
 void cancel_voice_download(Vexel& v) {
-    if (v.voice->download) v.voice->download->cancel->store(true);
+    if (voice_of(v).download) voice_of(v).download->cancel->store(true);
 }
 
 void apply_voice_download_result(Vexel& v, const std::expected<void, std::string>& result) {
-    const bool cancelled = !v.voice->download || v.voice->download->cancel->load();
-    v.voice->download.reset();
-    if (result || cancelled) v.voice->download_error.reset();
-    else v.voice->download_error = result.error();
+    const bool cancelled = !voice_of(v).download || voice_of(v).download->cancel->load();
+    voice_of(v).download.reset();
+    if (result || cancelled) voice_of(v).download_error.reset();
+    else voice_of(v).download_error = result.error();
 }
 
 double voice_download_progress(const Vexel& v) {
-    if (!v.voice->download) return 0.0;
-    return v.voice->download->progress->get();
+    if (!voice_of(v).download) return 0.0;
+    return voice_of(v).download->progress->get();
 }
 
 BusySource narration_busy_source() {

@@ -14,9 +14,21 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_texts.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
+#include "app/vexel/view/services.hpp"
+#include "base/channel.hpp"
+#include "base/thread.hpp"
+#include "core/graphics/project_summary.hpp"
+#include "core/project.hpp"
+#include "gui/app.hpp"
+#include "gui/focus.hpp"
+#include "gui/geometry.hpp"
+#include "gui/image.hpp"
+#include "gui/task.hpp"
+#include "platform/dialogs.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -35,7 +47,7 @@ gui::Task<void> voice_clean_replies(base::Receiver<VoiceCleanReply> rx, gui::Wea
 
 // One job reported back: it leaves the batch.
 void job_reported(Vexel& v, const fs::path& source) {
-    VoiceCleanWaits& w = *v.voice_waits;
+    VoiceCleanWaits& w = voice_waits_of(v);
     if (w.awaited.erase(source) > 0 && w.pending > 0) {
         --w.pending;
         ++w.done;
@@ -61,32 +73,34 @@ std::optional<fs::path> clip_clean_source(const core::Project& p, const core::Cl
 
 std::vector<fs::path> voice_clean_sources(const Vexel& v) {
     std::vector<fs::path> out = voice_clean_assets(v);
-    std::erase_if(out, [&](const fs::path& s) { return v.voice->clean_failed.contains(s); });
+    std::erase_if(out, [&](const fs::path& s) { return voice_of(v).clean_failed.contains(s); });
     return out;
 }
 
 void start_voice_cleaning(Vexel& v, VoiceCleanIoFactory make_io) {
     auto service = std::make_shared<VoiceCleanService>(
-        start_voice_clean_service(v.storage->voice_clean_folder, std::move(make_io)));
-    v.edit->queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
+        start_voice_clean_service(storage_of(v).voice_clean_folder, std::move(make_io)));
+    edit_of(v).queue_voice_cleanups = [](Vexel& x) { queue_voice_cleanups(x); };
     if (!service->running()) {
         set_status_str(v, "The voice clean-up could not start, so voices play as they were recorded.");
-        v.voice_waits->queue = {};
+        voice_waits_of(v).queue = {};
         return;
     }
-    v.voice_waits->queue = [weak = std::weak_ptr<VoiceCleanService>(service)](const fs::path& source) {
+    voice_waits_of(v).queue = [weak = std::weak_ptr<VoiceCleanService>(service)](const fs::path& source) {
         const auto held = weak.lock();
         return held && held->queue(source);
     };
-    if (v.services.app != nullptr)
-        v.services.app->foreground()
-            .spawn(voice_clean_reply_detail::voice_clean_replies(service->replies(), v.services.self, *v.services.app))
+    if (services_of(v).app != nullptr)
+        services_of(v)
+            .app->foreground()
+            .spawn(voice_clean_reply_detail::voice_clean_replies(service->replies(), services_of(v).self,
+                                                                 *services_of(v).app))
             .detach();
-    v.voice->clean_service = std::move(service);
+    voice_of(v).clean_service = std::move(service);
 }
 
 void queue_voice_cleanups(Vexel& v) {
-    VoiceCleanWaits& w = *v.voice_waits;
+    VoiceCleanWaits& w = voice_waits_of(v);
     if (!w.queue) return;
     for (const fs::path& source : voice_clean_sources(v)) {
         if (w.awaited.contains(source)) continue;
@@ -102,16 +116,16 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     using Kind = dfnet::VoiceCleanOutcome::Kind;
     const fs::path& source = reply.source;
     if (reply.progress) {
-        v.voice_waits->progress.insert_or_assign(source, *reply.progress);
+        voice_waits_of(v).progress.insert_or_assign(source, *reply.progress);
         return;
     }
-    v.voice_waits->progress.erase(source);
+    voice_waits_of(v).progress.erase(source);
     switch (reply.outcome.kind) {
     case Kind::Success:
-        v.voice->clean_failed.erase(source);
+        voice_of(v).clean_failed.erase(source);
         // The cleaned copy is heard at once, where the mix plays: forward at normal speed, with
         // no voice-over recording holding the sound.
-        if (v.playback.playing && v.playback.playback_rate == 1.0 && !v.playback.silent_playback)
+        if (playback_of(v).playing && playback_of(v).playback_rate == 1.0 && !playback_of(v).silent_playback)
             undo_detail::restart_sound(v);
         // Counts it done and starts the exports that waited for it.
         on_voice_cleaned(v, {source});
@@ -119,7 +133,7 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
     case Kind::Cancelled: voice_clean_reply_detail::job_reported(v, source); break;
     case Kind::Failed: {
         voice_clean_reply_detail::job_reported(v, source);
-        v.voice->clean_failed.insert(source);
+        voice_of(v).clean_failed.insert(source);
         const std::string name = source.filename().string();
         // A failure that came as a code alone is worded by the code; FFmpeg's or the system's words
         // for it go to app.log.
@@ -129,7 +143,7 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
         // Every export that waits for this file is dropped unstarted: none goes out with the voice
         // as it was recorded.
         std::string label;
-        std::erase_if(v.voice_waits->waiting_jobs, [&](const WaitingJob& job) {
+        std::erase_if(voice_waits_of(v).waiting_jobs, [&](const WaitingJob& job) {
             const bool affected = std::ranges::find(job.sources, source) != job.sources.end();
             if (affected && label.empty()) label = job.kind;
             return affected;
@@ -147,7 +161,7 @@ void on_voice_clean_reply(Vexel& v, const VoiceCleanReply& reply) {
 }
 
 std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
-    const VoiceCleanWaits& w = *v.voice_waits;
+    const VoiceCleanWaits& w = voice_waits_of(v);
     if (w.pending == 0) return std::nullopt;
     double fraction = 0.0;
     for (const auto& [source, f] : w.progress)
@@ -158,14 +172,14 @@ std::optional<std::string> voice_clean_busy_text(const Vexel& v) {
 }
 
 void cancel_voice_clean(Vexel& v) {
-    if (v.voice->clean_service) v.voice->clean_service->cancel_all();
-    std::vector<WaitingJob> dropped = std::exchange(v.voice_waits->waiting_jobs, {});
+    if (voice_of(v).clean_service) voice_of(v).clean_service->cancel_all();
+    std::vector<WaitingJob> dropped = std::exchange(voice_waits_of(v).waiting_jobs, {});
     // Clips whose files were still to be cleaned lose their clean-up, as the sentence says; clips of
     // files already cleaned keep it.
     const std::vector<fs::path> sources = voice_clean_sources(v);
     std::vector<std::string> ids;
-    for (const auto& [id, clip] : v.project.clips) {
-        const std::optional<fs::path> source = clip_clean_source(v.project, clip);
+    for (const auto& [id, clip] : project_of(v).clips) {
+        const std::optional<fs::path> source = clip_clean_source(project_of(v), clip);
         if (source && std::ranges::find(sources, *source) != sources.end()) ids.push_back(id);
     }
     if (!ids.empty())
@@ -175,18 +189,18 @@ void cancel_voice_clean(Vexel& v) {
         });
     // The counters are left to the Cancelled replies, which report every dropped job once; without
     // a service nothing would report them.
-    v.voice_waits->progress.clear();
-    if (!v.voice->clean_service) {
-        v.voice_waits->awaited.clear();
-        v.voice_waits->pending = 0;
+    voice_waits_of(v).progress.clear();
+    if (!voice_of(v).clean_service) {
+        voice_waits_of(v).awaited.clear();
+        voice_waits_of(v).pending = 0;
     }
     set_status_str(v, dropped.empty() ? export_texts::cancelled_clean : export_texts::cancelled_export);
 }
 
 std::optional<std::filesystem::path> window_cleaned_copy(const Vexel& v, const std::filesystem::path& source) {
-    if (v.voice->clean_service && v.voice->clean_service->shared())
-        return cleaned_audio_path(*v.voice->clean_service->shared(), source);
-    return media::cleaned_audio_path(v.storage->voice_clean_folder, source);
+    if (voice_of(v).clean_service && voice_of(v).clean_service->shared())
+        return cleaned_audio_path(*voice_of(v).clean_service->shared(), source);
+    return media::cleaned_audio_path(storage_of(v).voice_clean_folder, source);
 }
 
 BusySource voice_clean_busy_source() {

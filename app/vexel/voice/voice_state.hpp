@@ -21,6 +21,8 @@
 
 namespace app {
 
+struct Vexel;
+
 namespace kit {
 class TextInput;  // app/vexel/kit/text_input.hpp
 }
@@ -80,5 +82,9 @@ struct VoiceState {
     std::uint64_t noise_listen_counter = 0;
     std::stop_source noise_listen_stop{std::nostopstate};  // the running listening's own stop
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] VoiceState& voice_of(Vexel& v);
+[[nodiscard]] const VoiceState& voice_of(const Vexel& v);
 
 }  // namespace app

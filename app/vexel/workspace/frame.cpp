@@ -25,7 +25,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/look_keys.hpp"
 #include "core/media_files.hpp"
@@ -36,28 +36,31 @@
 #include "core/ops/face_frame.hpp"
 #include "core/ops/queries.hpp"
 #include "media/probe.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 namespace frame_detail {
 
 std::optional<double> extra_number(const Vexel& v, std::string_view key) {
-    const core::JsonValue* value = v.project.extra.find(key);
+    const core::JsonValue* value = project_of(v).extra.find(key);
     if (!value || !value->is_number()) return std::nullopt;
     return value->as_double();
 }
 
 void selection_bookkeeping(Vexel& v) {
-    const auto& selection = v.selection.selected_clip;
-    if (selection != v.frame.selection_seen) {
-        v.frame.selection_changed = true;
-        v.frame.selection_seen = selection;
+    const auto& selection = selection_of(v).selected_clip;
+    if (selection != frame_of(v).selection_seen) {
+        frame_of(v).selection_changed = true;
+        frame_of(v).selection_seen = selection;
     }
 }
 
 std::filesystem::path ask_marker(const Vexel& v) {
-    const std::filesystem::path parent = v.store->dir.parent_path();
-    return (parent.empty() ? v.store->dir : parent) / "ask-seen";
+    const std::filesystem::path parent = store_of(v).dir.parent_path();
+    return (parent.empty() ? store_of(v).dir : parent) / "ask-seen";
 }
 
 }  // namespace frame_detail
@@ -67,57 +70,57 @@ float work_height_for(const MenuBarState& menus) {
 }
 
 void begin_frame(Vexel& v, float window_width, float window_height, float ui_scale) {
-    if (v.home.lists_stale && !v.home.editor_open) {
-        v.home.lists_stale = false;
+    if (home_of(v).lists_stale && !home_of(v).editor_open) {
+        home_of(v).lists_stale = false;
         reload_home_lists(v);
     }
     frame_detail::selection_bookkeeping(v);
     show_pending_notice(v);
-    v.menus->window_width = window_width;
-    v.menus->window_height = window_height;
-    v.frame.work_height = work_height_for(*v.menus);
-    v.frame.ui_scale = ui_scale;
+    menus_of(v).window_width = window_width;
+    menus_of(v).window_height = window_height;
+    frame_of(v).work_height = work_height_for(menus_of(v));
+    frame_of(v).ui_scale = ui_scale;
     // The timeline's render sets it again when it lays out a panel in this frame.
-    v.frame.timeline_panel_height = 0.0f;
-    v.frame.playhead_shown_outside = false;
+    frame_of(v).timeline_panel_height = 0.0f;
+    frame_of(v).playhead_shown_outside = false;
     schedule_autosave(v);
     // Every frame, not only when the panel's size changes: the playhead moves while playing, and after
     // a seek from a key or a menu. A pending fit waits for the timeline's own layout, which knows the
     // size this frame gives it.
-    if (v.home.editor_open) keep_timeline_in_view(v);
+    if (home_of(v).editor_open) keep_timeline_in_view(v);
 }
 
 bool narrow_window(const Vexel& v) {
-    const float w = v.menus->window_width;
+    const float w = menus_of(v).window_width;
     return w > 0.0f && w < narrow_window_width;
 }
 
 bool drawer_allowed(const Vexel& v) {
     if (!narrow_window(v)) return true;
-    if (v.frame.right_panel_tab == 1) return false;
-    return !v.selection.selected_clip || v.workspace->drawer_open;
+    if (frame_of(v).right_panel_tab == 1) return false;
+    return !selection_of(v).selected_clip || workspace_of(v).drawer_open;
 }
 
 bool side_panel_shown(const Vexel& v) {
-    if (!narrow_window(v) || v.frame.right_panel_tab == 1) return true;
+    if (!narrow_window(v) || frame_of(v).right_panel_tab == 1) return true;
     // Where the drawer takes the room, the panel still shows for the tour's step about the tools.
-    if (!v.selection.selected_clip || v.workspace->drawer_open) return v.tour->tour_step == 1u;
+    if (!selection_of(v).selected_clip || workspace_of(v).drawer_open) return tour_of(v).tour_step == 1u;
     return true;
 }
 
 float right_panel_room(const Vexel& v) {
-    if (!v.home.editor_open || v.frame.big_preview) return 0.0f;
+    if (!home_of(v).editor_open || frame_of(v).big_preview) return 0.0f;
     return side_panel_shown(v) ? side_panel_width : 0.0f;
 }
 
 std::string save_state_label(const Vexel& v) {
-    const bool empty = v.project.assets.empty() && v.project.clips.empty();
-    if (v.save->save_failed) return "⚠ Couldn't save · Retry";
-    if (v.save->conflict) return changed_files_texts::save_label;
-    if (v.project_revision == v.save->saved_revision) {
-        if (v.save->last_saved_at && !empty)
-            return "Saved " + core::hour_minute_text(v.save->last_saved_at->first, v.save->last_saved_at->second) +
-                   " ✓";
+    const bool empty = project_of(v).assets.empty() && project_of(v).clips.empty();
+    if (save_of(v).save_failed) return "⚠ Couldn't save · Retry";
+    if (save_of(v).conflict) return changed_files_texts::save_label;
+    if (project_revision_of(v) == save_of(v).saved_revision) {
+        if (save_of(v).last_saved_at && !empty)
+            return "Saved " +
+                   core::hour_minute_text(save_of(v).last_saved_at->first, save_of(v).last_saved_at->second) + " ✓";
         return "All changes saved ✓";
     }
     if (!empty) return "Saving…";
@@ -202,13 +205,13 @@ namespace frame_detail {
 void change_frame_format(Vexel& v, core::FrameFormat format, bool set_fps, std::uint32_t fps,
                          std::function<void(Vexel&)> then) {
     edit_after_drag(v, [format, set_fps, fps, then = std::move(then)](Vexel& x) {
-        const bool fps_change = set_fps && fps != x.project.settings.fps;
+        const bool fps_change = set_fps && fps != project_of(x).settings.fps;
         const auto retime = [fps_change, fps](core::Project& p) {
             core::clear_format_marks(p);
             if (fps_change) p.settings.fps = fps;
         };
-        if (x.project.settings.aspect == format) {
-            if (!fps_change && !core::format_undecided(x.project)) {
+        if (project_of(x).settings.aspect == format) {
+            if (!fps_change && !core::format_undecided(project_of(x))) {
                 if (then) then(x);
                 return;
             }
@@ -267,10 +270,11 @@ std::uint32_t asset_frame_rate(const core::Asset& a) {
 
 void match_frame_to_video(Vexel& v) {
     const core::Asset* video = nullptr;
-    if (v.selection.selected_clip) video = frame_detail::first_video_asset_of({*v.selection.selected_clip}, v.project);
+    if (selection_of(v).selected_clip)
+        video = frame_detail::first_video_asset_of({*selection_of(v).selected_clip}, project_of(v));
     if (video == nullptr) {
-        if (const std::optional<std::string> main = core::main_track_id(v.project))
-            video = frame_detail::first_video_asset_of(core::track_clip_ids(v.project, *main, {}), v.project);
+        if (const std::optional<std::string> main = core::main_track_id(project_of(v)))
+            video = frame_detail::first_video_asset_of(core::track_clip_ids(project_of(v), *main, {}), project_of(v));
     }
     if (video == nullptr) {
         set_status_str(v, match_needs_video_text);
@@ -294,21 +298,21 @@ void set_format_same_as_video(Vexel& v) {
 }
 
 bool ask_seen(Vexel& v) {
-    if (!v.frame.ask_seen) v.frame.ask_seen = marker_present(frame_detail::ask_marker(v));
-    return *v.frame.ask_seen;
+    if (!frame_of(v).ask_seen) frame_of(v).ask_seen = marker_present(frame_detail::ask_marker(v));
+    return *frame_of(v).ask_seen;
 }
 
 void mark_ask_seen(Vexel& v) {
     write_marker(frame_detail::ask_marker(v));
-    v.frame.ask_seen = true;
+    frame_of(v).ask_seen = true;
 }
 
 std::optional<double> mark_in(const Vexel& v) { return frame_detail::extra_number(v, "markIn"); }
 std::optional<double> mark_out(const Vexel& v) { return frame_detail::extra_number(v, "markOut"); }
 
 bool is_clip_selected(const Vexel& v, std::string_view clip_id) {
-    if (v.selection.selected_clip && *v.selection.selected_clip == clip_id) return true;
-    for (const auto& id : v.selection.also_selected)
+    if (selection_of(v).selected_clip && *selection_of(v).selected_clip == clip_id) return true;
+    for (const auto& id : selection_of(v).also_selected)
         if (id == clip_id) return true;
     return false;
 }

@@ -20,7 +20,7 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/look_keys.hpp"
@@ -39,8 +39,8 @@ double frame_aspect(const core::Project& p) {
 }
 
 bool offer_standing(const Vexel& v) {
-    const auto& offer = v.edit->framing_offer;
-    return offer && offer->undo_depth == v.history->undo.size() && v.history->redo.empty();
+    const auto& offer = edit_of(v).framing_offer;
+    return offer && offer->undo_depth == history_of(v).undo.size() && history_of(v).redo.empty();
 }
 
 core::TextStyle look_named(std::string_view label) {
@@ -68,19 +68,19 @@ std::string add_layout_text_clip(core::Project& p, double length, std::string_vi
 using namespace framing_detail;
 
 bool framing_offer_shows(const Vexel& v) {
-    if (!offer_standing(v) || v.edit->framing_offer->clip_ids.empty()) return false;
+    if (!offer_standing(v) || edit_of(v).framing_offer->clip_ids.empty()) return false;
     if (busy_label(v)) return false;
     const std::uint8_t tool = open_tool_number(v);
     return (tool == no_tool && drawer_page(v) == DrawerPage::Media) || tool == static_cast<std::uint8_t>(Tool::FitFill);
 }
 
-bool framing_offer_upper_slot(const Vexel& v) { return v.stage->stage_size.second >= framing_offer_above_height; }
+bool framing_offer_upper_slot(const Vexel& v) { return stage_of(v).stage_size.second >= framing_offer_above_height; }
 
-bool framing_offer_narrow(const Vexel& v) { return v.stage->stage_size.first < framing_offer_narrow_width; }
+bool framing_offer_narrow(const Vexel& v) { return stage_of(v).stage_size.first < framing_offer_narrow_width; }
 
 std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
-    const bool wide = v.edit->framing_offer && v.edit->framing_offer->wide;
-    const auto [fw, fh] = v.project.settings.aspect.frame_size();
+    const bool wide = edit_of(v).framing_offer && edit_of(v).framing_offer->wide;
+    const auto [fw, fh] = project_of(v).settings.aspect.frame_size();
     std::vector<FramingCard> cards;
     for (const FramingCard& card : framing_cards) {
         if (card.choice == FramingChoice::FollowFace && !wide) continue;
@@ -91,20 +91,20 @@ std::vector<FramingCard> framing_offer_cards(const Vexel& v) {
 }
 
 void apply_framing_choice(Vexel& v, FramingChoice choice) {
-    if (!v.edit->framing_offer) return;
+    if (!edit_of(v).framing_offer) return;
     const bool standing = offer_standing(v);
-    FramingOffer offer = std::move(*v.edit->framing_offer);
-    v.edit->framing_offer.reset();
+    FramingOffer offer = std::move(*edit_of(v).framing_offer);
+    edit_of(v).framing_offer.reset();
     if (!standing) return;
     std::vector<std::string> ids;
     for (std::string& id : offer.clip_ids)
-        if (v.project.clips.contains(id)) ids.push_back(std::move(id));
+        if (project_of(v).clips.contains(id)) ids.push_back(std::move(id));
     switch (choice) {
     case FramingChoice::FollowFace: start_reframe(v, ids); break;
     case FramingChoice::BlurredBackground: edit_with_undo_set_framing(v, ids, false); break;
     case FramingChoice::FillFrame: edit_with_undo_set_framing(v, ids, true); break;
     case FramingChoice::HeadlineLayout:
-        if (!has_headline_layout(v.project)) edit_with_undo_headline_layout(v);
+        if (!has_headline_layout(project_of(v))) edit_with_undo_headline_layout(v);
         break;
     case FramingChoice::LeaveAsIs: break;
     }
@@ -178,7 +178,7 @@ void edit_with_undo_headline_layout(Vexel& v) {
         },
         [](Vexel& x, const Made& made) {
             if (!made.turn_on) return;
-            if (!made.headline.empty() && x.project.clips.contains(made.headline)) select_only(x, made.headline);
+            if (!made.headline.empty() && project_of(x).clips.contains(made.headline)) select_only(x, made.headline);
             set_status_str(x, headline_layout_text);
         });
 }

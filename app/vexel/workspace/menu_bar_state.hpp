@@ -7,6 +7,8 @@
 
 namespace app {
 
+struct Vexel;
+
 struct MenuBarState {
     bool menu_bar_on = false;              // the window draws its own menu bar (set for a real window)
     std::optional<std::size_t> open_menu;  // index into build_app_menus()
@@ -15,5 +17,9 @@ struct MenuBarState {
     float window_height = 0;               // the content height taken at the start of every render
     float window_width = 0;
 };
+
+// Reached through the view, which need not be whole here.
+[[nodiscard]] MenuBarState& menus_of(Vexel& v);
+[[nodiscard]] const MenuBarState& menus_of(const Vexel& v);
 
 }  // namespace app

@@ -14,9 +14,13 @@
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "base/group_raise.hpp"
+#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 
@@ -68,9 +72,9 @@ constexpr std::chrono::milliseconds rest_picture_most{500};
 // Whether the stage shows the answer to the last list it asked for (the pictures of where the
 // playhead stands), or asks for none.
 bool stage_at_rest(const Vexel& v) {
-    if (!v.stage->engine) return true;
-    const std::vector<media::PreviewLayer>& asked = v.stage->engine->last_layers();
-    const media::PreviewShownState& shown = v.stage->shown;
+    if (!stage_of(v).engine) return true;
+    const std::vector<media::PreviewLayer>& asked = stage_of(v).engine->last_layers();
+    const media::PreviewShownState& shown = stage_of(v).shown;
     return asked.empty() || (!shown.images.empty() && shown.layers.size() == asked.size() &&
                              media::clips_render_equal(shown.layers, asked, asked.size()));
 }
@@ -115,21 +119,22 @@ void follow(Vexel& v, const std::shared_ptr<GroupFollow>& state) {
     }
     state->hold.set(wait.waits);
     state->ui_thread.set(wait.waits);
-    if (!wait.until || !v.services.app || (state->recheck_at && *state->recheck_at <= *wait.until)) return;
+    if (!wait.until || !services_of(v).app || (state->recheck_at && *state->recheck_at <= *wait.until)) return;
     state->recheck_at = wait.until;
-    state->recheck =
-        v.services.app->foreground().spawn(recheck_task(v.services.self, *v.services.app, state, *wait.until - now));
+    state->recheck = services_of(v).app->foreground().spawn(
+        recheck_task(services_of(v).self, *services_of(v).app, state, *wait.until - now));
 }
 
 }  // namespace real_time_detail
 
 RealTimeWait real_time_wait(const Vexel& v, std::chrono::steady_clock::time_point now) {
-    const TimelineState& tl = *v.timeline;
+    const TimelineState& tl = timeline_of(v);
     const bool dragging = tl.clip_drag && tl.clip_drag->moved() && tl.clip_drag->phase != DragPhase::over;
-    if (v.playback.playing || v.voiceover->recorder || tl.scrubbing || dragging || v.opening->name) return {true, {}};
+    if (playback_of(v).playing || voiceover_of(v).recorder || tl.scrubbing || dragging || opening_of(v).name)
+        return {true, {}};
     // The export dialog's size figure: the person reads it before choosing, so it is waited on too
     // (its threads stay below the window's; only the program's share against other programs rises).
-    if (v.exporting->panel && v.exporting->panel->size.running_key) return {true, {}};
+    if (exporting_of(v).panel && exporting_of(v).panel->size.running_key) return {true, {}};
     // An opened project's first picture: the timeline's own pictures wait for it as long at most.
     if (tl.pictures_held_since) {
         const auto until = *tl.pictures_held_since + timeline_pictures_most_held;
@@ -141,7 +146,7 @@ RealTimeWait real_time_wait(const Vexel& v, std::chrono::steady_clock::time_poin
 void raise_group_while_waited_on(Vexel& v, gui::Context<Vexel>& cx) {
     auto state = std::make_shared<real_time_detail::GroupFollow>();
     real_time_detail::follow(v, state);
-    v.links.subscriptions.push_back(
+    links_of(v).subscriptions.push_back(
         cx.observe(cx.entity(), [state](Vexel& x, gui::Context<Vexel>&) { real_time_detail::follow(x, state); }));
 }
 

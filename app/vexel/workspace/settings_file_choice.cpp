@@ -13,7 +13,7 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/shell/store.hpp"
@@ -33,24 +33,24 @@ struct SettingsFileKind {
 };
 
 constexpr std::array<SettingsFileKind, 6> settings_file_kinds{{
-    {"storage.json", [](Vexel& v, const fs::path&) { use_storage_settings_file(v.storage->page); }},
-    {"captions.json", [](Vexel& v, const fs::path& file) { v.captions->settings = read_captions_settings(file); }},
+    {"storage.json", [](Vexel& v, const fs::path&) { use_storage_settings_file(storage_of(v).page); }},
+    {"captions.json", [](Vexel& v, const fs::path& file) { captions_of(v).settings = read_captions_settings(file); }},
     {"brand.json", [](Vexel& v, const fs::path&) { load_brand(v); }},
     {"ai.json",
      [](Vexel& v, const fs::path&) {
-         v.writing->ai.settings.reset();
-         v.posts->ai_settings_loaded = false;
+         writing_of(v).ai.settings.reset();
+         posts_of(v).ai_settings_loaded = false;
      }},
-    {"ui.json", [](Vexel& v, const fs::path& file) { v.timeline->custom_height = read_timeline_height(file); }},
+    {"ui.json", [](Vexel& v, const fs::path& file) { timeline_of(v).custom_height = read_timeline_height(file); }},
     {"recording.json",
      [](Vexel& v, const fs::path& file) {
-         if (v.screen_rec->pending) v.screen_rec->pending = read_record_with_file(file.parent_path());
+         if (screen_rec_of(v).pending) screen_rec_of(v).pending = read_record_with_file(file.parent_path());
      }},
 }};
 
 fs::path settings_folder_of(const Vexel& v) {
-    const fs::path parent = v.store->dir.parent_path();
-    return parent.empty() ? v.store->dir : parent;
+    const fs::path parent = store_of(v).dir.parent_path();
+    return parent.empty() ? store_of(v).dir : parent;
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/project.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace app {
 
@@ -33,7 +34,7 @@ using namespace appearance_detail;
 // The primary selected clip's sound clip, when both are media clips.
 const core::MediaClip* primary_sound(const Vexel& v) {
     const core::MediaClip* m = primary_media(v);
-    return m ? &sound_clip_of(v.project, *m) : nullptr;
+    return m ? &sound_clip_of(project_of(v), *m) : nullptr;
 }
 
 // `change` on the sound clip of each target; a sound clip on a locked track stays as it is. What a clip's
@@ -56,7 +57,7 @@ namespace {
 // there.
 template <class To>
 void edit_volume_at_playhead(Vexel& v, To to) {
-    const double playhead = v.playback.playhead;
+    const double playhead = playback_of(v).playhead;
     edit_sound_clips(v, [playhead, to](core::MediaClip& m) {
         m.audio_muted = false;
         const double t = std::clamp(playhead - m.start, 0.0, std::max(0.0, m.duration));
@@ -118,8 +119,8 @@ void edit_with_undo_blurred_background(Vexel& v) {
 // ----- Rewind tool -----
 
 std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
-    const std::optional<double> in = v.edit->rewind_start;
-    const std::optional<double> out = v.edit->rewind_end;
+    const std::optional<double> in = edit_of(v).rewind_start;
+    const std::optional<double> out = edit_of(v).rewind_end;
     if (in && !out)
         return "Starts at " + core::clock_label(*in) + ". Now move the playhead to where it ends and press End here.";
     if (out && !in)
@@ -139,22 +140,22 @@ std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
 }
 
 void rewind_mark_start(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!std::isfinite(t)) return;
-    v.edit->rewind_start = t;
-    if (v.edit->rewind_end && t >= *v.edit->rewind_end) v.edit->rewind_end.reset();
+    edit_of(v).rewind_start = t;
+    if (edit_of(v).rewind_end && t >= *edit_of(v).rewind_end) edit_of(v).rewind_end.reset();
 }
 
 void rewind_mark_end(Vexel& v) {
-    const double t = v.playback.playhead;
+    const double t = playback_of(v).playhead;
     if (!std::isfinite(t)) return;
-    v.edit->rewind_end = t;
-    if (v.edit->rewind_start && t <= *v.edit->rewind_start) v.edit->rewind_start.reset();
+    edit_of(v).rewind_end = t;
+    if (edit_of(v).rewind_start && t <= *edit_of(v).rewind_start) edit_of(v).rewind_start.reset();
 }
 
 void rewind_clear_marks(Vexel& v) {
-    v.edit->rewind_start.reset();
-    v.edit->rewind_end.reset();
+    edit_of(v).rewind_start.reset();
+    edit_of(v).rewind_end.reset();
 }
 
 // ----- Transition and Effects tools -----

@@ -14,14 +14,16 @@
 #include "core/look_keys.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "media/preview/recording_files.hpp"
+#include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/selection_state.hpp"
 
 namespace app {
 
 namespace tool_gate_detail {
 
 const core::Asset* asset_of(const Vexel& v, const core::MediaClip& m) {
-    const auto it = v.project.assets.find(m.asset_id);
-    return it == v.project.assets.end() ? nullptr : &it->second;
+    const auto it = project_of(v).assets.find(m.asset_id);
+    return it == project_of(v).assets.end() ? nullptr : &it->second;
 }
 
 bool is_compound(const core::MediaClip& m) { return m.asset_id.starts_with("compound:"); }
@@ -85,7 +87,7 @@ bool tool_applies_to_selection(const Vexel& v, std::uint8_t number) {
 
 std::optional<std::string> tool_refusal(const Vexel& v, std::uint8_t number) {
     if (tool_applies_to_selection(v, number)) return std::nullopt;
-    if (!v.selection.selected_clip) return "Click a clip on the timeline first.";
+    if (!selection_of(v).selected_clip) return "Click a clip on the timeline first.";
     const auto tool = static_cast<Tool>(number);
     const core::MediaClip* m = selected_media_clip(v);
     const core::Asset* asset = m ? asset_of(v, *m) : nullptr;
@@ -120,16 +122,16 @@ void open_tool(Vexel& v, std::uint8_t number) {
         set_status(v, std::move(*reason));
         return;
     }
-    if (number != static_cast<std::uint8_t>(Tool::FitFill)) v.edit->framing_offer.reset();
-    if (v.frame.active_tool == number) v.frame.active_tool.reset();
-    else v.frame.active_tool = number;
-    v.previews->hovered_transition = {no_tool, no_tool};
+    if (number != static_cast<std::uint8_t>(Tool::FitFill)) edit_of(v).framing_offer.reset();
+    if (frame_of(v).active_tool == number) frame_of(v).active_tool.reset();
+    else frame_of(v).active_tool = number;
+    previews_of(v).hovered_transition = {no_tool, no_tool};
     // Every tool starts folded and without the browser of all transitions or effects.
-    v.inspector->show_all_filters = false;
-    v.previews->picker_open = false;
-    if (!v.frame.active_tool) return;
+    inspector_of(v).show_all_filters = false;
+    previews_of(v).picker_open = false;
+    if (!frame_of(v).active_tool) return;
     show_tool_choices(v);
-    if (v.workspace->tool_opened) v.workspace->tool_opened(v);
+    if (workspace_of(v).tool_opened) workspace_of(v).tool_opened(v);
 }
 
 }  // namespace app

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -22,7 +22,7 @@ std::string ui_layout_text(std::optional<float> timeline_height) {
 }
 
 std::optional<std::filesystem::path> ui_layout_path(const Vexel& v) {
-    const std::filesystem::path dir = v.store->dir;
+    const std::filesystem::path dir = store_of(v).dir;
     if (!dir.has_parent_path() || dir.parent_path() == dir) return std::nullopt;
     return dir.parent_path() / "ui.json";
 }
@@ -32,31 +32,31 @@ void save_ui_layout(Vexel& v) {
     if (!path) return;
     std::error_code ec;
     std::filesystem::create_directories(path->parent_path(), ec);
-    (void)write_settings_file(*path, ui_layout_text(v.timeline->custom_height));
+    (void)write_settings_file(*path, ui_layout_text(timeline_of(v).custom_height));
 }
 
-void divider_press(Vexel& v, float y) { v.timeline->divider_drag = std::pair{y, v.timeline->height}; }
+void divider_press(Vexel& v, float y) { timeline_of(v).divider_drag = std::pair{y, timeline_of(v).height}; }
 
 void divider_move(Vexel& v, float y, bool button_held) {
-    auto& drag = v.timeline->divider_drag;
+    auto& drag = timeline_of(v).divider_drag;
     if (!drag) return;
     if (!button_held) {
         divider_release(v);
         return;
     }
     const float h = drag->second + (drag->first - y);  // up makes the timeline taller
-    const float largest = std::max(140.0f, v.timeline->window_height - 316.0f);
-    v.timeline->custom_height = std::clamp(h, 140.0f, largest);
+    const float largest = std::max(140.0f, timeline_of(v).window_height - 316.0f);
+    timeline_of(v).custom_height = std::clamp(h, 140.0f, largest);
 }
 
 void divider_release(Vexel& v) {
-    if (!v.timeline->divider_drag) return;
-    v.timeline->divider_drag.reset();
+    if (!timeline_of(v).divider_drag) return;
+    timeline_of(v).divider_drag.reset();
     save_ui_layout(v);
 }
 
 void divider_reset(Vexel& v) {
-    v.timeline->custom_height.reset();
+    timeline_of(v).custom_height.reset();
     save_ui_layout(v);
 }
 

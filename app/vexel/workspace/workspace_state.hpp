@@ -41,4 +41,8 @@ struct WorkspaceState {
     std::map<std::string, gui::Bounds, std::less<>> named_bounds;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] WorkspaceState& workspace_of(Vexel& v);
+[[nodiscard]] const WorkspaceState& workspace_of(const Vexel& v);
+
 }  // namespace app

@@ -21,7 +21,7 @@
 #include "app/shell/file_guard.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/writer/private_file.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/layer_steps.hpp"
@@ -498,7 +498,7 @@ std::expected<std::vector<std::string>, std::string> list_ai_models(core::AiProv
 
 void apply_model_list(Vexel& v, const std::filesystem::path& folder,
                       std::expected<std::vector<std::string>, std::string> result) {
-    AiAccountState& ai = v.writing->ai;
+    AiAccountState& ai = writing_of(v).ai;
     if (!ai.settings) ai.settings = read_ai_settings_file(folder);
     if (!result) {
         ai.key_message = std::move(result.error());

@@ -6,18 +6,18 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 
 bool ask_before_download(Vexel& v, bool present, PendingDownload question) {
-    WriterState& s = *v.writing;
+    WriterState& s = writing_of(v);
     if (present || s.download_confirmed || question.size_mb <= 100) return false;
     s.pending_download = std::move(question);
     return true;
 }
 
-bool download_question_open(const Vexel& v) { return v.writing->pending_download.has_value(); }
+bool download_question_open(const Vexel& v) { return writing_of(v).pending_download.has_value(); }
 
 std::string download_size_text(std::uint32_t size_mb) {
     if (size_mb > 999) return fmt::format("{:.1f} GB", static_cast<double>(size_mb) / 1024.0);
@@ -32,7 +32,7 @@ std::string download_question_text(const PendingDownload& question) {
 }
 
 void confirm_pending_download(Vexel& v) {
-    WriterState& s = *v.writing;
+    WriterState& s = writing_of(v);
     std::optional<PendingDownload> pending = std::exchange(s.pending_download, std::nullopt);
     if (!pending) return;
     s.download_confirmed = true;
@@ -42,10 +42,11 @@ void confirm_pending_download(Vexel& v) {
 }
 
 void decline_pending_download(Vexel& v) {
-    std::optional<PendingDownload> pending = std::exchange(v.writing->pending_download, std::nullopt);
+    std::optional<PendingDownload> pending = std::exchange(writing_of(v).pending_download, std::nullopt);
     if (!pending) return;
-    const auto follow_up = v.writing->follow_ups.find(pending->action);
-    if (follow_up != v.writing->follow_ups.end() && follow_up->second.refused) follow_up->second.refused(v, *pending);
+    const auto follow_up = writing_of(v).follow_ups.find(pending->action);
+    if (follow_up != writing_of(v).follow_ups.end() && follow_up->second.refused)
+        follow_up->second.refused(v, *pending);
     set_status_str(v, "No problem. Nothing was downloaded.");
 }
 

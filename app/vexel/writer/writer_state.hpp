@@ -59,4 +59,8 @@ struct WriterState {
     std::function<void(Vexel&)> stop_serving;
 };
 
+// Reached through the view, which need not be whole here.
+[[nodiscard]] WriterState& writing_of(Vexel& v);
+[[nodiscard]] const WriterState& writing_of(const Vexel& v);
+
 }  // namespace app
