@@ -23,11 +23,6 @@
 #include "core/panel_lists.hpp"
 #include "app/vexel/view/panel_state.hpp"
 
-namespace app::chat_detail {
-// The guide as chat.cpp keeps it (it has no header of its own).
-const std::vector<core::GuideEntry>& feature_guide();
-}  // namespace app::chat_detail
-
 namespace feature_guide_test {
 namespace {
 

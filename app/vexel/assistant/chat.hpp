@@ -16,6 +16,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
+namespace core {
+struct GuideEntry;  // core/panel_lists.hpp
+}
+
 namespace app {
 
 namespace chat_texts {
@@ -80,6 +84,9 @@ void reset_assistant(Vexel& v);
 // "“a.mp4”, “b.mp4”, “c.mp4” and 2 more". Pieces of one file say where they sit.
 [[nodiscard]] std::string clip_list_text(const core::Project& project, std::span<const std::string> ids);
 namespace chat_detail {
+// The editor's feature guide: every tool and page of the window, with its place as the window shows
+// it; the where and how questions are answered from it.
+[[nodiscard]] const std::vector<core::GuideEntry>& feature_guide();
 // The clip records and names the last clip_list_text on this thread read and compared: its work.
 inline thread_local std::size_t clip_list_work = 0;
 // The clips the last plan note on this thread gathered and compared: its work.
