@@ -6,8 +6,8 @@
 # above only through what those leave with them, so that stays rare.
 set(korvane_edit_sequence_sources
   vexel/edit/undo.cpp vexel/edit/undo_list.cpp vexel/edit/edit_commands.cpp vexel/edit/job_results.cpp
-  vexel/edit/status.cpp vexel/vexel.cpp vexel/assistant/assistant_undo.cpp vexel/assistant/chat_reset.cpp
-  vexel/writer/writer_client.cpp vexel/captions/request_threads.cpp vexel/kit/text_input.cpp
+  vexel/edit/status.cpp vexel/vexel.cpp vexel/vexel_members.cpp vexel/assistant/assistant_undo.cpp
+  vexel/assistant/chat_reset.cpp vexel/writer/writer_client.cpp vexel/captions/request_threads.cpp vexel/kit/text_input.cpp
   vexel/kit/tip_texts.cpp vexel/shortcuts/keymap.cpp vexel/shortcuts/shortcut_commands.cpp
   vexel/kit/child_slot.cpp vexel/shorts/moments.cpp shell/app_log.cpp shell/data_dir.cpp shell/feedback.cpp
   shell/file_guard.cpp)

@@ -15,20 +15,10 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 
 namespace export_test {
 

@@ -64,18 +64,8 @@
 #include "media/kernels/looks.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
-#include "core/project.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

@@ -14,16 +14,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/png.hpp"
 #include "app/vexel/vexel.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace addon_pictures_test {

@@ -55,7 +55,6 @@
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
-#include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
 #include "media/record/recorder.hpp"
@@ -1065,15 +1064,6 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace record_setup_test {

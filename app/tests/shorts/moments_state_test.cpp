@@ -1362,16 +1362,6 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 

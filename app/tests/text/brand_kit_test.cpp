@@ -25,16 +25,6 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace brand_kit_test {

@@ -386,16 +386,6 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/playback_state.hpp"
 
 namespace timeline_render_test {

@@ -10,16 +10,7 @@
 #include "core/json.hpp"
 #include "core/tests/forms_support.hpp"
 #include "app/vexel/vexel.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
 #include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace narration_test {

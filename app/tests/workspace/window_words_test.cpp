@@ -29,16 +29,6 @@
 #include "app/qa/qa.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace window_words_test {

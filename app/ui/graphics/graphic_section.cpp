@@ -30,16 +30,6 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

@@ -19,16 +19,6 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

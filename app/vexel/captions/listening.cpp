@@ -26,22 +26,12 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "base/thread.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
-#include "gui/task.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

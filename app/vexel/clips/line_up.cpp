@@ -15,20 +15,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/queries.hpp"
-#include "gui/task.hpp"
 #include "media/audio_reader.hpp"
 #include "media/export/progress.hpp"
 #include "media/sync.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

@@ -11,16 +11,6 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/selection_state.hpp"
 
 namespace app {

@@ -10,17 +10,7 @@
 #include <vector>
 
 #include "app/vexel/vexel_fwd.hpp"
-#include "core/project.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

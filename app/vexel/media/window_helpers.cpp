@@ -17,16 +17,6 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/panel_state.hpp"
 
 namespace app {

@@ -7,16 +7,8 @@
 #include <string>
 
 #include "app/vexel/vexel_fwd.hpp"
-#include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "platform/dialogs.hpp"
 
 namespace app {
 

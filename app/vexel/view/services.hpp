@@ -12,7 +12,6 @@
 
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
-#include "gui/task.hpp"
 #include "platform/dialogs.hpp"
 
 namespace core {

@@ -18,16 +18,6 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
 #include "app/vexel/view/services.hpp"
-#include "base/channel.hpp"
-#include "base/thread.hpp"
-#include "core/graphics/project_summary.hpp"
-#include "core/project.hpp"
-#include "gui/app.hpp"
-#include "gui/focus.hpp"
-#include "gui/geometry.hpp"
-#include "gui/image.hpp"
-#include "gui/task.hpp"
-#include "platform/dialogs.hpp"
 #include "app/vexel/view/playback_state.hpp"
 
 namespace app {
