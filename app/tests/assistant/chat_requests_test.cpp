@@ -43,24 +43,10 @@ namespace {
 
 using app::ChatEntryKind;
 using pasta_project::changed_clips;
+using pasta_project::clip_words;
 using pasta_project::last_answer;
 
 using View = pasta_project::AskView;
-
-// How the chat names each clip of the project.
-const std::pair<const char*, const char*> clip_words[] = {
-    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},
-    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
-    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
-    {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
-    {"m1", "\u201cmusic.mp3\u201d"},
-    {"v1", "\u201cNarration 1\u201d"},
-    {"t1", "the title \u201cPasta night\u201d"},
-    {"k1", "the captions"},
-    {"k2", "the captions"},
-    {"k3", "the captions"},
-    {"k4", "the captions"},
-};
 
 enum class Field {
     Split,

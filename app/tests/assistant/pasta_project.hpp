@@ -114,6 +114,21 @@ inline std::vector<std::string> changed_clips(const core::Project& before, const
     return out;
 }
 
+// How the chat names each clip of the project; the captions' lines share one name.
+inline constexpr std::pair<const char*, const char*> clip_words[] = {
+    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},
+    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
+    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
+    {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
+    {"m1", "\u201cmusic.mp3\u201d"},
+    {"v1", "\u201cNarration 1\u201d"},
+    {"t1", "the title \u201cPasta night\u201d"},
+    {"k1", "the captions"},
+    {"k2", "the captions"},
+    {"k3", "the captions"},
+    {"k4", "the captions"},
+};
+
 // What the chat said last: a bubble, or the first refused line of a results card.
 inline std::string last_answer(const std::vector<app::ChatEntry>& entries) {
     const app::ChatEntry& e = entries.back();

@@ -11,6 +11,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
@@ -55,18 +56,6 @@ std::vector<std::string> step_language_requests_in_three_languages() {
     return out;
 }
 
-// How the chat names each clip of the project.
-const std::pair<const char*, const char*> clip_words[] = {
-    {"p1", "\u201ctalk.mp4\u201d (0-8 s)"},
-    {"p2", "\u201ctalk.mp4\u201d (8-17 s)"},
-    {"p3", "\u201ctalk.mp4\u201d (17-27 s)"},
-    {"p4", "\u201ctalk.mp4\u201d (27-36.7 s)"},
-    {"m1", "\u201cmusic.mp3\u201d"},
-    {"v1", "\u201cNarration 1\u201d"},
-    {"t1", "the title \u201cPasta night\u201d"},
-    {"k1", "the captions"},
-};
-
 bool says_not_done(const std::string& text) {
     const std::string lower = base::to_lower(text);
     for (const std::string_view words : {"can't", "can\u2019t", "cannot", "nothing changed", "nothing was done",
@@ -90,11 +79,16 @@ struct Reply {
     std::optional<std::string> names_unchanged;  // a clip a done line names that did not change
 };
 
-// The clips a note names, as the chat's words tell them apart.
+// The clips a note names, as the chat's words tell them apart: the captions' one name stands for their
+// first line.
 std::vector<std::string> named_in(const std::string& note) {
     std::vector<std::string> out;
-    for (const auto& [id, words] : clip_words)
+    std::vector<std::string_view> seen;
+    for (const auto& [id, words] : pasta_project::clip_words) {
+        if (std::ranges::find(seen, std::string_view(words)) != seen.end()) continue;
+        seen.emplace_back(words);
         if (note.find(words) != std::string::npos) out.emplace_back(id);
+    }
     std::ranges::sort(out);
     return out;
 }
