@@ -154,7 +154,7 @@ namespace undo_detail {
 
 EditScope::EditScope(Vexel& view) : v(view) {
     // An edit run inside another would record its change twice.
-    assert(!v.edit->in_edit && "nested edit_with_undo");
+    assert(!edit_of(v).in_edit && "nested edit_with_undo");
     edit_of(v).in_edit = true;
 }
 EditScope::~EditScope() { edit_of(v).in_edit = false; }
