@@ -46,8 +46,23 @@ struct Row {
     std::string request;
 };
 
+// REQUEST_CORPUS_PROBES names a file of rows in the same form, kept outside the tree by whoever changes the
+// reading: its rows count as half P, figures only, so a rule can be tried on forms it was not made from.
+std::vector<Row> rows_of(const std::string& path, bool probes);
+
 std::vector<Row> corpus() {
-    std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/app/tests/assistant/data/typed_requests.tsv");
+    std::vector<Row> rows =
+        rows_of(std::string(KORVANE_SOURCE_DIR) + "/app/tests/assistant/data/typed_requests.tsv", false);
+    if (const char* probes = std::getenv("REQUEST_CORPUS_PROBES")) {
+        std::vector<Row> more = rows_of(probes, true);
+        EXPECT_FALSE(more.empty()) << probes;
+        rows.insert(rows.end(), more.begin(), more.end());
+    }
+    return rows;
+}
+
+std::vector<Row> rows_of(const std::string& path, bool probes) {
+    std::ifstream in(path);
     std::vector<Row> rows;
     int line = 0;
     for (std::string text; std::getline(in, text);) {
@@ -62,7 +77,7 @@ std::vector<Row> corpus() {
         }
         EXPECT_EQ(cells.size(), 4u) << "line " << line;
         if (cells.size() != 4 || cells[0].size() != 1) continue;
-        rows.push_back({line, cells[0][0], cells[1], cells[2], cells[3]});
+        rows.push_back({line, probes ? 'P' : cells[0][0], cells[1], cells[2], cells[3]});
     }
     return rows;
 }
@@ -239,7 +254,7 @@ TEST(RequestCorpus, EveryRowSaysWhatIsRight) {
     ASSERT_FALSE(rows.empty());
     for (const Row& row : rows) {
         SCOPED_TRACE(fmt::format("line {}: {}", row.line, row.request));
-        EXPECT_TRUE(row.half == 'W' || row.half == 'H');
+        EXPECT_TRUE(row.half == 'W' || row.half == 'H' || row.half == 'P');
         EXPECT_TRUE(row.language == "en" || row.language == "hl" || row.language == "hi");
         if (row.expect == "model" || row.expect == "help" || row.expect == "cant" || row.expect.starts_with("answer"))
             continue;
@@ -275,7 +290,8 @@ TEST(RequestCorpus, ReadingFigures) {
         figures += fmt::format("  {:5} {:4} requests: {:4} right ({:.1f} %), {:4} to the writer, {:4} wrong\n", key,
                                all, t.right, 100.0 * t.right / all, t.writer, t.wrong);
     }
-    std::printf("Typed requests of the corpus (W: the half worked from, H: held out):\n%s", figures.c_str());
+    std::printf("Typed requests of the corpus (W: the half worked from, H: held out, P: probes kept apart):\n%s",
+                figures.c_str());
     if (std::getenv("REQUEST_CORPUS_MISSES") != nullptr) std::printf("The work half's misses:\n%s", misses.c_str());
 }
 
