@@ -41,9 +41,13 @@ void prepaint_node(ElementNode& n, float rem_px, bool shown = true) {
 // meets or passes its edge (a clip flush with its lane, a long clip past the timeline's end): along
 // each side where less than half the band is seen, the ring is drawn again just inside what is seen,
 // over the control, so every side seen shows it. The sides seen stay as they are.
+bool has_focus_ring(const Style& s) {
+    return !s.shadows.empty() && s.shadows.front() == BoxShadow{focus_ring_color, {}, 0, focus_ring_width};
+}
+
 std::vector<Bounds> cut_focus_ring(const ElementNode& n) {
     const Style& s = n.style;
-    if (s.shadows.empty() || s.shadows.front() != BoxShadow{focus_ring_color, {}, 0, focus_ring_width}) return {};
+    if (!has_focus_ring(s)) return {};
     const float w = focus_ring_width;
     const Bounds outer = n.layout.bounds.outset(w);
     const Bounds seen = outer.intersect(n.layout.content_mask);
@@ -163,7 +167,22 @@ void clip_group_to(Painter& p, const PixelBox& painted) {
     cairo_set_matrix(cr, &m);
 }
 
-void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* pass, bool steps) {
+// The ring of the control with the tab focus is the top-most thing drawn, in its own colour: a
+// neighbour drawn after the control (the next button of a packed row, a badge) would cover a side of
+// it, and a control dimmed to say it is off (it still says why when pressed) would dim it too.
+// paint_node leaves it out and notes where it is; the frame draws it last.
+void paint_ring(const ElementNode* ringed, Painter& p) {
+    if (!ringed) return;
+    const ElementNode& n = *ringed;
+    // As far as the boxes that clip the control let it be seen.
+    p.push_clip(n.layout.content_mask);
+    p.shadows(n.layout.bounds, n.style.corner_radii, std::span(n.style.shadows).first(1));
+    p.pop_clip();
+    for (const Bounds& band : cut_focus_ring(n)) p.quad({band, {}, Fill{focus_ring_color}, {}});
+}
+
+void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* pass, bool steps,
+                const ElementNode*& ring) {
     const Style& s = n.style;
     if (s.display == Display::None || s.opacity <= 0) return;
     bool child_steps = true;
@@ -182,8 +201,11 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
         clip_group_to(p, n.layout.painted);
         p.push_opacity(s.opacity);
     }
+    const bool ringed = has_focus_ring(s);
+    if (ringed) ring = &n;
     const Bounds& b = n.layout.bounds;
-    if (!under && !s.shadows.empty()) p.shadows(b, s.corner_radii, s.shadows);
+    const std::span<const BoxShadow> shadows = std::span(s.shadows).subspan(ringed ? 1 : 0);
+    if (!under && !shadows.empty()) p.shadows(b, s.corner_radii, shadows);
     const bool has_border =
         s.border_widths.top > 0 || s.border_widths.right > 0 || s.border_widths.bottom > 0 || s.border_widths.left > 0;
     if (!under && (s.background || has_border))
@@ -215,11 +237,9 @@ void paint_node(ElementNode& n, Painter& p, const LayoutOptions& o, const Pass* 
         // Absolutely placed children stand over their in-flow siblings (a badge or busy box is never
         // hidden under a later in-flow child); each group keeps its own order. A pass leaves the
         // reports to run_reports(), as it does the canvases that paint nothing.
-        in_painting_order(n, o, !pass, [&](ElementNode& c) { paint_node(c, p, o, pass, child_steps); });
+        in_painting_order(n, o, !pass, [&](ElementNode& c) { paint_node(c, p, o, pass, child_steps, ring); });
         if (clip) p.pop_clip();
     }
-    // Over the children, which fill a control edge to edge (a clip's filmstrip).
-    for (const Bounds& band : cut_focus_ring(n)) p.quad({band, {}, Fill{focus_ring_color}, {}});
     if (group) {
         p.pop_opacity();
         cairo_restore(p.cairo());
@@ -924,7 +944,9 @@ void Frame::prepaint() {
 
 void Frame::paint(Painter& painter) {
     prepaint();
-    frame_detail::paint_node(*root_, painter, options_, nullptr, true);
+    const ElementNode* ring = nullptr;
+    frame_detail::paint_node(*root_, painter, options_, nullptr, true, ring);
+    frame_detail::paint_ring(ring, painter);
 }
 
 void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box, uint32_t from) {
@@ -935,7 +957,9 @@ void Frame::paint(Painter& painter, std::span<const PixelBox> damage, size_t box
     }
     if (box >= damage.size()) return;
     const frame_detail::Pass pass{damage, box, from};
-    frame_detail::paint_node(*root_, painter, options_, &pass, box == 0);
+    const ElementNode* ring = nullptr;
+    frame_detail::paint_node(*root_, painter, options_, &pass, box == 0, ring);
+    frame_detail::paint_ring(ring, painter);
 }
 
 void Frame::run_reports(Painter& painter) { frame_detail::run_reports(*root_, painter, options_); }

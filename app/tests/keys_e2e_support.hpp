@@ -84,15 +84,14 @@ inline bool near(std::uint8_t a, std::uint8_t b) { return std::abs(int{a} - int{
 
 // How many sides of the control show the ring, most of the length seen of them: the band just
 // outside its border box `box`, or, where a box that clips the control cuts that band away, the band
-// just inside the edge of what is seen of it (`seen`; empty: all of it).
+// just inside the edge of what is seen of it (`seen`; empty: all of it). A side counts where, across
+// the band, some whole pixel shows the ring: the box lies between pixels, and a round control's band
+// bends in from the box's edge along its ends.
 inline int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> origin, const e2e::Box& box,
                       const e2e::Box& seen = {}) {
-    const int w = static_cast<int>(gui::focus_ring_width);
-    const auto left = [&](const e2e::Box& b) { return origin.first + static_cast<int>(std::floor(b.x)); };
-    const auto top = [&](const e2e::Box& b) { return origin.second + static_cast<int>(std::floor(b.y)); };
-    const auto right = [&](const e2e::Box& b) { return origin.first + static_cast<int>(std::ceil(b.x + b.w)); };
-    const auto bottom = [&](const e2e::Box& b) { return origin.second + static_cast<int>(std::ceil(b.y + b.h)); };
+    const double w = gui::focus_ring_width;
     const e2e::Box& in = seen.w > 0 && seen.h > 0 ? seen : box;
+    const double ox = origin.first, oy = origin.second;
     const auto ring = [&](int x, int y) {
         if (x < 0 || y < 0 || x >= shot.width || y >= shot.height) return false;
         const std::uint32_t c = shot.rgb(x, y);
@@ -100,22 +99,28 @@ inline int ring_sides(const testsupport::Screenshot& shot, std::pair<int, int> o
                    b = static_cast<std::uint8_t>(c);
         return near(r, 0xB8) && near(g, 0xA6) && near(b, 0xFF);
     };
-    // The middle third of the band's middle line on each side: a round control's ring is round too.
-    const auto side = [&](bool across, int fixed, int from, int to) {
+    // The whole pixels of a band `w` wide that ends at `edge` (before it) or starts there (after it).
+    struct Band {
+        int from, to;
+    };
+    const auto before = [&](double edge) { return Band{int(std::ceil(edge - w)), int(std::floor(edge)) - 1}; };
+    const auto after = [&](double edge) { return Band{int(std::ceil(edge)), int(std::floor(edge + w)) - 1}; };
+    // Along the middle third of the side seen: a round control's ring is round too.
+    const auto side = [&](bool across, Band outside, Band inside, double from, double to) {
         int total = 0, lit = 0;
-        const int third = (to - from) / 3;
-        for (int i = from + third; i < to - third; ++i, ++total)
-            lit += (across ? ring(i, fixed) : ring(fixed, i)) ? 1 : 0;
+        const int a = int(std::floor(from + (to - from) / 3)), b = int(std::ceil(to - (to - from) / 3));
+        for (int i = a; i < b; ++i, ++total) {
+            bool any = false;
+            for (const Band& band : {outside, inside})
+                for (int j = band.from; j <= band.to && !any; ++j) any = across ? ring(i, j) : ring(j, i);
+            lit += any ? 1 : 0;
+        }
         return total > 0 && lit * 10 >= total * 8;
     };
-    const auto across = [&](int outside, int inside) {
-        return side(true, outside, left(in), right(in)) || side(true, inside, left(in), right(in));
-    };
-    const auto down = [&](int outside, int inside) {
-        return side(false, outside, top(in), bottom(in)) || side(false, inside, top(in), bottom(in));
-    };
-    return int{across(top(box) - w + 1, top(in) + 1)} + int{across(bottom(box) + w - 2, bottom(in) - 2)} +
-           int{down(left(box) - w + 1, left(in) + 1)} + int{down(right(box) + w - 2, right(in) - 2)};
+    const double l = ox + box.x, t = oy + box.y, r = l + box.w, bt = t + box.h;
+    const double il = ox + in.x, it = oy + in.y, ir = il + in.w, ib = it + in.h;
+    return int{side(true, before(t), after(it), il, ir)} + int{side(true, after(bt), before(ib), il, ir)} +
+           int{side(false, before(l), after(il), it, ib)} + int{side(false, after(r), before(ir), it, ib)};
 }
 
 // The names the QA map lists as seen (a box of some size).
@@ -166,7 +171,8 @@ struct Keys {
         return out;
     }
 
-    // Whether the ring is on the screen around the stop: read again until it is, for a few seconds.
+    // Whether the whole ring is on the screen around the stop, every side of it: read again until it
+    // is, for a few seconds.
     bool ring_drawn(const Stop& stop, int& sides) {
         return editor.wait_until(
             [&] {
@@ -174,7 +180,7 @@ struct Keys {
                 const auto shot = editor.screenshot();
                 if (!origin || !shot) return false;
                 sides = ring_sides(*shot, *origin, stop.box, stop.seen);
-                return sides >= 2;
+                return sides == 4;
             },
             std::chrono::seconds(5));
     }

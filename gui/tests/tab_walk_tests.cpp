@@ -467,6 +467,74 @@ TEST(FocusRing, IsSeenAlongEverySideOfAControlAClippingBoxCuts) {
     }
 }
 
+// Controls packed edge to edge (a segmented switch, a grid of tiles): the ring is drawn over the
+// neighbours drawn after the control too, so all four sides show; it stays on top when a neighbour
+// is drawn again (hovered), and goes from over them when the ring moves on. A control dimmed to say
+// it is off (a press still says why) keeps the ring in full.
+TEST(FocusRing, IsDrawnOverTheNeighboursDrawnAfterTheControl) {
+    TestApp t;
+    (void)Keyboard::of(t.app());
+    const Rgba tile = rgb(0x204060), hovered = rgb(0x602020);
+    const auto cell = [&](std::string id) {
+        const bool dim = id == "c1";
+        return div()
+            .id(std::move(id))
+            .w(px(80))
+            .h(px(40))
+            .flex_none()
+            .bg(tile)
+            .cursor(Cursor::PointingHand)
+            .hover([=](StyleRefinement& r) { r.background = Fill{hovered}; })
+            .on_click([](const ClickEvent&, Window&, App&) {})
+            .when(dim, [](Div& d) { d.opacity(0.5f); });
+    };
+    const WindowHandle h = guitest::open(t, {400, 240}, [&] {
+        Div grid = div().flex_col().p(px(20));
+        for (const char* row : {"a", "b", "c"}) {
+            Div r = div().flex_row();
+            for (int i = 0; i < 3; ++i) r = std::move(r).child(cell(std::string(row) + std::to_string(i)));
+            grid = std::move(grid).child(std::move(r));
+        }
+        return AnyElement(div().id("root").size_full().bg(rgb(0x101010)).child(std::move(grid)));
+    });
+    Window& w = t.window(h);
+    const auto is_ring = [](uint32_t px) {
+        const auto near = [](uint32_t a, uint32_t b) { return (a > b ? a - b : b - a) <= 40; };
+        return near((px >> 16) & 0xFF, 0xB8) && near((px >> 8) & 0xFF, 0xA6) && near(px & 0xFF, 0xFF);
+    };
+    const auto focus = [&](const std::string& id) {
+        for (int i = 0; i < 10 && (tab_stops(w).focused ? tab_stops(w).stops[*tab_stops(w).focused].id : "") != id; ++i)
+            t.inject(key("tab"));
+        ASSERT_EQ(tab_stops(w).stops[*tab_stops(w).focused].id, id);
+    };
+    // The middle of each side's band, just outside the control.
+    const auto sides = [&](const std::string& id) {
+        const Bounds b = guitest::bounds(t, id);
+        const BgraImage shot = t.snapshot(h);
+        const float mx = b.origin.x + b.size.width / 2, my = b.origin.y + b.size.height / 2;
+        return std::vector<bool>{is_ring(guitest::pixel(shot, mx, b.origin.y - 2)),
+                                 is_ring(guitest::pixel(shot, b.origin.x + b.size.width + 1, my)),
+                                 is_ring(guitest::pixel(shot, mx, b.origin.y + b.size.height + 1)),
+                                 is_ring(guitest::pixel(shot, b.origin.x - 2, my))};
+    };
+    const std::vector<bool> all{true, true, true, true}, none{false, false, false, false};
+    focus("b1");
+    EXPECT_EQ(sides("b1"), all) << "top, right, bottom, left: a neighbour drawn later covers the ring";
+    // The neighbour on the right drawn again, alone.
+    const Bounds right = guitest::bounds(t, "b2");
+    t.mouse_move({right.origin.x + right.size.width / 2, right.origin.y + right.size.height / 2});
+    EXPECT_EQ(guitest::pixel(t.snapshot(h), right.origin.x + 40, right.origin.y + 20), 0xFF000000u | 0x602020u);
+    EXPECT_EQ(sides("b1"), all) << "the hovered neighbour is drawn over the ring";
+    focus("b2");
+    EXPECT_EQ(sides("b2"), all);
+    EXPECT_EQ(sides("b1"), none) << "the ring left a side behind";
+    focus("c0");
+    EXPECT_EQ(sides("b1"), none);
+    EXPECT_EQ(sides("b2"), none);
+    focus("c1");
+    EXPECT_EQ(sides("c1"), all) << "the ring is dimmed with the control";
+}
+
 // The order of the window's walk does not hang on where a panel is scrolled: a control scrolled out
 // above a panel's list still comes after the panel's header, so Shift+Tab walks back the way Tab
 // came.

@@ -42,11 +42,15 @@ testsupport::EditorLaunch launch_at(std::pair<int, int> size, const std::filesys
     return l;
 }
 
-// The editor with the fixture's first clip selected (its panel shows the most controls).
-bool to_editor(testsupport::EditorWindow& editor) {
-    const auto bar = e2e::fitted_clip_bar(editor, "c1");
+// The editor with one of the fixture's clips selected (the first, a video: its panel shows the most
+// controls), or none.
+bool to_editor(testsupport::EditorWindow& editor, const std::string& clip = "c1") {
+    if (clip.empty())
+        return editor.wait_for("map", [](const core::JsonValue& m) { return e2e::probe(m, "timeline").has_value(); })
+            .has_value();
+    const auto bar = e2e::fitted_clip_bar(editor, clip);
     if (!bar || !editor.click("Korvane", bar->cx(), bar->cy())) return false;
-    return editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "c1"; })
+    return editor.wait_for("state", [&](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == clip; })
         .has_value();
 }
 
@@ -142,7 +146,8 @@ void lap(Keys& k, const std::string& where, bool rings) {
         if (rings || n == 0) {
             int sides = 0;
             EXPECT_TRUE(k.ring_drawn(stop, sides))
-                << stop.element << " has the tab focus but no ring around it (" << sides << " sides drawn)";
+                << stop.element << " has the tab focus but not the whole ring around it (" << sides
+                << " of 4 sides drawn)";
         }
         if (n > 0 && stop.element == start) break;
         walked.push_back(stop.element);
@@ -258,19 +263,32 @@ void menus_by_f10(Keys& k) {
     EXPECT_TRUE(k.tabs_where([](const Tabs& t) { return t.scope.empty(); })) << "Escape left the menu open";
 }
 
+// Where a crawl starts and how far it goes.
+struct Start {
+    bool home = false, advanced = false;
+    std::string clip = "c1";  // selected in the editor ("": none)
+    // Every view the window's own presses bring up (a tab, a drawer) and every thing on top is walked
+    // round with the whole ring read at each control, and F6 goes round each view's regions; presses
+    // go no deeper than the window's own.
+    bool every_ring = false;
+};
+
 // Space on every control, and on every control of what that brings up on top: the top is walked,
 // Escape closes it and gives the ring back to its opener; something that blocks nothing takes no
 // ring from the control pressed.
-void crawl_by_keys(std::pair<int, int> size, bool home, bool advanced = false) {
-    const auto folder = testsupport::own_test_folder(std::string("window_keys_crawl_") +
-                                                     (home       ? "home_"
-                                                      : advanced ? "advanced_"
-                                                                 : "editor_") +
-                                                     keys_e2e::size_text(size));
+void crawl_by_keys(std::pair<int, int> size, const Start& from) {
+    const bool home = from.home, advanced = from.advanced;
+    const auto folder =
+        testsupport::own_test_folder(std::string("window_keys_crawl_") +
+                                     (home       ? "home_"
+                                      : advanced ? "advanced_"
+                                                 : "editor_") +
+                                     (from.every_ring ? "rings_" + from.clip + "_" : "") + keys_e2e::size_text(size));
     keys_e2e::Crawl crawl;
+    if (from.every_ring) crawl.depth = 1;
     crawl.launch = [&] { return launch_at(size, folder); };
     crawl.to_base = [&](testsupport::EditorWindow& e) {
-        if (!to_editor(e) || (home && !to_home(e))) return false;
+        if (!to_editor(e, home ? "c1" : from.clip) || (home && !to_home(e))) return false;
         return !advanced || to_advanced(e);
     };
     crawl.anchors =
@@ -308,12 +326,14 @@ void crawl_by_keys(std::pair<int, int> size, bool home, bool advanced = false) {
     using Path = keys_e2e::Crawl::Path;
     crawl.on_top = [&](testsupport::EditorWindow& e, const Snapshot&, const Snapshot&, const Path& path) {
         Keys k{e};
-        lap(k, keys_e2e::Crawl::text(path), false);
+        lap(k, keys_e2e::Crawl::text(path), from.every_ring);
     };
     crawl.on_view = [&](testsupport::EditorWindow& e, const Snapshot&, const Path& path) {
         SCOPED_TRACE(keys_e2e::Crawl::text(path));
         Keys k{e};
-        covered(k);
+        if (!from.every_ring) return covered(k);
+        lap(k, "", true);
+        if (!testing::Test::HasFatalFailure()) regions_by_f6(k, "", home ? 2 : 4);
     };
     crawl.on_escape = [](testsupport::EditorWindow&, const Snapshot& under, const Snapshot& top, const Snapshot& after,
                          const Path& path) {
@@ -421,6 +441,33 @@ TEST(WindowKeysE2E, TheRingIsSeenOnEveryControlOfTheAdvancedEditorWhereTheTimeli
     }
 }
 
+// While the video plays, the stage and the timeline's playhead are drawn anew every frame: Tab takes
+// the ring round the editor meanwhile and it is whole on every control, those beside them too.
+TEST(WindowKeysE2E, TheWholeRingIsOnEveryControlWhileTheVideoPlays) {
+    const auto folder = testsupport::own_test_folder("window_keys_playing");
+    // Five minutes of a small video: the lap ends long before it does.
+    constexpr double seconds = 300;
+    const auto video = testsupport::video_file({.fps = 5, .seconds = seconds});
+    testsupport::EditorLaunch l =
+        e2e::fixture_launch(e2e::one_clip_project(folder, "long.korvane", video, seconds, 320, 240));
+    l.env = {{"VEXEL_WINDOW", keys_e2e::size_text(sizes[0])}, {"PATH", keys_e2e::path_with_quiet_windows(folder)}};
+    testsupport::EditorWindow editor(l);
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(to_editor(editor, ""));
+    Keys k{editor};
+    ASSERT_FALSE(k.tabs()->focused);
+    const auto playing = [&] {
+        return editor.wait_for("state", [](const core::JsonValue& s) { return keys_e2e::state_flag(s, "playing"); });
+    };
+    ASSERT_TRUE(k.key("space"));
+    ASSERT_TRUE(playing()) << "Space did not play";
+    lap(k, "while the video plays", true);
+    const auto state = editor.qa_json("state");
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(keys_e2e::state_flag(*state, "playing")) << "the video stopped during the lap";
+}
+
 // On Home by keys alone: the gallery opened, a template's Preview pressed; the preview's controls
 // are walked, and Escape (after the one that lets go of the walk) goes back to the gallery with the
 // ring on the Preview that opened it, and the next closes the gallery with the ring on "Templates".
@@ -469,12 +516,24 @@ TEST(WindowKeysE2E, EscapeTakesATemplatesPreviewBackToTheGalleryAtItsPreview) {
         << "closing the gallery did not give the ring back to nav-templates, which opened it";
 }
 
-TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0], true); }
-TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1440x900) { crawl_by_keys(sizes[1], true); }
-TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false); }
-TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false); }
-TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], false, true); }
-TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], false, true); }
+TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1280x720) { crawl_by_keys(sizes[0], {.home = true}); }
+TEST(WindowKeysE2E, EveryStackOnHomeIsWalkedAt1440x900) { crawl_by_keys(sizes[1], {.home = true}); }
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], {}); }
+TEST(WindowKeysE2E, EveryStackInTheEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], {}); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1280x720) { crawl_by_keys(sizes[0], {.advanced = true}); }
+TEST(WindowKeysE2E, EveryStackInTheAdvancedEditorIsWalkedAt1440x900) { crawl_by_keys(sizes[1], {.advanced = true}); }
+
+// The whole ring on every control of every view and every thing on top, read off the screen: on
+// Home; in Simple with a song selected; in Advanced with nothing selected.
+TEST(WindowKeysE2E, EveryViewAndTopOfHomeShowsTheWholeRing) {
+    crawl_by_keys(sizes[0], {.home = true, .every_ring = true});
+}
+TEST(WindowKeysE2E, EveryViewAndTopOfTheEditorWithASongSelectedShowsTheWholeRing) {
+    crawl_by_keys(sizes[0], {.clip = "m1", .every_ring = true});
+}
+TEST(WindowKeysE2E, EveryViewAndTopOfTheAdvancedEditorWithNothingSelectedShowsTheWholeRing) {
+    crawl_by_keys(sizes[1], {.advanced = true, .clip = "", .every_ring = true});
+}
 
 }  // namespace
 }  // namespace window_keys_e2e_test
