@@ -123,6 +123,10 @@ void covered(Keys& k) {
     }
 }
 
+bool has(const Tabs& t, const std::string& element) {
+    return std::ranges::any_of(t.stops, [&](const Stop& s) { return s.element == element; });
+}
+
 // Tab once around what is in front: every press moves the ring to the next control, drawn on the
 // screen, in reading order along each line; every control a person can press is reached; Shift+Tab
 // then goes all the way back the way Tab came. `rings`: read the ring off the screen at every
@@ -157,7 +161,10 @@ void lap(Keys& k, const std::string& where, bool rings) {
         const std::size_t next = (at + 1) % count;
         // The control that stood next (reaching it may scroll its panel and change the count).
         const std::string want = now->stops[next].element;
-        const std::optional<Tabs> moved = k.tabs_where([&](const Tabs& t) { return t.focused_element() == want; });
+        // A card's control that went by itself meanwhile (a notice's time ran out) is passed over.
+        const std::optional<Tabs> moved = k.tabs_where([&](const Tabs& t) {
+            return t.focused_element() == want || (!has(t, want) && t.focused && t.focused_element() != stop.element);
+        });
         ASSERT_TRUE(moved) << "Tab from " << stop.element << " (" << at << " of " << count
                            << ") did not move the ring to the next control";
         // Both as this frame lays them out: reaching one may have scrolled its panel.
@@ -172,32 +179,53 @@ void lap(Keys& k, const std::string& where, bool rings) {
         at = to_at;
     }
     // Back round to `start`, one control at a time.
+    std::string from = start;
     for (std::size_t i = walked.size(); i-- > 0;) {
-        const std::string from = i + 1 < walked.size() ? walked[i + 1] : start;
         ASSERT_TRUE(k.key("shift+Tab"));
-        ASSERT_TRUE(k.tabs_where([&](const Tabs& t) { return t.focused_element() == walked[i]; }))
-            << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to " << walked[i];
+        const std::optional<Tabs> back = k.tabs_where([&](const Tabs& t) {
+            return t.focused_element() == walked[i] || (!has(t, walked[i]) && t.focused && t.focused_element() != from);
+        });
+        ASSERT_TRUE(back) << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to "
+                          << walked[i];
+        const std::string to = back->focused_element();
+        // Gone by itself: Shift+Tab is at a control Tab went through before it.
+        if (to != walked[i]) {
+            const auto before = std::find(std::make_reverse_iterator(walked.begin() + static_cast<std::ptrdiff_t>(i)),
+                                          walked.rend(), to);
+            ASSERT_NE(before, walked.rend()) << "Shift+Tab from " << from << " went to " << to << ", not back to "
+                                             << walked[i] << " (gone) or a control before it";
+            i = static_cast<std::size_t>(walked.rend() - before) - 1;
+        }
+        from = to;
     }
 }
 
 // F6 lands on a later control each time until it comes round to where it began, through at least
-// `regions` regions.
+// `regions` regions. Controls are told by name: a card that goes by itself meanwhile (a notice's
+// time ran out) moves the places of those after it.
 void regions_by_f6(Keys& k, const std::string& where, std::size_t regions) {
     SCOPED_TRACE(where);
     ASSERT_TRUE(k.key("F6"));
     std::optional<Tabs> first = k.tabs_where([](const Tabs& t) { return t.focused.has_value(); });
     ASSERT_TRUE(first) << "F6 gave no control the tab focus";
-    std::size_t at = *first->focused, landed = 1, wraps = 0;
+    const std::string start = first->focused_element();
+    std::string at = start, landings = start;
+    std::size_t landed = 1, wraps = 0;
     for (; landed < 40; ++landed) {
         ASSERT_TRUE(k.key("F6"));
-        const std::optional<Tabs> t = k.tabs_where([&](const Tabs& x) { return x.focused && *x.focused != at; });
-        ASSERT_TRUE(t) << "F6 did not move from " << first->stops[at].element;
-        if (*t->focused < at) ++wraps;
-        at = *t->focused;
-        if (at == *first->focused) break;
+        const std::optional<Tabs> t =
+            k.tabs_where([&](const Tabs& x) { return x.focused && x.focused_element() != at; });
+        ASSERT_TRUE(t) << "F6 did not move from " << at;
+        const auto was = std::ranges::find_if(t->stops, [&](const Stop& s) { return s.element == at; });
+        if (was != t->stops.end() && *t->focused < static_cast<std::size_t>(was - t->stops.begin())) ++wraps;
+        at = t->focused_element();
+        landings += " " + at;
+        // Round again, or past where it began once that went by itself.
+        const bool gone = std::ranges::none_of(t->stops, [&](const Stop& s) { return s.element == start; });
+        if (at == start || (gone && wraps == 1)) break;
     }
-    { EXPECT_EQ(wraps, 1u) << "F6 went back within a lap"; }
-    EXPECT_GE(landed, regions) << "F6 reached too few regions";
+    EXPECT_EQ(wraps, 1u) << "F6 went back within a lap: " << landings;
+    EXPECT_GE(landed, regions) << "F6 reached too few regions: " << landings;
 }
 
 // With nothing holding the ring, Space and the arrows are the editor's: Space plays, Right steps.
