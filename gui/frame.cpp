@@ -36,15 +36,15 @@ void prepaint_node(ElementNode& n, float rem_px, bool shown = true) {
     for (auto& c : n.children) prepaint_node(*c, rem_px, shown);
 }
 
+bool has_focus_ring(const Style& s) {
+    return !s.shadows.empty() && s.shadows.front() == BoxShadow{focus_ring_color, {}, 0, focus_ring_width};
+}
+
 // The focus ring is the control's first shadow, just outside its border box (see
 // Window::prepare_elements). A box that clips the control can cut that band away where the control
 // meets or passes its edge (a clip flush with its lane, a long clip past the timeline's end): along
 // each side where less than half the band is seen, the ring is drawn again just inside what is seen,
 // over the control, so every side seen shows it. The sides seen stay as they are.
-bool has_focus_ring(const Style& s) {
-    return !s.shadows.empty() && s.shadows.front() == BoxShadow{focus_ring_color, {}, 0, focus_ring_width};
-}
-
 std::vector<Bounds> cut_focus_ring(const ElementNode& n) {
     const Style& s = n.style;
     if (!has_focus_ring(s)) return {};
