@@ -1383,6 +1383,43 @@ TEST(DevanagariForms, AThingTakenOffTheTimelineAndAWidescreenFrameReadAsTheirSte
               "");
 }
 
+// The frames that put new words on the video, said in Devanagari as they are in Latin letters: at the video's end or
+// start ("अंत में ... लिख दो"), a text "with ... written" ("... लिखा हुआ टेक्स्ट डालो"), words in the title's place
+// ("शीर्षक की जगह ... लिखो"), and a voice's words after its verb of saying with no colon. "बोलो" with no voice named
+// may be "tell me", and a joiner may start a second ask, so neither is read as words said.
+TEST(DevanagariForms, NewWordsFramedInDevanagariReadAsTheirLatinFrames) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"शुरुआत में Hello Friends लिखो", "shuru mein Hello Friends likho"},
+                  {"वीडियो के अंत में Bye Bye लिख दो", "end me Bye Bye likh do"},
+                  {"आख़िर में See you लिख दीजिए", "end me See you likh do"},
+                  {"See you soon लिखा हुआ टेक्स्ट डालो", "See you soon लिख दो"},
+                  {"शुरू में Happy Cooking लिखा टेक्स्ट जोड़ो", "shuru mein Happy Cooking likho"},
+                  {"शीर्षक की जगह Family Dinner लिखो", "टाइटल बदलकर 'Family Dinner' करो"},
+                  {"वॉइस ओवर में कहिए नमस्ते दोस्तों", "वॉइस ओवर में कहिए: नमस्ते दोस्तों"},
+                  {"नैरेशन में बोलो आज पास्ता बनेगा", "नैरेशन में बोलो: आज पास्ता बनेगा"},
+              }),
+              "");
+    EXPECT_EQ(read_as("बोलो नमस्ते दोस्तों"), "(no steps)");
+    EXPECT_EQ(read_as("वॉइसओवर में बोलो नमस्ते और गाना हटाओ"), "(no steps)");
+}
+
+// A thing named in a clause of what was put on, then pointed at ("जो इफ़ेक्ट डाला था उसे हटाओ"), is that thing; a
+// change turned back ("बदलाव पलट दो") is the undo, where "इसे पलट दो" still mirrors the clip; once again ("एक बार
+// फिर") is again; "यहा" typed without its nasal is here, not "यह"; black and white is that look without its "and".
+TEST(DevanagariForms, AThingOfAClauseATurnedBackChangeAndWordsLeftShortReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"जो इफ़ेक्ट मैंने डाला था उसे हटाओ", "इफ़ेक्ट हटाओ"},
+                  {"जो ट्रांज़िशन जोड़ा था वो निकाल दो", "ट्रांज़िशन निकाल दो"},
+                  {"जो टाइटल डाला उसको लाल कर दो", "टाइटल को लाल कर दो"},
+                  {"पिछला बदलाव पलट दीजिए", "पिछला बदलाव वापस करो"},
+                  {"इसे पलट दो", "इसे फ्लिप करो"},
+                  {"दूसरी क्लिप एक बार फिर से लगाओ", "दूसरी क्लिप फिर से लगाओ"},
+                  {"यहा पर स्प्लिट करो", "यहाँ पर स्प्लिट करो"},
+                  {"तीसरी क्लिप ब्लैक व्हाइट कर दो", "तीसरी क्लिप ब्लैक एंड व्हाइट कर दो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
