@@ -2918,6 +2918,10 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         out[0] = "this";
         out.insert(out.begin() + 1, "clip");
     }
+    // "आवाज़ हटा दो": the sound alone taken away, nothing else said, is the sound of the clip at hand, as "आवाज़ बंद
+    // करो" mutes it.
+    if (out.size() == 2 && in(out[0], sounds_of_a_clip) && out[1] == "remove")
+        out.insert(out.begin(), {"this", "clip"});
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
     constexpr std::string_view lengthened[] = {"clip", "title"};
@@ -4707,6 +4711,15 @@ std::optional<std::string> english_form(std::string_view request) {
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
     if (text.size() == 1) text += ' ';
+    // "गाने के आखिर में दो सेकंड का फेड आउट": the end said with a fade out, or the start with a fade in, is the fade's
+    // own edge; with the fade's length between them it says nothing more.
+    constexpr std::pair<std::string_view, std::string_view> edges[] = {{" at the end ", " fade out "},
+                                                                       {" at the start ", " fade in "}};
+    for (const auto& [edge, fade] : edges)
+        if (const std::size_t at = text.find(edge); at != std::string::npos)
+            if (const std::size_t faded = text.find(fade, at);
+                faded != std::string::npos && text.find(" seconds ", at) < faded)
+                text.erase(at, edge.size() - 1);
     return prepare_text(text);
 }
 

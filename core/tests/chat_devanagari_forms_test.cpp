@@ -1414,10 +1414,24 @@ TEST(DevanagariForms, AThingOfAClauseATurnedBackChangeAndWordsLeftShortReadAsThe
                   {"पिछला बदलाव पलट दीजिए", "पिछला बदलाव वापस करो"},
                   {"इसे पलट दो", "इसे फ्लिप करो"},
                   {"दूसरी क्लिप एक बार फिर से लगाओ", "दूसरी क्लिप फिर से लगाओ"},
-                  {"यहा पर स्प्लिट करो", "यहाँ पर स्प्लिट करो"},
+                  {"यहा से काट दीजिए", "यहाँ से काट दीजिए"},
                   {"तीसरी क्लिप ब्लैक व्हाइट कर दो", "तीसरी क्लिप ब्लैक एंड व्हाइट कर दो"},
               }),
               "");
+}
+
+// The end said with a fade out, or the start with a fade in, the fade's length between ("गाने के अंत में चार सेकंड का
+// फ़ेड आउट"), is that fade; the sound alone taken away ("साउंड निकाल दो") is the clip at hand muted.
+TEST(DevanagariForms, AFadeAtItsOwnEdgeAndASoundTakenAwayReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"म्यूज़िक के अंत में चार सेकंड का फ़ेड आउट लगाओ", "म्यूज़िक पर चार सेकंड का फ़ेड आउट लगाओ"},
+                  {"वॉइसओवर के आखिर में आधे सेकंड का फेड आउट करो", "वॉइसओवर में आधे सेकंड का फेड आउट करो"},
+                  {"साउंड निकाल दो", "इस क्लिप की आवाज़ बंद करो"},
+                  {"ऑडियो हटाइए", "इस क्लिप की आवाज़ बंद करो"},
+              }),
+              "");
+    // The start keeps what it points at (the video's start), so only the step is compared.
+    EXPECT_EQ(read_as("शुरुआत में एक सेकंड का फेड इन लगा दीजिए"), "fade_in(1) ");
 }
 
 }  // namespace
