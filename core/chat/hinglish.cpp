@@ -4704,9 +4704,13 @@ std::optional<std::string> english_form(std::string_view request) {
                                    }));
     out = hd::with_sizes_read(std::move(out));
     // "ब्लैक व्हाइट": the look of two colours is said without its "and" as often as with it.
-    for (std::size_t i = 0; i + 1 < out.size(); ++i)
+    // "पुराना फ़िल्टर", "पुराना सा लुक": an old look or filter is the vintage one, however the words came apart.
+    constexpr std::string_view looks[] = {"look", "filter", "style"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
         if (out[i] == "black" && out[i + 1] == "white")
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "and");
+        if (out[i] == "old" && hd::in(out[i + 1], looks)) out[i] = "vintage";
+    }
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";

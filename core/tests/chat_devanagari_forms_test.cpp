@@ -1421,13 +1421,15 @@ TEST(DevanagariForms, AThingOfAClauseATurnedBackChangeAndWordsLeftShortReadAsThe
 }
 
 // The end said with a fade out, or the start with a fade in, the fade's length between ("गाने के अंत में चार सेकंड का
-// फ़ेड आउट"), is that fade; the sound alone taken away ("साउंड निकाल दो") is the clip at hand muted.
-TEST(DevanagariForms, AFadeAtItsOwnEdgeAndASoundTakenAwayReadAsTheirPlainForm) {
+// फ़ेड आउट"), is that fade; the sound alone taken away ("साउंड निकाल दो") is the clip at hand muted; an old filter or
+// look, however said, is the vintage look.
+TEST(DevanagariForms, AFadeAtItsOwnEdgeASoundTakenAwayAndAnOldLookReadAsTheirPlainForm) {
     EXPECT_EQ(read_otherwise_than({
                   {"म्यूज़िक के अंत में चार सेकंड का फ़ेड आउट लगाओ", "म्यूज़िक पर चार सेकंड का फ़ेड आउट लगाओ"},
                   {"वॉइसओवर के आखिर में आधे सेकंड का फेड आउट करो", "वॉइसओवर में आधे सेकंड का फेड आउट करो"},
                   {"साउंड निकाल दो", "इस क्लिप की आवाज़ बंद करो"},
                   {"ऑडियो हटाइए", "इस क्लिप की आवाज़ बंद करो"},
+                  {"तीसरी क्लिप पर पुराना सा फ़िल्टर डालो", "तीसरी क्लिप पर विंटेज फ़िल्टर डालो"},
               }),
               "");
     // The start keeps what it points at (the video's start), so only the step is compared.
