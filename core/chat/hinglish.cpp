@@ -4719,11 +4719,18 @@ std::optional<std::string> english_form(std::string_view request) {
     // own edge; with the fade's length between them it says nothing more.
     constexpr std::pair<std::string_view, std::string_view> edges[] = {{" at the end ", " fade out "},
                                                                        {" at the start ", " fade in "}};
+    // A fade said with no way after it there ("गाने के अंत में फ़ेड दो") is the fade of that edge; a fade transition
+    // is its own thing.
     for (const auto& [edge, fade] : edges)
-        if (const std::size_t at = text.find(edge); at != std::string::npos)
+        if (const std::size_t at = text.find(edge); at != std::string::npos) {
+            const std::size_t bare = text.find(" fade ", at);
+            if (bare != std::string::npos && text.compare(bare, 9, " fade in ") != 0 &&
+                text.compare(bare, 10, " fade out ") != 0 && text.compare(bare + 6, 11, "transition ") != 0)
+                text.replace(bare, 6, fade);
             if (const std::size_t faded = text.find(fade, at);
                 faded != std::string::npos && text.find(" seconds ", at) < faded)
                 text.erase(at, edge.size() - 1);
+        }
     return prepare_text(text);
 }
 
