@@ -3061,6 +3061,8 @@ std::optional<Tokens> hindi_words(std::string_view request) {
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
+        // "क्लिप नं. 3": the number's word is written short so, with its stop or without.
+        if (word == "\u0928\u0902") word = "\u0928\u0902\u092C\u0930";
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
         if (in(word, english_too)) {
@@ -4710,6 +4712,10 @@ std::optional<std::string> english_form(std::string_view request) {
         if (out[i] == "black" && out[i + 1] == "white")
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "and");
         if (out[i] == "old" && hd::in(out[i + 1], looks)) out[i] = "vintage";
+        // "नंबर 4 वाली क्लिप": the clip's number said before it names the clip, never an amount of the step.
+        if (i + 2 < out.size() && out[i] == "number" && number_word_value(out[i + 1]) && out[i + 2] == "clip")
+            std::rotate(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                        out.begin() + static_cast<std::ptrdiff_t>(i + 3));
     }
     std::string text = " ";
     for (const std::string& w : out)

@@ -1438,6 +1438,18 @@ TEST(DevanagariForms, AFadeAtItsOwnEdgeASoundTakenAwayAndAnOldLookReadAsTheirPla
     EXPECT_EQ(read_as("शुरुआत में एक सेकंड का फेड इन लगा दीजिए"), "fade_in(1) ");
 }
 
+// A clip's number said before the clip ("नंबर 4 वाली क्लिप", written short "नं. 4") names the clip: it was read as the
+// step's amount, and the fourth clip went four times as fast where "faster" was asked.
+TEST(DevanagariForms, AClipsNumberSaidBeforeItNamesTheClipAndIsNoAmount) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"नंबर 4 वाली क्लिप तेज़ करो", "चौथी क्लिप तेज़ करो"},
+                  {"नं. 3 वाली क्लिप को तेज़ कर दो", "तीसरी क्लिप को तेज़ कर दो"},
+                  {"क्लिप नं. 2 म्यूट करो", "दूसरी क्लिप म्यूट करो"},
+                  {"number 4 wali clip tez karo", "चौथी क्लिप तेज़ करो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
