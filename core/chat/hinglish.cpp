@@ -4712,6 +4712,11 @@ std::optional<std::string> english_form(std::string_view request) {
         if (out[i] == "black" && out[i + 1] == "white")
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "and");
         if (out[i] == "old" && hd::in(out[i + 1], looks)) out[i] = "vintage";
+        // "विंटेज लगाओ", "ब्लैक एंड व्हाइट डाल दो": a look's name put on, its noun left out, is the look applied.
+        constexpr std::string_view look_names[] = {"vintage", "warm", "cool", "cinematic", "black and white"};
+        const bool black_and_white = out[i] == "white" && i >= 2 && out[i - 1] == "and" && out[i - 2] == "black";
+        if (i + 2 == out.size() && out[i + 1] == "add" && (hd::in(out[i], look_names) || black_and_white))
+            out[i + 1] = "apply";
         // "नंबर 4 वाली क्लिप": the clip's number said before it names the clip, never an amount of the step.
         if (i + 2 < out.size() && out[i] == "number" && number_word_value(out[i + 1]) && out[i + 2] == "clip")
             std::rotate(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2),

@@ -1438,6 +1438,18 @@ TEST(DevanagariForms, AFadeAtItsOwnEdgeASoundTakenAwayAndAnOldLookReadAsTheirPla
     EXPECT_EQ(read_as("शुरुआत में एक सेकंड का फेड इन लगा दीजिए"), "fade_in(1) ");
 }
 
+// A look's name put on with its noun left out ("विंटेज लगाओ", "ब्लैक एंड व्हाइट डाल दो") is that look applied, as
+// with "लुक"; a name said of another thing ("कूल म्यूज़िक लगाओ") is no look.
+TEST(DevanagariForms, ALooksNamePutOnWithoutItsNounIsThatLook) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"दूसरी क्लिप पर ब्लैक एंड व्हाइट डाल दो", "दूसरी क्लिप पर ब्लैक एंड व्हाइट लुक डाल दो"},
+                  {"सब पर वार्म लगाइए", "सब पर वार्म लुक लगाइए"},
+                  {"इस क्लिप में सिनेमैटिक डालो", "इस क्लिप में सिनेमैटिक लुक डालो"},
+                  {"कूल म्यूज़िक लगाओ", "म्यूज़िक लगाओ"},
+              }),
+              "");
+}
+
 // A clip's number said before the clip ("नंबर 4 वाली क्लिप", written short "नं. 4") names the clip: it was read as the
 // step's amount, and the fourth clip went four times as fast where "faster" was asked.
 TEST(DevanagariForms, AClipsNumberSaidBeforeItNamesTheClipAndIsNoAmount) {
