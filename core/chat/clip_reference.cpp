@@ -838,6 +838,20 @@ std::string with_number_before_clip_read(const std::string& prepared) {
             i + 2 < w.size() && (is_folded(w[i + 2], joiners) || is_folded(w[i + 2], of_words)) ? i + 3 : i + 2;
         const bool before_clip = i + 1 < w.size() && is_folded(w[i + 1], request_words::number_nouns) &&
                                  noun < w.size() && is_clip_noun(w[noun]);
+        // "number 4 wali clip", "नंबर 4 वाली क्लिप": the number said after its noun, before the clip, is the same.
+        const std::size_t after =
+            i + 3 < w.size() && (is_folded(w[i + 2], joiners) || is_folded(w[i + 2], of_words)) ? i + 3 : i + 2;
+        // Written short too, with its stop or without ("नं. 4").
+        constexpr std::string_view number_short[] = {"\u0928\u0902"};
+        std::string_view head = w[i];
+        while (head.ends_with('.')) head.remove_suffix(1);
+        if (i + 1 < w.size() && (is_folded(w[i], request_words::number_nouns) || is_folded(head, number_short)) &&
+            after < w.size() && is_clip_noun(w[after]) && !w[i + 1].empty() &&
+            std::ranges::all_of(w[i + 1], [](char c) { return c >= '0' && c <= '9'; })) {
+            out.append(w[after]).append(" number ").append(w[i + 1]).append(" ");
+            i = after;
+            continue;
+        }
         // Digits only: a number word before "number clip" ("do number clip") is read where counts are.
         if (before_clip && std::ranges::all_of(w[i], [](char c) { return c >= '0' && c <= '9'; })) {
             out.append(w[noun]).append(" number ").append(w[i]).append(" ");

@@ -978,6 +978,11 @@ constexpr Phrase phrases[] = {
     {"again",
      {"phir se", "fir se", "ek baar aur", "ek bar aur", "\u092B\u093F\u0930 \u0938\u0947",
       "\u090F\u0915 \u092C\u093E\u0930 \u0914\u0930", "\u090F\u0915 \u0914\u0930 \u092C\u093E\u0930", ""}},
+    // Once, then again: "एक बार फिर (से)" is again as well.
+    {"again",
+     {"ek baar phir se", "ek baar phir", "ek bar phir se", "ek bar phir",
+      "\u090F\u0915 \u092C\u093E\u0930 \u092B\u093F\u0930 \u0938\u0947",
+      "\u090F\u0915 \u092C\u093E\u0930 \u092B\u093F\u0930", "", ""}},
     // The parts where it is quiet ("chup wale hisse") are the silences, where "chup karao" mutes.
     {"silence",
      {"chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0935\u093E\u0932\u0947",
@@ -2744,8 +2749,10 @@ Tokens with_devanagari_things_read(Tokens out) {
         std::ranges::find(out, std::string("noise")) != out.end())
         std::ranges::replace(out, std::string("volume"), std::string("voice"));
     // "जो अभी किया वो हटा दो": what was just done, taken away, is the undo.
-    // Taken back by a verb that says so too ("आखिरी बदलाव रद्द करो", "जो अभी किया वो वापस करो").
-    constexpr std::string_view taken_away[] = {"that", "it", "remove", "delete", "take back", "make", "please", "undo"};
+    // Taken back by a verb that says so too ("आखिरी बदलाव रद्द करो", "जो अभी किया वो वापस करो"), or turned back ("पलट
+    // दो": said of a change, it is no mirror of a picture).
+    constexpr std::string_view taken_away[] = {"that", "it",     "remove", "delete", "take back",
+                                               "make", "please", "undo",   "mirror"};
     if (!out.empty() && out.front() == "undo" && std::all_of(out.begin() + 1, out.end(), [&](std::string_view w) {
             return std::ranges::find(taken_away, w) != std::end(taken_away);
         }))
@@ -2911,6 +2918,10 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         out[0] = "this";
         out.insert(out.begin() + 1, "clip");
     }
+    // "आवाज़ हटा दो": the sound alone taken away, nothing else said, is the sound of the clip at hand, as "आवाज़ बंद
+    // करो" mutes it.
+    if (out.size() == 2 && in(out[0], sounds_of_a_clip) && out[1] == "remove")
+        out.insert(out.begin(), {"this", "clip"});
     // "दूसरी क्लिप को 3 सेकंड कम करो": a clip or the title made so many seconds less or more is that much shorter or
     // longer; of a fade or a transition it is theirs.
     constexpr std::string_view lengthened[] = {"clip", "title"};
@@ -3027,6 +3038,17 @@ std::string with_hyphened_words_joined(std::string_view request) {
     return out;
 }
 
+// "यहा से काटो": a word of place typed without the nasal mark at its end is that word; read by its stem, "यहा" would
+// be "यह" (this). Only the places here and there: "कहा" (said) is no "कहाँ" (where).
+std::string with_nasal_of_a_place_restored(std::string word) {
+    if (!word.ends_with("\u093E") || english_word(word)) return word;
+    for (std::string_view nasal : {std::string_view("\u0901"), std::string_view("\u0902")})
+        if (const std::optional<std::string_view> english = english_word(word + std::string(nasal));
+            english && (*english == "here" || *english == "there"))
+            return word + std::string(nasal);
+    return word;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
@@ -3035,10 +3057,12 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     for (std::string_view w : base::split_white_space(p)) {
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        std::string word = verb_in_a_form_read(ascii_digits(w));
+        std::string word = with_nasal_of_a_place_restored(verb_in_a_form_read(ascii_digits(w)));
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
+        // "क्लिप नं. 3": the number's word is written short so, with its stop or without.
+        if (word == "\u0928\u0902") word = "\u0928\u0902\u092C\u0930";
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
         if (in(word, english_too)) {
@@ -3263,6 +3287,44 @@ Tokens with_what_was_done_read(Tokens t) {
                      [&](const std::string& w) { return in(w, verb) || in(w, take_back); }))
         return t;
     return Tokens{undone ? "redo" : "undo"};
+}
+
+// "जो फ़िल्टर लगाया था उसे हटा दो", "जो म्यूज़िक मैंने डाला वो निकाल दो": a thing named in a clause of what was put
+// on, then pointed at again, is that thing ("फ़िल्टर हटा दो"); the clause only says it is there.
+Tokens with_thing_that_was_put_read(Tokens t) {
+    constexpr std::string_view put[] = {"\u0932\u0917\u093E\u092F\u093E", "\u0932\u0917\u093E\u0908",
+                                        "\u0932\u0917\u093E\u090F",       "\u0932\u0917\u093E\u092F\u0947",
+                                        "\u0921\u093E\u0932\u093E",       "\u0921\u093E\u0932\u0940",
+                                        "\u0921\u093E\u0932\u0947",       "\u091C\u094B\u0921\u093E",
+                                        "\u091C\u094B\u0921\u0940",       "\u091C\u094B\u0921\u0947"};
+    constexpr std::string_view tense[] = {"\u0925\u093E",       "\u0925\u0940",       "\u0925\u0947", "\u0939\u0948",
+                                          "\u0939\u0948\u0902", "\u0917\u092F\u093E", "\u0917\u0908", "\u0917\u090F"};
+    constexpr std::string_view pronoun[] = {"\u0935\u094B",       "\u0935\u0939",
+                                            "\u0909\u0938\u0947", "\u0909\u0938\u0915\u094B",
+                                            "\u0935\u0947",       "\u0909\u0928\u094D\u0939\u0947\u0902"};
+    constexpr std::string_view who[] = {"\u0905\u092D\u0940", "\u092E\u0948\u0902\u0928\u0947",
+                                        "\u0939\u092E\u0928\u0947", "\u092A\u0939\u0932\u0947"};
+    constexpr std::string_view things[] = {"look",      "filter",     "music",    "song",     "title",
+                                           "text",      "transition", "effect",   "captions", "subtitles",
+                                           "voiceover", "sticker",    "narration"};
+    const auto thing = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
+        const std::optional<std::string> borrowed = english ? std::nullopt : loanword(w);
+        return (english && in(*english, things)) || (borrowed && in(*borrowed, things));
+    };
+    if (t.size() < 5 || t[0] != "\u091C\u094B") return t;
+    std::size_t k = 1;
+    while (k < t.size() && in(t[k], who)) ++k;
+    const std::size_t from = k;
+    while (k < t.size() && thing(t[k])) ++k;
+    const std::size_t to = k;
+    while (k < t.size() && in(t[k], who)) ++k;
+    if (to == from || k >= t.size() || !in(without_nukta(t[k]), put)) return t;
+    for (++k; k < t.size() && in(t[k], tense);) ++k;
+    if (k + 1 >= t.size() || !in(t[k], pronoun)) return t;
+    Tokens out(t.begin() + static_cast<std::ptrdiff_t>(from), t.begin() + static_cast<std::ptrdiff_t>(to));
+    out.insert(out.end(), t.begin() + static_cast<std::ptrdiff_t>(k + 1), t.end());
+    return out;
 }
 
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
@@ -4452,16 +4514,17 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
 }
 
 Tokens with_word_passes_read(Tokens t) {
-    return with_haste_of_the_asking_dropped(with_softeners_dropped(join_phrases(with_manner_without_read(
-        with_participles_joined(with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(
-            with_start_gone_to_read(with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(
-                with_words_of_a_song_read(with_saying_read(with_praise_read(with_correlative_dropped(
-                    with_undone_and_again_read(with_what_was_done_read(with_what_is_said_read(with_clip_looped_read(
-                        with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
-                            with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
-                                with_times_said_otherwise_read(with_mistake_owned_first_dropped(
-                                    with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                        with_video_said_last_read(std::move(t)))))))))))))))))))))))))))))))));
+    return with_haste_of_the_asking_dropped(with_softeners_dropped(
+        join_phrases(with_manner_without_read(with_participles_joined(with_change_pointed_at_read(
+            with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
+                with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
+                    with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
+                        with_thing_that_was_put_read(with_what_is_said_read(with_clip_looped_read(
+                            with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
+                                with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
+                                    with_times_said_otherwise_read(with_mistake_owned_first_dropped(
+                                        with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
+                                            with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4642,10 +4705,43 @@ std::optional<std::string> english_form(std::string_view request) {
                                        return c >= 0x900 && c <= 0x97F;
                                    }));
     out = hd::with_sizes_read(std::move(out));
+    // "ब्लैक व्हाइट": the look of two colours is said without its "and" as often as with it.
+    // "पुराना फ़िल्टर", "पुराना सा लुक": an old look or filter is the vintage one, however the words came apart.
+    constexpr std::string_view looks[] = {"look", "filter", "style"};
+    for (std::size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == "black" && out[i + 1] == "white")
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(i + 1), "and");
+        if (out[i] == "old" && hd::in(out[i + 1], looks)) out[i] = "vintage";
+        // "विंटेज लगाओ", "ब्लैक एंड व्हाइट डाल दो": a look's name put on, its noun left out, is the look applied.
+        constexpr std::string_view look_names[] = {"vintage", "warm", "cool", "cinematic", "black and white"};
+        const bool black_and_white = out[i] == "white" && i >= 2 && out[i - 1] == "and" && out[i - 2] == "black";
+        if (i + 2 == out.size() && out[i + 1] == "add" && (hd::in(out[i], look_names) || black_and_white))
+            out[i + 1] = "apply";
+        // "नंबर 4 वाली क्लिप": the clip's number said before it names the clip, never an amount of the step.
+        if (i + 2 < out.size() && out[i] == "number" && number_word_value(out[i + 1]) && out[i + 2] == "clip")
+            std::rotate(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(i + 2),
+                        out.begin() + static_cast<std::ptrdiff_t>(i + 3));
+    }
     std::string text = " ";
     for (const std::string& w : out)
         if (!w.empty()) text += w + " ";
     if (text.size() == 1) text += ' ';
+    // "गाने के आखिर में दो सेकंड का फेड आउट": the end said with a fade out, or the start with a fade in, is the fade's
+    // own edge; with the fade's length between them it says nothing more.
+    constexpr std::pair<std::string_view, std::string_view> edges[] = {{" at the end ", " fade out "},
+                                                                       {" at the start ", " fade in "}};
+    // A fade said with no way after it there ("गाने के अंत में फ़ेड दो") is the fade of that edge; a fade transition
+    // is its own thing.
+    for (const auto& [edge, fade] : edges)
+        if (const std::size_t at = text.find(edge); at != std::string::npos) {
+            const std::size_t bare = text.find(" fade ", at);
+            if (bare != std::string::npos && text.compare(bare, 9, " fade in ") != 0 &&
+                text.compare(bare, 10, " fade out ") != 0 && text.compare(bare + 6, 11, "transition ") != 0)
+                text.replace(bare, 6, fade);
+            if (const std::size_t faded = text.find(fade, at);
+                faded != std::string::npos && text.find(" seconds ", at) < faded)
+                text.erase(at, edge.size() - 1);
+        }
     return prepare_text(text);
 }
 
@@ -4897,6 +4993,10 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     constexpr std::string_view text_nouns[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F", "\u0936\u092C\u094D\u0926",
                                                "text", "naam", "\u0928\u093E\u092E"};
     constexpr std::string_view possessives[] = {"ka", "ki", "ke", "\u0915\u093E", "\u0915\u0940", "\u0915\u0947"};
+    // "टाइटल की जगह 'Hi' लिखो", "title ki jagah Hi likho": words written in the title's place are its new words.
+    constexpr std::string_view place_of[] = {"jagah", "jagha", "\u091C\u0917\u0939", "\u0938\u094D\u0925\u093E\u0928"};
+    if (!on_screen && i + 2 < raw.size() && hd::in(key(i), possessives) && hd::in(key(i + 1), place_of))
+        for (i += 2; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
     const std::size_t noun = i < raw.size() && hd::in(key(i), possessives) ? i + 1 : i;
     const bool text_named = !on_screen && noun < raw.size() && hd::in(key(noun), text_nouns);
     if (text_named)
@@ -5019,21 +5119,77 @@ std::optional<std::string> title_request_in_usual_order(const std::vector<std::s
 
 }  // namespace
 
+namespace {
+
+// "Thank you लिखा हुआ टेक्स्ट जोड़ दो", "'Bye' लिखा टेक्स्ट डालो": a text put with its words said as written on it is
+// those words written ("Thank you लिख दो"), with whatever was said before them; none for any other request.
+std::optional<std::string> written_text_as_its_words(const std::vector<std::string_view>& raw) {
+    const auto key = [&](std::size_t i) { return hd::without_nukta(base::trim_white_space(prepare_text(raw[i]))); };
+    constexpr std::string_view written[] = {"\u0932\u093F\u0916\u093E", "\u0932\u093F\u0916\u0940",
+                                            "\u0932\u093F\u0916\u0947"};
+    constexpr std::string_view being[] = {"\u0939\u0941\u0906", "\u0939\u0941\u0908", "\u0939\u0941\u090F"};
+    // Only a text: a title so put would point at the title there is, where the words are a text of their own.
+    constexpr std::string_view texts[] = {"\u091F\u0947\u0915\u094D\u0938\u094D\u091F"};
+    constexpr std::string_view puts[] = {"\u0921\u093E\u0932\u094B",
+                                         "\u0921\u093E\u0932",
+                                         "\u0932\u0917\u093E\u0913",
+                                         "\u0932\u0917\u093E",
+                                         "\u091C\u094B\u0921\u094B",
+                                         "\u091C\u094B\u0921",
+                                         "\u0921\u093E\u0932\u093F\u090F",
+                                         "\u0932\u0917\u093E\u0907\u090F",
+                                         "\u091C\u094B\u0921\u093F\u090F",
+                                         "\u0926\u093F\u0916\u093E\u0913",
+                                         "\u0930\u0916\u094B",
+                                         "\u0930\u0916"};
+    constexpr std::string_view helpers[] = {"\u0926\u094B", "\u0926\u0940\u091C\u093F\u090F", "\u0926\u0947\u0902",
+                                            "\u0926\u0947", "\u0926\u0947\u0928\u093E"};
+    for (std::size_t w = 1; w < raw.size(); ++w) {
+        if (!hd::in(key(w), written)) continue;
+        std::size_t k = w + 1;
+        if (k < raw.size() && hd::in(key(k), being)) ++k;
+        if (k + 1 >= raw.size() || !hd::in(key(k), texts) || !hd::in(key(k + 1), puts)) continue;
+        for (k += 2; k < raw.size() && hd::in(key(k), helpers);) ++k;
+        if (k != raw.size()) return std::nullopt;
+        std::string out;
+        for (std::size_t i = 0; i < w; ++i) out += std::string(raw[i]) + " ";
+        return out + "\u0932\u093F\u0916 \u0926\u094B";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 // "end me Thanks likh do", "shuru mein Welcome likh do": the words to show put at the video's end or start, said before
 // them as Hindi puts a place first; the text is read without the place, then put there as English says it.
 std::optional<std::string> text_at_an_end_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
-    constexpr std::string_view ends[] = {"end", "aakhir", "akhir", "aakhri", "last"};
-    constexpr std::string_view starts[] = {"shuru", "start", "shuruaat", "starting", "beginning"};
-    constexpr std::string_view in_marks[] = {"me", "mein", "mai", "main", "pe", "par", "pr"};
-    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
-    if (raw.size() < 4 || !(hd::in(key(0), ends) || hd::in(key(0), starts)) || !hd::in(key(1), in_marks))
+    // The same places in Devanagari ("अंत में", "आख़िर में", "शुरुआत में"), the nukta dropped before they are matched.
+    constexpr std::string_view ends[] = {
+        "end", "aakhir", "akhir", "aakhri", "last", "\u0905\u0902\u0924", "\u0906\u0916\u093F\u0930"};
+    constexpr std::string_view starts[] = {"shuru",
+                                           "start",
+                                           "shuruaat",
+                                           "starting",
+                                           "beginning",
+                                           "\u0936\u0941\u0930\u0942",
+                                           "\u0936\u0941\u0930\u0941",
+                                           "\u0936\u0941\u0930\u0941\u0906\u0924"};
+    constexpr std::string_view in_marks[] = {"me",           "mein",         "mai",         "main",
+                                             "pe",           "par",          "pr",          "\u092E\u0947\u0902",
+                                             "\u092E\u0947", "\u092A\u0930", "\u092A\u0947"};
+    const auto key = [&](std::size_t i) { return hd::without_nukta(base::trim_white_space(prepare_text(raw[i]))); };
+    // The video's end or start may be named so ("वीडियो के आखिर में", "video ke end mein").
+    constexpr std::string_view videos[] = {"video", "\u0935\u0940\u0921\u093F\u092F\u094B"};
+    constexpr std::string_view of_marks[] = {"ke", "ki", "\u0915\u0947", "\u0915\u0940"};
+    const std::size_t at = raw.size() > 2 && hd::in(key(0), videos) && hd::in(key(1), of_marks) ? 2 : 0;
+    if (raw.size() < at + 4 || !(hd::in(key(at), ends) || hd::in(key(at), starts)) || !hd::in(key(at + 1), in_marks))
         return std::nullopt;
     std::optional<std::string> text =
-        title_words_english(request.substr(static_cast<std::size_t>(raw[2].data() - request.data())));
+        title_words_english(request.substr(static_cast<std::size_t>(raw[at + 2].data() - request.data())));
     constexpr std::string_view added = "add text that says ";
     if (!text || !text->starts_with(added)) return std::nullopt;
-    return std::string("add text ") + (hd::in(key(0), ends) ? "at the end" : "at the start") + " that says " +
+    return std::string("add text ") + (hd::in(key(at), ends) ? "at the end" : "at the start") + " that says " +
            text->substr(added.size());
 }
 
@@ -5042,15 +5198,62 @@ std::optional<std::string> text_at_an_end_english(std::string_view request) {
 // something ("bolo aur music lagao") leave the request to the other rules.
 std::optional<std::string> said_words_after_their_verb(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
-    constexpr std::string_view voice[] = {"voiceover", "voice", "over", "awaaz", "awaz", "aawaz", "narration",
-                                          "me",        "mein",  "main", "se",    "ab",   "zara",  "please"};
-    constexpr std::string_view verbs[] = {"bolo", "boliye", "kaho", "kahiye", "bolna", "bolke", "bolkar"};
-    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    // Each with its Devanagari spelling ("वॉइसओवर में बोलो", "कहिए"), the nukta dropped before they are matched.
+    constexpr std::string_view voice[] = {"voiceover",
+                                          "voice",
+                                          "over",
+                                          "awaaz",
+                                          "awaz",
+                                          "aawaz",
+                                          "narration",
+                                          "me",
+                                          "mein",
+                                          "main",
+                                          "se",
+                                          "ab",
+                                          "zara",
+                                          "please",
+                                          "\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+                                          "\u0935\u0949\u0907\u0938",
+                                          "\u0913\u0935\u0930",
+                                          "\u0906\u0935\u093E\u091C",
+                                          "\u0928\u0948\u0930\u0947\u0936\u0928",
+                                          "\u092E\u0947\u0902",
+                                          "\u092E\u0947",
+                                          "\u0938\u0947",
+                                          "\u0905\u092C",
+                                          "\u091C\u0930\u093E"};
+    constexpr std::string_view verbs[] = {"bolo",
+                                          "boliye",
+                                          "kaho",
+                                          "kahiye",
+                                          "bolna",
+                                          "bolke",
+                                          "bolkar",
+                                          "\u092C\u094B\u0932\u094B",
+                                          "\u092C\u094B\u0932\u093F\u090F",
+                                          "\u092C\u094B\u0932\u093F\u092F\u0947",
+                                          "\u0915\u0939\u094B",
+                                          "\u0915\u0939\u093F\u090F",
+                                          "\u0915\u0939\u093F\u092F\u0947",
+                                          "\u092C\u094B\u0932\u0928\u093E"};
+    // Said words in Hindi's own script are Hindi words, so no marker tells a second ask among them; a joiner
+    // ("और", "फिर") may start one, and leaves the request to the other rules.
+    constexpr std::string_view joiners[] = {"\u0914\u0930", "\u092B\u093F\u0930", "\u0924\u092C"};
+    const auto key = [&](std::size_t i) { return hd::without_nukta(base::trim_white_space(prepare_text(raw[i]))); };
     std::size_t at = 0;
     while (at < raw.size() && hd::in(key(at), voice)) ++at;
     if (at + 1 >= raw.size() || !hd::in(key(at), verbs)) return std::nullopt;
+    // "बोलो" alone may be "tell me" ("बोलो वीडियो कितना लंबा है"); said to a voice named first it is what it says.
+    constexpr std::string_view voice_nouns[] = {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930", "\u0913\u0935\u0930",
+                                                "\u0906\u0935\u093E\u091C", "\u0928\u0948\u0930\u0947\u0936\u0928"};
+    if (!hd::latin_word(key(at)) &&
+        std::none_of(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(at), [&](std::string_view w) {
+            return hd::in(hd::without_nukta(base::trim_white_space(prepare_text(w))), voice_nouns);
+        }))
+        return std::nullopt;
     for (std::size_t k = at + 1; k < raw.size(); ++k)
-        if (hd::in(key(k), hd::hinglish_markers) || key(k).empty()) return std::nullopt;
+        if (hd::in(key(k), hd::hinglish_markers) || hd::in(key(k), joiners) || key(k).empty()) return std::nullopt;
     const std::string_view typed(raw[at + 1].data(),
                                  static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[at + 1].data()));
     const std::string_view text = hd::without_quotes(typed);
@@ -5266,9 +5469,10 @@ bool hindi_request_unsure(std::string_view request) {
 }
 
 std::optional<std::string> title_words_english(std::string_view request) {
+    const std::vector<std::string_view> raw = base::split_white_space(request);
+    if (std::optional<std::string> words = written_text_as_its_words(raw)) return title_words_english(*words);
     if (std::optional<std::string> at_an_end = text_at_an_end_english(request)) return at_an_end;
     if (std::optional<std::string> said = said_words_after_their_verb(request)) return said;
-    const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> usual = title_request_in_usual_order(raw))
         if (std::optional<std::string> title = title_words_english(*usual)) return title;
     // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place

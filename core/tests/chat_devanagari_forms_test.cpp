@@ -1383,6 +1383,85 @@ TEST(DevanagariForms, AThingTakenOffTheTimelineAndAWidescreenFrameReadAsTheirSte
               "");
 }
 
+// The frames that put new words on the video, said in Devanagari as they are in Latin letters: at the video's end or
+// start ("अंत में ... लिख दो"), a text "with ... written" ("... लिखा हुआ टेक्स्ट डालो"), words in the title's place
+// ("शीर्षक की जगह ... लिखो"), and a voice's words after its verb of saying with no colon. "बोलो" with no voice named
+// may be "tell me", and a joiner may start a second ask, so neither is read as words said.
+TEST(DevanagariForms, NewWordsFramedInDevanagariReadAsTheirLatinFrames) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"शुरुआत में Hello Friends लिखो", "shuru mein Hello Friends likho"},
+                  {"वीडियो के अंत में Bye Bye लिख दो", "end me Bye Bye likh do"},
+                  {"आख़िर में See you लिख दीजिए", "end me See you likh do"},
+                  {"See you soon लिखा हुआ टेक्स्ट डालो", "See you soon लिख दो"},
+                  {"शुरू में Happy Cooking लिखा टेक्स्ट जोड़ो", "shuru mein Happy Cooking likho"},
+                  {"शीर्षक की जगह Family Dinner लिखो", "टाइटल बदलकर 'Family Dinner' करो"},
+                  {"वॉइस ओवर में कहिए नमस्ते दोस्तों", "वॉइस ओवर में कहिए: नमस्ते दोस्तों"},
+                  {"नैरेशन में बोलो आज पास्ता बनेगा", "नैरेशन में बोलो: आज पास्ता बनेगा"},
+              }),
+              "");
+    EXPECT_EQ(read_as("बोलो नमस्ते दोस्तों"), "(no steps)");
+    EXPECT_EQ(read_as("वॉइसओवर में बोलो नमस्ते और गाना हटाओ"), "(no steps)");
+}
+
+// A thing named in a clause of what was put on, then pointed at ("जो इफ़ेक्ट डाला था उसे हटाओ"), is that thing; a
+// change turned back ("बदलाव पलट दो") is the undo, where "इसे पलट दो" still mirrors the clip; once again ("एक बार
+// फिर") is again; "यहा" typed without its nasal is here, not "यह"; black and white is that look without its "and".
+TEST(DevanagariForms, AThingOfAClauseATurnedBackChangeAndWordsLeftShortReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"जो इफ़ेक्ट मैंने डाला था उसे हटाओ", "इफ़ेक्ट हटाओ"},
+                  {"जो ट्रांज़िशन जोड़ा था वो निकाल दो", "ट्रांज़िशन निकाल दो"},
+                  {"जो टाइटल डाला उसको लाल कर दो", "टाइटल को लाल कर दो"},
+                  {"पिछला बदलाव पलट दीजिए", "पिछला बदलाव वापस करो"},
+                  {"इसे पलट दो", "इसे फ्लिप करो"},
+                  {"दूसरी क्लिप एक बार फिर से लगाओ", "दूसरी क्लिप फिर से लगाओ"},
+                  {"यहा से काट दीजिए", "यहाँ से काट दीजिए"},
+                  {"तीसरी क्लिप ब्लैक व्हाइट कर दो", "तीसरी क्लिप ब्लैक एंड व्हाइट कर दो"},
+              }),
+              "");
+}
+
+// The end said with a fade out, or the start with a fade in, the fade's length between ("गाने के अंत में चार सेकंड का
+// फ़ेड आउट"), is that fade; the sound alone taken away ("साउंड निकाल दो") is the clip at hand muted; an old filter or
+// look, however said, is the vintage look.
+TEST(DevanagariForms, AFadeAtItsOwnEdgeASoundTakenAwayAndAnOldLookReadAsTheirPlainForm) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"म्यूज़िक के अंत में चार सेकंड का फ़ेड आउट लगाओ", "म्यूज़िक पर चार सेकंड का फ़ेड आउट लगाओ"},
+                  {"वॉइसओवर के आखिर में आधे सेकंड का फेड आउट करो", "वॉइसओवर में आधे सेकंड का फेड आउट करो"},
+                  // A fade with no way said is the fade of the edge named.
+                  {"म्यूज़िक के आखिर में दो सेकंड का फ़ेड दीजिए", "म्यूज़िक पर दो सेकंड का फ़ेड आउट दीजिए"},
+                  {"साउंड निकाल दो", "इस क्लिप की आवाज़ बंद करो"},
+                  {"ऑडियो हटाइए", "इस क्लिप की आवाज़ बंद करो"},
+                  {"तीसरी क्लिप पर पुराना सा फ़िल्टर डालो", "तीसरी क्लिप पर विंटेज फ़िल्टर डालो"},
+              }),
+              "");
+    // The start keeps what it points at (the video's start), so only the step is compared.
+    EXPECT_EQ(read_as("शुरुआत में एक सेकंड का फेड इन लगा दीजिए"), "fade_in(1) ");
+}
+
+// A look's name put on with its noun left out ("विंटेज लगाओ", "ब्लैक एंड व्हाइट डाल दो") is that look applied, as
+// with "लुक"; a name said of another thing ("कूल म्यूज़िक लगाओ") is no look.
+TEST(DevanagariForms, ALooksNamePutOnWithoutItsNounIsThatLook) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"दूसरी क्लिप पर ब्लैक एंड व्हाइट डाल दो", "दूसरी क्लिप पर ब्लैक एंड व्हाइट लुक डाल दो"},
+                  {"सब पर वार्म लगाइए", "सब पर वार्म लुक लगाइए"},
+                  {"इस क्लिप में सिनेमैटिक डालो", "इस क्लिप में सिनेमैटिक लुक डालो"},
+                  {"कूल म्यूज़िक लगाओ", "म्यूज़िक लगाओ"},
+              }),
+              "");
+}
+
+// A clip's number said before the clip ("नंबर 4 वाली क्लिप", written short "नं. 4") names the clip: it was read as the
+// step's amount, and the fourth clip went four times as fast where "faster" was asked.
+TEST(DevanagariForms, AClipsNumberSaidBeforeItNamesTheClipAndIsNoAmount) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"नंबर 4 वाली क्लिप तेज़ करो", "चौथी क्लिप तेज़ करो"},
+                  {"नं. 3 वाली क्लिप को तेज़ कर दो", "तीसरी क्लिप को तेज़ कर दो"},
+                  {"क्लिप नं. 2 म्यूट करो", "दूसरी क्लिप म्यूट करो"},
+                  {"number 4 wali clip tez karo", "चौथी क्लिप तेज़ करो"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
