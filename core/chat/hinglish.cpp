@@ -4969,6 +4969,32 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     return "change the title to \"" + std::string(text) + "\"";
 }
 
+// "screen pe likho Subscribe karo", "title mein likho Sunday Special": the words said after the verb of writing, as
+// typed to the end with a capital first; Latin words of the sentence's own Hindi ("karo") may be among them, so they
+// are never read as its words.
+std::optional<std::string> capitalised_words_after_their_verb(const std::vector<std::string_view>& raw) {
+    namespace rw = request_words;
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas"};
+    std::size_t i = 0;
+    while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
+    if (i >= raw.size() || !(key(i) == "screen" || hd::in(key(i), rw::title_nouns))) return std::nullopt;
+    const bool on_screen = key(i) == "screen";
+    for (++i; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
+    const std::size_t n = hd::raw_phrase_length(raw, i, rw::write_verbs);
+    if (n == 0 || i + n >= raw.size()) return std::nullopt;
+    const std::size_t from = i + n;
+    if (!(raw[from].front() >= 'A' && raw[from].front() <= 'Z')) return std::nullopt;
+    // "screen pe likho Hello aur music lagao": a joining word may start a second ask.
+    constexpr std::string_view joiners[] = {"aur", "or", "phir", "fir", "fr", "and", "then"};
+    for (std::size_t k = from; k < raw.size(); ++k)
+        if (!hd::latin_word(key(k)) || hd::in(key(k), joiners) || raw[k].back() == ',') return std::nullopt;
+    const std::string_view text(raw[from].data(),
+                                static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[from].data()));
+    if (!is_usable_text(text)) return std::nullopt;
+    return (on_screen ? "add text that says \"" : "change the title to \"") + std::string(text) + "\"";
+}
+
 // The title's words asked for in the other orders of everyday Hindi, as the order the frames read: a can-you
 // question ("क्या टाइटल को 'Hi' कर सकते हो?", "title ko 'Hi' kar sakte ho") is the request it names, its verb's
 // stem with the helper "दो"; words in quotes said after the verb that puts them in the title ("टाइटल में लिखो 'Hi'")
@@ -5245,6 +5271,33 @@ bool another_thing_as_measure(const hd::Tokens& t) {
     return false;
 }
 
+// "welcome back likho screen par", "screen pe likho subscribe karo": after the verb of writing, a place alone or words
+// of the sentence's own Hindi leave no words of the text that the reading can tell; read as they stand, the place or
+// the Hindi turned into English would be the words. Only the title's own reading, which keeps the words as typed, can
+// read them; words given after a colon or in quotes are read apart.
+bool words_after_their_writing_verb_unread(const hd::Tokens& t, std::string_view request) {
+    if (request.find_first_of(":\"'") != std::string_view::npos) return false;
+    constexpr std::string_view writes[] = {"likho", "likh", "likhdo", "likhiye", "likhna", "likhen", "likhde"};
+    constexpr std::string_view places[] = {"screen", "video", "upar", "neeche", "niche", "beech", "center"};
+    constexpr std::string_view helpers[] = {"pe", "par",    "pr",   "p",      "me",  "mein", "mai", "do",
+                                            "de", "dijiye", "dena", "please", "pls", "plz",  "ke",  "ki"};
+    const auto hindi = [](const std::string& w) {
+        const std::optional<std::string_view> english = hd::english_word(w);
+        return english && *english != w;
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!hd::in(t[i], writes)) continue;
+        bool place = false, only_place = true, any_hindi = false;
+        for (std::size_t k = i + 1; k < t.size(); ++k) {
+            place = place || hd::in(t[k], places);
+            only_place = only_place && (hd::in(t[k], places) || hd::in(t[k], helpers));
+            any_hindi = any_hindi || (!hd::in(t[k], helpers) && !hd::in(t[k], places) && hindi(t[k]));
+        }
+        if ((place && only_place) || any_hindi) return !title_words_english(request);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
@@ -5252,7 +5305,8 @@ bool hindi_request_unsure(std::string_view request) {
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
         step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
-        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t))
+        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t) ||
+        words_after_their_writing_verb_unread(*t, request))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)
@@ -5287,6 +5341,7 @@ std::optional<std::string> title_words_english(std::string_view request) {
             std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +
             std::string(request.substr(0, static_cast<std::size_t>(raw[n - 2].data() - request.data()))));
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    if (std::optional<std::string> after = capitalised_words_after_their_verb(raw)) return after;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }

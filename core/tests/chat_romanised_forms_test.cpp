@@ -1676,6 +1676,36 @@ TEST(RomanisedForms, AnotherThingAsTheMeasureOfAChangeIsTheWriters) {
     for (std::string_view request : changes) EXPECT_EQ(reading_of(request), "writer") << request;
 }
 
+// "isme koi gaana laga h kya": a sentence ending in its copula and then the asking word asks how things are, where the
+// thing asked of had been put on again.
+TEST(RomanisedForms, ACopulaThenKyaAsksHowThingsAre) {
+    std::string out;
+    for (std::string_view thing : {"music", "koi gaana", "title", "captions", "voiceover", "transition"})
+        for (std::string_view done : {"laga", "lagaya", "dala", "add kiya"})
+            for (std::string_view copula : {"hai", "h", "he"})
+                if (const std::string request = fmt::format("isme {} {} {} kya", thing, done, copula),
+                    got = reading_of(request);
+                    got.starts_with("steps"))
+                    out += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(reading_of("music laga do kya"), reading_of("music laga do"));
+}
+
+// After the verb of writing, the text's words are read only as typed: with a capital first they are the words,
+// Hindi words among them too; a place alone or the sentence's own Hindi turned into English is no text.
+TEST(RomanisedForms, WordsAfterTheVerbOfWritingAreTheTextOnlyAsTyped) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"screen pe likho Subscribe karo", "steps text(Subscribe karo)"},
+        {"screen par likh do Maza Aa Gaya", "steps text(Maza Aa Gaya)"},
+        {"title mein likho Sunday Special", "steps text(1Sunday Special)"},
+        {"welcome back likho screen par", "writer"},
+        {"screen pe likho subscribe karo", "writer"},
+        {"screen pe likho Hello aur music lagao", "writer"},
+        {"Hello likho screen par", "steps text(Hello)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
