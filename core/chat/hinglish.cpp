@@ -746,7 +746,8 @@ struct Postposition {
     std::array<std::string_view, 6> hindi;
 };
 constexpr Postposition postpositions[] = {
-    {"at", "on", {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947", ""}},
+    // "p" is "pe" as a text message spells it ("12 sec p split").
+    {"at", "on", {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947", "p"}},
     {"at",
      "",
      {"wali", "wala", "wale", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"}},
@@ -3006,6 +3007,17 @@ std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
     return std::nullopt;
 }
 
+// "firse", "yahase", "shuruse": a Latin word of the tables typed together with the postposition "se" (from, again);
+// the word before it, or none where the whole is a word of its own.
+std::optional<std::string> word_of_a_joined_from(std::string_view word) {
+    if (word.size() < 5 || !word.ends_with("se") || !latin_word(word)) return std::nullopt;
+    const std::string front(word.substr(0, word.size() - 2));
+    // "sabse aakhri": "sabse" is "most", a word of its own.
+    if (front == "sab") return std::nullopt;
+    if (in(front, hinglish_markers) || english_word(front) || english_word_by_stem(front)) return front;
+    return std::nullopt;
+}
+
 // "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
 // elsewhere the hyphen parts words ("धीरे-धीरे").
 std::string with_hyphened_words_joined(std::string_view request) {
@@ -3055,6 +3067,10 @@ std::optional<Tokens> hindi_words(std::string_view request) {
             // "इसपे": "इस पे", the pronoun and where on it.
             t.emplace_back(word.substr(0, word.size() - place->size()));
             word = std::move(*place);
+            hindi = true;
+        } else if (std::optional<std::string> front = word_of_a_joined_from(word)) {
+            t.push_back(std::move(*front));
+            word = "se";
             hindi = true;
         }
         t.push_back(std::move(word));

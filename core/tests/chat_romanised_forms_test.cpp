@@ -1706,6 +1706,28 @@ TEST(RomanisedForms, WordsAfterTheVerbOfWritingAreTheTextOnlyAsTyped) {
     EXPECT_EQ(misread(rows), "");
 }
 
+// "firse lagao", "yahase kaat do", "12 sec p split": "se" typed together with the word before it, and "p" for "pe", are
+// read as the words spelled apart, where the request had gone to the writer.
+TEST(RomanisedForms, JoinedAndShortenedPostpositionsReadAsSpelledApart) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [joined, apart] : {std::pair{"firse", "fir se"},
+                                        {"phirse", "phir se"},
+                                        {"yahase", "yaha se"},
+                                        {"yahanse", "yahan se"},
+                                        {"shuruse", "shuru se"}})
+        for (std::string_view rest : {"teesri clip {} lagao", "{} kaat do", "isko {} 5 second hatao"}) {
+            const std::string pattern(rest);
+            rows.emplace_back(fmt::format(fmt::runtime(pattern), joined),
+                              reading_of(fmt::format(fmt::runtime(pattern), apart)));
+        }
+    for (std::string_view rest : {"12 sec {} split krdo", "clip 3 {} fade in lagao", "teesri clip {} zoom karo"})
+        rows.emplace_back(fmt::format(fmt::runtime(std::string(rest)), "p"),
+                          reading_of(fmt::format(fmt::runtime(std::string(rest)), "pe")));
+    EXPECT_EQ(misread_composed(rows), "");
+    // "sabse" is "most", no "sab se".
+    EXPECT_EQ(reading_of("sabse aakhri clip hatao"), reading_of("aakhri clip hatao"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
