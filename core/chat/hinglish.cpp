@@ -3007,14 +3007,16 @@ std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
     return std::nullopt;
 }
 
-// "firse", "yahase", "shuruse": a Latin word of the tables typed together with the postposition "se" (from, again);
-// the word before it, or none where the whole is a word of its own.
+// "firse", "yahase", "shuruse": a word of place or time typed together with the postposition "se" (from, again); the
+// word before it, or none for any other word ("chase", "close" are words of their own).
 std::optional<std::string> word_of_a_joined_from(std::string_view word) {
     if (word.size() < 5 || !word.ends_with("se") || !latin_word(word)) return std::nullopt;
     const std::string front(word.substr(0, word.size() - 2));
-    // "sabse aakhri": "sabse" is "most", a word of its own.
-    if (front == "sab") return std::nullopt;
-    if (in(front, hinglish_markers) || english_word(front) || english_word_by_stem(front)) return front;
+    constexpr std::string_view places_and_times[] = {"here", "there",  "then",   "again",  "start", "beginning",
+                                                     "end",  "now",    "before", "behind", "above", "below",
+                                                     "top",  "bottom", "front",  "ahead",  "after"};
+    const std::optional<std::string_view> english = english_word(front);
+    if (english && in(*english, places_and_times)) return front;
     return std::nullopt;
 }
 
@@ -5333,6 +5335,31 @@ bool hindi_request_unsure(std::string_view request) {
     for (std::size_t i = 2; i + 1 < t->size(); ++i)
         if (hd::in((*t)[i], corrections)) return true;
     return false;
+}
+
+std::optional<std::string> hindi_ask_after_a_statement(std::string_view request) {
+    if (!english_form(request)) return std::nullopt;
+    constexpr std::string_view copulas[] = {"hai", "h", "he", "hain", "hei", "tha", "thi"};
+    constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji"};
+    // What a statement is said of: the things of the video, a clip counted or placed, and "this".
+    constexpr std::string_view things[] = {
+        "music",     "gaana",    "gana",      "gaane",     "song",   "bgm",   "title", "heading", "captions", "caption",
+        "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",  "pehli", "dusri",   "doosri",   "teesri",
+        "chauthi",   "aakhri",   "last",      "first",     "second", "third", "ye",    "yeh",     "ya"};
+    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1)) {
+        std::vector<std::string> said;
+        for (std::string_view w : base::split_white_space(request.substr(0, end))) said.push_back(base::to_lower(w));
+        while (said.size() > 2 && hd::in(said.back(), tags)) said.pop_back();
+        const std::string_view ask = base::trim_white_space(request.substr(end + 1));
+        if (said.size() < 2 || !hd::in(said.back(), copulas) || ask.empty()) continue;
+        std::string named;
+        for (std::size_t i = 0; i < said.size(); ++i)
+            if (hd::in(said[i], things) || (i > 0 && said[i - 1] == "clip" && number_word_value(said[i])))
+                named += said[i] + " ";
+        if (named.empty()) return std::nullopt;
+        return named + std::string(ask);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> title_words_english(std::string_view request) {

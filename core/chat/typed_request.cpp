@@ -1928,6 +1928,11 @@ TypedReading read_typed_request(std::string_view request) {
         if (std::holds_alternative<StepsReading>(asked)) return asked;
     }
     TypedReading reading = read_acting_or_not(request);
+    // "gaana bahut tez baj raha hai, dheema kro": how a thing is, said first, is no change of its own; where it only
+    // turned the amount of the steps asked, the ask is read of the thing said ("gaana dheema kro").
+    if (const std::optional<std::string> asked = hindi_ask_after_a_statement(request))
+        if (TypedReading meant = read_typed_request(*asked); acts(reading) && same_steps_but_amounts(reading, meant))
+            return meant;
     if (!acts(reading))
         if (const std::optional<std::string_view> asked = after_a_question_clause(request)) {
             // What the request points at is read from all of it (the app's clip reference), so "it" is the music.

@@ -1728,6 +1728,20 @@ TEST(RomanisedForms, JoinedAndShortenedPostpositionsReadAsSpelledApart) {
     EXPECT_EQ(reading_of("sabse aakhri clip hatao"), reading_of("aakhri clip hatao"));
 }
 
+// "gaana bahut tez baj raha hai, dheema kro": how the thing is, said first, had turned the amount of the ask (louder
+// where quieter was asked); the ask is read of the thing said.
+TEST(RomanisedForms, AStatementBeforeTheAskLeavesItsAmountAlone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"gaana", "music", "voiceover"})
+        for (std::string_view how : {"bahut tez baj raha hai", "zyada tez hai yaar", "bahut dheema hai"})
+            for (std::string_view ask : {"dheema kro", "thoda kam kr do", "tez kr do"})
+                rows.emplace_back(fmt::format("{} {}, {}", thing, how, ask),
+                                  reading_of(fmt::format("{} {}", thing, ask)));
+    EXPECT_EQ(misread_composed(rows), "");
+    // What the statement says of the thing stays where it is no amount ("ye podcast hai, edit kar do").
+    EXPECT_NE(reading_of("ye podcast hai, edit kar do"), reading_of("ye edit kar do"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
