@@ -746,7 +746,8 @@ struct Postposition {
     std::array<std::string_view, 6> hindi;
 };
 constexpr Postposition postpositions[] = {
-    {"at", "on", {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947", ""}},
+    // "p" is "pe" as a text message spells it ("12 sec p split").
+    {"at", "on", {"pe", "par", "pr", "\u092A\u0930", "\u092A\u0947", "p"}},
     {"at",
      "",
      {"wali", "wala", "wale", "\u0935\u093E\u0932\u0940", "\u0935\u093E\u0932\u093E", "\u0935\u093E\u0932\u0947"}},
@@ -3017,6 +3018,19 @@ std::optional<std::string> pronoun_of_a_joined_place(std::string_view word) {
     return std::nullopt;
 }
 
+// "firse", "yahase", "shuruse": a word of place or time typed together with the postposition "se" (from, again); the
+// word before it, or none for any other word ("chase", "close" are words of their own).
+std::optional<std::string> word_of_a_joined_from(std::string_view word) {
+    if (word.size() < 5 || !word.ends_with("se") || !latin_word(word)) return std::nullopt;
+    const std::string front(word.substr(0, word.size() - 2));
+    constexpr std::string_view places_and_times[] = {"here", "there",  "then",   "again",  "start", "beginning",
+                                                     "end",  "now",    "before", "behind", "above", "below",
+                                                     "top",  "bottom", "front",  "ahead",  "after"};
+    const std::optional<std::string_view> english = english_word(front);
+    if (english && in(*english, places_and_times)) return front;
+    return std::nullopt;
+}
+
 // "सब-टाइटल", "फ़ेड-आउट": a Devanagari word written in two with a hyphen is one word where the tables know it whole;
 // elsewhere the hyphen parts words ("धीरे-धीरे").
 std::string with_hyphened_words_joined(std::string_view request) {
@@ -3079,6 +3093,10 @@ std::optional<Tokens> hindi_words(std::string_view request) {
             // "इसपे": "इस पे", the pronoun and where on it.
             t.emplace_back(word.substr(0, word.size() - place->size()));
             word = std::move(*place);
+            hindi = true;
+        } else if (std::optional<std::string> front = word_of_a_joined_from(word)) {
+            t.push_back(std::move(*front));
+            word = "se";
             hindi = true;
         }
         t.push_back(std::move(word));
@@ -5069,6 +5087,32 @@ std::optional<std::string> title_frame_english(const std::vector<std::string_vie
     return "change the title to \"" + std::string(text) + "\"";
 }
 
+// "screen pe likho Subscribe karo", "title mein likho Sunday Special": the words said after the verb of writing, as
+// typed to the end with a capital first; Latin words of the sentence's own Hindi ("karo") may be among them, so they
+// are never read as its words.
+std::optional<std::string> capitalised_words_after_their_verb(const std::vector<std::string_view>& raw) {
+    namespace rw = request_words;
+    const auto key = [&](std::size_t i) { return std::string(base::trim_white_space(prepare_text(raw[i]))); };
+    constexpr std::string_view lead_in[] = {"ab", "please", "zara", "jara", "bas"};
+    std::size_t i = 0;
+    while (i < raw.size() && hd::in(key(i), lead_in)) ++i;
+    if (i >= raw.size() || !(key(i) == "screen" || hd::in(key(i), rw::title_nouns))) return std::nullopt;
+    const bool on_screen = key(i) == "screen";
+    for (++i; i < raw.size() && hd::in(key(i), rw::title_postpositions);) ++i;
+    const std::size_t n = hd::raw_phrase_length(raw, i, rw::write_verbs);
+    if (n == 0 || i + n >= raw.size()) return std::nullopt;
+    const std::size_t from = i + n;
+    if (!(raw[from].front() >= 'A' && raw[from].front() <= 'Z')) return std::nullopt;
+    // "screen pe likho Hello aur music lagao": a joining word may start a second ask.
+    constexpr std::string_view joiners[] = {"aur", "or", "phir", "fir", "fr", "and", "then"};
+    for (std::size_t k = from; k < raw.size(); ++k)
+        if (!hd::latin_word(key(k)) || hd::in(key(k), joiners) || raw[k].back() == ',') return std::nullopt;
+    const std::string_view text(raw[from].data(),
+                                static_cast<std::size_t>(raw.back().data() + raw.back().size() - raw[from].data()));
+    if (!is_usable_text(text)) return std::nullopt;
+    return (on_screen ? "add text that says \"" : "change the title to \"") + std::string(text) + "\"";
+}
+
 // The title's words asked for in the other orders of everyday Hindi, as the order the frames read: a can-you
 // question ("क्या टाइटल को 'Hi' कर सकते हो?", "title ko 'Hi' kar sakte ho") is the request it names, its verb's
 // stem with the helper "दो"; words in quotes said after the verb that puts them in the title ("टाइटल में लिखो 'Hi'")
@@ -5448,6 +5492,33 @@ bool another_thing_as_measure(const hd::Tokens& t) {
     return false;
 }
 
+// "welcome back likho screen par", "screen pe likho subscribe karo": after the verb of writing, a place alone or words
+// of the sentence's own Hindi leave no words of the text that the reading can tell; read as they stand, the place or
+// the Hindi turned into English would be the words. Only the title's own reading, which keeps the words as typed, can
+// read them; words given after a colon or in quotes are read apart.
+bool words_after_their_writing_verb_unread(const hd::Tokens& t, std::string_view request) {
+    if (request.find_first_of(":\"'") != std::string_view::npos) return false;
+    constexpr std::string_view writes[] = {"likho", "likh", "likhdo", "likhiye", "likhna", "likhen", "likhde"};
+    constexpr std::string_view places[] = {"screen", "video", "upar", "neeche", "niche", "beech", "center"};
+    constexpr std::string_view helpers[] = {"pe", "par",    "pr",   "p",      "me",  "mein", "mai", "do",
+                                            "de", "dijiye", "dena", "please", "pls", "plz",  "ke",  "ki"};
+    const auto hindi = [](const std::string& w) {
+        const std::optional<std::string_view> english = hd::english_word(w);
+        return english && *english != w;
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!hd::in(t[i], writes)) continue;
+        bool place = false, only_place = true, any_hindi = false;
+        for (std::size_t k = i + 1; k < t.size(); ++k) {
+            place = place || hd::in(t[k], places);
+            only_place = only_place && (hd::in(t[k], places) || hd::in(t[k], helpers));
+            any_hindi = any_hindi || (!hd::in(t[k], helpers) && !hd::in(t[k], places) && hindi(t[k]));
+        }
+        if ((place && only_place) || any_hindi) return !title_words_english(request);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool hindi_request_unsure(std::string_view request) {
@@ -5455,7 +5526,8 @@ bool hindi_request_unsure(std::string_view request) {
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
         step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
-        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t))
+        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t) ||
+        words_after_their_writing_verb_unread(*t, request))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)
@@ -5466,6 +5538,31 @@ bool hindi_request_unsure(std::string_view request) {
     for (std::size_t i = 2; i + 1 < t->size(); ++i)
         if (hd::in((*t)[i], corrections)) return true;
     return false;
+}
+
+std::optional<std::string> hindi_ask_after_a_statement(std::string_view request) {
+    if (!english_form(request)) return std::nullopt;
+    constexpr std::string_view copulas[] = {"hai", "h", "he", "hain", "hei", "tha", "thi"};
+    constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji"};
+    // What a statement is said of: the things of the video, a clip counted or placed, and "this".
+    constexpr std::string_view things[] = {
+        "music",     "gaana",    "gana",      "gaane",     "song",   "bgm",   "title", "heading", "captions", "caption",
+        "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",  "pehli", "dusri",   "doosri",   "teesri",
+        "chauthi",   "aakhri",   "last",      "first",     "second", "third", "ye",    "yeh",     "ya"};
+    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1)) {
+        std::vector<std::string> said;
+        for (std::string_view w : base::split_white_space(request.substr(0, end))) said.push_back(base::to_lower(w));
+        while (said.size() > 2 && hd::in(said.back(), tags)) said.pop_back();
+        const std::string_view ask = base::trim_white_space(request.substr(end + 1));
+        if (said.size() < 2 || !hd::in(said.back(), copulas) || ask.empty()) continue;
+        std::string named;
+        for (std::size_t i = 0; i < said.size(); ++i)
+            if (hd::in(said[i], things) || (i > 0 && said[i - 1] == "clip" && number_word_value(said[i])))
+                named += said[i] + " ";
+        if (named.empty()) return std::nullopt;
+        return named + std::string(ask);
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> title_words_english(std::string_view request) {
@@ -5491,6 +5588,7 @@ std::optional<std::string> title_words_english(std::string_view request) {
             std::string(raw[n - 2]) + " " + std::string(raw[n - 1]) + " " +
             std::string(request.substr(0, static_cast<std::size_t>(raw[n - 2].data() - request.data()))));
     if (std::optional<std::string> title = title_frame_english(raw)) return title;
+    if (std::optional<std::string> after = capitalised_words_after_their_verb(raw)) return after;
     if (std::optional<std::string> text = quoted_words_after_a_new_text(raw)) return text;
     return words_then_their_verb(raw);
 }

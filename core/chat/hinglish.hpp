@@ -35,4 +35,9 @@ namespace core {
 // those rather than the words guessed at.
 [[nodiscard]] bool hindi_request_unsure(std::string_view request);
 
+// "gaana bahut tez baj raha hai, dheema kro": a Hinglish request that first says how a thing is, in a clause ending in
+// its copula, then asks; the ask with the things the statement names before it ("gaana dheema kro"), or none for any
+// other request.
+[[nodiscard]] std::optional<std::string> hindi_ask_after_a_statement(std::string_view request);
+
 }  // namespace core

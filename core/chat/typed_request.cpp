@@ -250,11 +250,14 @@ bool says_how_things_are(std::string_view request) {
     std::vector<std::string_view> words = base::split_white_space(p);
     // "ye clip bahut slow hai yaar", "title bada hai na": a word that only calls the listener or asks them to agree,
     // said after the copula, leaves the sentence ending in it.
-    static constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji", "re", "boss"};
+    // "music laga hai kya": the asking word said after the copula makes the sentence a question of how things are.
+    static constexpr std::string_view tags[] = {"yaar", "yar", "yr",   "bhai", "bro",  "na",
+                                                "ji",   "re",  "boss", "kya",  "kyaa", "kia"};
     while (words.size() > 2 && std::ranges::find(tags, words.back()) != std::end(tags)) words.pop_back();
     if (words.size() < 2) return false;
-    // "h" is the copula as text messages spell it ("kaunsa music laga h").
-    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "h", "tha", "thi", "है", "हैं", "था", "थी", "थे"};
+    // "h" and "he" are the copula as text messages spell it ("kaunsa music laga h").
+    static constexpr std::string_view copulas[] = {"hai", "hain", "hei", "he", "h",  "tha",
+                                                   "thi", "है",    "हैं",   "था", "थी", "थे"};
     const auto is = [](std::string_view w, std::span<const std::string_view> list) {
         return std::ranges::any_of(list, [&](std::string_view c) { return fold_text(c) == w; });
     };
@@ -1925,6 +1928,11 @@ TypedReading read_typed_request(std::string_view request) {
         if (std::holds_alternative<StepsReading>(asked)) return asked;
     }
     TypedReading reading = read_acting_or_not(request);
+    // "gaana bahut tez baj raha hai, dheema kro": how a thing is, said first, is no change of its own; where it only
+    // turned the amount of the steps asked, the ask is read of the thing said ("gaana dheema kro").
+    if (const std::optional<std::string> asked = hindi_ask_after_a_statement(request))
+        if (TypedReading meant = read_typed_request(*asked); acts(reading) && same_steps_but_amounts(reading, meant))
+            return meant;
     if (!acts(reading))
         if (const std::optional<std::string_view> asked = after_a_question_clause(request)) {
             // What the request points at is read from all of it (the app's clip reference), so "it" is the music.

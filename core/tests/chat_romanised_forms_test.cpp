@@ -1676,6 +1676,72 @@ TEST(RomanisedForms, AnotherThingAsTheMeasureOfAChangeIsTheWriters) {
     for (std::string_view request : changes) EXPECT_EQ(reading_of(request), "writer") << request;
 }
 
+// "isme koi gaana laga h kya": a sentence ending in its copula and then the asking word asks how things are, where the
+// thing asked of had been put on again.
+TEST(RomanisedForms, ACopulaThenKyaAsksHowThingsAre) {
+    std::string out;
+    for (std::string_view thing : {"music", "koi gaana", "title", "captions", "voiceover", "transition"})
+        for (std::string_view done : {"laga", "lagaya", "dala", "add kiya"})
+            for (std::string_view copula : {"hai", "h", "he"})
+                if (const std::string request = fmt::format("isme {} {} {} kya", thing, done, copula),
+                    got = reading_of(request);
+                    got.starts_with("steps"))
+                    out += fmt::format("\n  {} -> {}", request, got);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(reading_of("music laga do kya"), reading_of("music laga do"));
+}
+
+// After the verb of writing, the text's words are read only as typed: with a capital first they are the words,
+// Hindi words among them too; a place alone or the sentence's own Hindi turned into English is no text.
+TEST(RomanisedForms, WordsAfterTheVerbOfWritingAreTheTextOnlyAsTyped) {
+    constexpr std::pair<std::string_view, std::string_view> rows[] = {
+        {"screen pe likho Subscribe karo", "steps text(Subscribe karo)"},
+        {"screen par likh do Maza Aa Gaya", "steps text(Maza Aa Gaya)"},
+        {"title mein likho Sunday Special", "steps text(1Sunday Special)"},
+        {"welcome back likho screen par", "writer"},
+        {"screen pe likho subscribe karo", "writer"},
+        {"screen pe likho Hello aur music lagao", "writer"},
+        {"Hello likho screen par", "steps text(Hello)"},
+    };
+    EXPECT_EQ(misread(rows), "");
+}
+
+// "firse lagao", "yahase kaat do", "12 sec p split": "se" typed together with the word before it, and "p" for "pe", are
+// read as the words spelled apart, where the request had gone to the writer.
+TEST(RomanisedForms, JoinedAndShortenedPostpositionsReadAsSpelledApart) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [joined, apart] : {std::pair{"firse", "fir se"},
+                                        {"phirse", "phir se"},
+                                        {"yahase", "yaha se"},
+                                        {"yahanse", "yahan se"},
+                                        {"shuruse", "shuru se"}})
+        for (std::string_view rest : {"teesri clip {} lagao", "{} kaat do", "isko {} 5 second hatao"}) {
+            const std::string pattern(rest);
+            rows.emplace_back(fmt::format(fmt::runtime(pattern), joined),
+                              reading_of(fmt::format(fmt::runtime(pattern), apart)));
+        }
+    for (std::string_view rest : {"12 sec {} split krdo", "clip 3 {} fade in lagao", "teesri clip {} zoom karo"})
+        rows.emplace_back(fmt::format(fmt::runtime(std::string(rest)), "p"),
+                          reading_of(fmt::format(fmt::runtime(std::string(rest)), "pe")));
+    EXPECT_EQ(misread_composed(rows), "");
+    // "sabse" is "most", no "sab se".
+    EXPECT_EQ(reading_of("sabse aakhri clip hatao"), reading_of("aakhri clip hatao"));
+}
+
+// "gaana bahut tez baj raha hai, dheema kro": how the thing is, said first, had turned the amount of the ask (louder
+// where quieter was asked); the ask is read of the thing said.
+TEST(RomanisedForms, AStatementBeforeTheAskLeavesItsAmountAlone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"gaana", "music", "voiceover"})
+        for (std::string_view how : {"bahut tez baj raha hai", "zyada tez hai yaar", "bahut dheema hai"})
+            for (std::string_view ask : {"dheema kro", "thoda kam kr do", "tez kr do"})
+                rows.emplace_back(fmt::format("{} {}, {}", thing, how, ask),
+                                  reading_of(fmt::format("{} {}", thing, ask)));
+    EXPECT_EQ(misread_composed(rows), "");
+    // What the statement says of the thing stays where it is no amount ("ye podcast hai, edit kar do").
+    EXPECT_NE(reading_of("ye podcast hai, edit kar do"), reading_of("ye edit kar do"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
