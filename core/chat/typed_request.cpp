@@ -1929,6 +1929,33 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
     return false;
 }
 
+// "clip 2 ke end ko mute karo", "teesri clip ke beech wale hisse ko tez karo", "gaane ke shuru me awaaz kam karo":
+// Hindi names a part of a clip or a thing after it and "ke" (of). A step of the whole clip would change all of it; one
+// done at an edge or a moment (a fade, a trim, a split, words put there, a transition between clips) is what the part
+// says where.
+bool asks_a_whole_clip_step_of_a_part_in_hindi(std::string_view request, const TypedReading& reading) {
+    static constexpr std::string_view parts[] = {"end",   "ant",  "aakhir", "akhir", "shuru", "shuruaat", "start",
+                                                 "beech", "bich", "middle", "half",  "aadha", "aadhe",    "aadhi"};
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !english_form(request) || std::ranges::any_of(read->steps, [](const ChatStep& s) {
+            return s.a == ChatAction::FadeIn || s.a == ChatAction::FadeOut || s.a == ChatAction::TrimStart ||
+                   s.a == ChatAction::TrimEnd || s.a == ChatAction::Split || s.a == ChatAction::SplitAt ||
+                   s.a == ChatAction::Text || s.a == ChatAction::ZoomHere || s.a == ChatAction::Marker ||
+                   s.a == ChatAction::GoTo || s.a == ChatAction::CutRange || s.a == ChatAction::KeepRange ||
+                   s.a == ChatAction::Freeze || s.a == ChatAction::Transition || s.a == ChatAction::TransitionAll ||
+                   s.a == ChatAction::Shorten;
+        }))
+        return false;
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"ke", "ki", "ka"}) && is_one_of(words[i + 1], parts) &&
+            (chat_rule_words::is_one(words[i - 1], {"clip", "clips", "shot", "scene"}) ||
+             clip_place_word(words[i - 1]) || read_clip_reference(words[i - 1]).kind == ClipReference::Kind::Role))
+            return true;
+    return false;
+}
+
 // "delete the second song", "doosra gaana hata do": a second or later one of a thing the video holds once names a thing
 // it lacks. Read, the step would change the one it has. A count ("2 songs") is no place.
 bool names_a_later_one_of_a_single_thing(std::string_view request) {
@@ -2015,6 +2042,7 @@ TypedReading read_typed_request(std::string_view request) {
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
     if (names_a_later_one_of_a_single_thing(request)) return ModelReading{};
+    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
