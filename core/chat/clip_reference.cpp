@@ -1088,6 +1088,11 @@ ClipReference read_clip_reference(std::string_view typed) {
 
 std::optional<double> clip_place_word(std::string_view word) { return crd::place_word(fold_text(word)); }
 
+std::optional<double> clip_ordinal_word(std::string_view word) {
+    const std::string w = fold_text(word);
+    return crd::count_word(w) ? std::nullopt : crd::place_word(w);
+}
+
 bool clip_last_word(std::string_view word) { return crd::is_folded(fold_text(word), crd::last_words); }
 
 std::string with_one_as_clip(std::string_view prepared) {

@@ -59,6 +59,8 @@ struct ClipReference {
 // The place a word of any of the three languages gives a clip: an ordinal ("third", "teesri",
 // "तीसरी", "3rd") or a count ("3", "three", "teen", "तीन").
 [[nodiscard]] std::optional<double> clip_place_word(std::string_view word);
+// The same, of an ordinal alone ("third", "teesri", "3rd"): a count ("3", "teen", "do") is none.
+[[nodiscard]] std::optional<double> clip_ordinal_word(std::string_view word);
 // "last", "aakhri", "आखिरी": a word for the last clip.
 [[nodiscard]] bool clip_last_word(std::string_view word);
 

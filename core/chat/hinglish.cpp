@@ -1313,6 +1313,8 @@ constexpr std::string_view hinglish_markers[] = {
     "bolo",   "tak",     "wali",   "wala",   "wale",   "pehli",  "pehla", "pehle", "dusri", "dusra",  "dusre", "doosri",
     "doosra", "doosre",  "teesri", "teesra", "teesre", "aakhri", "akhri", "bada",  "badi",  "chhota", "mein",  "nahi",
     "mat",    "dhai",    "dedh",   "saadhe", "roshni", "chamak", "likho"};
+// Who did a deed, and why: no English word is spelled so.
+constexpr std::string_view deed_markers[] = {"ne", "maine", "tumne", "kisne", "kyu", "kyun", "kyon"};
 
 // Hindi words of the tables spelled as English words are.
 constexpr std::string_view english_too[] = {"is", "band"};
@@ -3080,7 +3082,7 @@ std::optional<Tokens> hindi_words(std::string_view request) {
         // Any word of the Hindi tables marks the request as Hindi ("chapters bana do"), but one that is also
         // an everyday English word ("is", "band") does not alone: "the video is shaky" is English.
         if (in(word, english_too)) {
-        } else if (in(word, hinglish_markers)) {
+        } else if (in(word, hinglish_markers) || in(word, deed_markers)) {
             hindi = true;
         } else if (const std::optional<std::string_view> english = english_word(word)) {
             // "ending", "starting": a word of the tables spelled as its own English with an English ending is an
@@ -5363,6 +5365,42 @@ bool asks_who_did_or_what_was_done(const hd::Tokens& t) {
     return doer && asked;
 }
 
+// "music kisne mute kiya", "clip 2 tez kyu ho gayi", "mere dost ne bola last clip hata do": Hindi marks the one who
+// did a deed with "ne", and a deed done, asked why or told of (even told as another's words) is no request to do it.
+// A thing named by a deed ("jo maine lagaya tha wo hatao") and "kyu na ..." (why not) are asks, left to the reading.
+bool tells_of_a_deed_done(const hd::Tokens& t) {
+    // "ne" itself marks the word before it.
+    constexpr std::string_view marks[] = {"ne", "\u0928\u0947"};
+    constexpr std::string_view doers[] = {"maine", "mene", "humne", "tumne", "aapne",
+                                          "usne",  "isne", "kisne", "unhone"};
+    // मैंने, तुमने, किसने, उसने, आपने.
+    constexpr std::string_view devanagari_doers[] = {"\u092E\u0948\u0902\u0928\u0947", "\u0924\u0941\u092E\u0928\u0947",
+                                                     "\u0915\u093F\u0938\u0928\u0947", "\u0909\u0938\u0928\u0947",
+                                                     "\u0906\u092A\u0928\u0947"};
+    constexpr std::string_view whys[] = {"kyu", "kyun", "kyon", "kyoon", "kiyu", "\u0915\u094D\u092F\u094B\u0902"};
+    constexpr std::string_view naming[] = {"jo", "jis", "jisne", "jise", "\u091C\u094B", "\u091C\u093F\u0938"};
+    constexpr std::string_view nots[] = {"na", "nahi", "\u0928", "\u0928\u0939\u0940\u0902"};
+    if (std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, naming); })) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (hd::in(t[i], doers) || hd::in(t[i], devanagari_doers) || (i > 0 && hd::in(t[i], marks))) return true;
+        if (hd::in(t[i], whys) && !(i + 1 < t.size() && hd::in(t[i + 1], nots))) return true;
+    }
+    return false;
+}
+
+// "zarurat ho to captions laga dena", "gaana tez lage to kam karo": a verb of being or seeming before "to" (then) says
+// the ask waits on something, as "agar" does, though "agar" is left unsaid.
+bool asks_on_an_unsaid_condition(const hd::Tokens& t) {
+    constexpr std::string_view beings[] = {"ho",    "lage", "lagey", "lagta", "lagti",
+                                           "lagte", "hoga", "hogi",  "jaye",  "jae"};
+    // हो, लगे, जाए.
+    constexpr std::string_view devanagari_beings[] = {"\u0939\u094B", "\u0932\u0917\u0947", "\u091C\u093E\u090F"};
+    constexpr std::string_view thens[] = {"to", "toh", "\u0924\u094B"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i)
+        if ((hd::in(t[i], beings) || hd::in(t[i], devanagari_beings)) && hd::in(t[i + 1], thens)) return true;
+    return false;
+}
+
 // "bhai tu bhi video banata hai kya", "wo hamesha slow motion use karta hai": a verb of habit (its stem with -ta, -ti
 // or -te) before the copula, said of a person or asked with "kya", tells or asks what someone does; it asks no step.
 // Being able ("kar sakte ho"), wishing ("chahta hu"), seeming, becoming and coming or going are no habits of editing,
@@ -5526,8 +5564,8 @@ bool hindi_request_unsure(std::string_view request) {
     if (!t) return false;
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
         step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
-        two_asks_without_a_joiner(*t, request) || another_thing_as_measure(*t) ||
-        words_after_their_writing_verb_unread(*t, request))
+        tells_of_a_deed_done(*t) || asks_on_an_unsaid_condition(*t) || two_asks_without_a_joiner(*t, request) ||
+        another_thing_as_measure(*t) || words_after_their_writing_verb_unread(*t, request))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

@@ -389,6 +389,28 @@ constexpr std::string_view hindi_words_after_their_phrase[] = {
     "\u092E\u0924", "\u0905\u0932\u093E\u0935\u093E", "\u0938\u093F\u0935\u093E", "\u092C\u091C\u093E\u092F",
     // A part of a thing: inside it.
     "andar", "\u0905\u0902\u0926\u0930"};
+// The negations of a Hindi sentence, said after what they take back.
+constexpr std::string_view hindi_negations[] = {
+    "nahi", "nahin", "nhi", "ni", "mat", "mt", "\u0928\u0939\u0940\u0902", "\u092E\u0924"};
+// Hindi's postpositions, in both scripts: की, का, के, में, पर, को, से, मे.
+constexpr std::string_view hindi_postpositions[] = {"ki",
+                                                    "ka",
+                                                    "ke",
+                                                    "ko",
+                                                    "me",
+                                                    "mein",
+                                                    "pe",
+                                                    "par",
+                                                    "se",
+                                                    "\u0915\u0940",
+                                                    "\u0915\u093E",
+                                                    "\u0915\u0947",
+                                                    "\u092E\u0947\u0902",
+                                                    "\u092A\u0930",
+                                                    "\u0915\u094B",
+                                                    "\u0938\u0947",
+                                                    "\u092E\u0947"};
+
 // "mein se", "में से": out of a thing, a part taken from within it.
 constexpr std::string_view hindi_in[] = {"mein", "me", "\u092E\u0947\u0902"};
 constexpr std::string_view hindi_from[] = {"se", "\u0938\u0947"};
@@ -396,6 +418,13 @@ constexpr std::string_view hindi_from[] = {"se", "\u0938\u0947"};
 bool is_one_of(std::string_view token, std::span<const std::string_view> words) {
     const std::string said = prepare_text(token);
     return std::ranges::any_of(words, [&](std::string_view w) { return said == prepare_text(w); });
+}
+
+// A thing named bare, with no postposition: a thing's need, sound or part ("X की ज़रूरत", "X में आवाज़", "X ko") is no
+// bare thing.
+bool is_a_bare_thing(std::string_view words) {
+    return std::ranges::none_of(base::split_white_space(words),
+                                [](std::string_view w) { return is_one_of(w, hindi_postpositions); });
 }
 
 // A phrase of the thing in hand or of the whole picture names what a step works on anyway ("isko chhod ke",
@@ -829,10 +858,15 @@ bool takes_its_measure_from_another(std::string_view p) {
                                    (i + 2 < words.size() && words[i + 2] == "as" && a_thing_after(i + 3))))
             return true;
         if (chat_rule_words::is_one(words[i], {"until", "till", "til"}) && a_thing_after(i + 1)) return true;
-        // "slow down clip 2 if it is shorter than five seconds": a step on a condition of how a thing is.
-        if (chat_rule_words::is_one(words[i], {"if", "unless"}) && a_thing_after(i + 1) && i + 2 < words.size() &&
-            chat_rule_words::is_one(words[i + 2], {"is", "its", "isnt", "are", "has", "gets", "looks", "sounds"}))
-            return true;
+        // "slow down clip 2 if it is shorter than five seconds", "if the music is too loud turn it down": a step on a
+        // condition of how a thing is, its copula after the thing's name. The listener's own ("if you can") is
+        // politeness.
+        if (chat_rule_words::is_one(words[i], {"if", "unless"}) && a_thing_after(i + 1) &&
+            !chat_rule_words::is_one(words[i + 1], {"you", "u"}))
+            for (std::size_t k = i + 2; k < words.size() && k <= i + 4; ++k)
+                if (chat_rule_words::is_one(
+                        words[k], {"is", "its", "isnt", "are", "has", "gets", "looks", "sounds", "seems", "feels"}))
+                    return true;
         // A sound or a text made to fit another thing; the cuts made to fit the music are the beat cut's.
         if (i > 0 && chat_rule_words::is_one(words[i], {"match", "matches", "fit", "fits", "sync"}) &&
             chat_rule_words::is_one(words[i - 1], {"music", "song", "audio", "voice", "voiceover", "narration", "title",
@@ -1204,13 +1238,30 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
 // "i don't want this clip", "i don't need the voiceover anymore": an English thing said to be not wanted is the
 // thing taken away, read as its delete. With more said of the thing ("i don't want the music to be heard", "... in the
 // second clip") it is left to the other readers.
+constexpr std::string_view not_wanted_frames[] = {" i dont want ",   " i do not want ", " i dont need ",
+                                                  " i do not need ", " dont want ",     " dont need "};
+
+// The words after "i don't want", or none.
+std::optional<std::string> said_not_wanted(std::string_view p) {
+    const auto frame = std::ranges::find_if(not_wanted_frames, [&](std::string_view f) { return p.starts_with(f); });
+    if (frame == std::end(not_wanted_frames)) return std::nullopt;
+    return std::string(p.substr(frame->size() - 1));
+}
+
+// "i don't want the third clip slowed down", "i don't want the title red": what is not wanted is a deed done to the
+// thing or a way it is, which no step undoes by name; read as the step itself, it would do what was not wanted.
+bool a_deed_not_wanted(std::string_view request) {
+    const std::optional<std::string> rest = said_not_wanted(prepare_text(request));
+    return rest && std::ranges::any_of(base::split_white_space(*rest), [](std::string_view w) {
+               return (w.size() > 4 && w.ends_with("ed")) || chat_rule_words::is_one(w, {"cut", "sped", "split"});
+           });
+}
+
 std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     const std::string p = prepare_text(request);
-    static constexpr std::string_view frames[] = {" i dont want ",   " i do not want ", " i dont need ",
-                                                  " i do not need ", " dont want ",     " dont need "};
-    const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return p.starts_with(f); });
-    if (frame == std::end(frames)) return std::nullopt;
-    std::string rest = p.substr(frame->size() - 1);
+    std::optional<std::string> said = said_not_wanted(p);
+    if (!said || a_deed_not_wanted(request)) return std::nullopt;
+    std::string rest = std::move(*said);
     for (std::string_view tail : {" anymore ", " any more ", " at all ", " please ", " pls "})
         if (rest.ends_with(tail)) rest.resize(rest.size() - tail.size() + 1);
     if (rest.starts_with(" any ")) rest = " the " + rest.substr(5);
@@ -1597,6 +1648,11 @@ std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
     const std::vector<std::string_view> words = base::split_white_space(first);
     if (std::ranges::any_of(words, [](std::string_view w) { return w == "\u092E\u0924" || w == "\u091C\u094B"; }))
         return {};
+    // Nor does a bare thing taken back ("टाइटल नहीं, कैप्शन पीले करो") where the chat would point the ask at it. A
+    // thing's need or sound said not to be ("वॉइसओवर की ज़रूरत नहीं") is a reason; its postposition tells them apart.
+    if (!words.empty() && is_one_of(words.back(), hindi_negations) && is_a_bare_thing(first) &&
+        read_clip_reference(first) == read_clip_reference(request))
+        return {};
     // The thing: a few words at the clause's start ("अब" may open it) that name what the whole clause names, the
     // fewest first ("पिछला" or "पिछला वाला बदलाव"); the ask is tried said of each in turn.
     const ClipReference named = read_clip_reference(first);
@@ -1876,6 +1932,49 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
     return false;
 }
 
+// "clip 2 ke end ko mute karo", "teesri clip ke beech wale hisse ko tez karo", "gaane ke shuru me awaaz kam karo":
+// Hindi names a part of a clip or a thing after it and "ke" (of). A step of the whole clip would change all of it; one
+// done at an edge or a moment (a fade, a trim, a split, words put there, a transition between clips) is what the part
+// says where.
+bool asks_a_whole_clip_step_of_a_part_in_hindi(std::string_view request, const TypedReading& reading) {
+    static constexpr std::string_view parts[] = {"end",   "ant",  "aakhir", "akhir", "shuru", "shuruaat", "start",
+                                                 "beech", "bich", "middle", "half",  "aadha", "aadhe",    "aadhi"};
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (read == nullptr || !english_form(request) || std::ranges::any_of(read->steps, [](const ChatStep& s) {
+            return s.a == ChatAction::FadeIn || s.a == ChatAction::FadeOut || s.a == ChatAction::TrimStart ||
+                   s.a == ChatAction::TrimEnd || s.a == ChatAction::Split || s.a == ChatAction::SplitAt ||
+                   s.a == ChatAction::Text || s.a == ChatAction::ZoomHere || s.a == ChatAction::Marker ||
+                   s.a == ChatAction::GoTo || s.a == ChatAction::CutRange || s.a == ChatAction::KeepRange ||
+                   s.a == ChatAction::Freeze || s.a == ChatAction::Transition || s.a == ChatAction::TransitionAll ||
+                   s.a == ChatAction::Shorten;
+        }))
+        return false;
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < words.size(); ++i)
+        if (chat_rule_words::is_one(words[i], {"ke", "ki", "ka"}) && is_one_of(words[i + 1], parts) &&
+            (chat_rule_words::is_one(words[i - 1], {"clip", "clips", "shot", "scene"}) ||
+             clip_place_word(words[i - 1]) || read_clip_reference(words[i - 1]).kind == ClipReference::Kind::Role))
+            return true;
+    return false;
+}
+
+// "delete the second song", "doosra gaana hata do": a second or later one of a thing the video holds once names a thing
+// it lacks. Read, the step would change the one it has. A count ("2 songs") is no place.
+bool names_a_later_one_of_a_single_thing(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+        const std::optional<double> place = clip_ordinal_word(words[i]);
+        if (!place || *place < 2) continue;
+        const ClipReference thing = read_clip_reference(words[i + 1]);
+        if (thing.kind == ClipReference::Kind::Role &&
+            (thing.role == ClipRole::Music || thing.role == ClipRole::VoiceOver || thing.role == ClipRole::Title))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::string request_as_corrected(std::string_view request) {
@@ -1915,6 +2014,7 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
+    if (a_deed_not_wanted(request)) return ModelReading{};
     if (const std::optional<std::string> taken_away = not_wanted_as_delete(request)) {
         TypedReading deleted = read_typed_request(*taken_away);
         if (const auto* read = std::get_if<StepsReading>(&deleted);
@@ -1949,6 +2049,8 @@ TypedReading read_typed_request(std::string_view request) {
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
+    if (names_a_later_one_of_a_single_thing(request)) return ModelReading{};
+    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };

@@ -991,6 +991,37 @@ TEST(ChatRequests, AConditionADeviceOrALikenessTheStepCannotTakeIsTheWriters) {
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
 }
 
+// Words that make a request no ask of what its step words say: a deed told or asked why or by whom, another's words, a
+// condition (said with "if", or in Hindi with only "... to"), a deed not wanted, a second one of a thing the video
+// holds once, a bare thing taken back before the ask, a step of a whole clip asked in Hindi of a part of it. Read as
+// the step, each would change what was not asked; the writer has them. The same words where they do ask still change
+// the thing meant.
+TEST(ChatRequests, ADeedToldAConditionOrAThingTakenBackIsTheWriters) {
+    for (const char* request :
+         {"captions kisne lagaye", "meri behen ne kaha music hata do", "voiceover kyu hata diya",
+          "theek lage to captions laga dena", "if the captions are too small make them bigger",
+          "i dont want the music faded", "mute the third song", "doosra title hata do",
+          "pehli clip ke aakhir ko slow karo", "music ke shuru me awaaz badha do",
+          "\u0926\u0942\u0938\u0930\u093E \u0935\u0949\u0907\u0938\u0913\u0935\u0930 \u0939\u091F\u093E\u0913",
+          "\u091F\u093E\u0907\u091F\u0932 \u0928\u0939\u0940\u0902, \u0915\u0948\u092A\u094D\u0936\u0928 "
+          "\u0939\u091F\u093E\u0913"})
+        expect_writers_and_unchanged(request);
+    const std::pair<const char*, const char*> cases[] = {
+        // "दूसरी नहीं, तीसरी क्लिप हटाओ", "संगीत की ज़रूरत नहीं, हटा दो".
+        {"\u0926\u0942\u0938\u0930\u0940 \u0928\u0939\u0940\u0902, \u0924\u0940\u0938\u0930\u0940 "
+         "\u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E\u0913",
+         "p3"},
+        {"\u0938\u0902\u0917\u0940\u0924 \u0915\u0940 \u091C\u093C\u0930\u0942\u0930\u0924 \u0928\u0939\u0940\u0902, "
+         "\u0939\u091F\u093E \u0926\u094B",
+         "m1"},
+        {"kam kar do music ki awaaz", "m1"},
+        {"i dont want the voiceover", "v1"},
+        {"kyu na music hata dein", "m1"},
+        {"clip 4 ke end pe fade out laga do", "p4"},
+    };
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
+}
+
 // Words that name a fact of the person or the day, or the place the words are read on, are no words to show or say:
 // the writer has them. Words that only start like them are shown.
 TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
