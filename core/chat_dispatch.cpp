@@ -1742,9 +1742,27 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 
 using namespace chat_dispatch_detail;
 
+// "turn the subtitles off", "switch off captions", "remove all the captions", "no captions": the captions as a whole,
+// switched off or taken away by any such verb, are taken off. Every other word is one of these or the captions' own;
+// a word more ("the sound of the captions", "captions off at the end") says something else.
+std::string with_captions_switched_off_as_removed(const std::string& clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    bool captions = false, off = false, verb = false, no = false;
+    for (std::string_view w : words) {
+        if (is_one(w, {"caption", "captions", "subtitle", "subtitles"})) captions = true;
+        else if (w == "off") off = true;
+        else if (is_one(w, {"turn", "switch", "take", "shut", "disable", "remove", "delete"})) verb = true;
+        else if (w == "no") no = true;
+        else if (!is_one(w, {"the", "all", "my", "these", "those", "of"})) return clause;
+    }
+    const bool switched_off = verb ? (off || is_one(words.front(), {"disable", "remove", "delete"})) : off || no;
+    if (!captions || !switched_off || (no && (verb || off)) || (no && words.front() != "no")) return clause;
+    return " remove the captions ";
+}
+
 std::string in_plain_words(std::string_view clause) {
-    return with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))));
+    return with_captions_switched_off_as_removed(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause)))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
