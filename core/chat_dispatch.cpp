@@ -1760,9 +1760,22 @@ std::string with_captions_switched_off_as_removed(const std::string& clause) {
     return " remove the captions ";
 }
 
+// "fades between all the clips", "dissolves between every clip": a transition's name said in the plural before where
+// it goes is that transition put at each place.
+std::string with_plural_transition_as_its_name(std::string clause) {
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        for (std::string_view plural : {"s", "es"}) {
+            const std::string one = " " + std::string(name) + " between ";
+            const std::string said = " " + std::string(name) + std::string(plural) + " between ";
+            for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said))
+                clause.replace(at, said.size(), one);
+        }
+    return clause;
+}
+
 std::string in_plain_words(std::string_view clause) {
-    return with_captions_switched_off_as_removed(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause)))))));
+    return with_captions_switched_off_as_removed(with_plural_transition_as_its_name(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
