@@ -718,9 +718,12 @@ std::string with_wish_as_command(const std::string& clause) {
         subject = 1;
         be = find_be(1);
     } else if (words.size() > 3 && is_one(words[0], {"i", "id"}) &&
-               is_one(words[1], {"want", "need", "wanna", "like", "would"})) {
-        // "like" is taken out as a filler before this is read.
-        subject = words[1] == "would" && words[2] == "like" ? 3 : 2;
+               (is_one(words[1], {"want", "need", "wanna", "like", "would"}) || words[0] == "id")) {
+        // "like" is taken out as a filler before this is read, so "i'd like the title to be red" is left as "id the
+        // title to be red".
+        subject = words[1] == "would" && words[2] == "like"                                  ? 3
+                  : words[0] == "id" && !is_one(words[1], {"want", "need", "wanna", "like"}) ? 1
+                                                                                             : 2;
         be = find_be(subject + 1);
         if (be == words.size() || words[be - 1] != "to") return clause;
         --be;

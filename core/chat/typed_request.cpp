@@ -1203,6 +1203,18 @@ bool asks_what_the_step_cannot_give(std::string_view request, const TypedReading
 // second clip") it is left to the other readers.
 std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     const std::string p = prepare_text(request);
+    // "no music please", "no voiceover": a thing of the project said with "no" and nothing else is not wanted too.
+    if (p.starts_with(" no ")) {
+        const std::vector<std::string_view> said = base::split_white_space(p);
+        const bool only_a_thing =
+            said.size() <= 4 && std::ranges::all_of(said.begin() + 1, said.end(), [](std::string_view w) {
+                return chat_rule_words::is_one(
+                    w, {"music", "song", "soundtrack", "voiceover", "narration", "title", "please", "pls", "thanks"});
+            });
+        if (!only_a_thing || said.size() < 2 || chat_rule_words::is_one(said[1], {"please", "pls", "thanks"}))
+            return std::nullopt;
+        return "delete the " + std::string(said[1]);
+    }
     static constexpr std::string_view frames[] = {" i dont want ",   " i do not want ", " i dont need ",
                                                   " i do not need ", " dont want ",     " dont need "};
     const auto frame = std::ranges::find_if(frames, [&](std::string_view f) { return p.starts_with(f); });

@@ -1936,5 +1936,25 @@ TEST(ChatRequests, TheFirstOrLastSecondsCutOffAClipTrimThatEdge) {
     }
 }
 
+// A thing of the project said with "no" and nothing more is not wanted, as "i don't want ..." says; with more said of
+// it, a part of it is meant, and the writer has it.
+TEST(ChatRequests, AThingSaidWithNoAloneIsTakenAway) {
+    expect_only_changed("no voiceover please", "v1");
+    expect_only_changed("no song", "m1");
+    expect_writers_and_unchanged("no music in the intro");
+}
+
+// "i'd like the captions to be yellow": the wish said with its short "i'd" is the wish said in full.
+TEST(ChatRequests, AWishSaidWithItsShortFormIsTheWish) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"i'd like the captions to be yellow", {"k1", "k2", "k3", "k4"}},
+        {"i'd like the third clip to be muted", {"p3"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(clips_changed_by(request), meant);
+    }
+}
+
 }  // namespace
 }  // namespace chat_requests_test
