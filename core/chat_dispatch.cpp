@@ -467,6 +467,27 @@ std::string with_speed_taken_away_as_normal(std::string clause) {
     return clause;
 }
 
+// "make more slow the third clip", "the music more low": "more" before a short word of how a thing is, as people
+// new to English say it, is that word's own comparative ("slower", "lower"); "no more slow motion" keeps its name.
+std::string with_more_as_comparative(std::string clause) {
+    static constexpr std::string_view short_words[] = {"slow", "fast",  "quick", "loud",   "quiet", "soft",
+                                                       "big",  "small", "large", "bright", "dark",  "low",
+                                                       "high", "short", "long",  "warm",   "cool",  "light"};
+    for (std::string_view word : short_words) {
+        const std::string said = " more " + std::string(word) + " ";
+        for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said, at + 1)) {
+            const std::string_view after = std::string_view(clause).substr(at + said.size() - 1);
+            if (after.starts_with(" motion ") || after.starts_with(" mo ")) continue;
+            // "big" doubles its last letter, "large" has its "e" already.
+            const std::string comparative = word == "big"         ? std::string("bigger")
+                                            : word.ends_with('e') ? std::string(word) + "r"
+                                                                  : std::string(word) + "er";
+            clause.replace(at, said.size(), " " + comparative + " ");
+        }
+    }
+    return clause;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -584,7 +605,7 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)));
+    return with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out))));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too

@@ -1956,5 +1956,24 @@ TEST(ChatRequests, AWishSaidWithItsShortFormIsTheWish) {
     }
 }
 
+// "more" before a short word of how a thing is ("make more quick the last clip", "the voiceover more quiet") is that
+// word's comparative, on the thing named.
+TEST(ChatRequests, MoreBeforeAShortWordIsItsComparative) {
+    const std::tuple<const char*, core::ChatAction, bool, const char*> cases[] = {
+        {"make more quick the last clip", core::ChatAction::Speed, true, "p4"},
+        {"please make the voiceover more quiet", core::ChatAction::Volume, false, "v1"},
+        {"the title more small please", core::ChatAction::Set, false, "t1"},
+    };
+    for (const auto& [request, action, up, clip] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, action);
+        ASSERT_TRUE(steps[0].v);
+        EXPECT_EQ(*steps[0].v > (action == core::ChatAction::Speed ? 1.0 : 100.0), up);
+        expect_only_changed(request, clip);
+    }
+}
+
 }  // namespace
 }  // namespace chat_requests_test
