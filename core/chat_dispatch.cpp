@@ -159,9 +159,15 @@ std::string with_bare_result_as_command(const std::string& clause) {
         for (std::size_t i = way + 1; i < words.size(); ++i) rest.append(words[i]).append(" ");
         return " turn " + thing + (words[way] == "down" ? "down " : "up ") + rest;
     }
-    if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
-    if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
-        return made(words[0], words[2]);
+    // The text and its colour alone, in either order, with "in" or "colour" or neither ("red title", "title red",
+    // "captions in yellow", "subtitles white colour").
+    std::vector<std::string_view> named;
+    for (std::string_view w : words)
+        if (!is_one(w, {"in", "colour", "color"})) named.push_back(w);
+    if (named.size() == 2 && words.size() <= 4 && is_colour(named[0]) && is_text(named[1]))
+        return made(named[1], named[0]);
+    if (named.size() == 2 && words.size() <= 4 && is_text(named[0]) && is_colour(named[1]))
+        return made(named[0], named[1]);
     if (words.size() >= 2 && is_one(words[0], {"caption", "subtitle"}) &&
         is_one(words[1], {"this", "it", "video", "my", "everything", "the"}))
         return " add captions to " + clause.substr(clause.find(words[0]) + words[0].size() + 1);

@@ -1975,5 +1975,21 @@ TEST(ChatRequests, MoreBeforeAShortWordIsItsComparative) {
     }
 }
 
+// A text and its colour said alone, in either order, with "in" or "colour" or neither, is the text made that colour.
+TEST(ChatRequests, ATextAndItsColourAloneIsTheTextInThatColour) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"subtitles pink", {"k1", "k2", "k3", "k4"}},
+        {"the title in green colour", {"t1"}},
+        {"orange title please", {"t1"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::TextColour);
+        EXPECT_EQ(clips_changed_by(request), meant);
+    }
+}
+
 }  // namespace
 }  // namespace chat_requests_test
