@@ -1991,5 +1991,25 @@ TEST(ChatRequests, ATextAndItsColourAloneIsTheTextInThatColour) {
     }
 }
 
+// A place of the picture said right after the bare zoom ("zoom top right", "zoom to the centre") is the zoom toward it;
+// a zoom out stays the movement.
+TEST(ChatRequests, APlaceRightAfterTheBareZoomIsWhereItZooms) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zoom top right", "top-right"},
+        {"zoom to the centre please", "center"},
+        {"zoom lower left", "bottom-left"},
+    };
+    for (const auto& [request, place] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::ZoomHere);
+        EXPECT_EQ(steps[0].s, place);
+    }
+    const std::vector<core::ChatStep> out = steps_read("zoom out to the left");
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].a, core::ChatAction::Movement);
+}
+
 }  // namespace
 }  // namespace chat_requests_test
