@@ -494,6 +494,19 @@ std::string with_more_as_comparative(std::string clause) {
     return clause;
 }
 
+// "remove 2 last seconds", "cut the 3 first seconds": the count said before the edge's word, as in other languages'
+// order, is the stretch said in English order ("the last 2 seconds").
+std::string with_count_after_its_edge(const std::string& clause) {
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        if (numbers_in(words[i]).size() == 1 && is_one(words[i + 1], {"first", "last", "final", "opening"}) &&
+            is_one(words[i + 2], {"s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes"}))
+            std::swap(words[i], words[i + 1]);
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -611,7 +624,8 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out))));
+    return with_count_after_its_edge(
+        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)))));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too

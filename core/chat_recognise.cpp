@@ -104,8 +104,12 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
             // "zoom in at the top": the place said with its "at".
             for (std::string_view lead : {"at ", "to ", "the "})
                 if (next.starts_with(lead)) next.remove_prefix(lead.size());
-            next = first_of(next);
-            return is_one(next, {"top", "bottom", "left", "right", "upper", "lower", "middle", "center", "centre"});
+            const std::string_view place = first_of(next);
+            // "zoom in the middle clip": the middle names a clip there, not a place of the picture.
+            const std::string_view after = first_of(next.substr(std::min(next.size(), place.size() + 1)));
+            if (is_one(place, {"middle", "center", "centre"}))
+                return !is_one(after, {"clip", "clips", "one", "shot", "part", "bit", "piece", "video", "section"});
+            return is_one(place, {"top", "bottom", "left", "right", "upper", "lower"});
         });
     const bool toward =
         place_next ||

@@ -2006,9 +2006,29 @@ TEST(ChatRequests, APlaceRightAfterTheBareZoomIsWhereItZooms) {
         EXPECT_EQ(steps[0].a, core::ChatAction::ZoomHere);
         EXPECT_EQ(steps[0].s, place);
     }
-    const std::vector<core::ChatStep> out = steps_read("zoom out to the left");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].a, core::ChatAction::Movement);
+    // A zoom out stays the movement, and "the middle clip" names a clip, not the middle of the picture.
+    for (const char* request : {"zoom out to the left", "zoom in the middle clip"}) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::Movement);
+    }
+}
+
+// The count said before the edge's word ("cut 4 first seconds") is the stretch said in English order.
+TEST(ChatRequests, ACountBeforeTheEdgesWordIsThatStretch) {
+    const std::tuple<const char*, core::ChatAction, const char*> cases[] = {
+        {"cut 4 first seconds", core::ChatAction::CutRange, "0-4"},
+        {"delete 5 last seconds please", core::ChatAction::CutRange, "last 5"},
+        {"keep 12 first seconds", core::ChatAction::KeepRange, "0-12"},
+    };
+    for (const auto& [request, action, range] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, action);
+        EXPECT_EQ(steps[0].s, range);
+    }
 }
 
 }  // namespace
