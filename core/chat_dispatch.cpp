@@ -159,9 +159,15 @@ std::string with_bare_result_as_command(const std::string& clause) {
         for (std::size_t i = way + 1; i < words.size(); ++i) rest.append(words[i]).append(" ");
         return " turn " + thing + (words[way] == "down" ? "down " : "up ") + rest;
     }
-    if (words.size() == 2 && is_colour(words[0]) && is_text(words[1])) return made(words[1], words[0]);
-    if (words.size() == 3 && is_text(words[0]) && words[1] == "in" && is_colour(words[2]))
-        return made(words[0], words[2]);
+    // The text and its colour alone, in either order, with "in" or "colour" or neither ("red title", "title red",
+    // "captions in yellow", "subtitles white colour").
+    std::vector<std::string_view> named;
+    for (std::string_view w : words)
+        if (!is_one(w, {"in", "colour", "color"})) named.push_back(w);
+    if (named.size() == 2 && words.size() <= 4 && is_colour(named[0]) && is_text(named[1]))
+        return made(named[1], named[0]);
+    if (named.size() == 2 && words.size() <= 4 && is_text(named[0]) && is_colour(named[1]))
+        return made(named[0], named[1]);
     if (words.size() >= 2 && is_one(words[0], {"caption", "subtitle"}) &&
         is_one(words[1], {"this", "it", "video", "my", "everything", "the"}))
         return " add captions to " + clause.substr(clause.find(words[0]) + words[0].size() + 1);
@@ -467,6 +473,40 @@ std::string with_speed_taken_away_as_normal(std::string clause) {
     return clause;
 }
 
+// "make more slow the third clip", "the music more low": "more" before a short word of how a thing is, as people
+// new to English say it, is that word's own comparative ("slower", "lower"); "no more slow motion" keeps its name.
+std::string with_more_as_comparative(std::string clause) {
+    static constexpr std::string_view short_words[] = {"slow", "fast",  "quick", "loud",   "quiet", "soft",
+                                                       "big",  "small", "large", "bright", "dark",  "low",
+                                                       "high", "short", "long",  "warm",   "cool",  "light"};
+    for (std::string_view word : short_words) {
+        const std::string said = " more " + std::string(word) + " ";
+        for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said, at + 1)) {
+            const std::string_view after = std::string_view(clause).substr(at + said.size() - 1);
+            if (after.starts_with(" motion ") || after.starts_with(" mo ")) continue;
+            // "big" doubles its last letter, "large" has its "e" already.
+            const std::string comparative = word == "big"         ? std::string("bigger")
+                                            : word.ends_with('e') ? std::string(word) + "r"
+                                                                  : std::string(word) + "er";
+            clause.replace(at, said.size(), " " + comparative + " ");
+        }
+    }
+    return clause;
+}
+
+// "remove 2 last seconds", "cut the 3 first seconds": the count said before the edge's word, as in other languages'
+// order, is the stretch said in English order ("the last 2 seconds").
+std::string with_count_after_its_edge(const std::string& clause) {
+    std::vector<std::string_view> words = base::split_white_space(clause);
+    for (std::size_t i = 0; i + 2 < words.size(); ++i)
+        if (numbers_in(words[i]).size() == 1 && is_one(words[i + 1], {"first", "last", "final", "opening"}) &&
+            is_one(words[i + 2], {"s", "sec", "secs", "second", "seconds", "min", "mins", "minute", "minutes"}))
+            std::swap(words[i], words[i + 1]);
+    std::string out = " ";
+    for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -584,7 +624,8 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)));
+    return with_count_after_its_edge(
+        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)))));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
@@ -718,9 +759,12 @@ std::string with_wish_as_command(const std::string& clause) {
         subject = 1;
         be = find_be(1);
     } else if (words.size() > 3 && is_one(words[0], {"i", "id"}) &&
-               is_one(words[1], {"want", "need", "wanna", "like", "would"})) {
-        // "like" is taken out as a filler before this is read.
-        subject = words[1] == "would" && words[2] == "like" ? 3 : 2;
+               (is_one(words[1], {"want", "need", "wanna", "like", "would"}) || words[0] == "id")) {
+        // "like" is taken out as a filler before this is read, so "i'd like the title to be red" is left as "id the
+        // title to be red".
+        subject = words[1] == "would" && words[2] == "like"                                  ? 3
+                  : words[0] == "id" && !is_one(words[1], {"want", "need", "wanna", "like"}) ? 1
+                                                                                             : 2;
         be = find_be(subject + 1);
         if (be == words.size() || words[be - 1] != "to") return clause;
         --be;
@@ -1742,9 +1786,40 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
 
 using namespace chat_dispatch_detail;
 
+// "turn the subtitles off", "switch off captions", "remove all the captions", "no captions": the captions as a whole,
+// switched off or taken away by any such verb, are taken off. Every other word is one of these or the captions' own;
+// a word more ("the sound of the captions", "captions off at the end") says something else.
+std::string with_captions_switched_off_as_removed(const std::string& clause) {
+    const std::vector<std::string_view> words = base::split_white_space(clause);
+    bool captions = false, off = false, verb = false, no = false;
+    for (std::string_view w : words) {
+        if (is_one(w, {"caption", "captions", "subtitle", "subtitles"})) captions = true;
+        else if (w == "off") off = true;
+        else if (is_one(w, {"turn", "switch", "take", "shut", "disable", "remove", "delete"})) verb = true;
+        else if (w == "no") no = true;
+        else if (!is_one(w, {"the", "all", "my", "these", "those", "of"})) return clause;
+    }
+    const bool switched_off = verb ? (off || is_one(words.front(), {"disable", "remove", "delete"})) : off || no;
+    if (!captions || !switched_off || (no && (verb || off)) || (no && words.front() != "no")) return clause;
+    return " remove the captions ";
+}
+
+// "fades between all the clips", "dissolves between every clip": a transition's name said in the plural before where
+// it goes is that transition put at each place.
+std::string with_plural_transition_as_its_name(std::string clause) {
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        for (std::string_view plural : {"s", "es"}) {
+            const std::string one = " " + std::string(name) + " between ";
+            const std::string said = " " + std::string(name) + std::string(plural) + " between ";
+            for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said))
+                clause.replace(at, said.size(), one);
+        }
+    return clause;
+}
+
 std::string in_plain_words(std::string_view clause) {
-    return with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))));
+    return with_captions_switched_off_as_removed(with_plural_transition_as_its_name(with_complaint_as_wish(
+        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {

@@ -94,17 +94,23 @@ std::optional<ChatStep> select_go_to_zoom(const Clause& c) {
         if (auto time = time_in(c)) return make(ChatAction::GoTo, *time);
     }
     // A zoom toward a place of the picture ("zoom in on the right", "zoom to the left side").
-    // The place may follow the verb with no "on" ("punch in bottom right", "zoom in top left", "zoom in at the top").
-    const bool place_next = std::ranges::any_of(std::array{"zoom in ", "punch in "}, [&](std::string_view verb) {
-        const std::size_t at = t.find(std::string(" ") + std::string(verb));
-        if (at == std::string_view::npos) return false;
-        std::string_view next = t.substr(at + verb.size() + 1);
-        // "zoom in at the top": the place said with its "at".
-        for (std::string_view lead : {"at ", "the "})
-            if (next.starts_with(lead)) next.remove_prefix(lead.size());
-        next = first_of(next);
-        return is_one(next, {"top", "bottom", "left", "right", "upper", "lower"});
-    });
+    // The place may follow the verb with no "on" ("punch in bottom right", "zoom in top left", "zoom in at the top"),
+    // or the bare verb ("zoom middle", "zoom to the bottom left").
+    const bool place_next =
+        std::ranges::any_of(std::array{"zoom in ", "punch in ", "zoom "}, [&](std::string_view verb) {
+            const std::size_t at = t.find(std::string(" ") + std::string(verb));
+            if (at == std::string_view::npos) return false;
+            std::string_view next = t.substr(at + verb.size() + 1);
+            // "zoom in at the top": the place said with its "at".
+            for (std::string_view lead : {"at ", "to ", "the "})
+                if (next.starts_with(lead)) next.remove_prefix(lead.size());
+            const std::string_view place = first_of(next);
+            // "zoom in the middle clip": the middle names a clip there, not a place of the picture.
+            const std::string_view after = first_of(next.substr(std::min(next.size(), place.size() + 1)));
+            if (is_one(place, {"middle", "center", "centre"}))
+                return !is_one(after, {"clip", "clips", "one", "shot", "part", "bit", "piece", "video", "section"});
+            return is_one(place, {"top", "bottom", "left", "right", "upper", "lower"});
+        });
     const bool toward =
         place_next ||
         any(t, {"zoom in on", "zoom into", "zoom in to", "magnify", "get closer to", "punch in on", "punch into"}) ||

@@ -142,6 +142,21 @@ std::vector<double> numbers_in(std::string_view text) {
     return out;
 }
 
+namespace {
+
+// "clip 2 and clip 4", "clip two and clip three": the noun said again names the same list ("clips 2 plus 4").
+void join_clips_named_again(std::vector<std::string>& words) {
+    for (std::size_t i = 2; i + 2 < words.size(); ++i)
+        if (words[i] == "and" && (words[i - 2] == "clip" || words[i - 2] == "shot") && is_number_word(words[i - 1]) &&
+            words[i + 1] == words[i - 2] && is_number_word(words[i + 2])) {
+            words[i - 2] += "s";
+            words[i] = "plus";
+            words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        }
+}
+
+}  // namespace
+
 std::vector<std::string> split_clauses(std::string_view piece) {
     std::string text(piece);
     replace_all(text, " black and white ", " blackandwhite ");
@@ -194,7 +209,10 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         const bool noun_before = before > 0 && clip_noun(words[before - 1]);
         const bool noun_after = i + 2 < words.size() && clip_noun(words[i + 2]);
         if (noun_before || noun_after) words[i] = "plus";
+        // The list's noun is said as a list's, so its last number is no amount ("fade out clip 2 and 3").
+        if (noun_before && (words[before - 1] == "clip" || words[before - 1] == "shot")) words[before - 1] += "s";
     }
+    join_clips_named_again(words);
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';

@@ -103,16 +103,23 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     // every clip but the first 2 seconds shorter" still is).
     const bool stretch = amount->first > 0 &&
                          chat_rule_words::is_one(w[amount->first - 1], {"first", "last", "final", "opening", "ending"});
-    if (stretch && std::ranges::none_of(request_words::length_words, [&](const request_words::LengthWord& l) {
+    // "cut the last 3 seconds off the third clip", "trim the first two seconds of clip 2": the stretch is at the
+    // named clip's edge, which its word says, and a cutting verb takes it off.
+    const bool off_a_clip = stretch && amount->unit + 1 < w.size() &&
+                            chat_rule_words::is_one(w[amount->unit + 1], {"off", "of", "from"}) &&
+                            chat_rule_words::any(e, std::span<const std::string_view>(request_words::length_off_verbs));
+    if (stretch && !off_a_clip &&
+        std::ranges::none_of(request_words::length_words, [&](const request_words::LengthWord& l) {
             return chat_rule_words::any(e, std::span<const std::string_view>(l.english));
         }))
         return std::nullopt;
-    const std::optional<int> kind = d::change_kind(e, w, *amount);
+    const std::optional<int> kind = off_a_clip ? std::optional<int>(-1) : d::change_kind(e, w, *amount);
     if (!kind) return std::nullopt;
     LengthChange change;
     change.to_length = *kind == 0;
     change.seconds = change.to_length ? amount->seconds : *kind * amount->seconds;
-    if (chat_rule_words::any(e, std::span<const std::string_view>(request_words::start_edge_words)))
+    if (off_a_clip ? chat_rule_words::is_one(w[amount->first - 1], {"first", "opening"})
+                   : chat_rule_words::any(e, std::span<const std::string_view>(request_words::start_edge_words)))
         change.edge = TrimEdge::Start;
     // The clip is read without the amount and the edge's words, which would read as a time or as the
     // video's start or end.
@@ -120,6 +127,7 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     for (std::size_t i = 0; i < w.size(); ++i) {
         if (i >= amount->first && i <= amount->unit) continue;
         if (chat_rule_words::is_one(w[i], {"off", "end", "start", "beginning", "front", "long"})) continue;
+        if (off_a_clip && i + 1 == amount->first) continue;
         rest += std::string(w[i]) + " ";
     }
     // Hindi's "sabhi clip" reads as "all clip": every clip, as the rule parser reads it.
@@ -131,6 +139,8 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     // the video.
     // Said of the clip in hand ("2 seconds from the end of this clip"), it is that clip's.
     const bool clip_in_hand = chat_rule_words::any(rest, {"this clip", "this one", "the selected clip", "this shot"});
+    if (off_a_clip && (change.clip.kind == ClipReference::Kind::None || change.clip.kind == ClipReference::Kind::Every))
+        return std::nullopt;
     if ((change.to_length ||
          (!english && !chat_rule_words::has(e, "off") && chat_rule_words::has(e, "from") && !clip_in_hand)) &&
         change.clip.kind == ClipReference::Kind::None)

@@ -1259,6 +1259,18 @@ bool a_deed_not_wanted(std::string_view request) {
 
 std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     const std::string p = prepare_text(request);
+    // "no music please", "no voiceover": a thing of the project said with "no" and nothing else is not wanted too.
+    if (p.starts_with(" no ")) {
+        const std::vector<std::string_view> said = base::split_white_space(p);
+        const bool only_a_thing =
+            said.size() <= 4 && std::ranges::all_of(said.begin() + 1, said.end(), [](std::string_view w) {
+                return chat_rule_words::is_one(
+                    w, {"music", "song", "soundtrack", "voiceover", "narration", "title", "please", "pls", "thanks"});
+            });
+        if (!only_a_thing || said.size() < 2 || chat_rule_words::is_one(said[1], {"please", "pls", "thanks"}))
+            return std::nullopt;
+        return "delete the " + std::string(said[1]);
+    }
     std::optional<std::string> said = said_not_wanted(p);
     if (!said || a_deed_not_wanted(request)) return std::nullopt;
     std::string rest = std::move(*said);

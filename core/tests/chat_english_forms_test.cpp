@@ -487,10 +487,11 @@ TEST(EnglishForms, ACorrectionSaidFirstLeavesTheRequestAfterIt) {
         {"cut this down the middle", "cut this in half"},
     };
     EXPECT_EQ(english_pairs_read_otherwise(pairs, {"{}", "{} please"}), "");
-    // "ok" only begins a request; a "no" inside one still refuses, and so may a "no" said first before a step that
-    // cannot be taken back by a look ("no, delete the second clip"): the writer reads those.
+    // "ok" only begins a request; a "no" before a thing is that thing not wanted ("no music please" takes the music
+    // away, never adds it), and a "no" said first before a step that cannot be taken back by a look ("no, delete the
+    // second clip") may refuse: the writer reads those.
     const std::pair<std::string_view, std::string_view> rows[] = {{"ok, mute the music", "mute() "},
-                                                                  {"no music please", "(no steps)"},
+                                                                  {"no music please", "delete() "},
                                                                   {"no, delete the second clip", "(no steps)"}};
     EXPECT_EQ(english_read_otherwise(rows, {"{}"}), "");
 }
@@ -601,11 +602,11 @@ TEST(EnglishForms, AClipCutToALengthIsThatLong) {
     EXPECT_EQ(failures, "");
 }
 
-// A thing switched off is never the thing added.
+// A thing switched off is never the thing added: the captions are taken off, a sound muted.
 TEST(EnglishForms, AThingSwitchedOffIsNeverAdded) {
     const std::pair<std::string_view, std::string_view> rows[] = {
-        {"captions off", "(no steps)"},
-        {"subtitles off", "(no steps)"},
+        {"captions off", "delete() "},
+        {"subtitles off", "delete() "},
         {"music off", "mute() "},
     };
     EXPECT_EQ(english_read_otherwise(rows, {"{}", "{} please"}), "");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <fstream>
 #include <vector>
 
@@ -1880,6 +1881,185 @@ TEST(ChatRequests, AFadeAtTheEdgeOfThisClipChangesThatClipAlone) {
           "is clip ki shuruat mein fade in lagao"})
         rows.emplace_back(request, "p1 ");
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// The steps the request reads, with no clip pointed at yet: what each does and by how much.
+std::vector<core::ChatStep> steps_read(std::string_view request) {
+    const core::TypedReading reading = core::read_typed_request(request);
+    const auto* steps = std::get_if<core::StepsReading>(&reading);
+    return steps != nullptr ? steps->steps : std::vector<core::ChatStep>{};
+}
+
+// Clips listed with their noun said again ("clip 1 and clip 3") are one list of clips, and the list's last number is
+// no amount of the step ("fade out clip 1 and 4" fades for its own length, not 4 seconds).
+TEST(ChatRequests, ClipsListedWithTheirNounSaidAgainAreOneListWithNoAmount) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"reverse clip 1 and clip 3", {"p1", "p3"}},
+        {"put a wipe between clip 3 and clip 4", {"p3", "p4"}},
+        {"mute clip two and clip four", {"p2", "p4"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(clips_changed_by(request), meant);
+    }
+    for (const char* request : {"fade out clip 1 and 4", "fade out clip 1 and clip 4", "speed up clip 1 and clip 3"}) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_FALSE(steps[0].v && (*steps[0].v == 4.0 || *steps[0].v == 3.0)) << *steps[0].v;
+    }
+}
+
+// The captions switched off or taken away as a whole, by any verb of either, are taken off; a word more says another
+// thing of them, and switched on they are made.
+TEST(ChatRequests, TheCaptionsSwitchedOffAsAWholeAreTakenOff) {
+    const std::vector<std::string> captions = {"k1", "k2", "k3", "k4"};
+    for (const char* request :
+         {"switch the subtitles off", "disable captions", "delete all of the captions please", "no subtitles"}) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(clips_changed_by(request), captions);
+    }
+    for (const char* request : {"turn off the sound of the captions", "switch on the subtitles"}) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        EXPECT_TRUE(std::ranges::none_of(steps, [](const core::ChatStep& s) {
+            return s.a == core::ChatAction::Delete || s.a == core::ChatAction::Remove;
+        }));
+    }
+}
+
+// A transition named in the plural before where it goes is that transition, at every cut or between the clips named.
+TEST(ChatRequests, ATransitionNamedInThePluralIsThatTransition) {
+    const std::tuple<const char*, core::ChatAction, const char*> cases[] = {
+        {"wipes between all the clips", core::ChatAction::TransitionAll, "wipe"},
+        {"can we have zooms between every clip", core::ChatAction::TransitionAll, "zoom"},
+        {"slides between clips 1 and 2", core::ChatAction::Transition, "slide"},
+    };
+    for (const auto& [request, action, name] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, action);
+        EXPECT_EQ(steps[0].s, name);
+    }
+}
+
+// The first or last seconds cut off a named clip are taken from that edge of that clip; of the video, or with no clip
+// named, they stay a stretch of the video.
+TEST(ChatRequests, TheFirstOrLastSecondsCutOffAClipTrimThatEdge) {
+    const std::tuple<const char*, core::TrimEdge, double, const char*> cases[] = {
+        {"chop the last two seconds off clip 1", core::TrimEdge::End, -2.0, "p1"},
+        {"trim the first 3 seconds of the second clip", core::TrimEdge::Start, -3.0, "p2"},
+        {"remove the final four seconds from the last clip", core::TrimEdge::End, -4.0, "p4"},
+    };
+    for (const auto& [request, edge, seconds, clip] : cases) {
+        SCOPED_TRACE(request);
+        const core::TypedReading reading = core::read_typed_request(request);
+        const auto* change = std::get_if<core::LengthChange>(&reading);
+        ASSERT_NE(change, nullptr);
+        EXPECT_EQ(change->edge, edge);
+        EXPECT_DOUBLE_EQ(change->seconds, seconds);
+        expect_only_changed(request, clip);
+    }
+    for (const char* request : {"cut the first two seconds", "cut the last 3 seconds of the video"}) {
+        SCOPED_TRACE(request);
+        EXPECT_FALSE(std::holds_alternative<core::LengthChange>(core::read_typed_request(request)));
+    }
+}
+
+// A thing of the project said with "no" and nothing more is not wanted, as "i don't want ..." says; with more said of
+// it, a part of it is meant, and the writer has it.
+TEST(ChatRequests, AThingSaidWithNoAloneIsTakenAway) {
+    expect_only_changed("no voiceover please", "v1");
+    expect_only_changed("no song", "m1");
+    expect_writers_and_unchanged("no music in the intro");
+}
+
+// "i'd like the captions to be yellow": the wish said with its short "i'd" is the wish said in full.
+TEST(ChatRequests, AWishSaidWithItsShortFormIsTheWish) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"i'd like the captions to be yellow", {"k1", "k2", "k3", "k4"}},
+        {"i'd like the third clip to be muted", {"p3"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        EXPECT_EQ(clips_changed_by(request), meant);
+    }
+}
+
+// "more" before a short word of how a thing is ("make more quick the last clip", "the voiceover more quiet") is that
+// word's comparative, on the thing named.
+TEST(ChatRequests, MoreBeforeAShortWordIsItsComparative) {
+    const std::tuple<const char*, core::ChatAction, bool, const char*> cases[] = {
+        {"make more quick the last clip", core::ChatAction::Speed, true, "p4"},
+        {"please make the voiceover more quiet", core::ChatAction::Volume, false, "v1"},
+        {"the title more small please", core::ChatAction::Set, false, "t1"},
+    };
+    for (const auto& [request, action, up, clip] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, action);
+        ASSERT_TRUE(steps[0].v);
+        EXPECT_EQ(*steps[0].v > (action == core::ChatAction::Speed ? 1.0 : 100.0), up);
+        expect_only_changed(request, clip);
+    }
+}
+
+// A text and its colour said alone, in either order, with "in" or "colour" or neither, is the text made that colour.
+TEST(ChatRequests, ATextAndItsColourAloneIsTheTextInThatColour) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"subtitles pink", {"k1", "k2", "k3", "k4"}},
+        {"the title in green colour", {"t1"}},
+        {"orange title please", {"t1"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::TextColour);
+        EXPECT_EQ(clips_changed_by(request), meant);
+    }
+}
+
+// A place of the picture said right after the bare zoom ("zoom top right", "zoom to the centre") is the zoom toward it;
+// a zoom out stays the movement.
+TEST(ChatRequests, APlaceRightAfterTheBareZoomIsWhereItZooms) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"zoom top right", "top-right"},
+        {"zoom to the centre please", "center"},
+        {"zoom lower left", "bottom-left"},
+    };
+    for (const auto& [request, place] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::ZoomHere);
+        EXPECT_EQ(steps[0].s, place);
+    }
+    // A zoom out stays the movement, and "the middle clip" names a clip, not the middle of the picture.
+    for (const char* request : {"zoom out to the left", "zoom in the middle clip"}) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, core::ChatAction::Movement);
+    }
+}
+
+// The count said before the edge's word ("cut 4 first seconds") is the stretch said in English order.
+TEST(ChatRequests, ACountBeforeTheEdgesWordIsThatStretch) {
+    const std::tuple<const char*, core::ChatAction, const char*> cases[] = {
+        {"cut 4 first seconds", core::ChatAction::CutRange, "0-4"},
+        {"delete 5 last seconds please", core::ChatAction::CutRange, "last 5"},
+        {"keep 12 first seconds", core::ChatAction::KeepRange, "0-12"},
+    };
+    for (const auto& [request, action, range] : cases) {
+        SCOPED_TRACE(request);
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        ASSERT_EQ(steps.size(), 1u);
+        EXPECT_EQ(steps[0].a, action);
+        EXPECT_EQ(steps[0].s, range);
+    }
 }
 
 }  // namespace
