@@ -2,10 +2,12 @@
 // open does (project_from_json: the clips in pieces at once), in the compact form and key order of
 // the document bench/open_huge_project.py writes and in the form the editor saves it in. Each read
 // runs in a fresh child process, as an open in a freshly started editor does, so the memory it takes
-// is new to it too. Prints the medians of the wall time and of the processor time of all its threads,
-// and both against simdjson parsing the same text into its DOM in a fresh child on one thread: the
-// reference (the product never uses simdjson).
+// is new to it too, with the editor's heap settings and on a thread of its own. Prints the medians of
+// the wall time and of the processor time of all its threads (the kernel's share, the page faults and
+// the memory the read leaves resident beside it), and both against simdjson parsing the same text into
+// its DOM in a fresh child on one thread: the reference (the product never uses simdjson).
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <simdjson.h>
@@ -27,12 +30,23 @@
 namespace {
 
 struct Took {
-    double wall = 0, cpu = 0;
+    double wall = 0, cpu = 0, kernel = 0;
+    long faults = 0, resident_kb = 0;
     std::size_t clips = 0;
 };
 
-// `f` in a child process of its own: its wall time, the processor time of all its threads and what it
-// gives (a clip count; 0 on failure).
+long resident_kb() {
+    long pages = 0, resident = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// `f` in a child process of its own: its wall time, the processor time of all its threads (of it, the
+// kernel's), its page faults, how much more of the child is resident after it and what it gives (a
+// clip count; 0 on failure).
 template <class F>
 Took in_child(F&& f) {
     int fds[2];
@@ -41,15 +55,24 @@ Took in_child(F&& f) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
+        // The editor's heap settings (app/main.cpp): each thread's heap made writable whole, its top
+        // kept. Set here, not in the parent, whose kept heap would be this child's to copy on write.
+        mallopt(M_TOP_PAD, 64 << 20);
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
         rusage before{}, after{};
+        const long resident_before = resident_kb();
         getrusage(RUSAGE_SELF, &before);
         const auto t0 = std::chrono::steady_clock::now();
         Took t;
-        t.clips = f();
+        // On a thread of its own, as the editor reads a project, so its heap is a fresh one too.
+        std::thread([&] { t.clips = f(); }).join();
         t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         getrusage(RUSAGE_SELF, &after);
         const auto seconds = [](const timeval& v) { return static_cast<double>(v.tv_sec) + v.tv_usec * 1e-6; };
         t.cpu = seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) - seconds(before.ru_stime);
+        t.kernel = seconds(after.ru_stime) - seconds(before.ru_stime);
+        t.faults = after.ru_minflt - before.ru_minflt;
+        t.resident_kb = resident_kb() - resident_before;
         if (write(fds[1], &t, sizeof t) != sizeof t) _exit(1);
         _exit(0);  // what the project holds is let go with the process, untimed
     }
@@ -74,6 +97,15 @@ Took median_of(int runs, F&& f) {
     };
     m.wall = mid(&Took::wall);
     m.cpu = mid(&Took::cpu);
+    m.kernel = mid(&Took::kernel);
+    const auto mid_long = [&](auto field) {
+        std::vector<long> v;
+        for (const auto& t : all) v.push_back(t.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    m.faults = mid_long(&Took::faults);
+    m.resident_kb = mid_long(&Took::resident_kb);
     for (const auto& t : all) m.clips = std::min(m.clips, t.clips);
     return m;
 }
@@ -112,8 +144,9 @@ int main(int argc, char** argv) {
     bool failed = false;
     for (const auto& [name, text] : {std::pair{"bench document (compact)", &compact}, {"as saved (pretty)", &pretty}}) {
         const Took ours = median_of(runs, [&]() -> std::size_t {
-            auto p = core::project_from_json(*text);
-            return p ? p->clips.size() : 0;
+            // Kept to the child's end, so letting it go is not timed and what it holds is resident.
+            const auto* p = new auto(core::project_from_json(*text));
+            return *p ? (*p)->clips.size() : 0;
         });
         const simdjson::padded_string padded(*text);
         const Took simd = median_of(runs, [&]() -> std::size_t {
@@ -125,6 +158,8 @@ int main(int argc, char** argv) {
         std::printf("%s: %.1f MB, %zu clips\n", name, static_cast<double>(text->size()) / 1e6, ours.clips);
         std::printf("  project_from_json: %.3f s wall, %.3f s processor (%.2f us a clip)\n", ours.wall, ours.cpu,
                     ours.cpu * 1e6 / static_cast<double>(made.clips));
+        std::printf("    of it in the kernel %.3f s; %ld page faults; %.1f MB more resident after it\n", ours.kernel,
+                    ours.faults, static_cast<double>(ours.resident_kb) / 1024);
         std::printf("  simdjson DOM:      %.3f s wall, %.3f s processor\n", simd.wall, simd.cpu);
         std::printf("  ratio to simdjson: wall %.2f, processor %.2f\n", ours.wall / simd.wall, ours.cpu / simd.cpu);
     }
