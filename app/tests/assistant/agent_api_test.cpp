@@ -23,11 +23,13 @@
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace app {
 namespace {
@@ -100,7 +102,7 @@ struct AgentApi : ::testing::Test {
     }
     std::filesystem::path agent_file() const { return dir.path / "Korvane" / "agent.json"; }
     void act(const std::function<void(Vexel&)>& f) {
-        view->update(t.app(), [&](Vexel& v, gui::Context<Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_ui_until_idle();
     }
     const Vexel& vexel() { return view->read(t.app()); }
