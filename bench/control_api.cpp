@@ -18,8 +18,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -23,9 +23,10 @@
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

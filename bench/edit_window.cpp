@@ -112,13 +112,14 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -31,12 +31,13 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -19,11 +19,12 @@
 #include "bench/frame_bench.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

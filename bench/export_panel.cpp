@@ -16,8 +16,9 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

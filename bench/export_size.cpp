@@ -44,10 +44,11 @@
 #include "bench/session_loops.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

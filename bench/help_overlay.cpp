@@ -21,9 +21,10 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -19,10 +19,11 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -30,10 +30,11 @@
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -37,10 +37,11 @@
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -16,9 +16,10 @@
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
 #include "speech/worker.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace vexeltest {
 

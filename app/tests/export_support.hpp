@@ -18,8 +18,9 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace export_test {
 

@@ -18,9 +18,10 @@
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace frame_test {
 

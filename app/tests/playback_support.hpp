@@ -13,8 +13,9 @@
 #include "base/thread.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace playtest {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"

@@ -18,6 +18,7 @@
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/tests/test_view.hpp"
 

@@ -43,6 +43,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"

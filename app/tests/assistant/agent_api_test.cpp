@@ -23,13 +23,14 @@
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {

@@ -17,7 +17,7 @@
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"

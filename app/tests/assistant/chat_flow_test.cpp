@@ -42,7 +42,7 @@
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

@@ -23,10 +23,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {

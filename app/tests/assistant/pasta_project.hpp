@@ -19,7 +19,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"

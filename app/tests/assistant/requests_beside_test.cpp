@@ -47,6 +47,7 @@
 #include "gui/view.hpp"
 #include "app/tests/probes.hpp"
 #include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

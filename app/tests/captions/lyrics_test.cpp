@@ -14,7 +14,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"

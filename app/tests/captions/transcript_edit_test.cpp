@@ -27,7 +27,7 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"

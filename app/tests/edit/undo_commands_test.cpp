@@ -24,7 +24,7 @@
 #include "core/ops/bleeps.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"

@@ -11,9 +11,10 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace feedback_form_test {
 namespace {

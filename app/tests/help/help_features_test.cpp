@@ -21,7 +21,7 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
@@ -29,6 +29,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace help_features_test {
 namespace {

@@ -24,11 +24,12 @@
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace support_test {
 namespace {

@@ -15,7 +15,7 @@
 #include "gui/png.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace addon_pictures_test {
 namespace {

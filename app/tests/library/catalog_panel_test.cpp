@@ -20,9 +20,10 @@
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace catalog_panel_test {
 namespace {

@@ -25,7 +25,7 @@
 #include "tests/support/raw_http.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace catalog_test {
 namespace {

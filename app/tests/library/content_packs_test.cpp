@@ -18,7 +18,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace content_packs_test {
 namespace {

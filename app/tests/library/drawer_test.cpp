@@ -28,7 +28,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -36,6 +36,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace drawer_test {
 namespace {

@@ -21,11 +21,12 @@
 #include "media/kernels/looks.hpp"
 #include "media/preview/render_image.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/blend_cache.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace blend_previews_test {
 namespace {

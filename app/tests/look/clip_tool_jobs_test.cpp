@@ -41,6 +41,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace clip_tool_jobs_test {
 namespace {

@@ -29,10 +29,11 @@
 #include "media/kernels/scopes.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace clip_tool_widgets_test {
 namespace {

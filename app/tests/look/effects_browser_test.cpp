@@ -30,6 +30,7 @@
 #include "app/vexel/view/window_links.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace effects_browser_test {
 namespace {

@@ -24,6 +24,7 @@
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace file_window_owner_test {
 namespace {

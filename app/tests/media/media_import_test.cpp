@@ -36,13 +36,14 @@
 #include "media/image_sequence.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace media_import_test {
 namespace {

@@ -30,12 +30,13 @@
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace media_reading_test {
 namespace {

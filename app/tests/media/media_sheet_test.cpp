@@ -21,7 +21,7 @@
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
@@ -30,6 +30,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace media_sheet_test {
 namespace {

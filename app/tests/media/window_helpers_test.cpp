@@ -35,6 +35,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace window_helpers_test {
 namespace {

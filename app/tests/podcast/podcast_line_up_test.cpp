@@ -30,10 +30,11 @@
 #include "gui/test_app.hpp"
 #include "media/podcast.hpp"
 #include "tests/support/library_words.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace podcast_line_up_test {
 namespace {

@@ -24,7 +24,7 @@
 #include "gui/test_keys.hpp"
 #include "tests/support/poll.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
@@ -33,6 +33,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace podcast_window_test {
 namespace {

@@ -25,11 +25,12 @@
 #include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace changed_files_test {
 namespace {

@@ -7,8 +7,9 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace opening_support {
 

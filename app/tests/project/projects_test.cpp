@@ -54,7 +54,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -62,6 +62,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace projects_test {
 namespace {

@@ -20,11 +20,12 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace vexel_storage_test {
 namespace {

@@ -20,12 +20,13 @@
 #include "gui/test_app.hpp"
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace cut_short_test {
 namespace {

@@ -19,9 +19,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace recording_windows_test {
 namespace {

@@ -62,7 +62,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -74,6 +74,7 @@
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace screen_recording_test {
 namespace {

@@ -32,10 +32,11 @@
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace moment_shorts_beside_test {
 namespace {

@@ -10,13 +10,14 @@
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 
 namespace moments_state_test {
 namespace {

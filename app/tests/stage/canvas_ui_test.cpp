@@ -33,6 +33,8 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace canvas_ui_test {

@@ -39,6 +39,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace real_time_group_test {
 namespace {

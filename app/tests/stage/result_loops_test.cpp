@@ -25,8 +25,9 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace result_loops_test {
 namespace {

@@ -19,11 +19,12 @@
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/layout.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace stage_titles_test {
 namespace {

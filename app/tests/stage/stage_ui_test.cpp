@@ -43,6 +43,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace stage_ui_test {
 namespace {

@@ -19,12 +19,13 @@
 #include "core/ops/add_clips.hpp"
 #include "media/audio_out.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace addons_catalog_test {
 namespace {

@@ -30,7 +30,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"

@@ -68,7 +68,7 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -76,6 +76,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace edits_beside_test {
 namespace {

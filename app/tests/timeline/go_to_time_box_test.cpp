@@ -14,12 +14,13 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace go_to_time_box_test {
 namespace {

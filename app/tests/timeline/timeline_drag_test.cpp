@@ -34,12 +34,13 @@
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace timeline_drag_test {
 namespace {

@@ -23,8 +23,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
 
 namespace timeline_pointer_test {
 namespace {

@@ -35,6 +35,7 @@
 #include "tests/support/raw_http.hpp"
 #include "tests/support/poll.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/playback_state.hpp"

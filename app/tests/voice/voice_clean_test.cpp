@@ -36,11 +36,12 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace voice_clean_view_test {
 namespace {

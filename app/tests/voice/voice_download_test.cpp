@@ -15,8 +15,9 @@
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace voice_download_test {
 namespace {

@@ -36,7 +36,7 @@ extern "C" {
 #include "gui/keys_focus.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
@@ -44,6 +44,7 @@ extern "C" {
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace window_root_test {
 namespace {

@@ -46,7 +46,7 @@
 #include "app/shell/settings_files.hpp"
 #include "core/frame_format.hpp"
 #include "core/motion/keyframes.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
@@ -55,6 +55,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace workspace_ops_test {
 namespace {

@@ -25,7 +25,7 @@
 #include "app/qa/qa.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -33,6 +33,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "gui/app.hpp"
 
 namespace workspace_ui_test {
 namespace {

@@ -29,8 +29,9 @@
 #include "platform/credentials.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {

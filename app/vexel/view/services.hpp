@@ -1,8 +1,8 @@
 #pragma once
-// The view's outside services (executors and timers, file windows, the clock) and what a test puts
-// in their place; kept apart so the files that only ask a service need not see the whole view. The
-// file windows themselves are in view/file_windows.hpp, a change from a weak handle in
-// view/with_vexel.hpp.
+// The view's outside services (executors and timers, file windows, the clock); kept apart so the
+// files that only ask a service need not see the whole view. The file windows themselves are in
+// view/file_windows.hpp, a change from a weak handle in view/with_vexel.hpp, and what a test puts in
+// the services' place in view/fakes.hpp.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -21,9 +21,8 @@ struct Project;
 
 namespace app {
 
-struct ProjectStore;      // app/shell/store.hpp
-struct StoreError;        // app/shell/store.hpp
-class PreviewCopyEngine;  // app/shell/storage_settings.hpp
+struct ProjectStore;  // app/shell/store.hpp
+struct StoreError;    // app/shell/store.hpp
 
 class FileWindows;  // view/file_windows.hpp
 
@@ -42,21 +41,6 @@ struct VexelServices {
         write_project;
 };
 
-// What a test puts in place of the real services.
-struct VexelFakes {
-    std::filesystem::path store_dir;  // empty: the editor's own store folder (project_store_dir)
-    gui::App* app = nullptr;
-    std::shared_ptr<FileWindows> file_windows;
-    std::function<std::string()> now_iso8601;  // default: the real clock
-    std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
-    std::optional<std::filesystem::path> documents_folder;
-    std::shared_ptr<PreviewCopyEngine> preview_engine;
-    std::filesystem::path usual_preview_folder = "/cache/Preview copies";
-    std::filesystem::path voice_clean_folder;
-    std::function<std::expected<void, StoreError>(const ProjectStore&, const core::Project&, std::uint64_t)>
-        write_project;
-};
-
 [[nodiscard]] VexelServices& services_of(Vexel& v);
 [[nodiscard]] const VexelServices& services_of(const Vexel& v);
 // The time now as the view's clock gives it (a test's fake, or the real one).
@@ -66,10 +50,8 @@ struct VexelFakes {
 // The store the editor keeps for the whole run: the folder of project_store_dir.
 [[nodiscard]] ProjectStore editor_project_store();
 
-// A for_tests view held by an entity of `app`, with its own weak handle set for its tasks.
 // From now on, after every change of the view, closes the file windows whose window of the editor
 // has closed (AskedFileWindow). Every view is made with it, a test's too.
 void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
-[[nodiscard]] gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes);
 
 }  // namespace app
