@@ -7,7 +7,6 @@
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
-#include "gui/view.hpp"
 
 namespace app {
 
@@ -42,8 +41,6 @@ gui::AnyElement render_view(gui::App& app, const gui::Entity<app::Vexel>& entity
 }
 
 std::uint64_t view_id(const gui::Entity<app::Vexel>& entity) { return entity.id(); }
-
-gui::AnyView window_view(const gui::Entity<app::Vexel>& entity) { return gui::any_view(entity); }
 
 const app::Vexel& read_view(const gui::App& app, const gui::Entity<app::Vexel>& entity) { return entity.read(app); }
 
