@@ -47,8 +47,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

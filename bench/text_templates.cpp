@@ -17,8 +17,8 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

@@ -32,8 +32,8 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

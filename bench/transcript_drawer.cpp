@@ -21,8 +21,8 @@
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace {
 

@@ -29,7 +29,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace app {
@@ -106,7 +105,7 @@ struct AgentApi : ::testing::Test {
         vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_ui_until_idle();
     }
-    const Vexel& vexel() { return view->read(t.app()); }
+    const Vexel& vexel() { return vexeltest::read_view(t.app(), *view); }
     std::uint16_t port() { return assistant_of(vexel()).agent.server->port; }
     std::string key() { return assistant_of(vexel()).agent.server->key; }
     // Runs the UI thread while the request waits for its answer on another thread.

@@ -44,7 +44,6 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 
 namespace captions_panel_ui_test {
 namespace {

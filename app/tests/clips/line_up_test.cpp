@@ -26,7 +26,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace line_up_test {
@@ -223,7 +222,7 @@ struct Editor {
         vexeltest::change_view(t.app(), *view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& vexel() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     // Runs the UI until the line-up slot is free again; the thread posts from outside.
     void wait_until_free() {
         auto& fg = *t.app().foreground().state();

@@ -35,7 +35,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace drawer_test {

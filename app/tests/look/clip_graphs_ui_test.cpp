@@ -23,7 +23,6 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 
 namespace clip_graphs_ui_test {
 namespace {

@@ -32,8 +32,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace clip_tool_widgets_test {
 namespace {

@@ -23,7 +23,6 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace file_window_owner_test {

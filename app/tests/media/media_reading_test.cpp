@@ -35,7 +35,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace media_reading_test {
@@ -53,7 +52,7 @@ struct View {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), core::new_project("Empty"), std::move(fakes));
     }
-    app::Vexel& v() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& v() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     void act(const std::function<void(app::Vexel&)>& f) {
         vexeltest::change_view(t.app(), *view, [&](app::Vexel& x) { f(x); });
         t.run_until_parked();

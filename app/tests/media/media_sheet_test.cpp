@@ -29,8 +29,8 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace media_sheet_test {
 namespace {

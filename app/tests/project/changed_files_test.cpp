@@ -29,7 +29,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace changed_files_test {
@@ -71,7 +70,7 @@ struct Opened {
         vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_until_parked();
     }
-    app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& vexel() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     // Another program puts its own version in place of `target`, as a sync tool does: a new file
     // renamed over it.
     std::string replace_by_another_program(const fs::path& target, const core::Project& theirs) {

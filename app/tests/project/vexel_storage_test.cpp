@@ -24,7 +24,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace vexel_storage_test {
@@ -99,7 +98,7 @@ struct Fixture {
         vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& vexel() { return view->read(t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(t.app(), *view); }
 };
 
 TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {

@@ -18,8 +18,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace recording_bar_test {
 namespace {
@@ -100,7 +100,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         }
     }
     EXPECT_EQ(measured, 3);  // ticks 0, 15 and 30
-    const std::optional<gui::Bounds> seen = screen_rec_of(view->read(t.app())).bar_bounds;
+    const std::optional<gui::Bounds> seen = screen_rec_of(vexeltest::read_view(t.app(), *view)).bar_bounds;
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->origin.x, 13.0f);  // the third measure
     EXPECT_EQ(seen->size.width, 330.0f);

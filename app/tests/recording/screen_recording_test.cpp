@@ -73,7 +73,6 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace screen_recording_test {

@@ -18,7 +18,6 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 
 namespace shorts_voice_clean_test {
 namespace {

@@ -38,8 +38,8 @@
 #include "tests/support/poll.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace real_time_group_test {
 namespace {

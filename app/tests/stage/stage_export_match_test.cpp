@@ -64,8 +64,8 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 #include <unistd.h>
 

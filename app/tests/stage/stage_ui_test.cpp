@@ -42,8 +42,8 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace stage_ui_test {
 namespace {

@@ -23,7 +23,6 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 
 namespace template_gallery_test {

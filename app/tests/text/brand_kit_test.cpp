@@ -28,7 +28,6 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 
 namespace brand_kit_test {
 namespace {

@@ -19,8 +19,8 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace go_to_time_box_test {
 namespace {

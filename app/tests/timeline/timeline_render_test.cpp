@@ -34,10 +34,10 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace timeline_render_test {
 namespace {

@@ -24,8 +24,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace noise_chips_ui_test {
 namespace {

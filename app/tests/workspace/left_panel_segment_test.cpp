@@ -14,8 +14,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace left_panel_segment_test {
 namespace {

@@ -21,8 +21,8 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace root_view_gone_test {
 namespace {
