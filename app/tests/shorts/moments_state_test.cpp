@@ -1360,7 +1360,6 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 #include <vector>
 
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 
