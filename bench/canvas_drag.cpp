@@ -15,8 +15,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace {
 
@@ -68,7 +67,7 @@ core::Project forty_clips() {
 }  // namespace
 
 int main() {
-    app::Vexel v = app::Vexel::for_tests(forty_clips(), {});
+    app::TestView v = app::TestView(forty_clips());
     selection_of(v).selected_clip = "t3";
     selection_of(v).also_selected = {"m4", "t7"};
     const auto [cw, ch] = app::preview_canvas_size(v);

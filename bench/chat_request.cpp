@@ -13,8 +13,8 @@
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace {
 
@@ -55,7 +55,7 @@ double seconds_per_run(int runs, F&& f) {
 }  // namespace
 
 int main() {
-    app::Vexel v = app::Vexel::for_tests(five_hundred_clips(), {});
+    app::TestView v = app::TestView(five_hundred_clips());
     playback_of(v).playhead = 700.5;
     using A = core::ChatAction;
     const int runs = 30;

@@ -18,8 +18,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = work / "Korvane" / "Projects";
     auto view = app::new_test_vexel(t.app(), two_hundred_clips(), fakes);
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         // The rate limit would stop the run after 30 calls: its clock moves two seconds a call.
         auto tick = std::make_shared<std::atomic<std::int64_t>>(0);
         assistant_of(v).agent.options.clock = [tick] {
@@ -71,7 +72,7 @@ int main() {
         app::attach_agent_step_runner(v);
     });
     t.run_ui_until_idle();
-    const auto& server = assistant_of(view.read(t.app())).agent.server;
+    const auto& server = assistant_of(vexeltest::read_view(t.app(), view)).agent.server;
     if (!server) {
         std::fprintf(stderr, "the control API did not start\n");
         return 1;

@@ -23,8 +23,10 @@
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -67,7 +69,7 @@ Figures measure(std::size_t clips) {
     }
     gui::Entity<app::Vexel> view = app::new_test_vexel(test_app.app(), std::move(project), {});
     const auto on_view = [&](const auto& act) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
     };
     on_view([&](app::Vexel& v) { app::select_only(v, middle); });
     test_app.run_until_parked();
@@ -78,7 +80,7 @@ Figures measure(std::size_t clips) {
     test_app.run_until_parked();
     f.landing = benchsupport::thread_seconds() - c0;
     f.landed = since(t0);
-    f.deleted = !project_of(view.read(test_app.app())).clips.contains(middle);
+    f.deleted = !project_of(vexeltest::read_view(test_app.app(), view)).clips.contains(middle);
     const auto step = [&](void (*key)(app::Vexel&), double& call, double& landing, double& landed) {
         const auto t = std::chrono::steady_clock::now();
         on_view([&](app::Vexel& v) { app::edit_after_drag(v, key); });
@@ -89,9 +91,9 @@ Figures measure(std::size_t clips) {
         landed = since(t);
     };
     step(app::undo_key_pressed, f.undo, f.undo_landing, f.undo_landed);
-    f.undone = project_of(view.read(test_app.app())).clips.contains(middle);
+    f.undone = project_of(vexeltest::read_view(test_app.app(), view)).clips.contains(middle);
     step(app::redo_key_pressed, f.redo, f.redo_landing, f.redo_landed);
-    f.redone = !project_of(view.read(test_app.app())).clips.contains(middle);
+    f.redone = !project_of(vexeltest::read_view(test_app.app(), view)).clips.contains(middle);
     return f;
 }
 

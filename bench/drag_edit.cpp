@@ -22,8 +22,10 @@
 #include "bench/two_hour_project.hpp"
 #include "core/ops/overlaps.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -35,7 +37,7 @@ double ui_time(const core::Project& project, void (*key)(app::Vexel&), bool besi
     gui::TestApp test_app;
     gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), project, {});
     const auto on_view = [&](const auto& act) {
-        entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
+        vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
     };
     const double cut = benchsupport::two_hour_cut_length;
     float x = 0.0f;

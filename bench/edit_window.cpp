@@ -112,10 +112,13 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -139,7 +142,7 @@ struct Window {
         t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
                 gui::Div root = gui::div().size_full();
-                app::attach_action_handlers(root, view.read(t.app()), view.downgrade());
+                app::attach_action_handlers(root, vexeltest::read_view(t.app(), view), view.downgrade());
                 return gui::AnyElement(std::move(root));
             });
         });
@@ -170,9 +173,9 @@ struct Window {
         t.run_until_parked();
     }
     void on_view(const std::function<void(app::Vexel&)>& act) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
     }
-    const app::Vexel& read() { return view.read(t.app()); }
+    const app::Vexel& read() { return vexeltest::read_view(t.app(), view); }
 };
 
 struct Figures {

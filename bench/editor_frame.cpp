@@ -31,9 +31,12 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -178,7 +181,7 @@ int main() {
         fakes.store_dir = dir / "Projects";
         fakes.app = &t.app();
         gui::Entity<app::Vexel> entity = app::new_test_vexel(t.app(), two_hundred_clips(), fakes);
-        entity.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), entity, [](app::Vexel& v, gui::Context<app::Vexel>&) {
             home_of(v).editor_open = true;
             panels_of(v).mode = app::EditorMode::Advanced;
             timeline_of(v).timeline_zoom = 40.0f;
@@ -199,7 +202,7 @@ int main() {
             Times times;
             host->set_times(&times);
             for (int i = 0; i < frames; ++i) {
-                entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                vexeltest::update_view(t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     if (step == Step::Scrub) playback_of(v).playhead = 110.0 + (i % 30) * 0.4;
                     // A clip of the overlay track follows the pointer, as during a drag.
                     if (step == Step::Drag)

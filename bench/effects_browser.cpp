@@ -19,11 +19,12 @@
 #include "bench/frame_bench.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -54,15 +55,13 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = std::filesystem::temp_directory_path() / "korvane-effects-browser-bench";
     auto view = app::new_test_vexel(t.app(), one_clip(), fakes);
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
-    t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
+    vexeltest::update_view(t.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
+    t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
     t.run_until_parked();
     gui::Window& window = t.main_window();
     const auto set = [&](auto f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     };
     const int runs = 60;
@@ -94,7 +93,7 @@ int main() {
             app::toggle_browser(v);
             app::hover_browser_choice(v, first, true);
         });
-        for (int i = 0; i < 600 && !previews_of(view.read(t.app())).preview_pending.empty(); ++i) {
+        for (int i = 0; i < 600 && !previews_of(vexeltest::read_view(t.app(), view)).preview_pending.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
             t.run_until_parked();
         }

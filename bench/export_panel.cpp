@@ -16,8 +16,9 @@
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -71,14 +72,14 @@ int main() {
     for (int i = 0; i < runs; ++i) {
         windows->answer = work / ("panel" + std::to_string(i) + ".mp4");
         const auto t0 = Clock::now();
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::open_export_panel(v);
             quality = exporting_of(v).panel->quality;
             app::open_save_window(v);  // what the Export button does
         });
         for (;;) {
             t.run_ui_until_idle();
-            const app::Vexel& v = view.read(t.app());
+            const app::Vexel& v = vexeltest::read_view(t.app(), view);
             const auto* running =
                 exporting_of(v).panel ? std::get_if<app::ExportRunning>(&exporting_of(v).panel->screen) : nullptr;
             if (running && running->progress > 0) break;
@@ -86,7 +87,8 @@ int main() {
             fg.changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return !fg.queue.empty(); });
         }
         panel_times.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
+        vexeltest::update_view(t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
         t.run_ui_until_idle();
     }
 

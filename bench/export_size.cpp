@@ -44,7 +44,10 @@
 #include "bench/session_loops.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -158,18 +161,17 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     fakes.store_dir = work / "data" / "Projects";
     fakes.file_windows = windows;
     auto view = app::new_test_vexel(t.app(), std::move(row.project), fakes);
-    auto read = [&]() -> const app::Vexel& { return view.read(t.app()); };
+    auto read = [&]() -> const app::Vexel& { return vexeltest::read_view(t.app(), view); };
     view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) { app::raise_group_while_waited_on(v, cx); });
 
     const double load_before = load_average();
     const double cpu0 = processor_seconds();
     const auto t0 = Clock::now();
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    vexeltest::change_view(t.app(), view, [&](app::Vexel& v) {
         app::open_export_panel(v);
         exporting_of(v).panel->quality.short_side = row.short_side;
         exporting_of(v).panel->quality.format = row.format;
         app::start_size_estimate(v);
-        cx.notify();
     });
     double shown_time = 0, shown_cpu = 0, shown_bytes = 0;
     bool rough = false, shown = false;
@@ -210,16 +212,14 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
         say(*written);
         std::printf(" (an earlier run's file); load average %.1f before, %.1f after\n", load_before, load_average());
         std::fflush(stdout);
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
+        vexeltest::update_view(t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
         t.run_ui_until_idle();
         return measured(*written);
     }
     windows->answer = work / "out.mp4";
     const auto t1 = Clock::now();
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        app::open_save_window(v);
-        cx.notify();
-    });
+    vexeltest::change_view(t.app(), view, [](app::Vexel& v) { app::open_save_window(v); });
     run_until(t, [&] {
         const app::Vexel& v = read();
         return exporting_of(v).panel && (std::holds_alternative<app::ExportDone>(exporting_of(v).panel->screen) ||
@@ -234,7 +234,7 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     std::fflush(stdout);
     sizes.add(row.what, written);
     fs::remove(windows->answer, ec);
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
     t.run_ui_until_idle();
     return measured(written);
 }

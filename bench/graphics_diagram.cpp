@@ -13,8 +13,8 @@
 #include "core/ops/add_clips.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace {
 
@@ -61,7 +61,7 @@ double seconds_per_run(int runs, F&& f) {
 }  // namespace
 
 int main() {
-    app::Vexel v = app::Vexel::for_tests(two_thousand_clips(), {});
+    app::TestView v = app::TestView(two_thousand_clips());
     playback_of(v).playhead = 600.25;
     std::uint8_t largest = 0;
     std::size_t most = 0;

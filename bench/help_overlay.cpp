@@ -21,9 +21,10 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -39,23 +40,23 @@ double frame_ms(bool help, const std::filesystem::path& store) {
     fakes.store_dir = store;
     fakes.app = &t.app();
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
-    t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         shortcuts_of(v).help_open = help;
     });
-    t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
+    t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
     t.run_until_parked();
     if (help) {
         // The field exists after the first frame of the open overlay.
-        t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) {
             if (help_of(v).search_input)
                 help_of(v).search_input->update(
                     t.app(),
                     [](app::kit::TextInput& in, gui::Context<app::kit::TextInput>& icx) { in.set_text("music", icx); });
-            cx.notify();
         });
         t.run_until_parked();
-        std::printf("  (the search field holds \"%s\")\n", app::help_search_text(view.read(t.app())).c_str());
+        std::printf("  (the search field holds \"%s\")\n",
+                    app::help_search_text(vexeltest::read_view(t.app(), view)).c_str());
     }
     return benchsupport::median_ms(
         15, [] {},

@@ -6,7 +6,8 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "gui/app.hpp"
 
 struct InstantSave final : app::FileWindows {
     std::filesystem::path answer;

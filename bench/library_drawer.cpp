@@ -19,8 +19,10 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -52,7 +54,7 @@ double frame_ms(std::size_t songs, const std::filesystem::path& store) {
     fakes.store_dir = store;
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
     const char* moods[] = {"chill", "upbeat", "cinematic", "pop", "lofi"};
-    t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         drawers_of(v).library.folder = store;
         for (std::size_t i = 0; i < songs; ++i) {
             core::LibraryItem item;

@@ -13,9 +13,10 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/captions/captions_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace {
 
@@ -46,7 +47,7 @@ int main() {
     const auto store = std::filesystem::temp_directory_path() / ("korvane-listen-bench-" + std::to_string(::getpid()));
     app::VexelFakes fakes;
     fakes.store_dir = store;
-    app::Vexel v = app::Vexel::for_tests(hour(), fakes);
+    app::TestView v = app::TestView(hour(), fakes);
     captions_of(v).listening.phase = app::ListenPhase{app::ListenPhaseKind::Listening, 0.0};
     captions_of(v).listening.captions_wanted = true;
     const int messages = 1000;

@@ -27,9 +27,11 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -91,9 +93,10 @@ int twenty_files(const fs::path& folder) {
     test_app.run_ui_until_idle();
 
     const auto t0 = Clock::now();
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::import_files(v, files, {}); });
+    vexeltest::update_view(test_app.app(), view,
+                           [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::import_files(v, files, {}); });
     const auto all_in = [&] {
-        const app::Vexel& v = view.read(test_app.app());
+        const app::Vexel& v = vexeltest::read_view(test_app.app(), view);
         if (imports_of(v).pending_imports != 0) return false;
         std::size_t pictures = 0;
         for (const auto& [id, asset] : project_of(v).assets) pictures += timeline_of(v).thumbnails.contains(id) ? 1 : 0;
@@ -102,7 +105,7 @@ int twenty_files(const fs::path& folder) {
     };
     const Turns during = time_turns(test_app, all_in, std::chrono::milliseconds(300));
     const double wall_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-    const std::size_t made = project_of(view.read(test_app.app())).assets.size();
+    const std::size_t made = project_of(vexeltest::read_view(test_app.app(), view)).assets.size();
 
     std::printf(
         "20 files: %zu imported, pictures and peaks in after %.0f ms, %d busy UI turns (%.1f ms, %.1f ms "
@@ -179,17 +182,18 @@ int main(int argc, char** argv) {
     fakes.store_dir = folder / "data" / "Projects";
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Untitled"), fakes);
     t0 = Clock::now();
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::import_files(v, files, {}); });
+    vexeltest::update_view(test_app.app(), view,
+                           [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::import_files(v, files, {}); });
     double longest_turn = 0;
     for (;;) {
         const auto turn = Clock::now();
         test_app.run_ui_until_idle();
         longest_turn = std::max(longest_turn, std::chrono::duration<double>(Clock::now() - turn).count());
-        if (imports_of(view.read(test_app.app())).pending_imports == 0) break;
+        if (imports_of(vexeltest::read_view(test_app.app(), view)).pending_imports == 0) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     const double import_s = std::chrono::duration<double>(Clock::now() - t0).count();
-    const std::size_t made = project_of(view.read(test_app.app())).assets.size();
+    const std::size_t made = project_of(vexeltest::read_view(test_app.app(), view)).assets.size();
 
     std::printf("import:  %zu of %zu files in %.2f s (%.1f files/s)\n", made, files.size(), import_s,
                 files.size() / import_s);

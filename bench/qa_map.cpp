@@ -30,9 +30,11 @@
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -81,7 +83,7 @@ int main() {
         fakes.store_dir = store;
         fakes.app = &t.app();
         auto view = app::new_test_vexel(t.app(), busy_project(), fakes);
-        t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             home_of(v).editor_open = true;
             panels_of(v).mode = app::EditorMode::Advanced;
             inspector_of(v).all_sections_open = true;
@@ -93,13 +95,13 @@ int main() {
             app::open_export_panel(v);
             shortcuts_of(v).help_open = true;
         });
-        t.open_window({.size = {1920, 1200}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
+        t.open_window({.size = {1920, 1200}}, [view](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
         t.run_until_parked();
         t.main_window().refresh();
         t.run_until_parked();
         probes = app::qa_probe_snapshot().size();
         const app::QaWindowFacts facts = app::qa_window_facts(t.main_window());
-        const core::Project& project = project_of(view.read(t.app()));
+        const core::Project& project = project_of(vexeltest::read_view(t.app(), view));
         std::string reply;
         answer_ms = benchsupport::median_ms(
             200, [] {}, [&] { reply = app::answer_qa_command("map", facts, &project); });

@@ -26,9 +26,11 @@
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -63,7 +65,7 @@ Figures measure(std::size_t clips, const std::filesystem::path& dir) {
     gui::Entity<app::Vexel> view =
         app::new_test_vexel(test_app.app(), cuts_project(clips, dir / "Huge.korvane"), std::move(fakes));
     const auto on_view = [&](const auto& act) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { act(v); });
     };
     // A first save makes the files, so both runs replace them.
     on_view([](app::Vexel& v) { (void)app::save_project_now(v); });
@@ -86,7 +88,7 @@ Figures measure(std::size_t clips, const std::filesystem::path& dir) {
     test_app.run_until_parked();
     f.landing = benchsupport::thread_seconds() - c0;
     f.written = since(t1);
-    f.said = status_of(view.read(test_app.app())).text;
+    f.said = status_of(vexeltest::read_view(test_app.app(), view)).text;
     return f;
 }
 

@@ -24,8 +24,8 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -80,8 +80,8 @@ core::Project project_of(const fs::path& file, double seconds, uint32_t w, uint3
     return p;
 }
 
-app::Vexel stage_view(core::Project p) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView stage_view(core::Project p) {
+    app::TestView v = app::TestView(std::move(p));
     stage_of(v).engine =
         std::make_shared<media::PreviewEngine>(media::start_preview_decoder(std::make_shared<media::PreviewCopyMap>()));
     stage_of(v).stage_size = {900, 1000};
@@ -158,7 +158,7 @@ struct SeekResult {
 
 SeekResult measure_seeks(const fs::path& file) {
     const auto times = seek_times(11);
-    app::Vexel v = stage_view(project_of(file, kSeconds, 1920, 1080, core::FrameFormat::Landscape, false));
+    app::TestView v = stage_view(project_of(file, kSeconds, 1920, 1080, core::FrameFormat::Landscape, false));
     (void)stage_seek_ms(v, 0.5);  // opens the reader
     std::vector<double> stage;
     for (const double t : times) stage.push_back(stage_seek_ms(v, t));
@@ -176,7 +176,7 @@ struct PlayResult {
 
 PlayResult measure_playing(const fs::path& tall) {
     constexpr double kRun = 3.0;
-    app::Vexel v = stage_view(project_of(tall, 6.0, 1080, 1920, core::FrameFormat::Portrait, true));
+    app::TestView v = stage_view(project_of(tall, 6.0, 1080, 1920, core::FrameFormat::Portrait, true));
     playback_of(v).playing = true;  // frames are taken whatever list they were drawn for
     int shown = 0;
     const auto t0 = Clock::now();

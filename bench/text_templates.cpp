@@ -15,8 +15,9 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {

@@ -37,9 +37,11 @@
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -80,7 +82,7 @@ struct Figures {
 
 Figures measure(int cuts, int step_runs) {
     Figures f;
-    app::Vexel v = app::Vexel::for_tests(benchsupport::two_hours(cuts), {});
+    app::TestView v = app::TestView(benchsupport::two_hours(cuts));
     // Settled, as opening a project in the window leaves it.
     (void)core::resolve_overlaps(project_of(v), edit_of(v).settled_overlaps);
     timeline_of(v).bounds = {{0.0f, 600.0f}, {1400.0f, 290.0f}};
@@ -210,7 +212,7 @@ Figures measure(int cuts, int step_runs) {
         gui::TestApp test_app;
         gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), unpressed, {});
         const auto on_view = [&](const auto& act) {
-            entity.update(test_app.app(), [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
+            vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& w, gui::Context<app::Vexel>&) { act(w); });
         };
         on_view([&](app::Vexel& w) {
             edit_of(w).settled_overlaps = edit_of(v).settled_overlaps;

@@ -28,9 +28,11 @@
 #include "gui/surface.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {
@@ -91,7 +93,7 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
     fakes.store_dir = store;
     fakes.app = &t.app();
     gui::Entity<app::Vexel> entity = app::new_test_vexel(t.app(), std::move(p), fakes);
-    entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         panels_of(v).mode = app::EditorMode::Advanced;
         timeline_of(v).timeline_zoom = 20.0f;
@@ -109,7 +111,7 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
         // The first frames warm the caches; the next ones are timed.
         for (int i = 0; i < frames + 3; ++i) {
             if (i == 3) host->set_times(&times);
-            entity.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            vexeltest::update_view(t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 if (scrub) playback_of(v).playhead = middle + (i % 30) * 0.4;
             });
             w.refresh();

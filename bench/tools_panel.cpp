@@ -18,9 +18,11 @@
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -58,9 +60,9 @@ int main() {
     app::VexelFakes fakes;
     fakes.store_dir = std::filesystem::temp_directory_path() / "korvane-tools-panel-bench";
     auto view = app::new_test_vexel(t.app(), one_clip(), fakes);
-    t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
+    t.open_window({.size = {1400, 900}}, [&](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
     gui::Window& window = t.main_window();
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         selection_of(v).selected_clip = "c1";
         const core::MediaClip& clip = *project_of(v).clips.at("c1").get_if<core::MediaClip>();
         app::request_filter_thumbnails(v, clip);
@@ -85,7 +87,7 @@ int main() {
                                                                             {app::Tool::Effects, "Effects"}}};
     const auto time_of = [&](auto build) {
         std::vector<double> times;
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             for (int i = 0; i < runs; ++i) {
                 const auto t0 = Clock::now();
                 build(v);

@@ -20,7 +20,8 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace {
 
@@ -87,7 +87,7 @@ double seconds_per_run(int runs, F&& f) {
 }  // namespace
 
 int main() {
-    app::Vexel v = app::Vexel::for_tests(twenty_minutes(), {});
+    app::TestView v = app::TestView(twenty_minutes());
     std::printf("clips: %zu\n", project_of(v).clips.size());
     const std::string first = project_of(v).clips.begin()->first;
     const int runs = 50;
@@ -119,7 +119,7 @@ int main() {
 
     // The same edits on 3,600 clips, against a copy of that project.
     {
-        app::Vexel big = app::Vexel::for_tests(benchsupport::two_hours(), {});
+        app::TestView big = app::TestView(benchsupport::two_hours());
         const std::string one = project_of(big).clips.begin()->first;
         const int big_runs = 10;
         for (int i = 0; i < 3; ++i) sink = sink + core::Project(project_of(big)).clips.size();

@@ -16,8 +16,10 @@
 #include "speech/narration.hpp"
 #include "speech/script.hpp"
 #include "speech/worker.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -49,18 +51,19 @@ double through_the_editor(const std::string& script, const std::filesystem::path
     app::VexelFakes fakes;
     fakes.store_dir = folder / "Projects";
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), std::move(fakes));
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         voice_of(v).voices_folder = folder;
         voice_of(v).worker_command = speech::VoiceWorkerCommand{"/proc/self/exe", {"--voice-worker", "--fake"}};
     });
     const auto t0 = bench_clock::now();
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_narration(v, script); });
-    while (voice_of(view.read(t.app())).job) {
+    vexeltest::update_view(t.app(), view,
+                           [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_narration(v, script); });
+    while (voice_of(vexeltest::read_view(t.app(), view)).job) {
         t.run_ui_until_idle();
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double ms = ms_since(t0);
-    if (project_of(view.read(t.app())).clips.empty()) return -1;
+    if (project_of(vexeltest::read_view(t.app(), view)).clips.empty()) return -1;
     return ms;
 }
 

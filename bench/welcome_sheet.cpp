@@ -17,9 +17,10 @@
 #include "gui/test_app.hpp"
 #include "gui/text_system.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace {
 
@@ -34,11 +35,11 @@ double frame_ms(bool welcome, const std::filesystem::path& store) {
     app::VexelFakes fakes;
     fakes.store_dir = store;
     auto view = app::new_test_vexel(t.app(), core::new_project("Bench"), fakes);
-    t.app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = false;
         if (welcome) tour_of(v).welcome_step = 0;
     });
-    t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return gui::any_view(view); });
+    t.open_window({.size = {1440, 900}}, [view](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
     t.run_until_parked();
     return benchsupport::median_ms(
         21, [] {},

@@ -63,6 +63,8 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/file_windows.hpp"
 
 namespace app {
 

@@ -108,4 +108,9 @@ bool start_tour_with_first_project(WelcomeTour& w, const std::filesystem::path& 
 // Ends the tour and writes "tour-seen".
 void end_tour(WelcomeTour& w, const std::filesystem::path& projects_folder);
 
+struct Vexel;  // app/vexel/vexel.hpp
+// The view's welcome tour (its member's accessor, defined with the view).
+[[nodiscard]] WelcomeTour& tour_of(Vexel& v);
+[[nodiscard]] const WelcomeTour& tour_of(const Vexel& v);
+
 }  // namespace app

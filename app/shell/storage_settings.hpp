@@ -156,4 +156,9 @@ struct StorageState {
     bool export_active = false;  // an export runs or waits: cleaned voices are in use
 };
 
+struct Vexel;  // app/vexel/vexel.hpp
+// The view's storage page and preview copies (its member's accessor, defined with the view).
+[[nodiscard]] StorageState& storage_of(Vexel& v);
+[[nodiscard]] const StorageState& storage_of(const Vexel& v);
+
 }  // namespace app

@@ -136,4 +136,9 @@ private:
 // Where the store keeps the document of `id`: "<id>.json" in its folder.
 [[nodiscard]] std::filesystem::path project_store_file(const ProjectStore& store, std::string_view id);
 
+struct Vexel;  // app/vexel/vexel.hpp
+// The view's store (its member's accessor, defined with the view).
+[[nodiscard]] ProjectStore& store_of(Vexel& v);
+[[nodiscard]] const ProjectStore& store_of(const Vexel& v);
+
 }  // namespace app

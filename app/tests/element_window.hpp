@@ -10,8 +10,9 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace vexeltest {
 
@@ -42,20 +43,17 @@ struct ElementWindow {
         kit.t.open_window({.size = size}, [this, render = std::move(render)](gui::Window&, gui::App&) {
             return guitest::fn_view([this, render] {
                 gui::Window* w = gui::Window::current();
-                w->note_rendered_entity(view.id());
-                return w->app().update(view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { return render(v); });
+                w->note_rendered_entity(vexeltest::view_id(view));
+                return vexeltest::render_view(w->app(), view, [&](app::Vexel& v) { return render(v); });
             });
         });
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), view, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(kit.t.app(), view); }
     // The probes registered by a fresh frame.
     app::ProbeRegistry probes() {
         app::qa_clear_probes();

@@ -17,8 +17,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace export_test {
 
@@ -83,13 +85,10 @@ struct Fixture {
         if (view) act([](app::Vexel& v) { app::close_export_panel(v); });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), *view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& vexel() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     const app::ExportPanel& panel() {
         EXPECT_TRUE(exporting_of(vexel()).panel.has_value());
         return *exporting_of(vexel()).panel;

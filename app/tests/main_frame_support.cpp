@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace frame_test {
 

@@ -17,9 +17,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace frame_test {
 
@@ -103,23 +105,20 @@ struct MainFrame {
         f.now_iso8601 = [] { return std::string(frame_now); };
         f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
         view = app::new_test_vexel(kit.t.app(), std::move(project), f);
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(kit.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             home_of(v).editor_open = editor;
             menus_of(v).menu_bar_on = menu_bar;
         });
-        kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+        kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
         kit.t.run_until_parked();
     }
 
     template <class F>
     void update(F&& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), view, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& vexel() { return view.read(kit.t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(kit.t.app(), view); }
     gui::Window& window() { return kit.t.main_window(); }
 
     std::optional<gui::Bounds> bounds(const std::string& id) { return window().bounds_of(id); }

@@ -12,9 +12,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace playtest {
 
@@ -35,10 +36,10 @@ struct TickedView {
     }
     template <class F>
     void with(F f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_ui_until_idle();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     // Moves the virtual clock (firing the timers due on the way) and delivers one tick of the newest
     // ticker.
     void tick_after(std::chrono::nanoseconds d) {

@@ -5,9 +5,8 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace tltest {
 
@@ -25,8 +24,8 @@ inline void lay_out(app::Vexel& v) {
     timeline_of(v).timeline_zoom = 100.0f;
 }
 
-inline app::Vexel laid_out_view(core::Project p) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+inline app::TestView laid_out_view(core::Project p) {
+    app::TestView v = app::TestView(std::move(p));
     lay_out(v);
     return v;
 }

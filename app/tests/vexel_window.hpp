@@ -17,8 +17,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace vexeltest {
 
@@ -29,9 +31,9 @@ public:
     explicit InspectorHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
     gui::AnyElement render() override {
         gui::Window* w = gui::Window::current();
-        w->note_rendered_entity(entity_.id());
+        w->note_rendered_entity(vexeltest::view_id(entity_));
         app::qa_frame_begin();
-        return w->app().update(entity_, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        return vexeltest::render_view(w->app(), entity_, [&](app::Vexel& v) {
             app::sync_effect_scope(v);
             auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
             const gui::WeakEntity<app::Vexel> weak = services_of(v).self;
@@ -73,13 +75,10 @@ struct VexelWindow {
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), entity, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(kit.t.app(), entity); }
     static std::optional<gui::Bounds> probe(const std::string& name) {
         const app::ProbeRegistry r = app::qa_probe_snapshot();
         const auto it = r.find(name);

@@ -24,9 +24,11 @@
 #include "media/compose/clip_look.hpp"
 #include "media/compose/segment.hpp"
 #include "media/kernels/curves.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

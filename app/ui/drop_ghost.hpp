@@ -8,7 +8,8 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

@@ -29,8 +29,10 @@
 #include "media/ffmpeg_resources.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -30,8 +30,10 @@
 #include "core/time.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

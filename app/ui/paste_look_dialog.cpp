@@ -11,8 +11,9 @@
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

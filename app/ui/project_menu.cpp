@@ -20,7 +20,9 @@
 #include "app/vexel/project/save_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -83,7 +83,7 @@
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
@@ -91,6 +91,8 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

@@ -55,10 +55,13 @@
 #include "app/shell/store.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

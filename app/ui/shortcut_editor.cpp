@@ -12,8 +12,9 @@
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "gui/keys_layer.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

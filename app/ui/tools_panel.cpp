@@ -65,7 +65,9 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

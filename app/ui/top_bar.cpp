@@ -28,6 +28,7 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

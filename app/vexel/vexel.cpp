@@ -42,6 +42,8 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
@@ -56,6 +58,7 @@
 #include "base/thread.hpp"
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -48,6 +48,7 @@
 #include "app/vexel/writer/writer_state.hpp"
 #include "base/thread.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -23,11 +23,13 @@
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {
@@ -100,10 +102,10 @@ struct AgentApi : ::testing::Test {
     }
     std::filesystem::path agent_file() const { return dir.path / "Korvane" / "agent.json"; }
     void act(const std::function<void(Vexel&)>& f) {
-        view->update(t.app(), [&](Vexel& v, gui::Context<Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_ui_until_idle();
     }
-    const Vexel& vexel() { return view->read(t.app()); }
+    const Vexel& vexel() { return vexeltest::read_view(t.app(), *view); }
     std::uint16_t port() { return assistant_of(vexel()).agent.server->port; }
     std::string key() { return assistant_of(vexel()).agent.server->key; }
     // Runs the UI thread while the request waits for its answer on another thread.

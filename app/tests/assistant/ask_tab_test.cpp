@@ -29,9 +29,11 @@
 #include "gui/keys_layer.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace ask_tab_test {
 namespace {
@@ -303,10 +305,8 @@ TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
     WriterRoute route("HANG\n");
     Tab t([](app::Vexel& v) { assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded; });
     // The job waits for the writer, so the test runs the UI without waiting for background jobs.
-    t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        app::submit_chat_request(v, "give that clip the treatment");
-        cx.notify();
-    });
+    vexeltest::change_view(t.kit.t.app(), t.entity,
+                           [](app::Vexel& v) { app::submit_chat_request(v, "give that clip the treatment"); });
     t.kit.t.run_ui_until_idle();
     ASSERT_TRUE(t.chat().busy);
     ASSERT_TRUE(t.probe("ask-thinking"));
@@ -318,10 +318,7 @@ TEST(AskTab, StopEndsTheRunningWriterAtOnce) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(t.probe("ask-stop"));
-    t.entity.update(t.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        app::stop_assistant_request(v);
-        cx.notify();
-    });
+    vexeltest::change_view(t.kit.t.app(), t.entity, [](app::Vexel& v) { app::stop_assistant_request(v); });
     t.kit.t.run_ui_until_idle();
     EXPECT_FALSE(t.chat().busy);
     EXPECT_EQ(t.chat().entries.back().text, app::chat_texts::stopped);

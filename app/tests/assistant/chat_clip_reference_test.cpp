@@ -17,9 +17,10 @@
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_clip_reference_test {
 namespace {
@@ -34,13 +35,13 @@ using app::ChatEntryKind;
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{17};
-    app::Vexel v;
+    app::TestView v;
     View() : v(make(dir.path)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "c2");
         playback_of(v).playhead = 5.0;
     }
-    static app::Vexel make(const std::filesystem::path& dir) {
+    static app::TestView make(const std::filesystem::path& dir) {
         core::Project p = empty_project();
         p.tracks = {track("main", TrackKind::Video)};
         p.assets.emplace("v", asset("v", AssetKind::Video, 30.0));
@@ -50,7 +51,7 @@ struct View {
         put(p, media("c3", "main", 10.0, 6.0));
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
 };

@@ -12,6 +12,7 @@
 
 #include "app/tests/assistant/pasta_project.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_devanagari_forms_app_test {
 namespace {

@@ -15,6 +15,7 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "core/chat/typed_request.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_english_forms_app_test {
 namespace {

@@ -42,12 +42,13 @@
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_flow_test {
 namespace {
@@ -73,16 +74,16 @@ core::Project base_project() {
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{11};
-    app::Vexel v;
+    app::TestView v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         // No model and no writer: requests stay with the rule parser and the suggestions.
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         playback_of(v).playhead = 1.0;
     }
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     const std::vector<app::ChatEntry>& entries() const { return assistant_of(v).chat.entries; }
     const app::ChatEntry& last() const { return entries().back(); }
@@ -425,15 +426,15 @@ core::Project base_project() {
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{17};
-    app::Vexel v;
+    app::TestView v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         playback_of(v).playhead = 1.0;
     }
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     const app::ChatEntry& last() const { return assistant_of(v).chat.entries.back(); }
 };

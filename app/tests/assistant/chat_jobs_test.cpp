@@ -25,8 +25,8 @@
 #include "core/forms/grade.hpp"
 #include "core/passes/moments.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_jobs_test {
 namespace {
@@ -35,12 +35,12 @@ using namespace opstest;
 using opstest::media;
 using A = core::ChatAction;
 
-app::Vexel view() {
+app::TestView view() {
     core::Project p = empty_project();
     p.tracks = {track("main", TrackKind::Video)};
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0, true, "talk.mp4"));
     put(p, media("c1", "main", 0.0, 4.0));
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     app::select_only(v, "c1");
     return v;
 }
@@ -122,7 +122,7 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::Vexel v = view();
+        app::TestView v = view();
         c.start(v);
         app::add_assistant_text(v, "Started.");
         app::watch_chat_job(v, c.action);
@@ -141,7 +141,7 @@ TEST(ChatJobs, EachJobTheChatStartedEndsWithOneSentence) {
 }
 
 TEST(ChatJobs, AStepThatEndedAtOnceOrStartedNothingIsNotWatched) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::add_assistant_text(v, "Done at once.");
     for (A a : {A::Loudness, A::Reframe, A::VoiceClean, A::Narrate, A::BestMoments, A::Captions, A::Export, A::Music})
         app::watch_chat_job(v, a);
@@ -162,7 +162,7 @@ TEST(ChatJobs, AStepThatEndedAtOnceOrStartedNothingIsNotWatched) {
 TEST(CountTexts, OneOfAThingIsSingular) {
     EXPECT_EQ(app::cut_to_beats_status(1), "1 clip now cuts on the beat.");
     EXPECT_EQ(app::cut_to_beats_status(3), "3 clips now cut on the beat.");
-    app::Vexel v = view();
+    app::TestView v = view();
     struct Case {
         core::ChatStep step;
         std::string said;

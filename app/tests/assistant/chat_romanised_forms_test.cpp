@@ -15,6 +15,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/phrase.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace chat_romanised_forms_app_test {
 namespace {

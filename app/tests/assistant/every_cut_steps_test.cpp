@@ -21,9 +21,10 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace every_cut_steps_test {
 namespace {
@@ -83,8 +84,8 @@ core::Project cuts_project(int cuts, const Shape& shape) {
 std::vector<std::string> main_cuts(const core::Project& p) { return core::track_clip_ids(p, "v1"); }
 
 // Every cut of the main track selected, as "every clip" picks them.
-app::Vexel with_every_cut(const core::Project& p) {
-    app::Vexel v = laid_out_view(p);
+app::TestView with_every_cut(const core::Project& p) {
+    app::TestView v = laid_out_view(p);
     const std::vector<std::string> cuts = main_cuts(p);
     app::select_only(v, cuts.front());
     selection_of(v).also_selected.assign(cuts.begin() + 1, cuts.end());
@@ -110,7 +111,7 @@ TEST(EveryCutSteps, ARequestOnEveryCutReadsAFewRecordsAClip) {
         for (const int cuts : {300, 1200}) {
             SCOPED_TRACE(text + " on " + std::to_string(cuts) + " cuts");
             const core::Project project = cuts_project(cuts, {});
-            app::Vexel v = laid_out_view(project);
+            app::TestView v = laid_out_view(project);
             playback_of(v).playhead = 1.0;
             core::walk_work = 0;
             app::submit_chat_request(v, text);
@@ -182,7 +183,7 @@ TEST(EveryCutSteps, AStepOnEveryCutMakesWhatItMadeOneCutAtATime) {
                          (shape.music ? " music" : "") + (shape.captions ? " captions" : "") +
                          (shape.locked_sound ? " locked sound" : "") + (shape.gaps ? " gaps" : "") +
                          (shape.titles ? " titles" : ""));
-            app::Vexel v = with_every_cut(project);
+            app::TestView v = with_every_cut(project);
             playback_of(v).playhead = 1.0;
             s.step(v);
             core::Project want = project;
@@ -209,7 +210,7 @@ TEST(EveryCutSteps, ASlowerCutKeepsEverySoundWithItsPicture) {
         for (const double speed : {0.5, 0.8}) {
             SCOPED_TRACE(std::string(every ? "every cut" : "one cut") + " at " + std::to_string(speed));
             const core::Project project = cuts_project(6, {});
-            app::Vexel v = every ? with_every_cut(project) : laid_out_view(project);
+            app::TestView v = every ? with_every_cut(project) : laid_out_view(project);
             if (!every) app::select_only(v, "c2");
             app::edit_with_undo_speed(v, speed);
             for (int i = 0; i < 6; ++i) {

@@ -23,9 +23,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {
@@ -258,7 +260,8 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     auto view = new_test_vexel(t.app(), core::new_project("Trip"), std::move(fakes));
-    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, true); });
+    vexeltest::update_view(t.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { set_assistants_enabled(v, true); });
     McpChild mcp(dir.path / "Projects");
     const auto pump = [&] { t.run_ui_until_idle(); };
     auto text_of = [](const std::string& reply) {
@@ -270,7 +273,8 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
                          result.find("isError")->as_bool()};
     };
     const auto state = text_of(mcp.ask(R"({"id":1,"method":"tools/call","params":{"name":"korvane_state"}})", pump));
-    EXPECT_EQ(state.first, core::json_to_string(agent_state_json(view.read(t.app())), core::JsonStyle::compact));
+    EXPECT_EQ(state.first,
+              core::json_to_string(agent_state_json(vexeltest::read_view(t.app(), view)), core::JsonStyle::compact));
     EXPECT_FALSE(state.second);
     const auto commands =
         text_of(mcp.ask(R"({"id":2,"method":"tools/call","params":{"name":"korvane_commands"}})", pump));
@@ -288,9 +292,10 @@ TEST(McpMode, ToolsReachAHeadlessEditorThroughItsConnectionFile) {
     mcp.send(R"({"method":"tools/call","params":{"name":"korvane_state"}})"
              "\n");
     EXPECT_EQ(mcp.ask(R"({"id":5,"method":"tools/call","params":{"name":"korvane_state"}})", pump).empty(), false);
-    EXPECT_EQ(assistant_of(view.read(t.app())).agent.calls, 6u);
+    EXPECT_EQ(assistant_of(vexeltest::read_view(t.app(), view)).agent.calls, 6u);
 
-    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) { set_assistants_enabled(v, false); });
+    vexeltest::update_view(t.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { set_assistants_enabled(v, false); });
     EXPECT_EQ(mcp.ask(R"({"id":6,"method":"tools/call","params":{"name":"korvane_state"}})", pump),
               mcp_not_ready_result("6"));
     mcp.child.close_handles();
@@ -331,11 +336,11 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     cap.words = {core::CaptionWord{.text = "hello", .start = 0.0, .end = 1.0}};
     p.clips.emplace("cap", core::Clip(cap));
     auto view = new_test_vexel(t.app(), std::move(p), std::move(fakes));
-    view.update(t.app(), [](Vexel& v, gui::Context<Vexel>&) {
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         set_assistants_enabled(v, true);
         attach_agent_step_runner(v);
     });
-    const std::size_t entries = history_of(view.read(t.app())).undo.size();
+    const std::size_t entries = history_of(vexeltest::read_view(t.app(), view)).undo.size();
 
     platform::ChildOptions options;
     options.pipe_stdout = true;
@@ -404,7 +409,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             output.append(buf, static_cast<std::size_t>(n));
         } else {
             t.run_ui_until_idle();
-            view.update(t.app(), [&](Vexel& v, gui::Context<Vexel>&) {
+            vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 if (!app::chat_waits_for_person(v)) return;
                 selected_while_waiting = selection_of(v).selected_clip;
                 also_selected_while_waiting = selection_of(v).also_selected.size();
@@ -436,8 +441,8 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_FALSE(failed("do"));
     EXPECT_FALSE(failed("undo")) << text("undo");
     // The effect went on and came off again through the assistant's own undo.
-    EXPECT_EQ(history_of(view.read(t.app())).undo.size(), entries);
-    EXPECT_EQ(history_of(view.read(t.app())).redo.size(), 1u);
+    EXPECT_EQ(history_of(vexeltest::read_view(t.app(), view)).undo.size(), entries);
+    EXPECT_EQ(history_of(vexeltest::read_view(t.app(), view)).redo.size(), 1u);
 
     const core::JsonArray& answers = out.find("bad")->as_array();
     ASSERT_EQ(answers.size(), std::size(bad)) << output;
@@ -450,7 +455,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
             << bad[i].arguments;
         EXPECT_TRUE(answers[i].as_object().find("isError")->as_bool()) << bad[i].arguments;
     }
-    EXPECT_EQ(history_of(view.read(t.app())).undo.size(), entries);
+    EXPECT_EQ(history_of(vexeltest::read_view(t.app(), view)).undo.size(), entries);
     // The first call's target was still the selection when the last call's plan waited: no refused
     // call moved it, nor did the waiting plan's target.
     EXPECT_EQ(selected_while_waiting, std::optional<std::optional<std::string>>(std::optional<std::string>("b")));
@@ -487,7 +492,7 @@ TEST(McpMode, TheProtocolsOwnSdkListsAndCallsEveryTool) {
     EXPECT_TRUE(plan_applied && plan_applied->is_bool() && plan_applied->as_bool())
         << "the state did not show the applied plan";
     EXPECT_FALSE(failed("plan_undo")) << text("plan_undo");
-    const auto& after_plan = view.read(t.app());
+    const auto& after_plan = vexeltest::read_view(t.app(), view);
     EXPECT_EQ(project_of(after_plan).clips.at("c").get_if<core::MediaClip>()->speed, 1.0);
     EXPECT_EQ(history_of(after_plan).redo.size(), 1u) << "the applied plan was taken back";
     EXPECT_EQ(*out.find("unknown_tool")->if_string(),

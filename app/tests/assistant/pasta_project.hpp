@@ -19,9 +19,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace pasta_project {
 
@@ -83,16 +84,16 @@ inline core::Project project() {
 struct AskView {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{23};
-    app::Vexel v;
+    app::TestView v;
     AskView() : v(make(dir.path)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "p1");
         playback_of(v).playhead = 5.0;
     }
-    static app::Vexel make(const std::filesystem::path& dir) {
+    static app::TestView make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(project(), std::move(fakes));
+        return app::TestView(project(), std::move(fakes));
     }
     std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
 };

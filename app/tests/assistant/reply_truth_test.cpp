@@ -26,6 +26,7 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace reply_truth_test {
 namespace {

@@ -23,6 +23,7 @@
 #include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/phrase.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace request_corpus_test {
 namespace {

@@ -46,11 +46,14 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace requests_beside_test {
 namespace {
@@ -93,9 +96,9 @@ struct Window {
         t.run_until_parked();
     }
     void update(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::Vexel& vexel() { return view.read(t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(t.app(), view); }
     void ask(const std::vector<core::ChatStep>& steps) {
         update([&](app::Vexel& v) { app::run_assistant_app_step(v, steps); });
     }

@@ -30,10 +30,11 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace step_executor_test {
 namespace {
@@ -60,12 +61,12 @@ core::Project base_project() {
 struct View {
     shell_test::TempDir dir;  // the store's parent: no brand.json unless a test writes one
     core::ScopedIdSeed seed{11};
-    app::Vexel v;
+    app::TestView v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) { playback_of(v).playhead = 1.0; }
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
 };
 
@@ -829,7 +830,7 @@ TEST(StepReplies, AStepThatChangesNothingSaysSoAndNeverThatTheClipHasWhatItLacks
             shell_test::TempDir dir;
             fakes.store_dir = dir.path / "projects";
             core::ScopedIdSeed seed{5};
-            app::Vexel v = app::Vexel::for_tests(pasta_project::project(), std::move(fakes));
+            app::TestView v = app::TestView(pasta_project::project(), std::move(fakes));
             app::select_only(v, id);
             for (int run = 0; run < 2; ++run) {
                 const core::Project before = project_of(v);
@@ -886,12 +887,12 @@ core::Project base_project() {
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{23};
-    app::Vexel v;
+    app::TestView v;
     View() : v(make(dir.path)) { playback_of(v).playhead = 1.0; }
-    static app::Vexel make(const std::filesystem::path& dir) {
+    static app::TestView make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(base_project(), std::move(fakes));
+        return app::TestView(base_project(), std::move(fakes));
     }
     void select(const std::vector<std::string>& ids) {
         if (ids.empty()) return;

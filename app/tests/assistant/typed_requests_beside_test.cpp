@@ -30,10 +30,13 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace typed_requests_beside_test {
 namespace {
@@ -73,9 +76,9 @@ struct Window {
         t.run_until_parked();
     }
     void update(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::Vexel& vexel() { return view.read(t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(t.app(), view); }
     // What went beside the window made on the UI thread at once, as the window's hook makes it, and what
     // that sent beside in turn.
     void at_once() {

@@ -22,9 +22,12 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace caption_commands_test {
 namespace {
@@ -63,7 +66,7 @@ std::vector<const core::CaptionClip*> spoken(const app::Vexel& v) {
 }
 
 TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
-    app::Vexel v = app::Vexel::for_tests(talking_project(), {});
+    app::TestView v = app::TestView(talking_project());
     app::make_captions(v);  // every word is heard already: no listening
     EXPECT_FALSE(app::listening(v));
     ASSERT_EQ(spoken(v).size(), 2u) << "three words at a time, closed at the full stop";
@@ -91,7 +94,7 @@ TEST(MakeCaptions, FromHeardWordsAsOneStepThenFollowingTheWords) {
 // Making captions first stops the writer program (a running request is told to stop it when it
 // ends), and does nothing while captions are already waiting for the listening to end.
 TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
-    app::Vexel v = app::Vexel::for_tests(talking_project(), {});
+    app::TestView v = app::TestView(talking_project());
     assistant_of(v).chat.busy = true;
     captions_of(v).listening.captions_wanted = true;
     app::make_captions(v);
@@ -106,14 +109,14 @@ TEST(MakeCaptions, StopsTheWriterFirstAndWaitsOnlyOnce) {
 TEST(MakeCaptions, NoWordsOnTheTimelineSaysSo) {
     core::Project p = talking_project();
     core::words_to_json(p, "a", std::vector<core::TranscriptWord>{}, "en");
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::make_captions_from_words(v, false);
     EXPECT_EQ(captions_of(v).caption_error, app::no_speech_text);
     EXPECT_TRUE(history_of(v).undo.empty());
 }
 
 TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
-    app::Vexel v = app::Vexel::for_tests(talking_project(), {});
+    app::TestView v = app::TestView(talking_project());
     app::make_captions_from_words(v, false);
     const std::size_t made = spoken(v).size();
     ASSERT_GT(made, 0u);
@@ -135,7 +138,7 @@ TEST(CaptionsOff, RemovesSpokenCaptionsButNotLyricsOrLockedOnes) {
     EXPECT_TRUE(status_of(v).text.empty());
 
     // On a locked track they stay, and the count says how many went.
-    app::Vexel locked = app::Vexel::for_tests(talking_project(), {});
+    app::TestView locked = app::TestView(talking_project());
     app::make_captions_from_words(locked, false);
     const std::string caption_track = spoken(locked).front()->track_id;
     core::CaptionClip extra = *spoken(locked).front();
@@ -180,7 +183,7 @@ TEST(SaveSubtitles, TheSaveWindowsThreeOutcomes) {
         fakes.store_dir = dir.path / "Projects";
         fakes.file_windows = windows;
         auto view = app::new_test_vexel(t.app(), talking_project(), std::move(fakes));
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::make_captions_from_words(v, false);
             status_of(v).text.clear();
             app::save_captions_srt(v);
@@ -188,13 +191,14 @@ TEST(SaveSubtitles, TheSaveWindowsThreeOutcomes) {
         t.run_until_parked();
         ASSERT_EQ(windows->asked.size(), 1u);
         EXPECT_EQ(windows->asked[0].suggested_name, "Talk.srt");
-        const std::string status = status_of(view.read(t.app())).text;
+        const std::string status = status_of(vexeltest::read_view(t.app(), view)).text;
         EXPECT_TRUE(status.starts_with(c.status)) << status;
         if (c.status.empty()) {
             EXPECT_TRUE(status.empty()) << status;
         }
         if (c.written) {
-            EXPECT_EQ(core::read_file_bytes(target).value_or(""), app::captions_srt(view.read(t.app())));
+            EXPECT_EQ(core::read_file_bytes(target).value_or(""),
+                      app::captions_srt(vexeltest::read_view(t.app(), view)));
             EXPECT_TRUE(core::read_file_bytes(target).value_or("").starts_with("1\n00:00:00,"));
         }
     }
@@ -238,7 +242,7 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
+        app::TestView v = app::TestView(core::new_project("P"));
         captions_of(v).settings = {0, app::SpeechModel::Tiny, false};
         c.act(v);
         EXPECT_EQ(core::read_file_bytes(file).value_or(""), c.bytes);
@@ -250,7 +254,7 @@ TEST(CaptionSettings, CaptionsJsonIsWrittenExactlyAndReadsBack) {
     // An unwritable folder: the choice stays in memory, nothing is said.
     fs::remove(file);
     fs::create_directories(file);
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
+    app::TestView v = app::TestView(core::new_project("P"));
     app::set_caption_language(v, 1);
     EXPECT_EQ(captions_of(v).settings.language, 1u);
 }

@@ -14,8 +14,8 @@
 #include "core/forms/text_style.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace caption_edits_test {
 namespace {
@@ -45,7 +45,7 @@ core::Project captioned() {
 
 TEST(CaptionStyle, SpokenCaptionsTakeTheStyleInOneStepAndLyricsKeepTheirs) {
     core::ScopedIdSeed seed(3);
-    app::Vexel v = app::Vexel::for_tests(captioned(), {});
+    app::TestView v = app::TestView(captioned());
     core::TextStyle style = core::TextStyle::default_style();
     style.color = "#facc15";
     const core::JsonValue lyric_style = project_of(v).clips.at("ly").get_if<core::CaptionClip>()->style;
@@ -61,7 +61,7 @@ TEST(CaptionStyle, SpokenCaptionsTakeTheStyleInOneStepAndLyricsKeepTheirs) {
     core::Project lyrics_only = captioned();
     lyrics_only.clips.erase("k1");
     lyrics_only.clips.erase("k2");
-    app::Vexel l = app::Vexel::for_tests(lyrics_only, {});
+    app::TestView l = app::TestView(lyrics_only);
     app::apply_caption_style(l, style);
     EXPECT_TRUE(history_of(l).undo.empty());
     EXPECT_EQ(project_of(l), lyrics_only);
@@ -75,7 +75,7 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
     std::string shouted;
     for (char c : second.label) shouted += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 
-    app::Vexel v = app::Vexel::for_tests(captioned(), {});
+    app::TestView v = app::TestView(captioned());
     const app::StepResult r =
         app::run_chat_step(v, {core::ChatAction::CaptionStyle, std::nullopt, "  " + shouted + " "});
     EXPECT_EQ(r, app::StepResult::answer("Captions in the “" + second.label + "” style"));
@@ -91,13 +91,13 @@ TEST(CaptionStyle, TheStepNamesAPresetInAnyCaseAndAnswersWithItsOwnName) {
     core::Project lyrics_only = captioned();
     lyrics_only.clips.erase("k1");
     lyrics_only.clips.erase("k2");
-    app::Vexel l = app::Vexel::for_tests(lyrics_only, {});
+    app::TestView l = app::TestView(lyrics_only);
     EXPECT_EQ(app::run_chat_step(l, {core::ChatAction::CaptionAnimation, std::nullopt, "pop"}),
               app::StepResult::refusal("There are no captions yet. Say “add captions” first."));
 }
 
 TEST(Chapters, AFailureClearsTheOldListNoteAndMarks) {
-    app::Vexel v = app::Vexel::for_tests(captioned(), {});
+    app::TestView v = app::TestView(captioned());
     edit_of(v).chapter_text = "0:00 Intro\n0:10 More";
     edit_of(v).chapter_note = "spaced evenly";
     edit_of(v).chapters_copied = true;

@@ -5,8 +5,8 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace caption_ops_test {
 namespace {
@@ -24,7 +24,7 @@ core::Clip caption(std::string id, double start, double length, std::vector<std:
 
 TEST(CaptionOps, SubtitleTextSkipsBlankCaptionsAndSortsByStart) {
     core::Project p = core::new_project("P");
-    app::Vexel empty = app::Vexel::for_tests(p, {});
+    app::TestView empty = app::TestView(p);
     EXPECT_EQ(app::captions_srt(empty), "");
     EXPECT_FALSE(app::has_spoken_captions(empty));
 
@@ -32,7 +32,7 @@ TEST(CaptionOps, SubtitleTextSkipsBlankCaptionsAndSortsByStart) {
     p.clips.emplace("b", caption("b", 0.5, 1.0, {"first"}));
     p.clips.emplace("c", caption("c", 1.0, 1.0, {"", ""}));
     p.clips.emplace("d", caption("d", 4.0, 1.5, {"la", "la"}, "lyrics"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     EXPECT_EQ(app::captions_srt(v),
               "1\n00:00:00,500 --> 00:00:01,500\nfirst\n\n"
               "2\n00:00:02,000 --> 00:00:03,000\nsecond line\n\n"
@@ -45,7 +45,7 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     p.clips.emplace("a", caption("a", 0, 1, {"hi"}));
     p.clips.emplace("b", caption("b", 1, 1, {"there"}));
     p.clips.emplace("lyric", caption("lyric", 2, 1, {"la"}, "lyrics"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::set_caption_animation(v, core::Anim::Pop);
     EXPECT_EQ(history_of(v).undo.size(), 1u);
     auto style_of = [&](const char* id) {
@@ -62,7 +62,7 @@ TEST(CaptionOps, OneAnimationForEverySpokenCaptionIsOneUndoStep) {
     // Only lyrics lines: nothing changes and no step is recorded.
     core::Project lyrics = core::new_project("L");
     lyrics.clips.emplace("lyric", caption("lyric", 2, 1, {"la"}, "lyrics"));
-    app::Vexel l = app::Vexel::for_tests(lyrics, {});
+    app::TestView l = app::TestView(lyrics);
     EXPECT_FALSE(app::has_spoken_captions(l));
     app::set_caption_animation(l, core::Anim::Fade);
     EXPECT_TRUE(history_of(l).undo.empty());

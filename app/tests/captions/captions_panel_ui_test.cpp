@@ -39,10 +39,11 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace captions_panel_ui_test {
 namespace {
@@ -343,7 +344,7 @@ TEST(CaptionsPanel, ChaptersSectionFromTheWindow) {
     // The field shows the list, and typing in it changes the list.
     ASSERT_TRUE(captions_of(a.v()).chapters.editor);
     EXPECT_EQ(captions_of(a.v()).chapters.editor->read(a.kit.t.app()).str(), "0:00 Intro\n0:20 Part 2");
-    a.view.update(a.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(a.kit.t.app(), a.view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         captions_of(v).chapters.editor->update(a.kit.t.app(), [](app::kit::TextInput& t, app::kit::TextInput::Cx& cx) {
             t.select_all(cx);
             t.replace_text_in_range(std::nullopt, "0:00 Intro\n0:20 Part 2\n0:40 End", cx);  // typed over it

@@ -35,9 +35,11 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace chapters_translate_test {
 namespace {
@@ -93,13 +95,10 @@ struct AiView {
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     // Lets the job's thread answer while the UI runs on the virtual clock.
     template <class Pred>
     bool wait_for(Pred done) {
@@ -117,7 +116,7 @@ TEST(ChaptersSection, MakeEditProblemsAndMarkers) {
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(minute_of_captions(), std::move(fakes));
+    app::TestView v = app::TestView(minute_of_captions(), std::move(fakes));
     edit_of(v).chapters_copied = true;
     app::find_chapters(v);
     EXPECT_EQ(edit_of(v).chapter_text, "0:00 Intro\n0:20 Part 2\n0:40 Part 3");
@@ -296,7 +295,7 @@ TEST(Translation, SpreadingAndRefusals) {
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Empty"), std::move(fakes));
+    app::TestView v = app::TestView(core::new_project("Empty"), std::move(fakes));
     app::start_translation(v, 0);
     EXPECT_EQ(status_of(v).text, "Make captions first, then translate them.");
 }

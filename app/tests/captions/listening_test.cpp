@@ -34,10 +34,13 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace listening_test {
 namespace {
@@ -152,13 +155,10 @@ struct Listening : ::testing::Test {
     }
 
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
 
     template <class Pred>
     bool wait_for(Pred done) {
@@ -407,7 +407,7 @@ core::Project one_video_project() {
 }
 
 TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
-    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    app::TestView v = app::TestView(one_video_project());
     for (int i = 0; i < 200; ++i) {
         core::Project before = project_of(v);
         project_of(v).cover_time = i + 1.0;
@@ -423,7 +423,7 @@ TEST(ListenMessages, AListeningPushesPastTheLimitAndTheNextEditTrims) {
 }
 
 TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
-    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    app::TestView v = app::TestView(one_video_project());
     captions_of(v).listening.phase = app::ListenPhase{};
     captions_of(v).listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenDoneMsg{{{"a", {}}}}));
@@ -434,7 +434,7 @@ TEST(ListenMessages, NothingHeardSaysSoAndStoresEmptyTranscripts) {
 }
 
 TEST(ListenMessages, AStopBeforeAnyWordLeavesNoUndoStep) {
-    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    app::TestView v = app::TestView(one_video_project());
     captions_of(v).listening.phase = app::ListenPhase{};
     captions_of(v).listening.cancel = std::make_shared<std::atomic<bool>>(false);
     const auto flag = captions_of(v).listening.cancel;
@@ -465,7 +465,7 @@ TEST(ListenMessages, ADownloadFailureOfALanguagesOwnModelFallsBackToBest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
-        app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+        app::TestView v = app::TestView(one_video_project());
         captions_of(v).settings = {4, app::SpeechModel::Base, true};
         captions_of(v).listening.phase = app::ListenPhase{};
         captions_of(v).listening.captions_wanted = true;
@@ -502,7 +502,7 @@ TEST(ListenMessages, AModelFileTheEngineRefusesOffersItsDownload) {
         for (const captions::SpeechModel& model : {base, tamil}) {
             const std::string failure = std::string(captions::model_file_failure) + std::string(reason);
             SCOPED_TRACE(failure + " / " + model.file);
-            app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+            app::TestView v = app::TestView(one_video_project());
             const app::CaptionsSettings chosen{model.language ? std::size_t{4} : std::size_t{0}, app::SpeechModel::Base,
                                                model.language.has_value()};
             captions_of(v).settings = chosen;
@@ -528,7 +528,7 @@ TEST(ListenMessages, AModelFileTheEngineRefusesOffersItsDownload) {
         }
     }
     // Another failure offers no download.
-    app::Vexel v = app::Vexel::for_tests(one_video_project(), {});
+    app::TestView v = app::TestView(one_video_project());
     captions_of(v).listening.phase = app::ListenPhase{};
     captions_of(v).listening.captions_wanted = true;
     app::apply_listen_message(v, message(app::ListenFailedMsg{"couldn't read the sound: no such file"}));
@@ -558,7 +558,7 @@ TEST(ListenMessages, ChoosingTheSourcesFollowsTheUsedStretchOfLongFiles) {
         core::MediaClip m = opstest::media("c1", p.tracks[1].id, 0.0, c.length, "a");
         m.source_in = c.in;
         put(p, m);
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         const auto items = app::untranscribed_sources(v);
         ASSERT_EQ(items.size(), 1u);
         EXPECT_EQ(items[0].range, c.range);

@@ -14,11 +14,12 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace lyrics_test {
 namespace {
@@ -26,9 +27,9 @@ namespace {
 // A 20 s song on the audio track from 2 s, inside a 30 s video.
 struct Song {
     shell_test::TempDir dir;
-    app::Vexel v = make(dir);
+    app::TestView v = make(dir);
 
-    static app::Vexel make(const shell_test::TempDir& dir) {
+    static app::TestView make(const shell_test::TempDir& dir) {
         using namespace opstest;
         core::Project p = core::new_project("Song");
         p.assets.emplace("v", asset("v", AssetKind::Video, 30.0, true, "talk.mp4"));
@@ -37,7 +38,7 @@ struct Song {
         put(p, opstest::media("m1", p.tracks[2].id, 2.0, 20.0, "s"));
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     std::vector<const core::CaptionClip*> lyrics() const {
         std::vector<const core::CaptionClip*> out;
@@ -132,7 +133,7 @@ TEST(Lyrics, TheSongIsTheSelectedClipUnlessAPictureElseTheLongestSound) {
     // A sound file's clip on a video track is a song too; a video's clip on the audio track is not.
     put(p, opstest::media("m0", p.tracks[1].id, 40.0, 8.0, "s"));
     put(p, opstest::media("va", p.tracks[2].id, 50.0, 14.0, "v"));
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     struct Case {
         std::optional<std::string> selected;
         std::pair<double, double> span;

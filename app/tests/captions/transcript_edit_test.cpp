@@ -27,11 +27,12 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace transcript_edit_test {
 namespace {
@@ -46,14 +47,14 @@ std::filesystem::path tone_gap_tone() {
 
 struct Words {
     shell_test::TempDir dir;
-    app::Vexel v;
+    app::TestView v;
 
     explicit Words(std::vector<core::TranscriptWord> words = {{"one", 0.2, 0.95},
                                                               {"two", 1.65, 2.2},
                                                               {"three", 2.3, 2.9}})
         : v(make(dir, std::move(words))) {}
 
-    static app::Vexel make(const shell_test::TempDir& dir, std::vector<core::TranscriptWord> words) {
+    static app::TestView make(const shell_test::TempDir& dir, std::vector<core::TranscriptWord> words) {
         using namespace opstest;
         core::Project p = core::new_project("Words");
         core::Asset a = asset("a", AssetKind::Audio, 3.0, true, "talk.wav");
@@ -63,7 +64,7 @@ struct Words {
         core::words_to_json(p, "a", words, "en");
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
-        app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
+        app::TestView v = app::TestView(std::move(p), std::move(fakes));
         auto peaks = media::compute_waveform(a.src, 20);
         EXPECT_TRUE(peaks.has_value());
         if (peaks) timeline_of(v).waveforms["a"] = std::make_shared<const std::vector<float>>(std::move(*peaks));

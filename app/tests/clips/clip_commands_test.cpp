@@ -24,12 +24,12 @@
 #include "core/forms/transition.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace clip_commands_test {
 namespace {
@@ -74,8 +74,8 @@ core::Project magnetic() {
     return p;
 }
 
-app::Vexel view(core::Project p) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView view(core::Project p) {
+    app::TestView v = app::TestView(std::move(p));
     // Simple mode (100 px headers), 100 px per second, body at the window's origin, tall window:
     // time t sits at x = 112 + 100 t; row tops 24 (text, 32 high), 56, 122, 188 (video, 66), 254, 296 (audio, 42).
     timeline_of(v).bounds = {{0, 0}, {1200, 400}};
@@ -108,7 +108,7 @@ void run(std::span<const Case> cases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::ScopedIdSeed seed(11);
-        app::Vexel v = view(c.make());
+        app::TestView v = view(c.make());
         c.act(v);
         EXPECT_EQ(history_of(v).undo.size(), c.entries);
         for (const auto& [id, clip] : project_of(v).clips) {
@@ -121,7 +121,7 @@ void run(std::span<const Case> cases) {
 // ----- selection -----
 
 TEST(Selection, Rules) {
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     select(v, "gone", {"c3", "c2"});
     app::prune_selection(v);
     EXPECT_EQ(selection_of(v).selected_clip, "c2");
@@ -168,14 +168,14 @@ TEST(Selection, Rules) {
 
     core::Project all_locked = fixture();
     for (core::Track& t : all_locked.tracks) t.locked = true;
-    app::Vexel locked = view(all_locked);
+    app::TestView locked = view(all_locked);
     app::select_all(locked);
     EXPECT_EQ(selection(locked), Ids{});
 }
 
 TEST(Selection, Band) {
     auto x = [](double t) { return static_cast<float>(112.0 + 100.0 * t); };
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     select(v, "c3");
     // A 3 px move only clears; 4 px starts the band. Rows from the text track down to the main track.
     app::begin_selection_band(v, {x(4.0), 40.0f}, false);
@@ -210,7 +210,7 @@ TEST(Selection, Band) {
 }
 
 TEST(Selection, SelectForward) {
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     playback_of(v).playhead = 4.0 + 0.5e-6;  // less than 1 µs after c2's start still takes it
     app::select_forward(v);
     EXPECT_EQ(selection(v), (Ids{"c2", "c3", "m1", "title", "title2"}));
@@ -305,7 +305,7 @@ TEST(Delete, Table) {
 }
 
 TEST(Delete, GapNoticeOnce) {
-    app::Vexel v = view(magnetic());
+    app::TestView v = view(magnetic());
     const std::string notice(app::gap_closed_notice);
     select(v, "title");  // text tracks never close gaps
     app::delete_selection(v);
@@ -323,7 +323,7 @@ TEST(Delete, GapNoticeOnce) {
     EXPECT_FALSE(has(v, "c2"));
     EXPECT_EQ(status_of(v).text, "");  // once per run
 
-    app::Vexel off = view(fixture());
+    app::TestView off = view(fixture());
     select(off, "c1");
     app::delete_selection(off);
     EXPECT_EQ(status_of(off).text, "");
@@ -676,7 +676,7 @@ TEST(Transitions, HeldFrameNoticeOnce) {
     core::Project p = fixture();
     // c2 uses its file up to 0.3 s before the end; c3 follows it.
     std::get<core::MediaClip>(p.clips.at("c2").variant()).source_in = 17.7;
-    app::Vexel v = view(p);
+    app::TestView v = view(p);
     select(v, "c3");
     app::add_default_transition(v);
     EXPECT_EQ(status_of(v).text, held);
@@ -703,7 +703,7 @@ TEST(Transitions, HeldFrameNoticeOnce) {
         c2.source_in = b.source_in;
         c2.asset_id = b.asset;
         if (b.freeze) c2.extra.set("freeze", core::JsonValue(true));
-        app::Vexel w = view(q);
+        app::TestView w = view(q);
         select(w, "c3");
         app::add_default_transition(w);
         EXPECT_EQ(status_of(w).text == held, b.notice);
@@ -714,7 +714,7 @@ TEST(Transitions, HeldFrameNoticeOnce) {
 
 TEST(Clipboard, CopyPasteDuplicate) {
     core::ScopedIdSeed seed(5);
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     select(v, "c1");
     EXPECT_TRUE(app::copy_clips(v));
     EXPECT_EQ(clip_commands_of(v).clipboard.clips.size(), 2u);  // the sound travels along
@@ -753,12 +753,12 @@ TEST(Clipboard, CopyPasteDuplicate) {
     EXPECT_EQ(clip_commands_of(v).clipboard.clips.size(), kept.clips.size());
 
     // Duplicate puts copies right after the selection.
-    app::Vexel d = view(fixture());
+    app::TestView d = view(fixture());
     select(d, "title2");
     app::duplicate_clips(d);
     ASSERT_EQ(selection(d).size(), 1u);
     EXPECT_DOUBLE_EQ(start(d, selection(d)[0]), 9.0);
-    app::Vexel none = view(fixture());
+    app::TestView none = view(fixture());
     app::duplicate_clips(none);
     app::paste_clips(none);
     EXPECT_EQ(history_of(none).undo.size(), 0u);
@@ -788,7 +788,7 @@ TEST(Clipboard, PastePlacement) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         core::Project source = fixture();
-        app::Vexel v = view(r.make());
+        app::TestView v = view(r.make());
         clip_commands_of(v).clipboard.clips = {source.clips.at(r.copied)};
         playback_of(v).playhead = r.playhead;
         app::paste_clips(v);
@@ -798,7 +798,7 @@ TEST(Clipboard, PastePlacement) {
 
     // Onto a locked track: the other clips paste, the sentence once.
     core::Project source = fixture();
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     clip_commands_of(v).clipboard.clips = {source.clips.at("lock1"), source.clips.at("title2")};
     playback_of(v).playhead = 10.0;
     app::paste_clips(v);
@@ -864,7 +864,7 @@ TEST(Drop, Placement) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        app::Vexel v = view(r.make());
+        app::TestView v = view(r.make());
         const app::DraggedAsset asset{r.asset, "name"};
         app::update_drop_ghost(v, asset, gui::Point{r.px, r.py});
         ASSERT_TRUE(clip_commands_of(v).drop_ghost);
@@ -882,13 +882,13 @@ TEST(Drop, Placement) {
     }
 
     // What lay on the taken layer stays whole.
-    app::Vexel onto = view(fixture());
+    app::TestView onto = view(fixture());
     app::drop_asset(onto, {"img", "x"}, x(2.0), 90.0f);
     EXPECT_EQ(project_of(onto).clips.at("o1").track_id(), "ov");
     EXPECT_DOUBLE_EQ(start(onto, "o1"), 1.0);
     EXPECT_DOUBLE_EQ(length(onto, "o1"), 2.0);
 
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     app::update_drop_ghost(v, {"v", "x"}, gui::Point{x(1), 200});
     app::update_drop_ghost(v, {"v", "x"}, std::nullopt);
     EXPECT_FALSE(clip_commands_of(v).drop_ghost);
@@ -962,7 +962,7 @@ TEST(Drop, GhostIsWhereTheDropLands) {
         {"only sound tracks", sound_only}};
     const double times[] = {0.0, 0.4, 1.0, 2.0, 3.7, 4.0, 5.0, 5.2, 6.2, 7.5, 8.6, 9.6, 11.0, 14.3};
     for (const auto& [name, make] : projects) {
-        const app::Vexel shown = view(make());
+        const app::TestView shown = view(make());
         const app::TimelineGeometry g = app::timeline_geometry(shown);
         std::vector<float> ys{2.0f, 10.0f, g.rows.back().top + g.rows.back().lane_height + 8.0f, 390.0f};
         for (const app::TimelineRow& row : g.rows) {
@@ -976,7 +976,7 @@ TEST(Drop, GhostIsWhereTheDropLands) {
                     const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
                     SCOPED_TRACE(std::string(name) + ", " + asset + " at " + std::to_string(t) + " s, y " +
                                  std::to_string(y));
-                    app::Vexel v = view(make());
+                    app::TestView v = view(make());
                     const std::optional<app::DropGhost> walked = app::drop_ghost_at(v, nullptr, asset, at);
                     EXPECT_EQ(app::drop_ghost_at(v, &index, asset, at), walked);
                     EXPECT_EQ(drop_as_ghost(v, asset, at), walked);
@@ -998,7 +998,7 @@ TEST(Drop, GhostOverALongMainTrack) {
         for (const double t : {0.4, 4.0, 5.0, 7.5, 9.6, 10.5, 10.9}) {
             for (const float y : {10.0f, 200.0f, 270.0f, 310.0f, 390.0f}) {
                 SCOPED_TRACE(asset + " at " + std::to_string(t) + " s, y " + std::to_string(y));
-                app::Vexel v = view(make());
+                app::TestView v = view(make());
                 (void)app::clip_index(v);
                 ASSERT_TRUE(app::current_clip_index(v));
                 const gui::Point at{static_cast<float>(112.0 + 100.0 * t), y};
@@ -1058,7 +1058,7 @@ TEST(QuickTools, ReasonsAndRuns) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        app::Vexel v = view(p);
+        app::TestView v = view(p);
         select(v, r.primary, r.rest);
         playback_of(v).playhead = r.playhead;
         app::run_quick_tool(v, r.tool);
@@ -1069,12 +1069,12 @@ TEST(QuickTools, ReasonsAndRuns) {
     EXPECT_EQ(app::quick_tool_info(4).element_id, "tl-freeze");
 
     // A photo alone cannot play backwards; the reason names it.
-    app::Vexel photo = view(fixture());
+    app::TestView photo = view(fixture());
     select(photo, "o1");
     EXPECT_EQ(app::tool_unavailable_reason(photo, 5), std::optional<std::string>("a photo can't be played backwards"));
 
     // Sync pairs: the video is the reference whatever the order; sped-up clips are refused.
-    app::Vexel sync = view(fixture());
+    app::TestView sync = view(fixture());
     select(sync, "m1", {"c2"});
     EXPECT_EQ(std::get<0>(app::sync_audio_pair(sync)), std::pair(std::string("c2"), std::string("m1")));
     project_of(sync).clips.at("m1").get_if<core::MediaClip>()->speed = 2.0;
@@ -1084,7 +1084,7 @@ TEST(QuickTools, ReasonsAndRuns) {
 
 TEST(QuickTools, Mirror) {
     auto flipped = [](const app::Vexel& v, const char* id) { return core::json_flag_on(mc(v, id).extra, "flipH"); };
-    app::Vexel v = view(fixture());
+    app::TestView v = view(fixture());
     select(v, "c1", {"s1", "lock1", "m1"});  // a linked pair both selected flips once
     app::mirror_selected(v);
     EXPECT_TRUE(flipped(v, "c1"));

@@ -26,11 +26,15 @@
 #include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "gui/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace clip_keys_test {
 namespace {
@@ -62,7 +66,7 @@ struct Scene {
         gui::App& a = k.t.app();
         app::register_key_bindings(a, keymap);
         view = app::new_test_vexel(a, project(), {});
-        (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        (void)vexeltest::update_view(a, view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             timeline_of(v).bounds = body;
             timeline_of(v).timeline_zoom = 100.0f;
             timeline_of(v).window_height = 900.0f;
@@ -75,7 +79,7 @@ struct Scene {
     gui::Subscription redraw;
 
     gui::AnyElement build() {
-        const app::Vexel& v = view.read(k.t.app());
+        const app::Vexel& v = vexeltest::read_view(k.t.app(), view);
         auto root = gui::div().id("root").size_full().relative();
         if (editor) {
             root = std::move(root).with(gui::key_context("Editor")).with(app::clip_command_actions(view.downgrade()));
@@ -111,13 +115,10 @@ struct Scene {
                        .child(app::render_drop_ghost(v, app::timeline_geometry(v))));
     }
 
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     template <class F>
     void change(F f) {
-        (void)view.update(k.t.app(), [&](app::Vexel& x, gui::Context<app::Vexel>& cx) {
-            f(x);
-            cx.notify();
-        });
+        (void)vexeltest::change_view(k.t.app(), view, [&](app::Vexel& x) { f(x); });
         k.t.run_until_parked();
     }
     void keys(std::string_view s) { ASSERT_TRUE(gui::simulate_keystrokes(k.t, s).has_value()) << s; }
@@ -219,43 +220,40 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     app::VexelFakes fakes;
     fakes.store_dir = store / "Projects";
     gui::Entity<app::Vexel> view = app::new_test_vexel(a, project(), std::move(fakes));
-    (void)k.t.open_window({.size = {1000, 700}}, [&](gui::Window&, gui::App&) { return gui::any_view(view); });
+    (void)k.t.open_window({.size = {1000, 700}}, [&](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
     auto change = [&](auto f) {
-        (void)view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        (void)vexeltest::change_view(a, view, [&](app::Vexel& v) { f(v); });
         k.t.run_until_parked();
     };
     change([](app::Vexel& v) { app::select_only(v, "c1"); });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, ". secondary-c").has_value());
-    EXPECT_NEAR(project_of(view.read(a)).clips.at("c1").start(), 1.0 / 30.0, 1e-9);
-    EXPECT_EQ(clip_commands_of(view.read(a)).clipboard.clips.size(), 1u);
+    EXPECT_NEAR(project_of(vexeltest::read_view(a, view)).clips.at("c1").start(), 1.0 / 30.0, 1e-9);
+    EXPECT_EQ(clip_commands_of(vexeltest::read_view(a, view)).clipboard.clips.size(), 1u);
     change([](app::Vexel& v) {
         playback_of(v).playhead = 9.0;
         app::clear_selection(v);
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
-    EXPECT_EQ(project_of(view.read(a)).clips.size(), 3u);
-    EXPECT_EQ(history_of(view.read(a)).undo.size(), 3u);
+    EXPECT_EQ(project_of(vexeltest::read_view(a, view)).clips.size(), 3u);
+    EXPECT_EQ(history_of(vexeltest::read_view(a, view)).undo.size(), 3u);
     // The pasted clip is selected, so the transition goes into it.
-    const std::string pasted = *selection_of(view.read(a)).selected_clip;
-    EXPECT_TRUE(project_of(view.read(a)).clips.at(pasted).get_if<core::MediaClip>()->transition_in);
+    const std::string pasted = *selection_of(vexeltest::read_view(a, view)).selected_clip;
+    EXPECT_TRUE(project_of(vexeltest::read_view(a, view)).clips.at(pasted).get_if<core::MediaClip>()->transition_in);
     change([](app::Vexel& v) {
         app::clear_selection(v);
         playback_of(v).playhead = 20.0;
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
-    EXPECT_EQ(status_of(view.read(a)).text, std::string(app::transition_needs_clip_text));
+    EXPECT_EQ(status_of(vexeltest::read_view(a, view)).text, std::string(app::transition_needs_clip_text));
 
     // B bleeps half a second at the playhead when nothing is marked, and selects the bleep.
     change([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
-    const std::size_t entries = history_of(view.read(a)).undo.size();
+    const std::size_t entries = history_of(vexeltest::read_view(a, view)).undo.size();
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "b").has_value());
-    EXPECT_EQ(history_of(view.read(a)).undo.size(), entries + 1);
-    const std::optional<std::string> bleep = selection_of(view.read(a)).selected_clip;
+    EXPECT_EQ(history_of(vexeltest::read_view(a, view)).undo.size(), entries + 1);
+    const std::optional<std::string> bleep = selection_of(vexeltest::read_view(a, view)).selected_clip;
     ASSERT_TRUE(bleep);
-    const core::Clip& made = project_of(view.read(a)).clips.at(*bleep);
+    const core::Clip& made = project_of(vexeltest::read_view(a, view)).clips.at(*bleep);
     EXPECT_TRUE(made.is<core::BleepClip>());
     EXPECT_NEAR(made.start(), 1.0, 1e-9);
     EXPECT_NEAR(made.common().duration, 0.5, 1e-9);

@@ -20,11 +20,12 @@
 #include "app/vexel/workspace/menus.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace clip_menu_test {
 namespace {
@@ -54,8 +55,8 @@ core::Project fixture() {
     return p;
 }
 
-app::Vexel view(core::Project p = fixture(), app::EditorMode mode = app::EditorMode::Advanced) {
-    app::Vexel v = laid_out_view(std::move(p));
+app::TestView view(core::Project p = fixture(), app::EditorMode mode = app::EditorMode::Advanced) {
+    app::TestView v = laid_out_view(std::move(p));
     panels_of(v).mode = mode;
     interactive_of(v) = true;
     return v;
@@ -86,7 +87,7 @@ void select(app::Vexel& v, std::vector<std::string> ids) {
 }
 
 TEST(ClipMenu, FullMenuOfAVideoClip) {
-    app::Vexel v = view();
+    app::TestView v = view();
     playback_of(v).playhead = 2.0;
     app::open_clip_menu(v, "c1", 300.0f, 200.0f);
     const std::vector<std::string> expected{"Split at playhead",
@@ -209,7 +210,7 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
     for (const Case& c : cases) {
         core::Project p = fixture();
         if (c.change) c.change(p);
-        app::Vexel v = view(p);
+        app::TestView v = view(p);
         if (!c.selection.empty()) select(v, c.selection);
         playback_of(v).playhead = c.playhead;
         app::open_clip_menu(v, c.clicked, 10.0f, 10.0f);
@@ -222,7 +223,7 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
 }
 
 TEST(ClipMenu, ClickOutsideTheSelectionSelectsThatClipAlone) {
-    app::Vexel v = view();
+    app::TestView v = view();
     select(v, {"c1", "c2"});
     app::open_clip_menu(v, "t", 0.0f, 0.0f);
     EXPECT_EQ(app::selected_clip_ids(v), (std::vector<std::string>{"t"}));
@@ -236,7 +237,7 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
     p.clips.at("c1").extra().insert("disabled", core::JsonValue(true));
     p.clips.at("c2").extra().insert("disabled", core::JsonValue(true));
     const auto label20 = [](app::Vexel& v) { return *timeline_of(v).context_menu->entries[19].label; };
-    app::Vexel v = view(p);
+    app::TestView v = view(p);
     select(v, {"c1", "c2", "s"});
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     EXPECT_EQ(label20(v), "Hide this clip (keeps it)");
@@ -246,7 +247,7 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
 }
 
 TEST(ClipMenu, SimpleModeShortMenuAndMore) {
-    app::Vexel v = view(fixture(), app::EditorMode::Simple);
+    app::TestView v = view(fixture(), app::EditorMode::Simple);
     playback_of(v).playhead = 2.0;
     app::open_clip_menu(v, "c1", 120.0f, 80.0f);
     const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut",     "Copy", "~Paste",
@@ -344,7 +345,7 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
          [](app::Vexel& v) { clip_commands_of(v).copied_look = project_of(v).clips.at("c1"); }},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view();
+        app::TestView v = view();
         playback_of(v).playhead = 2.0;
         select(v, c.selection);
         if (c.before) c.before(v);
@@ -362,7 +363,7 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
 }
 
 TEST(ClipMenu, PasteHereFromTheTrackMenuPastesAtThatTime) {
-    app::Vexel v = view();
+    app::TestView v = view();
     select(v, {"t"});
     (void)app::copy_clips(v);
     app::open_track_menu(v, x_at(5.5), rows_y + 500.0f);
@@ -405,7 +406,7 @@ TEST(ClipMenu, RowIdsAreSlugsThatCollideWithNoFixedId) {
             EXPECT_TRUE(seen.insert(id).second) << which << ": " << id;
         }
     };
-    app::Vexel v = view();
+    app::TestView v = view();
     app::open_clip_menu(v, "c1", 0.0f, 0.0f);
     check(v, "clip menu");
     panels_of(v).mode = app::EditorMode::Simple;

@@ -18,11 +18,12 @@
 #include "core/ops/compound.hpp"
 #include "core/ops/compound_edit.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace compound_edit_test {
 namespace {
@@ -63,14 +64,14 @@ core::Project parent() {
     return p;
 }
 
-app::Vexel view(core::Project p = parent()) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView view(core::Project p = parent()) {
+    app::TestView v = app::TestView(std::move(p));
     selection_of(v).selected_clip = "whole";
     return v;
 }
 
 TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
-    app::Vexel v = view();
+    app::TestView v = view();
     // "whole" (a compound clip itself) and "trim" go into a new compound; the new clip is selected.
     selection_of(v).also_selected = {"trim"};
     app::make_compound(v);
@@ -104,7 +105,7 @@ TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
     core::Project words = parent();
     words.tracks.push_back(track("tx", TrackKind::Text));
     put(words, text("t1", "tx", 9.0, 1.0));
-    app::Vexel w = view(words);
+    app::TestView w = view(words);
     selection_of(w).selected_clip = "t1";
     app::make_compound(w);
     EXPECT_EQ(status_of(w).text, core::compound_needs_picture);
@@ -117,7 +118,7 @@ TEST(CompoundCommands, MakeAndBreakApartAreOneUndoEntryEach) {
 }
 
 TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
     playback_of(v).playhead = 2.5;
     playback_of(v).playing = true;
@@ -165,7 +166,7 @@ TEST(CompoundEdit, OpeningShowsTheInnerTimelineWithHistoryOfItsOwn) {
 TEST(CompoundEdit, NothingOpensWithoutAReadableCompound) {
     core::Project p = parent();
     put(p, media("broken", "v3", 9.0, 1.0, "compound:nope"));
-    app::Vexel v = view(p);
+    app::TestView v = view(p);
     const core::Project before = project_of(v);
     for (const char* id : {"i-do-not-exist", "broken"}) {
         selection_of(v).selected_clip = id;
@@ -191,7 +192,7 @@ TEST(CompoundEdit, ClosingFitsEveryClipShowingTheCompound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::Vexel v = view();
+        app::TestView v = view();
         ASSERT_TRUE(app::open_compound(v));
         app::edit_with_undo(v, [&](core::Project& p) {
             erase_if(p.clips, [&](const auto& kv) { return std::ranges::find(c.keep, kv.first) == c.keep.end(); });
@@ -213,7 +214,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
     const fs::path dir = ::mkdtemp(tmpl);
     app::VexelFakes fakes;
     fakes.store_dir = dir / "Projects";
-    app::Vexel v = app::Vexel::for_tests(parent(), std::move(fakes));
+    app::TestView v = app::TestView(parent(), std::move(fakes));
     selection_of(v).selected_clip = "whole";
     ASSERT_TRUE(app::open_compound(v));
     selection_of(v).selected_clip = "n";
@@ -244,7 +245,7 @@ TEST(CompoundEdit, NestedLevelsSaveTheOutermostProjectAndCloseInnermostFirst) {
 }
 
 TEST(CompoundEdit, PendingDragsAreCommittedBeforeHistoryMoves) {
-    app::Vexel v = view();
+    app::TestView v = view();
     int commits = 0;
     bool drag_pending = false;
     edit_of(v).commit_pending_drags = [&](app::Vexel& view) {

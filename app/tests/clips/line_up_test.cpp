@@ -21,10 +21,12 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/library_words.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace line_up_test {
 namespace {
@@ -131,7 +133,7 @@ TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
         SCOPED_TRACE(c.what);
         core::Project p = project(cam, mic);
         if (c.change) c.change(p);
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         select(v, c.selected.front(), {c.selected.begin() + 1, c.selected.end()});
         app::run_quick_tool(v, 3);
         EXPECT_EQ(status_of(v).text, c.status);
@@ -139,7 +141,7 @@ TEST(LineUp, RefusalsSayWhyAndTouchNothing) {
         EXPECT_EQ(project_of(v), p);
     }
     // While one line-up listens the tool says so, greyed out and when run.
-    app::Vexel busy = app::Vexel::for_tests(project(cam, mic), {});
+    app::TestView busy = app::TestView(project(cam, mic));
     select(busy, "cam", {"mic"});
     line_up_of(busy).listening = true;
     EXPECT_EQ(app::tool_unavailable_reason(busy, 3), std::optional<std::string>("already listening"));
@@ -189,7 +191,7 @@ TEST(LineUp, TheAnswerMovesTheRecordingAndItsLinkedClipsUnlessSomethingChanged) 
         p.clips.at("cam").common().start = c.reference_start;
         p.clips.at("mic").common().start = c.recording_start;
         p.clips.at("mic-2").common().start = c.recording_start;
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         const app::SyncClipRef reference = *app::clip_sound_source(v, "cam");
         const app::SyncClipRef recording = *app::clip_sound_source(v, "mic");
         if (c.meanwhile) c.meanwhile(project_of(v));
@@ -217,13 +219,10 @@ struct Editor {
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), *view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& vexel() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     // Runs the UI until the line-up slot is free again; the thread posts from outside.
     void wait_until_free() {
         auto& fg = *t.app().foreground().state();

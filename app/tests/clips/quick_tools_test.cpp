@@ -19,11 +19,11 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace quick_tools_test {
 namespace {
@@ -55,8 +55,8 @@ core::Project turn_fixture() {
     return p;
 }
 
-app::Vexel view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
+    app::TestView v = app::TestView(std::move(p));
     selection_of(v).selected_clip = std::move(primary);
     selection_of(v).also_selected = std::move(rest);
     return v;
@@ -69,7 +69,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     // stay apart through the turns.
     core::Project feed = turn_fixture();
     feed.settings.aspect = core::FrameFormat::Feed;
-    app::Vexel v = view(std::move(feed), "v1");
+    app::TestView v = view(std::move(feed), "v1");
     const double fitted_turned = core::quarter_turn_fit_scale(project_of(v), [&] {
         core::MediaClip m = clip(v, "v1");
         m.transform.rotation = 90.0;
@@ -86,7 +86,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
 
     // In a 9:16 frame the upright wide picture at its fit covers the frame exactly: it fills, so the next
     // turn gives it the fill of the lying picture rather than the fit.
-    app::Vexel tall = view(turn_fixture(), "v1");
+    app::TestView tall = view(turn_fixture(), "v1");
     app::run_quick_tool(tall, 7);
     EXPECT_NEAR(clip(tall, "v1").transform.scale, 1920.0 / 1080.0, 1e-9);
     EXPECT_NEAR(core::fill_frame_scale(project_of(tall), clip(tall, "v1")), 1920.0 / 1080.0, 1e-9);
@@ -94,7 +94,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     EXPECT_NEAR(clip(tall, "v1").transform.scale, core::fill_frame_scale(project_of(tall), clip(tall, "v1")), 1e-9);
 
     // A size set by hand stays; the locked clip does not turn and the notice says why.
-    app::Vexel hand = view(turn_fixture(), "v1", {"lock1"});
+    app::TestView hand = view(turn_fixture(), "v1", {"lock1"});
     project_of(hand).clips.at("v1").get_if<core::MediaClip>()->transform.scale = 0.8;
     app::rotate_selected(hand);
     EXPECT_EQ(clip(hand, "v1").transform.rotation, 90.0);
@@ -103,7 +103,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
     EXPECT_EQ(edit_of(hand).pending_notice, std::string(app::locked_track_notice));
 
     // A filling clip keeps filling: its scale and scale keys grow by one factor.
-    app::Vexel fill = view(turn_fixture(), "v1");
+    app::TestView fill = view(turn_fixture(), "v1");
     app::edit_with_undo_fill_frame(fill, true);
     core::MediaClip& m = *project_of(fill).clips.at("v1").get_if<core::MediaClip>();
     const double before = m.transform.scale;
@@ -117,7 +117,7 @@ TEST(QuickToolRotate, FourTurnsComeBackAndAFittedPictureStaysFitted) {
 }
 
 TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
-    app::Vexel v = view(turn_fixture(), "v1");
+    app::TestView v = view(turn_fixture(), "v1");
     edit_of(v).framing_offer = app::FramingOffer{};
     app::run_quick_tool(v, 8);
     EXPECT_EQ(frame_of(v).active_tool, std::optional<std::uint8_t>(13));
@@ -146,7 +146,7 @@ TEST(QuickToolCrop, OpensTheCropToolOrSaysWhyNot) {
         {"v1", app::Tool::Bubble, "Click the camera bubble first."},
     };
     for (const Row& r : rows) {
-        app::Vexel w = view(turn_fixture(), r.primary);
+        app::TestView w = view(turn_fixture(), r.primary);
         frame_of(w).active_tool = 4;
         app::open_tool(w, static_cast<std::uint8_t>(r.tool));
         EXPECT_EQ(status_of(w).text, r.status) << static_cast<int>(r.tool);

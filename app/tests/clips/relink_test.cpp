@@ -13,9 +13,9 @@
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace relink_test {
 namespace {
@@ -84,7 +84,7 @@ TEST(Relink, FindsTheChosenFileAndTheOthersBesideIt) {
         p.assets.emplace("adjustment-layer", asset("adjustment-layer", ""));
         p.assets.emplace("sticker", asset("sticker", "local:sticker/a.mp4"));
         p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         // The open export panel has just checked the files; what it found is stale after a relink.
         exporting_of(v).panel.emplace();
         exporting_of(v).panel->last_file_check = std::pair(project_revision_of(v), gui::Instant{});
@@ -109,7 +109,7 @@ TEST(Relink, AChosenFileThatIsNotThereOrContentOfTheProgramChangesNothing) {
     p.assets.emplace("a", asset("a", (dir.path / "gone.mp4").string()));
     p.assets.emplace("adjustment-layer", asset("adjustment-layer", ""));
     p.assets.emplace("compound:k", asset("compound:k", "local:compound"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::relink_missing_file(v, "a", dir.path / "nowhere.mp4");
     EXPECT_EQ(status_of(v).text, app::relink_chosen_missing_text);
     status_of(v).text.clear();

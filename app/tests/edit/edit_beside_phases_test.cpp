@@ -17,8 +17,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace edit_beside_phases_test {
 namespace {
@@ -76,11 +78,11 @@ TEST(EditBesidePhases, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchang
 
     gui::TestApp t;
     gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), tltest::long_magnetic(), {});
-    ASSERT_GE(project_of(view.read(t.app())).clips.size(), app::edit_beside_from);
+    ASSERT_GE(project_of(vexeltest::read_view(t.app(), view)).clips.size(), app::edit_beside_from);
     const auto update = [&](const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
-    const auto vexel = [&]() -> const app::Vexel& { return view.read(t.app()); };
+    const auto vexel = [&]() -> const app::Vexel& { return vexeltest::read_view(t.app(), view); };
     // Everything out lands, and what waited acts, until nothing is left.
     const auto drain = [&] {
         t.run_until_parked();

@@ -12,9 +12,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace job_results_test {
 namespace {
@@ -50,7 +50,7 @@ std::vector<const core::MediaClip*> clips_on(const core::Project& p, const std::
 }
 
 TEST(PodcastCut, ShotsOnTheMainTrackAndAMicTrackPerCameraWithSound) {
-    app::Vexel v = app::Vexel::for_tests(busy_project(), {});
+    app::TestView v = app::TestView(busy_project());
     selection_of(v).selected_clip = "old";
     const core::Project before = project_of(v);
     const std::vector<core::Asset> videos = {project_of(v).assets.at("c0"), project_of(v).assets.at("c1"),
@@ -134,7 +134,7 @@ TEST(Pinning, FollowedPointsLandOnTheFrameAtThePinnedClipsTimes) {
         behind.transform.rotation = c.rotation;
         put(p, behind);
         put(p, text("label", "t1", 3.0, 3.0));
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         // Dense samples from the job: source 2.0 s is clip time 1.0 s, which is 0.0 s of the label.
         std::vector<app::TrackedSample> path;
         for (int i = 0; i <= 10; ++i) path.push_back({2.0 + i * 0.02, c.sx, c.sy, 1.0});
@@ -161,7 +161,7 @@ TEST(Pinning, NothingWithoutAMediaClipBehind) {
     p.tracks = {track("t1", TrackKind::Text)};
     put(p, text("a", "t1", 0.0, 2.0));
     put(p, text("b", "t1", 0.0, 2.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     const app::TrackedSample s{0.5, 0.5, 0.5, 1.0};
     app::edit_with_undo_clip_position(v, "a", "b", std::span(&s, 1));
     app::edit_with_undo_clip_position(v, "gone", "b", std::span(&s, 1));
@@ -178,7 +178,7 @@ TEST(FaceMasks, ThreeFacesGiveAMaskEachWithLanesAndAnEarlierMaskGoes) {
     clip.keyframes = core::KeyframesMap{};
     (*clip.keyframes)["maskX7"] = {};
     put(p, clip);
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     const std::vector<core::FaceTrack> tracks = {
         {{0.0, 0.2, 0.3, 0.1}, {1.0, 0.2, 0.3, 0.1}},
         {{0.0, 0.5, 0.5, 0.2}, {0.5, 0.5, 0.5, 0.2}, {1.0, 0.6, 0.5, 0.2}},
@@ -218,7 +218,7 @@ TEST(Curves, TheJobsCurvesAreStoredAndNeutralOnesChangeNothing) {
     p.tracks = {track("v1", TrackKind::Video)};
     p.assets.emplace("c0", camera("c0", true));
     put(p, media("c", "v1", 0.0, 10.0, "c0"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     core::Curves neutral;
     app::edit_with_undo_curves(v, "c", neutral);
     EXPECT_TRUE(history_of(v).undo.empty());
@@ -254,7 +254,7 @@ TEST(AddAtPlayhead, APictureOnTheMainTrackIsFramedByItsShape) {
             a.height = c.height;
         }
         p.assets.emplace("pic", a);
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         app::edit_with_undo_add_asset_at_playhead(v, "pic");
         ASSERT_TRUE(selection_of(v).selected_clip);
         const core::Clip& added = project_of(v).clips.at(*selection_of(v).selected_clip);

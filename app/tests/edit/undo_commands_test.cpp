@@ -24,11 +24,12 @@
 #include "core/ops/bleeps.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace undo_commands_test {
 namespace {
@@ -70,7 +71,7 @@ void run_cases(std::span<const Case> cases, core::Project (*make)() = base_proje
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         core::ScopedIdSeed seed(7);
-        app::Vexel v = app::Vexel::for_tests(make(), {});
+        app::TestView v = app::TestView(make());
         if (c.setup) c.setup(v);
         c.act(v);
         EXPECT_EQ(history_of(v).undo.size(), c.entries);
@@ -432,7 +433,7 @@ TEST(RenameCommands, StoredOpenProjectRenamesEverySnapshot) {
     const std::filesystem::path dir = ::mkdtemp(tmpl.data());
     app::VexelFakes fakes;
     fakes.store_dir = dir;
-    app::Vexel v = app::Vexel::for_tests(base_project(), std::move(fakes));
+    app::TestView v = app::TestView(base_project(), std::move(fakes));
     ASSERT_TRUE(app::project_store_save(store_of(v), project_of(v)));
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Words"; });
     app::edit_with_undo(v, [](core::Project& p) { p.tracks[0].name = "Titles"; });

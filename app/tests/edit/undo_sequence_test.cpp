@@ -29,8 +29,8 @@
 #include "app/tests/probes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace undo_sequence_test {
 namespace {
@@ -464,7 +464,7 @@ std::string check_locked(const core::Project& before, const core::Project& after
 
 std::string run(std::uint64_t seed, const std::vector<Step>& steps) {
     core::ScopedIdSeed id_seed(seed);
-    app::Vexel v = app::Vexel::for_tests(fixture(static_cast<std::uint32_t>(seed % 3)), {});
+    app::TestView v = app::TestView(fixture(static_cast<std::uint32_t>(seed % 3)));
     Chat chat;
     // Models of the lists, as document texts: a snapshot that changed after it was stored shows here.
     std::vector<std::string> model_undo, model_redo;

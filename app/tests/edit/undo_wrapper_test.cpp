@@ -32,12 +32,14 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace undo_wrapper_test {
 namespace {
@@ -57,14 +59,14 @@ core::Project three_tracks() {
     return p;
 }
 
-app::Vexel view(core::Project p = three_tracks()) { return app::Vexel::for_tests(std::move(p), {}); }
+app::TestView view(core::Project p = three_tracks()) { return app::TestView(std::move(p)); }
 
 void set_volume(core::Project& p, const std::string& id, double volume) {
     p.clips.at(id).get_if<core::MediaClip>()->volume = volume;
 }
 
 TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
-    app::Vexel v = view();
+    app::TestView v = view();
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
     ASSERT_EQ(history_of(v).undo.size(), 200u);
     EXPECT_EQ(project_revision_of(v), 200u);
@@ -78,7 +80,7 @@ TEST(EditWrapper, RecordsOnlyRealChangesAndKeepsTheNewest200) {
 }
 
 TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
-    app::Vexel v = view();
+    app::TestView v = view();
     int restarts = 0;
     edit_of(v).restart_sound = [&](app::Vexel&) { ++restarts; };
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.5); });
@@ -103,7 +105,7 @@ TEST(EditWrapper, NoOpKeepsRedoAndRevisionButStillClearsGapAndRestartsSound) {
 }
 
 TEST(EditWrapper, APassAloneMakesAChange) {
-    app::Vexel v = view();
+    app::TestView v = view();
     selection_of(v).selected_clip = "c1";
     // A zero-length clip is removed by the overlap pass: that removal is the change.
     app::edit_with_undo(v, [](core::Project& p) { p.clips.at("c1").common().duration = 0.0; });
@@ -115,7 +117,7 @@ TEST(EditWrapper, APassAloneMakesAChange) {
 // Choosing the motion a clip already has rewrites its open keys, and the key it rides on comes back last.
 // The keys and values are the same, so nothing changed: there is nothing to undo and the revision stays.
 TEST(EditWrapper, AnEditThatOnlyReordersOpenKeysIsNoChange) {
-    app::Vexel v = view();
+    app::TestView v = view();
     selection_of(v).selected_clip = "c1";
     app::edit_with_undo(v, [](core::Project& p) {
         core::set_keyframes(*p.clips.at("c1").get_if<core::MediaClip>(), "x", {{0.0, 0.3, true}, {3.0, 0.7, true}});
@@ -172,7 +174,7 @@ void move_talking_clip(app::Vexel& v, double to) {
 }
 
 TEST(EditWrapper, WordsFollowAMovedClipInTheSameEntry) {
-    app::Vexel v = view(talking());
+    app::TestView v = view(talking());
     const core::Project start = project_of(v);
     const auto captions = auto_captions(start);
     ASSERT_GE(captions.size(), 2u);
@@ -230,7 +232,7 @@ TEST(EditWrapper, LockedTrackGuard) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::Vexel v = view();
+        app::TestView v = view();
         selection_of(v).selected_clip = c.primary;
         selection_of(v).also_selected = c.also;
         const core::Project before = project_of(v);
@@ -245,14 +247,14 @@ TEST(EditWrapper, LockedTrackGuard) {
 }
 
 TEST(EditWrapper, EditTargetsPutThePrimaryFirstThenAscendingExistingIds) {
-    app::Vexel v = view();
+    app::TestView v = view();
     selection_of(v).selected_clip = "c2";
     selection_of(v).also_selected = {"c3", "gone", "c2", "c1"};
     EXPECT_EQ(app::edit_targets(v), (std::vector<std::string>{"c2", "c1", "c3"}));
 }
 
 TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [](core::Project& p) { put(p, media("long", "v2", 4.0, 10.0)); });
     selection_of(v).selected_clip = "long";
     selection_of(v).also_selected = {"c1"};
@@ -276,7 +278,7 @@ TEST(UndoRedo, StepsClampThePlayheadAndClearAGoneSelection) {
 }
 
 TEST(UndoRedo, GoneIdsLeaveTheSelectionWhenThePrimaryStays) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [](core::Project& p) { put(p, media("x", "v2", 4.0, 2.0)); });
     selection_of(v).selected_clip = "c1";
     selection_of(v).also_selected = {"x"};
@@ -286,7 +288,7 @@ TEST(UndoRedo, GoneIdsLeaveTheSelectionWhenThePrimaryStays) {
 }
 
 TEST(UndoList, UntrimmedPushesWaitForTheRenderAndNestedTimelinesMergeBack) {
-    app::Vexel v = view();
+    app::TestView v = view();
     for (int i = 1; i <= 200; ++i) app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", i * 0.001); });
     // A nested timeline: its own lists, then one entry in the parent's for everything done inside.
     const core::Project parent = project_of(v);
@@ -343,7 +345,7 @@ TEST(UndoList, AnEntryHoldsOnlyWhatItsChangeTouchedAndStepsBothWays) {
          1, 0, 0, true},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view(forty_clips());
+        app::TestView v = view(forty_clips());
         const core::Project before = project_of(v);
         app::edit_with_undo(v, c.edit);
         const core::Project after = project_of(v);
@@ -370,7 +372,7 @@ TEST(UndoList, CopiesShareWhatAnEditLeftAndNoWriteOfTheLiveProjectReachesThem) {
     core::Project start = forty_clips();
     const std::vector<core::TranscriptWord> said{{"hi", 0.0, 0.4}, {"there", 0.5, 0.9}};
     core::words_to_json(start, "v", said, "en");
-    app::Vexel v = view(std::move(start));
+    app::TestView v = view(std::move(start));
     const core::Project handed = project_of(v);
     const std::string handed_text = core::project_to_json(handed);
 
@@ -497,12 +499,12 @@ TEST(EditWrapper, EditsOfALargeSharedProjectMatchTheSameEditsOfACopySharingNothi
         SCOPED_TRACE(c.name);
         // The live project has been edited and undone, so its records are shared with the history and
         // with a copy handed out (to the saver, say) before this edit.
-        app::Vexel v = view(long_project());
+        app::TestView v = view(long_project());
         app::edit_with_undo(v, [](core::Project& p) { set_volume(p, "a1-10003", 0.5); });
         app::undo(v);
         const core::Project handed = project_of(v);
         const std::string before_text = core::project_to_json(project_of(v));
-        app::Vexel fresh = view(*core::project_from_json(before_text));
+        app::TestView fresh = view(*core::project_from_json(before_text));
         {
             core::ScopedIdSeed seed(5);
             app::edit_with_undo(v, c.edit);
@@ -553,15 +555,15 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        app::Vexel drawn = view(long_project());
-        app::Vexel plain = view(long_project());
+        app::TestView drawn = view(long_project());
+        app::TestView plain = view(long_project());
         // Settled as opening the project leaves it, then drawn once.
-        for (app::Vexel* v : {&drawn, &plain})
+        for (app::Vexel* v : {&*drawn, &*plain})
             (void)core::resolve_overlaps(project_of(*v), edit_of(*v).settled_overlaps);
         ASSERT_TRUE(edit_of(drawn).settled_overlaps);
         (void)app::clip_index(drawn);
         ASSERT_TRUE(stage_of(drawn).kept_index);
-        for (app::Vexel* v : {&drawn, &plain}) {
+        for (app::Vexel* v : {&*drawn, &*plain}) {
             core::ScopedIdSeed seed(5);
             app::edit_with_undo(*v, c.edit);
         }
@@ -573,7 +575,7 @@ TEST(EditWrapper, AnEditAfterAFrameSettlesOverlapsAsWithoutTheFramesIndex) {
 }
 
 TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
-    app::Vexel v = view(forty_clips());
+    app::TestView v = view(forty_clips());
     const core::Project first = project_of(v);
     app::edit_with_undo(v, [](core::Project& p) {
         set_volume(p, "m1", 0.2);
@@ -596,7 +598,7 @@ TEST(UndoList, JoiningTheNewestTwoTakesBothBackInOneStep) {
 }
 
 TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
     app::undo(v);
     ASSERT_EQ(history_of(v).redo.size(), 1u);
@@ -621,7 +623,7 @@ TEST(AssistantGroup, ARequestIsOneEntryAndAnUnchangedOneKeepsRedo) {
 }
 
 TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
     const core::Project after_first = project_of(v);
     app::begin_assistant_group(v);
@@ -633,7 +635,7 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
     EXPECT_EQ(history_of(v).undo.size(), 2u);
     EXPECT_EQ(app::TestProbe::undo_states(history_of(v), project_of(v)).back(), after_first);
 
-    app::Vexel fresh = view();
+    app::TestView fresh = view();
     app::begin_assistant_group(fresh);
     EXPECT_EQ(app::assistant_undo_step(fresh), std::string(app::nothing_to_undo_reply));
     EXPECT_EQ(app::assistant_redo_step(fresh), std::string(app::nothing_to_redo_reply));
@@ -643,7 +645,7 @@ TEST(AssistantGroup, AnUndoStepInsideARequestStepsTheRestoredLists) {
 
 TEST(AssistantGroup, UndoingTheLastRequestOnlyWhileNothingChangedSince) {
     using Mark = std::optional<app::AssistantRequestMark>;
-    app::Vexel v = view();
+    app::TestView v = view();
     app::edit_with_undo(v, [&](core::Project& p) { set_volume(p, "c1", 0.9); });
     const core::Project before = project_of(v);
     auto run_request = [&](double volume) {
@@ -687,10 +689,10 @@ struct StatusLine : ::testing::Test {
     gui::TestApp test_app;
     gui::Entity<app::Vexel> entity = app::new_test_vexel(test_app.app(), three_tracks(), {});
     void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         test_app.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(test_app.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(test_app.app(), entity); }
 };
 
 TEST_F(StatusLine, ANewerMessageGetsItsOwnSevenSeconds) {

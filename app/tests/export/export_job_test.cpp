@@ -15,11 +15,14 @@
 #include "dfnet/cleaner.hpp"
 #include "media/export/job_builder.hpp"
 #include "tests/support/damaged_media.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 #include <set>
 
@@ -49,7 +52,7 @@ TEST(ExportPanelOpen, DefaultsFollowTheFrameFormat) {
                           Case{core::FrameFormat::Custom(1000, 1500), 1, core::QualityLevel::High, 0}}) {
         core::Project p = core::new_project("P");
         p.settings.aspect = c.format;
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playing = true;
         app::open_export_panel(v);
         ASSERT_TRUE(exporting_of(v).panel);
@@ -95,7 +98,7 @@ TEST(ExportChecks, SourceFilesAndBlockers) {
     p.clips.emplace("5", media_clip("5", "d-builtin", track, 4, 1));
     p.clips.emplace("6", media_clip("6", "adjustment-layer", track, 5, 1));
     p.clips.emplace("7", media_clip("7", "no-such-asset", track, 6, 1));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
 
     std::vector<std::string> ids;
     for (const auto& f : app::export_source_files(v)) ids.push_back(f.id);
@@ -462,7 +465,7 @@ TEST(ExportJob, RefusalsAndFailuresUseTheirSentences) {
 
 TEST(ExportJob, AResultAfterTheJobWasLeftChangesNothing) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "data" / "Projects"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = dir.path / "data" / "Projects"});
     app::on_export_progress(v, 0.5);
     app::on_export_finished(v, std::nullopt, true);
     EXPECT_FALSE(exporting_of(v).panel);
@@ -510,7 +513,7 @@ TEST(ExportBackground, OneCheckAndOneEstimateAtATimeAndLateResultsGoNowhere) {
     EXPECT_TRUE(f.panel().missing_files.empty());
 
     // A known key starts nothing; a new quality starts one, and while it runs no second one starts.
-    f.view->update(f.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(f.t.app(), *f.view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::start_size_estimate(v);
         EXPECT_FALSE(exporting_of(v).panel->size.running_key);
         exporting_of(v).panel->quality.short_side = 720;

@@ -13,9 +13,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace graphic_style_test {
 namespace {
@@ -57,11 +57,11 @@ core::TextStyle style_of(const app::Vexel& v, const std::string& id) {
                                        project_of(v).clips.at(id).get_if<core::TextClip>()->style);
 }
 
-app::Vexel view_with(core::Graphic g, std::string colour = "#ffffff", bool locked = false) {
+app::TestView view_with(core::Graphic g, std::string colour = "#ffffff", bool locked = false) {
     core::Project p = empty_project();
     p.tracks = {track("t", TrackKind::Text, locked)};
     put(p, graphic_clip("g", "t", g, std::move(colour)));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::select_only(v, "g");
     return v;
 }
@@ -130,7 +130,7 @@ TEST(GraphicStyle, EachEditChangesWhatItsGraphicKindHas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::Vexel v = view_with(c.graphic, c.colour);
+        app::TestView v = view_with(c.graphic, c.colour);
         const std::string before = core::project_to_json(project_of(v));
         c.edit(v);
         ASSERT_EQ(history_of(v).undo.size(), 1u);
@@ -149,16 +149,16 @@ TEST(GraphicStyle, EditsWithNothingToDoRecordNoStep) {
     // Thickness at its ends stays, once the style is in its full form.
     core::Graphic thin = line();
     thin.thick = 1.0f / 360.0f;
-    app::Vexel v = view_with(thin);
+    app::TestView v = view_with(thin);
     app::step_graphic_thickness(v, -1.0f);
     EXPECT_TRUE(history_of(v).undo.empty());
     // Count graphics have no thickness, and ellipses no corners.
-    app::Vexel n = view_with(number());
+    app::TestView n = view_with(number());
     app::step_graphic_thickness(n, 1.0f);
     app::set_graphic_outline(n, std::nullopt);
     EXPECT_TRUE(history_of(n).undo.empty());
     // Nothing selected.
-    app::Vexel none = view_with(shape(core::GKind::Rect, "#3b9cff"));
+    app::TestView none = view_with(shape(core::GKind::Rect, "#3b9cff"));
     app::clear_selection(none);
     app::set_graphic_fill(none, "#ff4d5e");
     app::set_graphic_opacity(none, 0.5);
@@ -173,7 +173,7 @@ TEST(GraphicStyle, SeeThroughAppliesToEverySelectedGraphicButLockedOnesStay) {
     put(p, graphic_clip("num", "b", number()));
     put(p, graphic_clip("kept", "locked", shape(core::GKind::Rect, "#3b9cff")));
     put(p, text("title", "b", 6.0, 1.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::select_clips(v, {"line", "num", "kept", "title"});
     const core::Clip kept = project_of(v).clips.at("kept");
     const core::Clip title = project_of(v).clips.at("title");

@@ -12,10 +12,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace graphics_add_test {
 namespace {
@@ -92,7 +92,7 @@ TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
 }
 
 TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     playback_of(v).playhead = 2.0;
     const std::size_t undo_before = history_of(v).undo.size();
     const core::Project before = project_of(v);
@@ -128,7 +128,7 @@ TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
 }
 
 TEST(AddGraphic, ADropPointIsTheCentreAndALineIsCentredOnIt) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     app::add_graphic(v, "star", std::pair{0.25f, 0.75f});
     const core::TextClip& star = text_of(v, *selection_of(v).selected_clip);
     EXPECT_NEAR(star.transform.x, 0.25, 1e-6);
@@ -143,7 +143,7 @@ TEST(AddGraphic, ADropPointIsTheCentreAndALineIsCentredOnIt) {
 }
 
 TEST(AddGraphic, AnUnknownNameChangesNothing) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     const core::Project before = project_of(v);
     app::add_graphic(v, "hexagon", std::nullopt);
     EXPECT_EQ(project_of(v), before);
@@ -155,7 +155,7 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
     core::Project p = fixture();
     p.tracks = {track("t0", TrackKind::Text), track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
     put(p, text("title", "t0", 0.0, 10.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     playback_of(v).playhead = 1.0;
     app::add_graphic(v, "pill", std::nullopt);
     const std::string id = *selection_of(v).selected_clip;
@@ -172,7 +172,7 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
 }
 
 TEST(AddGraphic, BadgesNumberOnFromTheSmallNumbersThere) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     app::add_graphic(v, "badge", std::nullopt);
     EXPECT_EQ(text_of(v, *selection_of(v).selected_clip).text, "1");
     app::add_graphic(v, "badge", std::nullopt);
@@ -185,7 +185,7 @@ TEST(AddGraphic, BadgesNumberOnFromTheSmallNumbersThere) {
 }
 
 TEST(GraphicThumbnails, MadeAgainOnlyWhenTheOrientationChanges) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     app::refresh_graphic_thumbnails(v);
     EXPECT_EQ(drawers_of(v).shape_thumbnails.made, 1u);
     EXPECT_EQ(drawers_of(v).shape_thumbnails.pictures.size(), 20u);

@@ -23,11 +23,11 @@
 #include "media/text/font_book.hpp"
 #include "media/text/overlay.hpp"
 #include "media/text/raster.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace graphics_arrange_test {
 namespace {
@@ -77,7 +77,7 @@ void expect_one_step(app::Vexel& v, F&& command) {
 }
 
 TEST(AddDiagram, EveryPieceComesInAfterItsDelayAndAllEndEightSecondsOn) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     playback_of(v).playhead = 1.0;
     text_tool_of(v).anim_picker = app::AnimSide::in;
     const auto pieces = app::diagram_graphic_pieces(core::DiagramKind::Flow, core::FrameFormat::Portrait);
@@ -127,7 +127,7 @@ TEST(AddDiagram, LatePiecesAreShortenedToEndWithTheOthers) {
 }
 
 TEST(AddDiagram, AnUnknownKindChangesNothing) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     const std::string before = core::project_to_json(project_of(v));
     app::add_diagram(v, 7);
     EXPECT_EQ(core::project_to_json(project_of(v)), before);
@@ -151,7 +151,7 @@ std::size_t track_index(const core::Project& p, const std::string& clip) {
 }
 
 TEST(ArrangeGraphics, ForwardPassesOneTitleAtATimeAndBackComesBack) {
-    app::Vexel v = app::Vexel::for_tests(three_layers(), {});
+    app::TestView v = app::TestView(three_layers());
     app::select_only(v, "box");
     expect_one_step(v, [](app::Vexel& x) { app::arrange_graphics(x, true); });
     // A new track between the two titles; the box's old track, now empty, is gone.
@@ -180,7 +180,7 @@ TEST(ArrangeGraphics, ForwardPassesOneTitleAtATimeAndBackComesBack) {
 
 TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
     core::Project p = three_layers();
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     // The two titles together: in front, only each other would be in the way, so nothing moves.
     app::select_clips(v, {"title1", "title0"});
     app::arrange_graphics(v, true);
@@ -188,7 +188,7 @@ TEST(ArrangeGraphics, SelectedClipsAreNoObstaclesAndLockedOnesStay) {
     EXPECT_TRUE(history_of(v).undo.empty());
 
     p.tracks[2].locked = true;
-    app::Vexel locked = app::Vexel::for_tests(p, {});
+    app::TestView locked = app::TestView(p);
     app::select_only(locked, "box");
     const std::string before = core::project_to_json(project_of(locked));
     for (const bool front : {true, false}) {
@@ -214,7 +214,7 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
         {app::AlignMode::middle, 0.3, 0.525, 0.6, 0.525}, {app::AlignMode::bottom, 0.3, 0.75, 0.6, 0.7},
     };
     for (const Case& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playhead = 1.0;
         app::select_clips(v, {"g1", "g2"});
         expect_one_step(v, [&](app::Vexel& x) { app::align_graphics(x, c.mode); });
@@ -226,7 +226,7 @@ TEST(AlignGraphics, EachModeLinesUpTheBoxesOfTheSelection) {
         EXPECT_NEAR(t2.transform.y, c.g2y, 1e-6) << static_cast<int>(c.mode);
     }
     // One graphic alone has nothing to line up with.
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::select_only(v, "g1");
     app::align_graphics(v, app::AlignMode::left);
     EXPECT_TRUE(history_of(v).undo.empty());
@@ -289,7 +289,7 @@ TEST(AlignGraphics, BentLinesTurnedScaledAndMovingShapesLineUpByWhatIsDrawn) {
         {app::AlignMode::bottom, &DrawnBox::bottom, {"turned", "line", "moving"}},
     };
     for (const auto& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playhead = 1.0;
         app::select_clips(v, {"turned", "line", "moving"});
         app::align_graphics(v, c.mode);
@@ -316,7 +316,7 @@ TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {
     EXPECT_DOUBLE_EQ(p.clips.at("C").start(), 84.0 / 30.0);
 
     // One clip only goes onto the frame grid: a step only when that moved it.
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     put(project_of(v), graphic_clip("solo", "t1", 1.0, 1.0, box()));
     app::select_only(v, "solo");
     app::stagger_graphics(v);
@@ -325,7 +325,7 @@ TEST(StaggerGraphics, ABAndCRestartFourTenthsApartOnFrames) {
 }
 
 TEST(DuplicateGraphics, CopiesLandALittleRightAndBelowAndAreSelected) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     put(project_of(v), graphic_clip("g", "t1", 1.0, 2.5, box(), 0.5f, 0.5f));
     app::select_only(v, "g");
     const std::string before = core::project_to_json(project_of(v));

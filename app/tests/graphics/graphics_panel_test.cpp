@@ -29,10 +29,13 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace graphics_panel_test {
 namespace {
@@ -305,7 +308,7 @@ TEST(InfographicEditor, TypingIsOneStepUntilEnterAndUndoSparesTheFocusedInput) {
 }
 
 TEST(InfographicEditor, BadPartsAndSameWordsChangeNothing) {
-    app::Vexel v = app::Vexel::for_tests(infographic_project(), {});
+    app::TestView v = app::TestView(infographic_project());
     app::select_only(v, "info");
     app::sync_infographic_inputs(v);
     ASSERT_TRUE(graphics_of(v).infographic_inputs);
@@ -333,7 +336,7 @@ TEST(InfographicEditor, BadPartsAndSameWordsChangeNothing) {
 TEST(InfographicEditor, AnInfographicOnALockedTrackStays) {
     core::Project p = infographic_project();
     p.tracks[0].locked = true;
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::select_only(v, "info");
     app::sync_infographic_inputs(v);
     const std::string before = core::project_to_json(project_of(v));

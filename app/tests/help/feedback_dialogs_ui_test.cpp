@@ -16,8 +16,9 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace feedback_dialogs_ui_test {
 namespace {

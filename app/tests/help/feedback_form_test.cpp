@@ -11,9 +11,10 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace feedback_form_test {
 namespace {
@@ -39,10 +40,10 @@ struct FeedbackForm : ::testing::Test {
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         test_app.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(test_app.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(test_app.app(), view); }
     std::size_t queued() { return app::queued_feedback_count(app::feedback_outbox_of(v())); }
     app::Memory memory() { return app::load_memory(app::support_memory_path(data)); }
 };

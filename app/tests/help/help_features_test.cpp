@@ -20,14 +20,16 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace help_features_test {
 namespace {
@@ -164,7 +166,7 @@ struct ShowMe : ::testing::Test {
     }
     Place show(std::uint8_t target, bool with_project) {
         Place p;
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             home_of(v).editor_open = with_project;
             shortcuts_of(v).help_open = true;
             panels_of(v).panel = "voice";
@@ -223,7 +225,7 @@ TEST_F(ShowMe, EveryTargetGoesToItsPlaceAndTheEditorOnesAskForAProjectFirst) {
 // of its own rings it until the ring's time is up; a drawer target closes an open tool, whose panel
 // would otherwise stand where the drawer's page shows.
 TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         app::show_me(v, app::show_me_zoom_tool);
         EXPECT_EQ(status_of(v).text, app::show_me_needs_clip_text);
@@ -272,14 +274,14 @@ TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
     });
     test_app.advance_clock(app::show_me_point_lifetime - std::chrono::milliseconds(100));
     test_app.run_until_parked();
-    EXPECT_TRUE(shortcuts_of(view.read(test_app.app())).show_me_point);
+    EXPECT_TRUE(shortcuts_of(vexeltest::read_view(test_app.app(), view)).show_me_point);
     test_app.advance_clock(std::chrono::milliseconds(200));
     test_app.run_until_parked();
-    EXPECT_FALSE(shortcuts_of(view.read(test_app.app())).show_me_point);
+    EXPECT_FALSE(shortcuts_of(vexeltest::read_view(test_app.app(), view)).show_me_point);
 }
 
 TEST_F(ShowMe, MusicKeepsALibrarySoundStickersEndItAndAdvancedFromSimpleClosesTheTool) {
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         drawers_of(v).preview_sound = app::ListeningItem{"song.mp3", std::nullopt};
         app::show_me(v, 5);

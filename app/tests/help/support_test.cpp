@@ -24,11 +24,12 @@
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace support_test {
 namespace {
@@ -79,10 +80,10 @@ struct Support : ::testing::Test {
         view = app::new_test_vexel(test_app.app(), core::new_project("Trip"), std::move(f));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         test_app.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(test_app.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(test_app.app(), view); }
     app::Memory memory() { return app::load_memory(app::support_memory_path(data)); }
     void remember(const std::function<void(app::Memory&)>& f) {
         app::Memory m = memory();

@@ -20,11 +20,11 @@
 #include "core/motion/keyframes.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace inspector_ops_test {
 namespace {
@@ -101,7 +101,7 @@ TEST(InspectorOps, SectionIdsDescriptionsAndTheAccordion) {
 
 // A header's click opens its section alone; a click on the open section's header keeps it open.
 TEST(InspectorOps, AClickOnTheOpenSectionsHeaderKeepsItOpen) {
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {});
+    app::TestView v = app::TestView(core::new_project("P"));
     const std::vector<std::string> titles{"Colour", "Film look", "Green screen"};
     const std::vector<bool> film{false, true, false};
     app::click_section_header(v, "Film look");
@@ -135,7 +135,7 @@ TEST(InspectorOps, PointerPositionsThatAreNotNumbersChangeNothing) {
     p.tracks = {track("v1")};
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
     put(p, media("c1", "v1", 0.0, 4.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     selection_of(v).selected_clip = "c1";
     app::note_slider_track(v, K::Zoom, 100.0f, 0.0f);  // a track laid out without width
     app::begin_slider_drag(v, K::Zoom, std::numeric_limits<float>::quiet_NaN());
@@ -159,7 +159,7 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     p.tracks = {track("v1")};
     p.assets.emplace("v", asset("v", AssetKind::Video, 20.0));
     put(p, media("c1", "v1", 0.0, 4.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     selection_of(v).selected_clip = "c1";
     // A press that changes nothing, then autosave writes the save time and the view mid-drag.
     inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Zoom)};
@@ -195,7 +195,7 @@ double volume_of(const app::Vexel& v) { return project_of(v).clips.at("c1").get_
 bool graded(const app::Vexel& v) { return project_of(v).clips.at("c1").extra().contains("grade"); }
 
 TEST(FinishDrags, TheReleaseCommitsEachPendingDragInOrderWithoutTrimming) {
-    app::Vexel v = app::Vexel::for_tests(drag_project(), {});
+    app::TestView v = app::TestView(drag_project());
     selection_of(v).selected_clip = "c1";
     // A full undo list: the drags' entries go on top of it untrimmed.
     for (int i = 0; i < 200; ++i)
@@ -250,7 +250,7 @@ TEST(FinishDrags, ASliderReleaseRemakesTheAutomaticCaptions) {
     cap.origin = "auto";
     cap.words = {heard("one", 0, 0.5, 1.0), heard("two", 1.8, 2.3, 2.8)};
     put(p, cap);
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     selection_of(v).selected_clip = "c1";
     inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Speed)};
     // The drag's live change: the clip plays two seconds later, its words with it.
@@ -328,7 +328,7 @@ TEST(SliderDrags, ASpeedDragEndsAtThePointersValueWhateverPathItTook) {
         for (const std::vector<double>& path : paths) {
             SCOPED_TRACE(c.name + " to " + std::to_string(path.back()) + " over " + std::to_string(path.size()));
             const auto dragged = [&](std::span<const double> speeds) {
-                app::Vexel v = app::Vexel::for_tests(p, {});
+                app::TestView v = app::TestView(p);
                 selection_of(v).selected_clip = "c1";
                 app::note_slider_track(v, K::Speed, 100.0f, 400.0f);
                 app::begin_slider_drag(v, K::Speed, x_of(speeds.front()));

@@ -27,11 +27,13 @@
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace inspector_sections_test {
 namespace {
@@ -116,7 +118,7 @@ TEST_F(Sections, ReferencePicturesOfAVideoAPictureAndATextClip) {
 TEST_F(Sections, AHoveredDirectionShowsItsSampleMadeInTheBackground) {
     act([](app::Vexel& v) { inspector_of(v).open_section = "Transition in"; });
     // The hover only starts a job: the frames are drawn off the UI thread and arrive later.
-    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), entity, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::hover_inspector_direction(v, static_cast<std::uint8_t>(core::TransitionKind::Wipe), 0);
         EXPECT_TRUE(previews_of(v).preview_pending.contains("Wipe-left"));
         EXPECT_TRUE(previews_of(v).preview_cache.empty());

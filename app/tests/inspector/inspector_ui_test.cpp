@@ -26,11 +26,11 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/compose/clip_look.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace inspector_ui_test {
 namespace {

@@ -13,9 +13,9 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/png.hpp"
-#include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace addon_pictures_test {
 namespace {
@@ -52,7 +52,7 @@ TEST(AddonPictures, AFifoALinkToDevZeroAndAHugeClaimAreNoPictureAndNeverWaitedOn
     EXPECT_EQ(good->pixel(1, 1), 0xFFFF0000u);
     for (const char* bad : {"b.png", "c.png", "d.png"}) EXPECT_FALSE(app::read_addon_picture(pack / bad)) << bad;
 
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = dir.path / "store"});
     drawers_of(v).library.folder = pack;
     for (const char* file : {"a.png", "b.png", "c.png", "d.png"})
         drawers_of(v).library.lists.stickers.push_back({.title = file, .file = file});

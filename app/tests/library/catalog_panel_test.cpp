@@ -19,8 +19,10 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace catalog_panel_test {
 namespace {
@@ -138,7 +140,7 @@ TEST(CatalogPanel, CardSentenceSheetHeightAndGetStates) {
     // Get → Getting… → ✓ Got it, found in the content root even while the install still names it.
     ContentRoot root;
     shell_test::TempDir store;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), panel_fakes(store.path));
+    app::TestView v = app::TestView(core::new_project("P"), panel_fakes(store.path));
     const core::CatalogItem beats = item("beats", core::CatalogKind::Music, "Beats", 1);
     EXPECT_EQ(app::catalog_item_button(v, beats), "Get");
     templates_of(v).installing_item = "beats";

@@ -23,9 +23,9 @@
 #include "captions/model.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "tests/support/raw_http.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace catalog_test {
 namespace {
@@ -44,7 +44,7 @@ struct Fixture {
     catalog_server::Server server{dir.path};
     fs::path root = dir.path / "Library downloads";
     std::unique_ptr<shell_test::EnvGuard> env;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = dir.path / "store"});
     Fixture() {
         app::set_content_root(root);
         env = std::make_unique<shell_test::EnvGuard>(
@@ -127,7 +127,7 @@ TEST(CatalogLoad, AnUnreachableServerLeavesTheDrawersAsTheyWere) {
     shell_test::TempDir dir;
     app::set_content_root(dir.path / "Library downloads");
     shell_test::EnvGuard env({{"VEXEL_CATALOG_URL", "https://127.0.0.1:1/library/v1/catalog.json"}});
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = dir.path / "store"});
     drawers_of(v).library.lists.stickers.push_back({.title = "Kept", .file = "k.png"});
     const core::FreeLibrary before = drawers_of(v).library.lists;
     app::open_catalog_panel(v);

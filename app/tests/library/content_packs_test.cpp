@@ -16,9 +16,9 @@
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace content_packs_test {
 namespace {
@@ -131,7 +131,7 @@ TEST(ContentPacks, PackItemsJoinTheDrawersAfterTheLibraryWithTheirOwnFolder) {
           R"({"name":"Chill","license":"","music":[{"title":"Song","file":"song.wav","mood":"chill","seconds":0.0}]})");
     write(r.root / "music" / "Chill" / "song.wav", "w");
 
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
     const auto& lists = drawers_of(v).library.lists;
     ASSERT_EQ(lists.stickers.size(), 2u);
@@ -149,7 +149,7 @@ TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
     Roots r;
     shell_test::EnvGuard env({{"VEXEL_FREE_LIBRARY", (r.dir.path / "nowhere").string()}});
     write(r.root / "music" / "P" / "pack.json", R"({"music":[{"title":"Song","file":"s.wav"}]})");
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     app::reload_library_lists(v);
     EXPECT_EQ(drawers_of(v).library.lists.music.size(), 1u);
     EXPECT_TRUE(drawers_of(v).library.lists.sounds.empty());
@@ -158,7 +158,7 @@ TEST(ContentPacks, NoFreeLibraryStillListsThePacks) {
 
 TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
     Roots r;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     const fs::path in = r.dir.path / "picked";
     struct Case {
         std::string name;
@@ -213,7 +213,7 @@ TEST(AddonFiles, EachKindByTheTableIntoItsFolder) {
 
 TEST(AddonFiles, TheLastOfSeveralPathsWinsAndLooksAndLutsAreListedThroughTheCache) {
     Roots r;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = r.dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = r.dir.path / "store"});
     const fs::path in = r.dir.path / "picked";
     write(in / "Film.json", R"({"name":"Film","look":{"filter":"warm"}})");
     write(in / "Number.json", R"({"name":7,"curves":{}})");
@@ -256,7 +256,7 @@ TEST(AddonFiles, AFileNameThatIsNoTextIsListedWithReplacementCharacters) {
 TEST(AddonFiles, WithoutAnAddonsFolderNothingIsWritten) {
     shell_test::TempDir dir;
     app::set_content_root({});
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), {.store_dir = dir.path / "store"});
+    app::TestView v = app::TestView(core::new_project("P"), {.store_dir = dir.path / "store"});
     write(dir.path / "a.cube", "x");
     app::install_addon_path(v, dir.path / "a.cube");
     EXPECT_EQ(status_of(v).text, app::addon_no_folder);

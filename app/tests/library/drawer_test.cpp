@@ -26,13 +26,16 @@
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace drawer_test {
 namespace {
@@ -201,7 +204,7 @@ TEST(TitlesDrawer, TheBrandKitCountsAsSetOnlyWithSomethingOfItsOwn) {
     EXPECT_EQ(app::title_tile_text("My brand", kit.name), "Ada's Kitchen");
     app::VexelFakes f;
     f.store_dir = std::filesystem::path(testing::TempDir()) / "titles-store";
-    const app::Vexel v = app::Vexel::for_tests(core::new_project("T"), f);
+    const app::TestView v = app::TestView(core::new_project("T"), f);
     const auto shown = app::shown_title_styles(v, kit);
     ASSERT_EQ(shown.size(), 19u);  // the six looks, "My brand", twelve title styles
     EXPECT_EQ(shown[6].label, "My brand");
@@ -266,7 +269,7 @@ TEST(MediaList, OrderByImportNumberThenName) {
         p.assets.emplace(a.id, a);
     app::VexelFakes f;
     f.store_dir = std::filesystem::path(testing::TempDir()) / "drawer-order-store";
-    app::Vexel v = app::Vexel::for_tests(p, f);
+    app::TestView v = app::TestView(p, f);
     std::vector<std::string> names;
     for (const core::Asset* a : app::sorted_assets(v)) names.push_back(a->name);
     EXPECT_EQ(names, (std::vector<std::string>{"x.mp4", "y.mp4", "z.mp4", "a-negative.mp4", "b-none.mp4"}));

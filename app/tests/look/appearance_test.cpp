@@ -26,10 +26,10 @@
 #include "media/preview/recording_files.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace appearance_test {
 namespace {
@@ -108,7 +108,7 @@ void run_cases(std::span<const Case> cases) {
         core::ScopedIdSeed seed(7);
         core::Project p = base_project();
         if (c.setup) c.setup(p);
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         select(v, c.selected);
         c.act(v);
         EXPECT_EQ(history_of(v).undo.size(), c.entries);
@@ -311,7 +311,7 @@ TEST(TextStyleCommands, FontCycleAndSizeStepsInSinglePrecision) {
     EXPECT_EQ(app::next_font_id("Inter"), "inter");  // case matters
 
     core::ScopedIdSeed seed(7);
-    app::Vexel v = app::Vexel::for_tests(base_project(), {});
+    app::TestView v = app::TestView(base_project());
     select(v, {"g1", "g2"});
     app::edit_with_undo_text_font(v);
     EXPECT_EQ(style_of(v, "g1").font, "inter-black");
@@ -581,7 +581,7 @@ TEST(LookCommands, LogProfileFoundInARealFile) {
     const std::filesystem::path file = testsupport::video_file(spec);
     core::Project p = base_project();
     p.assets.at("v").src = file.string();
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     select(v, {"pic"});
     EXPECT_EQ(app::detect_log_profile(v), core::LogProfile::AppleLog);
     EXPECT_EQ(history_of(v).undo.size(), 1u);
@@ -696,7 +696,7 @@ TEST(GradeCommands, GaugesHalationWheelsCurves) {
 
 TEST(GradeCommands, CurveDragIsOneUndoEntry) {
     core::ScopedIdSeed seed(7);
-    app::Vexel v = app::Vexel::for_tests(base_project(), {});
+    app::TestView v = app::TestView(base_project());
     app::commit_curves_drag(v);  // released without a drag: nothing
     EXPECT_TRUE(history_of(v).undo.empty());
     select(v, {"pic"});
@@ -1101,7 +1101,7 @@ TEST(CinematicCommands, OnThenOffRestoresTheExactDocumentOfAPlainClip) {
     core::Project p = base_project();
     set_extra(p, "pic", "label", R"("keep me")");
     set_extra(p, "pic", "blurFill", "true");
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     select(v, {"pic"});
     const std::string before = core::project_to_json(project_of(v));
     app::edit_with_undo_cinematic(v);
@@ -1311,7 +1311,7 @@ TEST(BubbleCommands, StepsAndLayout) {
     for (const Zoom z : {Zoom{1.0, 0.1, 1.1}, Zoom{2.97, 0.1, 3.0}, Zoom{1.02, -0.1, 1.0}, Zoom{1.23, 0.1, 1.35}}) {
         core::Project p = base_project();
         bubble(p, R"({"shape":"circle","size":"M","corner":"bottom-right","zoom":)" + std::to_string(z.from) + "}");
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         select(v, {"pic"});
         app::edit_with_undo_bubble_zoom(v, z.step);
         EXPECT_NEAR(bubble_of(v).zoom, z.to, 1e-9) << z.from << " + " << z.step;

@@ -24,12 +24,12 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace appearance_tools_test {
 namespace {
@@ -112,7 +112,7 @@ void run_cases(std::span<const Case> cases) {
         core::ScopedIdSeed seed(7);
         core::Project p = base_project();
         if (c.setup) c.setup(p);
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         select(v, c.selected);
         playback_of(v).playhead = c.playhead;
         c.act(v);
@@ -594,7 +594,7 @@ TEST(TransitionEdits, StrengthAndDirectionFollowTheKindAndBlendTellsOfALock) {
         SCOPED_TRACE(name);
         core::Project p = base_project();
         m(p, "pic2").transition_in = core::TransitionIn{static_cast<core::TransitionKind>(i), 0.5, {}, {}}.to_value();
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         select(v, {"pic2"});
         app::edit_with_undo_transition_strength(v, core::TransitionStrength::Bold);
         EXPECT_EQ(stored(v, "strength"), with_strength.contains(name));
@@ -604,7 +604,7 @@ TEST(TransitionEdits, StrengthAndDirectionFollowTheKindAndBlendTellsOfALock) {
         app::edit_with_undo_transition_strength(v, core::TransitionStrength::Normal);
         EXPECT_FALSE(stored(v, "strength")) << "normal is stored as no strength";
     }
-    app::Vexel v = app::Vexel::for_tests(base_project(), {});
+    app::TestView v = app::TestView(base_project());
     select(v, {"locked"});
     app::edit_with_undo_blend(v, 1);
     EXPECT_FALSE(has(v, "locked", "blend"));
@@ -653,7 +653,7 @@ TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
     for (const Law& law : laws) {
         SCOPED_TRACE(law.name);
         core::ScopedIdSeed seed(7);
-        app::Vexel v = app::Vexel::for_tests(base_project(), {});
+        app::TestView v = app::TestView(base_project());
         select(v, law.selected);
         playback_of(v).playhead = 1.0;
         law.act(v);
@@ -697,7 +697,7 @@ TEST(AppearanceLaws, SwitchesUndoThemselves) {
         c.style = core::TextStyle::uppercase_default().to_value();
         put(p, c);
         m(p, "pic2").extra.insert("mask", core::Mask{}.to_value());
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         select(v, law.selected);
         playback_of(v).playhead = 2.0;
         const core::Project start = project_of(v);

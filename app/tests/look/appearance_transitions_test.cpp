@@ -22,9 +22,9 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace appearance_transitions_test {
 namespace {
@@ -47,8 +47,8 @@ core::Project cuts() {
     return p;
 }
 
-app::Vexel view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView view(core::Project p, std::optional<std::string> primary, std::vector<std::string> rest = {}) {
+    app::TestView v = app::TestView(std::move(p));
     selection_of(v).selected_clip = std::move(primary);
     selection_of(v).also_selected = std::move(rest);
     return v;
@@ -67,7 +67,7 @@ void set_tr(core::Project& p, const std::string& id, std::string_view json) {
 using K = core::TransitionKind;
 
 TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
-    app::Vexel v = view(cuts(), "A", {"O"});
+    app::TestView v = view(cuts(), "A", {"O"});
     app::edit_with_undo_transition_in(v, K::Fade, 0.5, false);
     EXPECT_EQ(tr(v, "A"), R"({"kind":"fade","duration":0.5})");
     EXPECT_EQ(tr(v, "O"), R"({"kind":"fade","duration":0.5})");
@@ -87,12 +87,12 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
                          Row{K::Glitch, R"({"kind":"glitch","duration":1.0,"strength":"bold"})"}}) {
         core::Project p = cuts();
         set_tr(p, "A", R"({"kind":"whip","duration":0.5,"direction":"right","strength":"bold"})");
-        app::Vexel w = view(p, "A");
+        app::TestView w = view(p, "A");
         app::edit_with_undo_transition_in(w, r.kind, 1.0, false);
         EXPECT_EQ(tr(w, "A"), r.written);
     }
     // Without a transition on the primary clip a new slide has no direction.
-    app::Vexel plain = view(cuts(), "B");
+    app::TestView plain = view(cuts(), "B");
     app::edit_with_undo_transition_in(plain, K::Slide, 0.5, false);
     EXPECT_EQ(tr(plain, "B"), R"({"kind":"slide","duration":0.5})");
 
@@ -100,7 +100,7 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     core::Project p = cuts();
     set_tr(p, "A", R"({"kind":"fade","duration":0.5})");
     set_tr(p, "L", R"({"kind":"fade","duration":0.5})");
-    app::Vexel none = view(p, "A", {"L"});
+    app::TestView none = view(p, "A", {"L"});
     app::edit_with_undo_transition_in(none, K::Fade, std::nan(""), false);
     EXPECT_EQ(history_of(none).undo.size(), 0u);
     app::edit_with_undo_transition_in(none, K::None, 0.5, false);
@@ -109,7 +109,7 @@ TEST(TransitionIn, OnTheSelectionCarryingDirectionAndStrength) {
     EXPECT_EQ(edit_of(none).pending_notice, std::string(app::locked_track_notice));
     EXPECT_EQ(history_of(none).undo.size(), 1u);
     // Nothing selected: nothing happens.
-    app::Vexel nothing = view(cuts(), std::nullopt);
+    app::TestView nothing = view(cuts(), std::nullopt);
     app::edit_with_undo_transition_in(nothing, K::Fade, 0.5, false);
     EXPECT_EQ(history_of(nothing).undo.size(), 0u);
 }
@@ -131,7 +131,7 @@ TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
     for (const Row& r : rows) {
         core::Project p = cuts();
         p.clips.at("B").common().start = r.b_start;
-        app::Vexel v = view(p, r.primary);
+        app::TestView v = view(p, r.primary);
         app::edit_with_undo_transition_in(v, K::Dissolve, 0.5, true);
         for (const char* id : {"A", "B", "C", "O", "L", "L2"}) {
             const bool want = std::find(r.changed.begin(), r.changed.end(), id) != r.changed.end();
@@ -142,7 +142,7 @@ TEST(TransitionIn, EveryCutOfThePrimaryTrack) {
     // The tool's Reset removes the selection's transitions.
     core::Project p = cuts();
     set_tr(p, "B", R"({"kind":"fade","duration":0.5})");
-    app::Vexel v = view(p, "B");
+    app::TestView v = view(p, "B");
     app::reset_tool(v, app::Tool::Transition);
     EXPECT_EQ(tr(v, "B"), "-");
 }
@@ -179,7 +179,7 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
 
     // The saved-look command takes the first look of that name from the folder.
     core::Project p = cuts();
-    app::Vexel v = view(p, "A");
+    app::TestView v = view(p, "A");
     app::edit_with_undo_apply_saved_look(v, "Nope");
     EXPECT_EQ(history_of(v).undo.size(), 0u);
     app::edit_with_undo_apply_saved_look(v, "b");
@@ -190,7 +190,7 @@ TEST(AddonLooks, ListedFromTheLooksFolderCachedUntilTheFolderChanges) {
 }
 
 TEST(SpeedRamp, DropsTheShownPicturesClipRecords) {
-    app::Vexel v = view(cuts(), "A");
+    app::TestView v = view(cuts(), "A");
     stage_of(v).shown.layers.resize(2);
     app::edit_with_undo_speed_ramp(v, app::speed_ramp_preset("hero"));
     EXPECT_TRUE(stage_of(v).shown.layers.empty());

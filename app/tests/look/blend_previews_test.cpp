@@ -21,11 +21,12 @@
 #include "media/kernels/looks.hpp"
 #include "media/preview/render_image.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/blend_cache.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace blend_previews_test {
 namespace {
@@ -69,7 +70,7 @@ TEST(BlendPreview, PictureSizeFollowsTheCanvasOnScreen) {
 }
 
 TEST(BlendPreview, PlainStacksPassAndABlendedStackIsComposedOnceUntilItChanges) {
-    app::Vexel v = app::Vexel::for_tests(core::Project{}, {});
+    app::TestView v = app::TestView(core::Project{});
     const auto a = picture(100);
     const auto b = picture(200);
 
@@ -129,9 +130,9 @@ struct PreviewView {
     gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), workspace_test::every_kind_project(), {});
     template <class F>
     void run(F f) {
-        e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), e, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::PreviewState& p() { return previews_of(e.read(t.app())); }
+    const app::PreviewState& p() { return previews_of(vexeltest::read_view(t.app(), e)); }
 };
 
 TEST(EffectPreviews, OneJobAKeyAndOneBoundForEveryPreview) {

@@ -19,10 +19,10 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace clip_graphs_test {
 namespace {
@@ -31,7 +31,7 @@ using namespace opstest;
 using opstest::media;
 
 // A 4 s clip "c1" on v1 (selected) and "c2" after it; the graphs painted at (100, 200), 200 x 100.
-app::Vexel sample_view(double speed = 1.0) {
+app::TestView sample_view(double speed = 1.0) {
     core::Project p = empty_project();
     p.tracks = {track("v1")};
     p.assets.emplace("v", asset("v", AssetKind::Video, 40.0));
@@ -39,7 +39,7 @@ app::Vexel sample_view(double speed = 1.0) {
     c1.speed = speed;
     put(p, c1);
     put(p, media("c2", "v1", 10.0, 2.0));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     selection_of(v).selected_clip = "c1";
     app::note_ramp_graph(v, {100.0f, 200.0f, 200.0f, 100.0f});
     app::note_key_graph(v, {100.0f, 200.0f, 200.0f, 100.0f});
@@ -55,7 +55,7 @@ std::vector<double> ramp(app::Vexel& v) { return clip(v).speed_ramp.value_or(std
 // ----- speed ramp -----
 
 TEST(SpeedRampGraph, AnEvenClipIsAFlatLineAtItsSpeed) {
-    app::Vexel v = sample_view(2.0);
+    app::TestView v = sample_view(2.0);
     playback_of(v).playhead = 2.0;
     const app::RampGraphInputs in = app::ramp_graph_inputs(clip(v), playback_of(v).playhead);
     ASSERT_EQ(in.curve.size(), 41u);
@@ -81,14 +81,14 @@ TEST(SpeedRampGraph, PressHeightsBecomeSpeeds) {
     // Top edge 5x, bottom 0.2x, beyond the graph held; near the middle snaps to exactly 1x.
     const Case cases[] = {{200, 5.0}, {300, 0.2}, {-500, 5.0}, {900, 0.2}, {250, 1.0}, {251, 1.0}, {225, 2.25}};
     for (const Case& c : cases) {
-        app::Vexel v = sample_view(2.0);
+        app::TestView v = sample_view(2.0);
         app::ramp_graph_press(v, 200.0f, c.y, 1);  // the middle point
         EXPECT_EQ(ramp(v), (std::vector<double>{2, 2, c.speed, 2, 2})) << c.y;
     }
 }
 
 TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     app::ramp_graph_press(v, 100.0f, 250.0f, 1);  // the first point, at 1x: an even ramp
     EXPECT_TRUE(inspector_of(v).graphs.ramp_drag);
     EXPECT_EQ(ramp(v), (std::vector<double>{1, 1, 1, 1, 1}));
@@ -121,7 +121,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
 }
 
 TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     clip(v).speed_ramp = std::vector<double>{2, 1, 2};
     app::ramp_graph_press(v, 300.0f, 200.0f, 1);  // the last of five points, to the top
     EXPECT_EQ(ramp(v), (std::vector<double>{2, 1, 2, 1, 5}));
@@ -144,7 +144,7 @@ TEST(SpeedRampGraph, ShortRampsGrowToFivePointsAndDoubleClickTakesTheRampOff) {
 }
 
 TEST(SpeedRampGraph, AGraphNeverPaintedGivesHeldFractions) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     app::note_ramp_graph(v, {});
     app::ramp_graph_press(v, 37.0f, 55.0f, 1);  // right of and below a graph of no size
     EXPECT_EQ(ramp(v), (std::vector<double>{1, 1, 1, 1, 0.2}));
@@ -155,7 +155,7 @@ TEST(SpeedRampGraph, AGraphNeverPaintedGivesHeldFractions) {
 }
 
 TEST(SpeedRampGraph, AMoveWithoutTheButtonEndsTheDrag) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     app::ramp_graph_press(v, 200.0f, 200.0f, 1);
     EXPECT_TRUE(app::route_pointer_move(v, 0.0f, 300.0f, true));
     EXPECT_EQ(ramp(v)[2], 0.2);
@@ -173,7 +173,7 @@ TEST(SpeedRampGraph, AMoveWithoutTheButtonEndsTheDrag) {
 float zoom_y(double value) { return static_cast<float>(200.0 + (1.0 - value / 3.0) * 100.0); }
 
 TEST(KeyGraph, ClickOnEmptyGraphAddsAKeyAndOneAtTheStart) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     clip(v).transform.scale = 1.2;
     app::key_graph_press(v, 200.0f, 250.0f, 1);  // the middle: 2 s, zoom 1.5
     const auto keys = core::keyframes_of(clip(v), "scale");
@@ -187,14 +187,14 @@ TEST(KeyGraph, ClickOnEmptyGraphAddsAKeyAndOneAtTheStart) {
     EXPECT_EQ(history_of(v).undo.size(), 1u);
 
     // Within 1/60 s of the start the clicked key replaces the one at 0 s.
-    app::Vexel w = sample_view();
+    app::TestView w = sample_view();
     app::key_graph_press(w, 100.5f, 250.0f, 1);
     ASSERT_EQ(core::keyframes_of(clip(w), "scale").size(), 1u);
     EXPECT_EQ(core::keyframes_of(clip(w), "scale")[0].v, 1.5);
 }
 
 TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{2.0, 1.0, {}},
@@ -229,7 +229,7 @@ TEST(KeyGraph, APressNearAKeyDragsItWithinItsNeighbours) {
 }
 
 TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{1.0, 1.0, {}}, core::Keyframe{1.025, 1.0, {}},
@@ -240,7 +240,7 @@ TEST(KeyGraph, NeighboursTooCloseHoldTheKeyJustAfterThePrevious) {
 }
 
 TEST(KeyGraph, DoubleClickRemovesTheKeyUnderThePointer) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{2.0, 2.5, {}}};
@@ -255,7 +255,7 @@ TEST(KeyGraph, DoubleClickRemovesTheKeyUnderThePointer) {
 }
 
 TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     core::set_motion_in_preset(clip(v), 5);  // pop-in
     ASSERT_EQ(core::motion_in_preset(clip(v)), 5);
     app::choose_key_graph_property(v, 4);
@@ -277,7 +277,7 @@ TEST(KeyGraph, PresetsGoAndRangesFollowTheProperty) {
 }
 
 TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     app::note_key_graph(v, {});
     app::key_graph_press(v, 50.0f, 50.0f, 1);  // right of and below: clip end, lowest value
     const auto keys = core::keyframes_of(clip(v), "scale");
@@ -292,7 +292,7 @@ TEST(KeyGraph, AGraphNeverPaintedAndTheDragEndedByAMove) {
 }
 
 TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
-    app::Vexel v = sample_view();
+    app::TestView v = sample_view();
     core::MediaClip& c = clip(v);
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{0.0, 0.0, {}}, core::Keyframe{4.0, 3.0, {}},

@@ -20,9 +20,9 @@
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace clip_graphs_ui_test {
 namespace {

@@ -34,10 +34,14 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace clip_tool_jobs_test {
 namespace {
@@ -130,7 +134,7 @@ struct Fixture {
         return app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
     // Lets every job run to its end and its completion be applied. The reframing thread is no
     // background job of the application, so its end is waited for explicitly.
@@ -142,7 +146,7 @@ struct Fixture {
             t.run_until_parked();
         }
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     const core::MediaClip& clip(const std::string& id = "c") { return media_of(project_of(v()), id); }
     std::size_t undos() { return history_of(v()).undo.size(); }
     std::vector<core::KeyPoint> lane(const std::string& name, const std::string& id = "c") {
@@ -339,7 +343,7 @@ TEST(Pinning, UnpinJoinsTheKeysInAStraightLine) {
     };
     for (const Row& r : {Row{3.25, true, 125.0, 12.5}, Row{0.0, true, 100.0, 10.0}, Row{9.0, true, 200.0, 30.0},
                          Row{3.25, false, 0.3, 0.4}}) {
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         if (!r.with_y) core::clip_replace_keyframes(project_of(v).clips.at("title").common(), "y", {});
         app::select_only(v, "title");
         playback_of(v).playhead = r.playhead;

@@ -29,8 +29,11 @@
 #include "media/kernels/scopes.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 
 namespace clip_tool_widgets_test {
 namespace {
@@ -50,8 +53,8 @@ core::Project graded_project() {
     return p;
 }
 
-app::Vexel selected_view(const std::string& id = "c") {
-    app::Vexel v = app::Vexel::for_tests(graded_project(), {});
+app::TestView selected_view(const std::string& id = "c") {
+    app::TestView v = app::TestView(graded_project());
     app::select_only(v, id);
     // A 78 px wheel at (100, 100) and the 200 px curve box at (0, 300), as the canvases would record.
     for (std::uint8_t i = 0; i < 3; ++i) app::store_wheel_bounds(v, i, {{100.0f, 100.0f}, {78.0f, 78.0f}});
@@ -86,7 +89,7 @@ TEST(GradeWheels, PointerToWheelPoint) {
 }
 
 TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
-    app::Vexel v = selected_view();
+    app::TestView v = selected_view();
     app::wheel_press(v, 1, {139.0f, 139.0f}, 1);  // at the centre of a centred wheel
     app::finish_wheel_drag(v);
     EXPECT_TRUE(history_of(v).undo.empty());
@@ -121,7 +124,7 @@ TEST(GradeWheels, DragIsOneUndoStepAndDoubleClickCentres) {
 // ----- curves -----
 
 TEST(CurveBox, ClickAddsAPointDragKeepsItBetweenItsNeighboursDoubleClickRemoves) {
-    app::Vexel v = selected_view();
+    app::TestView v = selected_view();
     clip_tools_of(v).curve_channel = 1;
     app::curve_press(v, {50.0f, 300.0f + 100.0f}, 1);  // (0.25, 0.5)
     app::finish_grading_drags(v);
@@ -187,11 +190,12 @@ TEST(GradingWindow, WheelAndCurveDragsThroughPointerEvents) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), graded_project(), std::move(fakes));
-    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::select_only(v, "c"); });
+    vexeltest::update_view(kit.t.app(), entity,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { app::select_only(v, "c"); });
     kit.t.open_window({.size = {400, 500}},
                       [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
     kit.t.run_until_parked();
-    const app::Vexel& v = entity.read(kit.t.app());
+    const app::Vexel& v = vexeltest::read_view(kit.t.app(), entity);
 
     const gui::Bounds wheel = guitest::bounds(kit.t, "wheel-1");
     EXPECT_FLOAT_EQ(wheel.size.width, 78.0f);
@@ -274,7 +278,7 @@ std::vector<std::string> chosen(const std::vector<app::ToolChip>& chips) {
 }
 
 TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
-    app::Vexel v = selected_view();
+    app::TestView v = selected_view();
     EXPECT_EQ(chosen(app::mask_section_chips(v, false)), std::vector<std::string>{"mask-none"});
     EXPECT_FALSE(app::mask_hint(v));
 
@@ -306,7 +310,7 @@ TEST(MaskSection, ChipsFollowTheMaskAndTheJobs) {
 }
 
 TEST(SteadyControl, ChosenLevelAndWorkingLabel) {
-    app::Vexel v = selected_view();
+    app::TestView v = selected_view();
     auto steady = [&](double strength) {
         project_of(v).clips.at("c").extra().insert(
             "steady", core::JsonValue(

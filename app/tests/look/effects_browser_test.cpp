@@ -24,10 +24,13 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace effects_browser_test {
 namespace {
@@ -62,7 +65,7 @@ std::vector<std::string> ids(const std::vector<core::BrowseItem>& items) {
 }
 
 TEST(EffectsBrowserLists, GroupsAndEveryWordOfTheSearch) {
-    app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
+    app::TestView v = app::TestView(workspace_test::every_kind_project());
     EXPECT_EQ(app::browser_choices(v, true).size(), 37u);
     EXPECT_EQ(app::browser_choices(v, false).size(), 38u);
     app::choose_browser_group(v, std::string("Fun"));
@@ -112,7 +115,7 @@ struct Browser : frame_test::MainFrame {
 // ignored: nothing changes and the list stays open with its hovered card.
 TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
     for (const char* id : {"title", "adjust"}) {
-        app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
+        app::TestView v = app::TestView(workspace_test::every_kind_project());
         selection_of(v).selected_clip = id;
         previews_of(v).picker_open = true;
         app::hover_browser_choice(v, core::BrowseItem{1, 3}, true);
@@ -123,7 +126,7 @@ TEST(EffectsBrowserLists, AChoiceForAClipThatTakesNoneLeavesTheListOpen) {
         EXPECT_TRUE(project_of(v) == before) << id;
         EXPECT_TRUE(history_of(v).undo.empty()) << id;
     }
-    app::Vexel v = app::Vexel::for_tests(workspace_test::every_kind_project(), {});
+    app::TestView v = app::TestView(workspace_test::every_kind_project());
     selection_of(v).selected_clip = "video";
     previews_of(v).picker_open = true;
     app::apply_browser_choice(v, core::BrowseItem{1, 3});

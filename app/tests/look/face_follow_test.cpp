@@ -10,8 +10,8 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace face_follow_test {
 namespace {
@@ -57,7 +57,7 @@ Project project() {
 
 TEST(FaceFollow, WideClipsFollowTheFaceInOneUndoEntry) {
     const Project before = project();
-    app::Vexel v = app::Vexel::for_tests(before, {});
+    app::TestView v = app::TestView(before);
     const std::vector<app::ClipFaceTrack> tracks = {
         {"w1", drifting(1.0)},       {"w2", drifting(0.0)},   {"tall1", drifting(0.0)}, {"unsized", drifting(0.0)},
         {"outside", drifting(30.0)}, {"gone", drifting(0.0)}, {"title", drifting(0.0)}, {"w1", {}},

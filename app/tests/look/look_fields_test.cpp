@@ -26,10 +26,10 @@
 #include "core/json.hpp"
 #include "core/project.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace look_fields_test {
 namespace {
@@ -142,7 +142,7 @@ core::Project sample_project() {
 TEST(LookFields, EachResetTakesOffTheFieldsTheListGivesItAndNoOther) {
     for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
         const auto tool = static_cast<app::Tool>(k);
-        app::Vexel v = app::Vexel::for_tests(sample_project(), {});
+        app::TestView v = app::TestView(sample_project());
         selection_of(v).selected_clip = "full";
         app::reset_tool(v, tool);
         const core::MediaClip& after = media_of(project_of(v), "full");
@@ -154,7 +154,7 @@ TEST(LookFields, EachResetTakesOffTheFieldsTheListGivesItAndNoOther) {
 
 TEST(LookFields, EachPartOfPasteLookBringsTheFieldsTheListPutsInIt) {
     for (std::size_t part = 0; part < app::paste_look_parts.size(); ++part) {
-        app::Vexel v = app::Vexel::for_tests(sample_project(), {});
+        app::TestView v = app::TestView(sample_project());
         selection_of(v).selected_clip = "full";
         ASSERT_TRUE(app::copy_look(v));
         selection_of(v).selected_clip = "plain";
@@ -230,7 +230,7 @@ TEST(LookFields, EachResetTakesOffItsFieldsAndKeepsEveryOtherKeyOfTheDocument) {
 
     for (std::uint8_t k = 0; k <= static_cast<std::uint8_t>(app::Tool::Effects); ++k) {
         const auto tool = static_cast<app::Tool>(k);
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         selection_of(v).selected_clip = "med1";
         app::reset_tool(v, tool);
         const auto after = written_keys(project_of(v), "med1");

@@ -12,10 +12,10 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace part_effects_test {
 namespace {
@@ -43,7 +43,7 @@ std::size_t layers(const app::Vexel& v) {
 }
 
 TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
-    app::Vexel v = app::Vexel::for_tests(project(), {});
+    app::TestView v = app::TestView(project());
     selection_of(v).selected_clip = "c";
     const std::size_t undo0 = history_of(v).undo.size();
     core::ClipEffect glitch;
@@ -76,7 +76,7 @@ TEST(PartEffects, PickChangeAndRemoveAreOneUndoEntryEach) {
 }
 
 TEST(PartEffects, RangeLabelsAndTheWholeClipScope) {
-    app::Vexel v = app::Vexel::for_tests(project(), {});
+    app::TestView v = app::TestView(project());
     EXPECT_EQ(app::effect_range_label(v, "d"),
               "The effect runs from 1:15 to 1:20. Drag its ends on the timeline to "
               "change it. If you move the clip, move this too.");

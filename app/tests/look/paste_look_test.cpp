@@ -15,11 +15,11 @@
 #include "core/json.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace paste_look_test {
 namespace {
@@ -64,7 +64,7 @@ core::Project sample() {
 }
 
 struct PasteLook : ::testing::Test {
-    app::Vexel v = app::Vexel::for_tests(sample(), {});
+    app::TestView v = app::TestView(sample());
     const core::MediaClip& clip(const std::string& id) { return media_of(project_of(v), id); }
     void select(std::vector<std::string> ids) {
         selection_of(v).selected_clip = ids.front();

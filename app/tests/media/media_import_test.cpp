@@ -36,12 +36,14 @@
 #include "media/image_sequence.hpp"
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace media_import_test {
 namespace {
@@ -148,13 +150,13 @@ struct MediaImport : ::testing::Test {
     }
     // Runs `f` on the view without waiting for the jobs it starts.
     void act_now(const std::function<void(app::Vexel&)>& f) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
         act_now(f);
         test_app.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(test_app.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(test_app.app(), view); }
 
     std::vector<const core::Asset*> assets_in_order() { return app::sorted_assets(v()); }
     const core::Asset* asset_from(const fs::path& src) {

@@ -29,10 +29,13 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace media_reading_test {
 namespace {
@@ -49,12 +52,9 @@ struct View {
         fakes.store_dir = dir.path / "Projects";
         view = app::new_test_vexel(t.app(), core::new_project("Empty"), std::move(fakes));
     }
-    app::Vexel& v() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& v() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view->update(t.app(), [&](app::Vexel& x, gui::Context<app::Vexel>& cx) {
-            f(x);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), *view, [&](app::Vexel& x) { f(x); });
         t.run_until_parked();
     }
     bool wait_for(const std::function<bool()>& done) {

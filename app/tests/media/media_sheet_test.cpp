@@ -20,13 +20,17 @@
 #include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace media_sheet_test {
 namespace {
@@ -54,8 +58,8 @@ core::Project sheet_project() {
     return p;
 }
 
-app::Vexel open_sheet(core::Project p = sheet_project()) {
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+app::TestView open_sheet(core::Project p = sheet_project()) {
+    app::TestView v = app::TestView(std::move(p));
     home_of(v).editor_open = true;
     imports_of(v).media_big_view = true;
     return v;
@@ -72,7 +76,7 @@ TEST(MediaSheetOps, FilesByImportOrderThenNameByteByByteWithoutTheAdjustmentLaye
           file("t1", "a.mp4", core::AssetKind::Video, 1), file("first", "z.png", core::AssetKind::Image, 0),
           file("adjustment-layer", "Adjustment layer", core::AssetKind::Image, 0)})
         p.assets.emplace(a.id, a);
-    const app::Vexel v = open_sheet(std::move(p));
+    const app::TestView v = open_sheet(std::move(p));
     std::vector<std::string> ids;
     for (const core::Asset* a : app::media_sheet_assets(v)) ids.push_back(a->id);
     EXPECT_EQ(ids, (std::vector<std::string>{"first", "t1", "t2", "n3", "n5", "n4", "n1", "n2"}));
@@ -99,7 +103,7 @@ TEST(MediaSheetOps, DrawnOnlyInTheEditorOnTheFilesPageAndBesideAFreeRoom) {
         {.what = "width unknown, clip selected", .width = 0, .selected = true},
     };
     for (const Case& c : cases) {
-        app::Vexel v = open_sheet();
+        app::TestView v = open_sheet();
         menus_of(v).window_width = c.width;
         imports_of(v).media_big_view = c.open;
         home_of(v).editor_open = c.editor;
@@ -139,7 +143,7 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
         {.what = "narrow, tour's third step", .width = 1100, .height = 900, .tour = 2u, .top = 94, .right = 10},
     };
     for (const Case& c : cases) {
-        app::Vexel v = open_sheet();
+        app::TestView v = open_sheet();
         menus_of(v).window_width = c.width;
         menus_of(v).window_height = c.height;
         menus_of(v).menu_bar_on = c.menu_bar;
@@ -157,7 +161,7 @@ TEST(MediaSheetOps, PlaceFollowsTheMenuStripThePanelRoomAndTheTimeline) {
 }
 
 TEST(MediaSheetOps, EscapeClosesItOnlyOnTheFilesPage) {
-    app::Vexel v = open_sheet();
+    app::TestView v = open_sheet();
     panels_of(v).panel = "text";
     EXPECT_FALSE(app::dismiss_media_sheet(v));
     EXPECT_TRUE(imports_of(v).media_big_view);
@@ -248,7 +252,7 @@ TEST(MediaSheetWindow, ReferencePicture) {
     app::VexelFakes fakes;
     fakes.store_dir = std::filesystem::path(testing::TempDir()) / "media-sheet-store";
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), sheet_project(), std::move(fakes));
-    view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         imports_of(v).media_big_view = true;
         menus_of(v).window_width = 1280;

@@ -29,9 +29,13 @@
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace window_helpers_test {
 namespace {
@@ -86,7 +90,7 @@ TEST(BusyLabel, TheFirstRunningJobInOrderNamesItself) {
         {[](app::Vexel& v) { narrating(v, 1, 3); }, app::BusyJob{7, "Making the voice… 2 of 3"}},
     };
     for (const Case& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+        app::TestView v = app::TestView(empty_project());
         c.start(v);
         EXPECT_EQ(app::busy_label(v), c.label) << (c.label ? c.label->text : "none");
         if (!c.label) continue;
@@ -123,7 +127,7 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
     for (const Case& c : cases) {
         core::Project p = two_clips();
         if (c.project_end > 0.0) put(p, media("far", "v1", c.project_end - 1.0, 1.0));
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         panels_of(v).mode = c.mode;
         timeline_of(v).bounds.size = {c.timeline_width, c.timeline_height};
         timeline_of(v).window_width = 1920.0f;  // the window is wider than the timeline
@@ -133,7 +137,7 @@ TEST(ZoomToFit, UsesTheTimelinesOwnWidthAndHoldsTheZoom) {
         EXPECT_EQ(timeline_of(v).timeline_scroll_x, 0.0f) << c.name;
     }
     // An empty project counts as 5 seconds.
-    app::Vexel empty = laid_out_view(empty_project());
+    app::TestView empty = laid_out_view(empty_project());
     app::zoom_timeline_to_fit(empty);
     EXPECT_FLOAT_EQ(timeline_of(empty).timeline_zoom, (1206.0f - 194.0f - 12.0f - 40.0f) / 5.0f);
 }
@@ -172,7 +176,7 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
          "“Beach.mp4” is used on a locked track. Unlock the track first."},
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(media_project());
+        app::TestView v = laid_out_view(media_project());
         c.setup(v);
         const core::Project before = project_of(v);
         app::remove_media(v, c.asset);
@@ -184,7 +188,7 @@ TEST(RemoveMedia, RefusalsNameTheAssetAndChangeNothing) {
 }
 
 TEST(RemoveMedia, UsedAssetsAskFirstUnusedOnesGoAtOnce) {
-    app::Vexel v = laid_out_view(media_project());
+    app::TestView v = laid_out_view(media_project());
     app::remove_media(v, "v");
     EXPECT_EQ(edit_of(v).pending_media_removal, "v");
     EXPECT_EQ(project_of(v), media_project());
@@ -255,7 +259,7 @@ TEST(AssetPreviews, EachKindAsksForWhatTheTimelineShows) {
     };
     for (const Case& c : cases) {
         auto engine = std::make_shared<CopyRequests>();
-        app::Vexel v = app::Vexel::for_tests(empty_project(), {.preview_engine = engine});
+        app::TestView v = app::TestView(empty_project(), {.preview_engine = engine});
         std::string sent;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
         stage_of(v).asset_previews.thumbnail = [&](media::ThumbnailRequest r) {
@@ -310,7 +314,7 @@ TEST(AssetPreviews, ARequestIsRememberedOnceItWentToThePictureThreads) {
         {"no threads yet", true, false, "thumb|strip"},
     };
     for (const Case& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+        app::TestView v = app::TestView(empty_project());
         std::string sent;
         int thumbs = 0;
         const auto note = [&](std::string s) { sent += (sent.empty() ? "" : "|") + s; };
@@ -341,7 +345,7 @@ TEST(AssetPreviews, AFileIsAskedForOnceItIsThereAndAgainWhenItChanges) {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     const std::filesystem::path file = dir / "late.mp4";
-    app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+    app::TestView v = app::TestView(empty_project());
     int thumbs = 0;
     stage_of(v).asset_previews.thumbnail = [&](media::ThumbnailRequest) { return ++thumbs > 0; };
     stage_of(v).asset_previews.filmstrip = [](media::FilmstripRequest) { return true; };
@@ -380,7 +384,9 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     for (int i = 0; i < burst; ++i) (void)tx.send({"strip:" + std::to_string(i), small_picture()});
     t.app().foreground().spawn(app::take_pictures(view.downgrade(), t.app(), std::move(rx))).detach();
 
-    const auto taken = [&] { return static_cast<int>(timeline_of(view.read(t.app())).thumbnails.size()); };
+    const auto taken = [&] {
+        return static_cast<int>(timeline_of(vexeltest::read_view(t.app(), view)).thumbnails.size());
+    };
     int turns_with_pictures = 0;
     for (int turn = 0, before = 0; turn < 100 && taken() < burst; ++turn) {
         (void)t.app().turn();
@@ -390,12 +396,12 @@ TEST(TimelinePictures, ABurstComesInASliceATurnAndAllOfItArrives) {
     }
     EXPECT_EQ(taken(), burst);
     EXPECT_EQ(turns_with_pictures, 4);
-    EXPECT_TRUE(timeline_of(view.read(t.app())).thumbnails.contains("strip:0"));
+    EXPECT_TRUE(timeline_of(vexeltest::read_view(t.app(), view)).thumbnails.contains("strip:0"));
 
     // A picture sent later, on its own, comes in at the next turn.
     (void)tx.send({"late", small_picture()});
     t.run_ui_until_idle();
-    EXPECT_TRUE(timeline_of(view.read(t.app())).thumbnails.contains("late"));
+    EXPECT_TRUE(timeline_of(vexeltest::read_view(t.app(), view)).thumbnails.contains("late"));
 }
 
 }  // namespace

@@ -17,11 +17,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace podcast_cut_test {
 namespace {
@@ -82,7 +82,7 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        app::Vexel v = app::Vexel::for_tests(podcast(), {});
+        app::TestView v = app::TestView(podcast());
         project_of(v).clips.at("s1").get_if<core::MediaClip>()->transform.scale = 2.0;
         playback_of(v).playhead = c.playhead;
         app::cut_to_camera(v, c.camera);
@@ -127,7 +127,7 @@ TEST(CutToCamera, ACameraThatWasNotRollingTakesTheCutBack) {
         core::Project p = podcast();
         p.clips.at("s1").get_if<core::MediaClip>()->source_in = c.in;
         p.assets.at("B").duration = c.b_length;
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playhead = c.playhead;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
@@ -174,7 +174,7 @@ TEST(CutToCamera, RefusalsChangeNothing) {
         SCOPED_TRACE(c.what);
         core::Project p = podcast();
         if (c.change) c.change(p);
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playhead = c.playhead;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, c.camera);
@@ -193,7 +193,7 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
         // The Mic clip is linked to the shot, so the split would cut it too.
         p.clips.at("s1").get_if<core::MediaClip>()->link_id = "L";
         p.clips.at("m1").get_if<core::MediaClip>()->link_id = "L";
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         playback_of(v).playhead = 5.0;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
@@ -206,7 +206,7 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
 TEST(CutToCamera, CamerasWhoseVideoIsGoneAreSkipped) {
     core::Project p = podcast();
     p.extra.set("cameras", cameras_json({{"A", 0.0}, {"gone", 1.0}, {"B", 2.5}}));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     playback_of(v).playhead = 0.0;
     app::cut_to_camera(v, 2);
     EXPECT_EQ(status_of(v).text, "This video has 2 cameras.");
@@ -220,7 +220,7 @@ TEST(CameraAtPlayhead, FollowsSpeedAndReverse) {
     s2.speed = 2.0;
     s2.source_in = 4.0;
     s2.duration = 5.0;
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     playback_of(v).playhead = 11.0;
     auto at = app::podcast_camera_at_playhead(v);
     ASSERT_TRUE(at);

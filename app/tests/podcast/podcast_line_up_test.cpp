@@ -30,9 +30,11 @@
 #include "gui/test_app.hpp"
 #include "media/podcast.hpp"
 #include "tests/support/library_words.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace podcast_line_up_test {
 namespace {
@@ -99,7 +101,7 @@ int own_nice() {
 }
 
 TEST(MakePodcast, LinesUpBuildsTheCutAndOneUndoTakesItBack) {
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Podcast"), {});
+    app::TestView v = app::TestView(core::new_project("Podcast"));
     app::import_files(v, std::vector<fs::path>{camera_one(), camera_two()});
     ASSERT_EQ(project_of(v).assets.size(), 2u);
     const core::Project imported = project_of(v);
@@ -167,7 +169,7 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         p.assets.emplace("one", video_asset("one", camera_one()));
         p.assets.emplace("broken", video_asset("broken", broken.path));
         p.assets.emplace("else", video_asset("else", camera_elsewhere()));
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         const core::Project before = project_of(v);
         app::add_podcast_files(v, c.files);
         app::make_podcast(v, c.files);
@@ -181,13 +183,13 @@ TEST(MakePodcast, BadInputGivesItsSentenceAndChangesNothing) {
         EXPECT_FALSE(app::podcast_busy(v));
     }
     // With the window closed, the sentence goes to the status line.
-    app::Vexel closed = app::Vexel::for_tests(core::new_project("Bad"), {});
+    app::TestView closed = app::TestView(core::new_project("Bad"));
     app::make_podcast(closed, {camera_one()});
     EXPECT_EQ(status_of(closed).text, app::podcast_choose_two_text);
 }
 
 TEST(PodcastWindow, ChosenFilesStayUniqueAndInOrder) {
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Rows"), {});
+    app::TestView v = app::TestView(core::new_project("Rows"));
     app::add_podcast_files(v, {"/a/one.mp4", "/a/two.mp4", "/a/three.mp4"});
     podcast_of(v).setup->note = "earlier problem";
     app::add_podcast_files(v, {"/a//two.mp4"});
@@ -240,9 +242,9 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     FakeLineUp fake;
     gui::Entity<app::Vexel> view = app::new_test_vexel(a, three_files(), {});
     auto act = [&](const std::function<void(app::Vexel&)>& f) {
-        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(a, view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
-    const core::Project before = project_of(view.read(a));
+    const core::Project before = project_of(vexeltest::read_view(a, view));
     // The job ends without a word: the slot is free again and the window says so.
     act([&](app::Vexel& v) {
         podcast_of(v).worker = fake.worker();
@@ -257,9 +259,9 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
     });
     kit.t.run_until_parked();
     EXPECT_EQ(fake.paths, (std::vector<fs::path>{"/cams/one.mp4", "/cams/two.mp4"}));
-    EXPECT_FALSE(app::podcast_busy(view.read(a)));
-    EXPECT_EQ(podcast_of(view.read(a)).setup->note, std::string(app::podcast_no_answer_text));
-    EXPECT_EQ(project_of(view.read(a)), before);
+    EXPECT_FALSE(app::podcast_busy(vexeltest::read_view(a, view)));
+    EXPECT_EQ(podcast_of(vexeltest::read_view(a, view)).setup->note, std::string(app::podcast_no_answer_text));
+    EXPECT_EQ(project_of(vexeltest::read_view(a, view)), before);
 
     // Closing while it lines up: its answer is never applied.
     fake.reply = fixed_sync();
@@ -269,14 +271,14 @@ TEST(PodcastLineUpJob, OnlyTheVideosAreLinedUpAndASilentEndFreesTheSlot) {
         app::close_podcast_setup(v);
     });
     kit.t.run_until_parked();
-    EXPECT_EQ(project_of(view.read(a)), before);
+    EXPECT_EQ(project_of(vexeltest::read_view(a, view)), before);
 
     // Left to finish, the answer builds the cut.
     act([&](app::Vexel& v) { app::make_podcast(v, {"/cams/one.mp4", "/cams/two.mp4"}); });
     kit.t.run_until_parked();
-    EXPECT_FALSE(app::podcast_busy(view.read(a)));
-    EXPECT_EQ(core::podcast_cameras(project_of(view.read(a))).size(), 2u);
-    EXPECT_EQ(history_of(view.read(a)).undo.size(), 1u);
+    EXPECT_FALSE(app::podcast_busy(vexeltest::read_view(a, view)));
+    EXPECT_EQ(core::podcast_cameras(project_of(vexeltest::read_view(a, view))).size(), 2u);
+    EXPECT_EQ(history_of(vexeltest::read_view(a, view)).undo.size(), 1u);
 }
 
 }  // namespace

@@ -24,13 +24,16 @@
 #include "gui/test_keys.hpp"
 #include "tests/support/poll.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace podcast_window_test {
 namespace {
@@ -156,7 +159,7 @@ TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
     p.assets.at("W").src = (cams() / "gone.mp4").string();
     app::VexelFakes fakes;
     fakes.store_dir = std::filesystem::path(testing::TempDir()) / "podcast_rows_store";
-    app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
+    app::TestView v = app::TestView(std::move(p), std::move(fakes));
     const std::vector<app::PodcastVideo> videos = app::podcast_project_videos(v);
     ASSERT_EQ(videos.size(), 1u);
     EXPECT_EQ(videos[0].path, cams() / "Anna.mp4");
@@ -249,8 +252,10 @@ struct Root {
         gui::App& a = kit.t.app();
         app::register_key_bindings(a, app::keymap());
         view = app::new_test_vexel(a, std::move(p), {.store_dir = store.path / "Projects"});
-        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
-        kit.t.open_window({.size = {1440, 900}}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+        vexeltest::update_view(a, view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = true; });
+        kit.t.open_window({.size = {1440, 900}},
+                          [this](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
         kit.t.run_until_parked();
         // The camera files are stand-ins the import's reading finds unreadable: its notice comes first.
         EXPECT_TRUE(testsupport::poll_until(
@@ -259,7 +264,7 @@ struct Root {
             },
             [&] { kit.t.run_until_parked(); }));
     }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(kit.t.app(), view); }
     void keys(std::string_view k) {
         ASSERT_TRUE(gui::simulate_keystrokes(kit.t, k).has_value()) << k;
         kit.t.run_until_parked();
@@ -269,7 +274,8 @@ struct Root {
 TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
     {
         Root r(project());
-        r.view.update(r.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { playback_of(v).playhead = 12.0; });
+        vexeltest::update_view(r.kit.t.app(), r.view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { playback_of(v).playhead = 12.0; });
         r.keys("1");
         const core::MediaClip* s2 = project_of(r.v()).clips.at("s2").get_if<core::MediaClip>();
         EXPECT_EQ(s2->asset_id, "B") << "the left-hand piece keeps its camera";

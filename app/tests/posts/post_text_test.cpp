@@ -13,8 +13,7 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace post_text_test {
 namespace {
@@ -131,7 +130,7 @@ TEST(PostRequests, ForeignAnswersAreAskedAgainWithNewSeeds) {
 }
 
 TEST(DownloadQuestion, AsksFromOneHundredAndOneMegabytes) {
-    app::Vexel v = app::Vexel::for_tests(opstest::empty_project(), {});
+    app::TestView v = app::TestView(opstest::empty_project());
     EXPECT_FALSE(app::ask_before_download(v, false, "writer", 100, std::nullopt));
     EXPECT_FALSE(writing_of(v).pending_download);
     EXPECT_FALSE(app::ask_before_download(v, true, "writer", 1066, std::nullopt));

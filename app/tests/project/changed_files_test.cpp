@@ -25,9 +25,11 @@
 #include "app/shell/file_guard.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace changed_files_test {
 namespace {
@@ -65,10 +67,10 @@ struct Opened {
         t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_until_parked();
     }
-    app::Vexel& vexel() { return const_cast<app::Vexel&>(view->read(t.app())); }
+    app::Vexel& vexel() { return const_cast<app::Vexel&>(vexeltest::read_view(t.app(), *view)); }
     // Another program puts its own version in place of `target`, as a sync tool does: a new file
     // renamed over it.
     std::string replace_by_another_program(const fs::path& target, const core::Project& theirs) {

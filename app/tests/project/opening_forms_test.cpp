@@ -24,8 +24,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace opening_forms_test {
 namespace {
@@ -91,17 +92,19 @@ Outcome run_form(gui::TestApp& t, const document_forms::Form& form, Route route)
     const std::vector<std::string> editors_own{"updatedAt", "projectFile", "view"};
 
     auto view = opening_support::opened_in_a_new_view(t, store_dir, stored, id, file);
-    out.opened = project_of(view.read(t.app())).name != "Empty";
-    const std::string said_at_open = status_of(view.read(t.app())).text;
+    out.opened = project_of(vexeltest::read_view(t.app(), view)).name != "Empty";
+    const std::string said_at_open = status_of(vexeltest::read_view(t.app(), view)).text;
     const bool told = said_at_open.find("The file isn't changed until you save") != std::string::npos;
     // Each frame the window draws asks for the autosave.
     for (int i = 0; i < 3; ++i) {
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+        vexeltest::update_view(t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
         t.run_until_parked();
         t.advance_clock(app::autosave_delay);
         t.run_until_parked();
     }
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::ready_to_quit(v); });
+    vexeltest::update_view(t.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::ready_to_quit(v); });
     t.run_until_parked();
     if (!file_holds_it()) {
         // Going Home or quitting writes a stored project it read as it is, with its view: the same work.
@@ -116,15 +119,15 @@ Outcome run_form(gui::TestApp& t, const document_forms::Form& form, Route route)
         return out;
     }
 
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::rename_project(v, std::nullopt, "Edited form");
         // Ctrl+S writes the project file; a project without one is saved by the autosave or the draft button.
         if (stored) app::save_draft(v);
         else app::save_project(v);
     });
     t.run_until_parked();
-    const std::string said_at_save = status_of(view.read(t.app())).text;
-    const fs::path written = stored ? store_dir / (project_of(view.read(t.app())).id + ".json") : file;
+    const std::string said_at_save = status_of(vexeltest::read_view(t.app(), view)).text;
+    const fs::path written = stored ? store_dir / (project_of(vexeltest::read_view(t.app(), view)).id + ".json") : file;
     const auto saved = document_forms::parse(core::read_file_bytes(written).value_or(""));
     if (!saved) {
         fault("the save left no document in the file");

@@ -7,8 +7,9 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace opening_support {
 
@@ -20,7 +21,7 @@ inline gui::Entity<app::Vexel> opened_in_a_new_view(gui::TestApp& t, const std::
     app::VexelFakes fakes;
     fakes.store_dir = store_dir;
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         if (stored) app::open_stored_project(v, id);
         else (void)app::open_path(v, file);
     });

@@ -31,9 +31,12 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace opening_test {
 namespace {
@@ -152,15 +155,15 @@ TEST(OpeningProjects, TheNewestChoiceWinsAndALateDocumentChangesNothing) {
         {"Cancel", [](MainFrame& f) { press(f, "opening-cancel"); }, std::nullopt},
         {"a new project",
          [](MainFrame& f) {
-             f.view.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+             vexeltest::update_view(f.kit.t.app(), f.view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
                  app::start_new_project(v, app::start_kind::undecided);
              });
          },
          "new"},
         {"deleting it",
          [](MainFrame& f) {
-             f.view.update(f.kit.t.app(),
-                           [](app::Vexel& v, gui::Context<app::Vexel>&) { app::delete_project(v, "first"); });
+             vexeltest::update_view(f.kit.t.app(), f.view,
+                                    [](app::Vexel& v, gui::Context<app::Vexel>&) { app::delete_project(v, "first"); });
          },
          std::nullopt},
     };
@@ -236,7 +239,7 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes)
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = false;
         opening_of(v).handed_over = 1;
     });
@@ -245,12 +248,13 @@ TEST(OpeningProjects, AProjectHandedOverAtLaunchOpensBesideTheWindowAsCtrlODoes)
     Gate gate(t.app());
     auto task = t.app().foreground().spawn(app::open_files_task(rx, view.downgrade(), t.app()));
     t.run_ui_until_idle();
-    EXPECT_EQ(opening_of(view.read(t.app())).name, "Named.korvane");
-    EXPECT_EQ(opening_of(view.read(t.app())).handed_over, 1u);
-    EXPECT_FALSE(home_of(view.read(t.app())).editor_open) << "the named project was read on the window's thread";
+    EXPECT_EQ(opening_of(vexeltest::read_view(t.app(), view)).name, "Named.korvane");
+    EXPECT_EQ(opening_of(vexeltest::read_view(t.app(), view)).handed_over, 1u);
+    EXPECT_FALSE(home_of(vexeltest::read_view(t.app(), view)).editor_open)
+        << "the named project was read on the window's thread";
     gate.release();
     t.run_until_parked();
-    const app::Vexel& v = view.read(t.app());
+    const app::Vexel& v = vexeltest::read_view(t.app(), view);
     EXPECT_EQ(project_of(v).id, "named");
     EXPECT_TRUE(home_of(v).editor_open);
     EXPECT_EQ(opening_of(v).handed_over, 0u);
@@ -299,28 +303,30 @@ TEST(OpeningProjects, AWindowStartedWithAHandedOverFileSaysWhatItOpensInItsFirst
         fakes.store_dir = dir.path / "Projects";
         fakes.app = &kit.t.app();
         auto view = app::new_test_vexel(kit.t.app(), core::new_project("Empty"), fakes);
-        view.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
+        vexeltest::update_view(kit.t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
         auto [tx, rx] = base::Channel<fs::path>::unbounded();
         tx.send(file);
         // What follows the view (the raise of the program while the person waits, say) hears of the open.
         bool heard_opening = false;
-        const gui::Subscription following = kit.t.app().observe(
-            view.id(), [&](gui::App& a) { heard_opening |= opening_of(view.read(a)).name.has_value(); });
+        const gui::Subscription following = kit.t.app().observe(view.id(), [&](gui::App& a) {
+            heard_opening |= opening_of(vexeltest::read_view(a, view)).name.has_value();
+        });
         std::vector<bool> home_alone;  // for each frame presented, whether it showed Home with no notice
         const gui::Subscription frames = kit.t.app().on_frame_presented([&](gui::WindowHandle) {
-            const app::Vexel& v = view.read(kit.t.app());
+            const app::Vexel& v = vexeltest::read_view(kit.t.app(), view);
             home_alone.push_back(!home_of(v).editor_open && !opening_of(v).name);
         });
         kit.t.open_window({.size = {1280, 800}}, [&](gui::Window&, gui::App& a) {
             view.update(a,
                         [&](app::Vexel& v, gui::Context<app::Vexel>& cx) { app::start_launch_opens(v, cx, a, rx, 1); });
-            return gui::any_view(view);
+            return vexeltest::window_view(view);
         });
         kit.t.run_until_parked();
         ASSERT_FALSE(home_alone.empty());
         EXPECT_EQ(std::ranges::count(home_alone, true), 0) << "a frame showed Home before the open";
         EXPECT_EQ(heard_opening, c.project);
-        const app::Vexel& v = view.read(kit.t.app());
+        const app::Vexel& v = vexeltest::read_view(kit.t.app(), view);
         EXPECT_TRUE(home_of(v).editor_open);
         EXPECT_EQ(opening_of(v).handed_over, 0u);
         if (c.project) {
@@ -340,19 +346,21 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
     fakes.store_dir = dir.path / "Projects";
     auto make_view = [&] {
         auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
+        vexeltest::update_view(t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { home_of(v).editor_open = false; });
         return view;
     };
     {
         auto view = make_view();
         Gate gate(t.app());
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        vexeltest::update_view(t.app(), view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_ui_until_idle();
-        EXPECT_EQ(opening_of(view.read(t.app())).name, "Trip.korvane");
-        EXPECT_FALSE(home_of(view.read(t.app())).editor_open);
+        EXPECT_EQ(opening_of(vexeltest::read_view(t.app(), view)).name, "Trip.korvane");
+        EXPECT_FALSE(home_of(vexeltest::read_view(t.app(), view)).editor_open);
         gate.release();
         t.run_until_parked();
-        const app::Vexel& v = view.read(t.app());
+        const app::Vexel& v = vexeltest::read_view(t.app(), view);
         EXPECT_TRUE(home_of(v).editor_open);
         EXPECT_EQ(project_of(v).id, "fromfile");
         EXPECT_EQ(project_of(v).clips.size(), 500u);
@@ -363,7 +371,8 @@ TEST(OpeningProjects, AProjectFileOpensInTheBackgroundAndAClosedViewIsLeftAlone)
     {
         std::optional<gui::Entity<app::Vexel>> view = make_view();
         Gate gate(t.app());
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        vexeltest::update_view(t.app(), *view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_ui_until_idle();
         view.reset();  // the window closed while the file was read
         gate.release();
@@ -389,28 +398,31 @@ TEST(OpeningProjects, AFilesClipsAreResolvedAndIndexedOffTheWindowThreadAndSaved
     {
         auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
         Gate gate(t.app());
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        vexeltest::update_view(t.app(), view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_ui_until_idle();
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::cancel_opening(v); });
+        vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) { app::cancel_opening(v); });
         gate.release();
         t.run_until_parked();
-        EXPECT_NE(project_of(view.read(t.app())).id, "longfile");
+        EXPECT_NE(project_of(vexeltest::read_view(t.app(), view)).id, "longfile");
         EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "a cancelled open wrote the store";
         EXPECT_EQ(core::read_file_bytes(file).value_or(""), text);
     }
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
     t.run_until_parked();
-    ASSERT_EQ(project_of(view.read(t.app())).id, "longfile");
+    ASSERT_EQ(project_of(vexeltest::read_view(t.app(), view)).id, "longfile");
     // Clip 1 goes to a track of its own, and the main track closes the gap it left.
-    EXPECT_TRUE(status_of(view.read(t.app())).text.starts_with("2999 clips of this project were moved"))
-        << status_of(view.read(t.app())).text;
+    EXPECT_TRUE(
+        status_of(vexeltest::read_view(t.app(), view)).text.starts_with("2999 clips of this project were moved"))
+        << status_of(vexeltest::read_view(t.app(), view)).text;
     t.advance_clock(app::autosave_delay);
     t.run_until_parked();
     EXPECT_FALSE(fs::exists(fakes.store_dir / "longfile.json")) << "the open wrote the store copy";
     EXPECT_EQ(core::read_file_bytes(file).value_or(""), text) << "the open wrote over the file";
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ASSERT_TRUE(app::save_project_now(v)); });
-    const app::Vexel& v = view.read(t.app());
+    vexeltest::update_view(t.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { ASSERT_TRUE(app::save_project_now(v)); });
+    const app::Vexel& v = vexeltest::read_view(t.app(), view);
     EXPECT_EQ(save_of(v).saved_revision, project_revision_of(v));
     EXPECT_FALSE(save_of(v).save_failed);
     const auto stored = app::project_store_load(store_of(v), "longfile");
@@ -473,14 +485,16 @@ TEST(OpeningProjects, NothingIsWrittenUntilTheProjectIsSavedOrEdited) {
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
         auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
+        vexeltest::update_view(t.app(), view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::open_path(v, file); });
         t.run_until_parked();
-        ASSERT_EQ(project_of(view.read(t.app())).id, "early");
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.act(v); });
+        ASSERT_EQ(project_of(vexeltest::read_view(t.app(), view)).id, "early");
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.act(v); });
         t.run_until_parked();
         EXPECT_EQ(fs::exists(fakes.store_dir / "early.json"), c.at_once);
         // As the next frame the window draws does.
-        view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+        vexeltest::update_view(t.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
         t.run_until_parked();
         t.advance_clock(app::autosave_delay);
         t.run_until_parked();
@@ -497,7 +511,7 @@ TEST(OpeningProjects, NothingIsWrittenUntilTheProjectIsSavedOrEdited) {
         if (c.at_once) {
             EXPECT_EQ(stored->clips, doc.clips);
         } else {
-            EXPECT_EQ(stored->clips, project_of(view.read(t.app())).clips);
+            EXPECT_EQ(stored->clips, project_of(vexeltest::read_view(t.app(), view)).clips);
             EXPECT_EQ(stored->clips.at("clip003000").duration(), 0.5);
         }
         const auto filed = core::read_file_bytes(file);
@@ -582,9 +596,9 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
 
         gui::TestApp t;
         auto view = opened_in_a_new_view(t, store_dir, c.stored, "odd", file);
-        ASSERT_EQ(project_of(view.read(t.app())).id, "odd");
+        ASSERT_EQ(project_of(vexeltest::read_view(t.app(), view)).id, "odd");
         const std::size_t left = std::size_t(c.clips) - c.negative.size() - c.given_as_first.size();
-        EXPECT_EQ(project_of(view.read(t.app())).clips.size(), left);
+        EXPECT_EQ(project_of(vexeltest::read_view(t.app(), view)).clips.size(), left);
         const std::string moved =
             c.moved == 0   ? ""
             : c.moved == 1 ? " 1 clip of this project was moved, so that no clip lies over another or before the start "
@@ -593,10 +607,12 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
                                  " {} clips of this project were moved, so that no clip lies over another or "
                                  "before the start and the main track has no gaps.",
                                  c.moved);
-        EXPECT_EQ(status_of(view.read(t.app())).text, c.said + moved + " Everything else opened." + kept_note);
+        EXPECT_EQ(status_of(vexeltest::read_view(t.app(), view)).text,
+                  c.said + moved + " Everything else opened." + kept_note);
         // Each frame the window draws asks for the autosave.
         const auto frame = [&] {
-            view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+            vexeltest::update_view(t.app(), view,
+                                   [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
             t.run_until_parked();
             t.advance_clock(app::autosave_delay);
             t.run_until_parked();
@@ -606,14 +622,14 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
         EXPECT_TRUE(holds(file)) << "the open wrote over the file";
         EXPECT_EQ(fs::exists(store_dir / "odd.json"), c.stored) << "the open wrote the store copy";
         if (!c.edit) {
-            view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::go_home(v); });
+            vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) { app::go_home(v); });
             t.run_until_parked();
             EXPECT_TRUE(holds(file)) << "going Home wrote over the file";
             EXPECT_FALSE(fs::exists(kept));
             continue;
         }
         const auto rename = [&](const char* name) {
-            view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+            vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                 app::change_project(v, [&](core::Project& p) { p.name = name; });
             });
             frame();
@@ -633,7 +649,7 @@ TEST(OpeningProjects, AnOpenThatLeavesClipsOutWritesNothingAndItsFirstSaveKeepsT
             (dropped == 1 ? std::string("Saved without the clip the open left out")
                           : fmt::format("Saved without the {} clips the open left out", dropped)) +
             (c.moved > 0 ? ", and with what else it changed." : ".");
-        EXPECT_EQ(status_of(view.read(t.app())).text,
+        EXPECT_EQ(status_of(vexeltest::read_view(t.app(), view)).text,
                   saved + (c.stored ? " The project as it was is kept in the projects folder as “odd.json.bak”."
                                     : " The file as it was is kept as “Odd.korvane.bak”."));
         rename("Edited again");
@@ -668,7 +684,7 @@ TEST(OpeningProjects, EveryOpenHandsTheWindowTheSettledProjectItsPassLeft) {
         ASSERT_TRUE(core::write_file_safely(file, core::project_to_json(doc)));
         gui::TestApp t;
         auto view = opened_in_a_new_view(t, store_dir, c.stored, "settled", file);
-        const app::Vexel& v = view.read(t.app());
+        const app::Vexel& v = vexeltest::read_view(t.app(), view);
         ASSERT_EQ(project_of(v).id, "settled");
         EXPECT_EQ(edit_of(v).settled_overlaps.has_value(), !c.overlap) << "the open handed over no settled project";
         if (edit_of(v).settled_overlaps) {

@@ -51,13 +51,18 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "gui/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace projects_test {
 namespace {
@@ -168,7 +173,7 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir t;
-        app::Vexel v = app::Vexel::for_tests(with_media(), fakes_for(t.path));
+        app::TestView v = app::TestView(with_media(), fakes_for(t.path));
         row.setup(v);
         const fs::path stored = t.path / (project_of(v).id + ".json");
         app::save_if_changed(v);
@@ -184,7 +189,7 @@ TEST(SaveIfChanged, WritesOnlyWhatNeedsWriting) {
 
 TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
     TempDir t;
-    app::Vexel v = app::Vexel::for_tests(with_media("Old"), fakes_for(t.path));
+    app::TestView v = app::TestView(with_media("Old"), fakes_for(t.path));
     ASSERT_TRUE(app::save_project_now(v));
     const std::string before = read(t.path / (project_of(v).id + ".json"));
 
@@ -214,7 +219,7 @@ TEST(SaveNow, AFailedWriteKeepsTheOldDocumentAndTheProjectUnsaved) {
 
 TEST(SaveDraft, SaysWhatHappened) {
     TempDir t;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView v = app::TestView(core::new_project("E"), fakes_for(t.path));
     app::save_draft(v);
     EXPECT_EQ(status_of(v).text, app::project_texts::nothing_to_save);
     project_of(v) = with_media();
@@ -238,7 +243,7 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
     c.asset_id = "clipA";
     c.duration = 10;
     p.clips.emplace("c1", core::Clip(c));
-    app::Vexel v = app::Vexel::for_tests(p, fakes_for(t.path));
+    app::TestView v = app::TestView(p, fakes_for(t.path));
     playback_of(v).playhead = 4.5;
     timeline_of(v).timeline_zoom = 0.1f;
     timeline_of(v).timeline_scroll_x = 12.0f;
@@ -275,7 +280,7 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
         doc.insert(doc.rfind('}'), std::string(",\n  \"view\": ") + k.view);
         auto read_back = core::project_from_json(doc);
         ASSERT_TRUE(read_back) << read_back.error();
-        app::Vexel w = app::Vexel::for_tests(core::new_project("x"), fakes_for(t.path / "other"));
+        app::TestView w = app::TestView(core::new_project("x"), fakes_for(t.path / "other"));
         app::adopt_project(w, std::move(*read_back));
         EXPECT_EQ(playback_of(w).playhead, k.playhead);
         EXPECT_EQ(timeline_of(w).timeline_zoom, k.zoom);
@@ -288,7 +293,7 @@ TEST(ViewState, WrittenWithEverySaveAndReadBackByItsRules) {
 
 TEST(Adopt, SavesTheChangedProjectFirstAndStartsAfresh) {
     TempDir t;
-    app::Vexel v = app::Vexel::for_tests(with_media("First"), fakes_for(t.path));
+    app::TestView v = app::TestView(with_media("First"), fakes_for(t.path));
     const std::string first_id = project_of(v).id;
     project_revision_of(v) = 5;
     app::UndoEntry entry;
@@ -341,10 +346,10 @@ struct SaveAsFixture : ::testing::Test {
         view = app::new_test_vexel(test_app.app(), with_media("My video: part 2"), std::move(f));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         test_app.run_until_parked();
     }
-    const app::Vexel& vexel() { return view.read(test_app.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(test_app.app(), view); }
 };
 
 // A Save As window answered from a thread of its own, as the system's are, once the test lets the
@@ -420,13 +425,13 @@ TEST(QuitWithAFileWindowOpen, WaitsForTheAnswerWithTheEditorAnswering) {
     act([](app::Vexel& v, gui::App& a) { app::request_quit(v, a); });
     EXPECT_FALSE(gui::TestProbe::quit_requested(test_app.app()));
     act([](app::Vexel& v, gui::App&) { app::set_status_str(v, "still here"); });
-    EXPECT_EQ(status_of(view.read(test_app.app())).text, "still here");
+    EXPECT_EQ(status_of(vexeltest::read_view(test_app.app(), view)).text, "still here");
 
     windows->answer(t.path / "Kept.korvane");
     windows->person.join();
     test_app.run_until_parked();
     EXPECT_TRUE(fs::exists(t.path / "Kept.korvane"));
-    EXPECT_EQ(app::project_file_of(project_of(view.read(test_app.app()))), t.path / "Kept.korvane");
+    EXPECT_EQ(app::project_file_of(project_of(vexeltest::read_view(test_app.app(), view))), t.path / "Kept.korvane");
     EXPECT_TRUE(gui::TestProbe::quit_requested(test_app.app()));
 }
 
@@ -489,14 +494,14 @@ TEST(SaveBeside, CtrlSReturnsBeforeTheWriteAndSavesKeepTheirOrder) {
     trip.extra.set("projectFile", core::JsonValue(file.string()));
     gui::Entity<app::Vexel> view = app::new_test_vexel(test_app.app(), trip, std::move(f));
     const auto act = [&](const std::function<void(app::Vexel&)>& fn) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { fn(v); });
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { fn(v); });
     };
     const auto mark = [](app::Vexel& v, const char* id) {
         app::edit_with_undo(v, [&](core::Project& p) {
             p.markers.push_back(core::Marker{id, 1.0, "", "#ffffff", {}});
         });
     };
-    const app::Vexel& seen = view.read(test_app.app());
+    const app::Vexel& seen = vexeltest::read_view(test_app.app(), view);
 
     act([&](app::Vexel& v) {
         mark(v, "first");
@@ -749,7 +754,7 @@ TEST_F(SaveAsFixture, OpenWindowOpensOnlyTheFirstChoice) {
 
 TEST(OpenPath, ProjectFilesJsonMediaAndGarbage) {
     TempDir t;
-    app::Vexel v = app::Vexel::for_tests(with_media("Open"), fakes_for(t.path / "store"));
+    app::TestView v = app::TestView(with_media("Open"), fakes_for(t.path / "store"));
     const std::string first_id = project_of(v).id;
     ++project_revision_of(v);
 
@@ -835,7 +840,7 @@ TEST(OpenPath, TheOpenProjectsFileOpenedAgainNeverReplacesNewerWork) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir t;
-        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path / "store"));
+        app::TestView v = app::TestView(core::new_project("E"), fakes_for(t.path / "store"));
         core::Project trip = with_media("Trip");
         const fs::path file = t.path / "Trip.korvane";
         write(file, core::project_to_json(trip));
@@ -895,7 +900,7 @@ TEST(OpenPath, AFileNeverReplacesOtherStoredWorkAndAnUnsavableIdIsRenewed) {
          app::project_file_texts::fresh_id + kept_note},
     };
     for (const Case& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
+        app::TestView v = app::TestView(core::new_project("E"), fakes_for(store.dir));
         core::Project file = c.file;
         file.id = c.id;
         file.updated_at = c.updated;
@@ -956,7 +961,7 @@ TEST(OpenPath, TheStoresCopyOfTheFileItselfGivesWayOnlyToANewerFile) {
         write(file, core::project_to_json(other));
         const auto stored_at = fs::last_write_time(app::project_store_file(store, cached.id));
         fs::last_write_time(file, stored_at + (c.written_last ? 1s : -1s));
-        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(store.dir));
+        app::TestView v = app::TestView(core::new_project("E"), fakes_for(store.dir));
         app::open_path(v, file);
         EXPECT_EQ(project_of(v).name, "Trip, other");
         EXPECT_EQ(project_of(v).id == cached.id, c.as_itself);
@@ -966,11 +971,11 @@ TEST(OpenPath, TheStoresCopyOfTheFileItselfGivesWayOnlyToANewerFile) {
 
 TEST(ProjectLock, ASecondEditorIsToldAndNeverWritesOverTheFirstEvenOnceItHasQuit) {
     TempDir t;
-    app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView a = app::TestView(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(a, with_media("A"));
     ASSERT_TRUE(app::save_project_now(a));
     const std::string id = project_of(a).id;
-    app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView b = app::TestView(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(b, *app::project_store_load(store_of(b), id));
     EXPECT_EQ(status_of(b).text, app::project_texts::open_elsewhere);
     project_of(b).name = "B";
@@ -1020,7 +1025,7 @@ int run_to_end(const std::vector<std::string>& args) {
 
 TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpened) {
     TempDir t;
-    app::Vexel a = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView a = app::TestView(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(a, with_media("Mine"));
     ASSERT_TRUE(app::save_project_now(a));
     const std::string id = project_of(a).id;
@@ -1062,7 +1067,7 @@ TEST(ProjectLock, ASaveNeverGoesOverAFileAnotherProcessChangedOrHeldWhenItWasOpe
     ASSERT_GT(holder, 0);
     for (int i = 0; i < 2000 && !fs::exists(ready); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));
-    app::Vexel b = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView b = app::TestView(core::new_project("E"), fakes_for(t.path));
     app::adopt_project(b, *app::project_store_load(store_of(b), id));
     EXPECT_EQ(status_of(b).text, app::project_texts::open_elsewhere);
     ::kill(-holder, SIGKILL);
@@ -1137,7 +1142,7 @@ TEST(Home, ClipsWithUnusableLengthsAreLeftOutWithASentence) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         TempDir t;
-        app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+        app::TestView v = app::TestView(core::new_project("E"), fakes_for(t.path));
         core::Project trip = with_media("Trip");
         const auto add = [&](std::string id, double length) {
             core::MediaClip c;
@@ -1218,7 +1223,7 @@ TEST(Home, OnlyLocalMediaFilesCountAsFound) {
         a.name = "a.mp4";
         a.src = row.src;
         p.assets.emplace(a.id, a);
-        app::Vexel v = app::Vexel::for_tests(std::move(p), fakes_for(t.path));
+        app::TestView v = app::TestView(std::move(p), fakes_for(t.path));
         EXPECT_EQ(app::count_missing_media(v), row.missing ? 1u : 0u);
         EXPECT_EQ(app::unreadable_sources({{"a", "a.mp4", row.src}}).size(), row.missing ? 1u : 0u);
     }
@@ -1226,7 +1231,7 @@ TEST(Home, OnlyLocalMediaFilesCountAsFound) {
 
 TEST(Home, OpenDeleteBringBackAndCopy) {
     TempDir t;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("E"), fakes_for(t.path));
+    app::TestView v = app::TestView(core::new_project("E"), fakes_for(t.path));
     core::Project trip = with_media("Trip");
     core::Asset gone;
     gone.id = "gone";
@@ -1279,13 +1284,13 @@ TEST(Home, TheListsAreReadOnTheBackgroundExecutorAndShownWhenReady) {
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
     test_app.run_until_parked();
     core::Project stored = with_media("Stored");
-    ASSERT_TRUE(app::project_store_save(store_of(view.read(test_app.app())), stored));
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    ASSERT_TRUE(app::project_store_save(store_of(vexeltest::read_view(test_app.app(), view)), stored));
+    vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::reload_project_lists(v);
         EXPECT_TRUE(home_of(v).home_projects.empty());  // not read on this thread
     });
     test_app.run_until_parked();
-    const auto& listed = home_of(view.read(test_app.app())).home_projects;
+    const auto& listed = home_of(vexeltest::read_view(test_app.app(), view)).home_projects;
     ASSERT_EQ(listed.size(), 1u);
     EXPECT_EQ(listed[0].name, "Stored");
 }
@@ -1298,7 +1303,7 @@ TEST(Home, AtAStartThatReadsAProjectAheadTheListsAreReadOffTheSharedWorkers) {
     gui::TestApp test_app;
     auto view = app::new_test_vexel(test_app.app(), core::new_project("Open"), fakes_for(t.path));
     test_app.run_until_parked();
-    const app::ProjectStore store = store_of(view.read(test_app.app()));
+    const app::ProjectStore store = store_of(vexeltest::read_view(test_app.app(), view));
     ASSERT_TRUE(app::project_store_save(store, with_media("Stored")));
     const fs::path named = t.path / "Named.korvane";
     std::ofstream(named) << core::project_to_json(with_media("Named"));
@@ -1310,18 +1315,20 @@ TEST(Home, AtAStartThatReadsAProjectAheadTheListsAreReadOffTheSharedWorkers) {
         auto busy = test_app.app().background().spawn([&held] { held.wait(true); });
         test_app.app().foreground().spawn(std::move(busy)).detach();
     }
-    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::reload_home_lists(v); });
-    const bool listed =
-        testsupport::poll_until([&] { return !home_of(view.read(test_app.app())).home_projects.empty(); },
-                                [&] { test_app.run_ui_until_idle(); }, 10s);
+    vexeltest::update_view(test_app.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { app::reload_home_lists(v); });
+    const bool listed = testsupport::poll_until(
+        [&] { return !home_of(vexeltest::read_view(test_app.app(), view)).home_projects.empty(); },
+        [&] { test_app.run_ui_until_idle(); }, 10s);
     held = false;
     held.notify_all();
     // The window's open takes what was read ahead.
-    view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::open_path(v, named); });
+    vexeltest::update_view(test_app.app(), view,
+                           [&](app::Vexel& v, gui::Context<app::Vexel>&) { (void)app::open_path(v, named); });
     test_app.run_until_parked();
     EXPECT_TRUE(listed) << "the lists waited for the shared workers";
-    EXPECT_EQ(project_of(view.read(test_app.app())).name, "Named");
-    const auto& listed_now = home_of(view.read(test_app.app())).home_projects;
+    EXPECT_EQ(project_of(vexeltest::read_view(test_app.app(), view)).name, "Named");
+    const auto& listed_now = home_of(vexeltest::read_view(test_app.app(), view)).home_projects;
     EXPECT_TRUE(std::ranges::any_of(listed_now, [](const core::ProjectSummary& p) { return p.name == "Stored"; }));
 }
 
@@ -1339,7 +1346,7 @@ struct AutosaveFixture : ::testing::Test {
     }
     // One edit as the window makes it: the project changes, then the next render looks at the autosave.
     void edit(std::string name) {
-        view.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(test_app.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             project_of(v).name = std::move(name);
             ++project_revision_of(v);
             app::schedule_autosave(v);
@@ -1347,14 +1354,15 @@ struct AutosaveFixture : ::testing::Test {
         test_app.run_until_parked();
     }
     void render() {
-        view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
+        vexeltest::update_view(test_app.app(), view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { app::schedule_autosave(v); });
         test_app.run_until_parked();
     }
     void wait(gui::Duration d) {
         test_app.advance_clock(d);
         test_app.run_until_parked();
     }
-    const app::Vexel& vexel() { return view.read(test_app.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(test_app.app(), view); }
     std::string stored_name() { return core::project_from_json(read(stored)).value_or(core::Project{}).name; }
 };
 
@@ -1375,7 +1383,8 @@ TEST(Quit, NothingIsWrittenForAnUnchangedNewProjectOrAGoneView) {
     save_on_quit(test_app.app(), unchanged.downgrade());
     {
         auto gone = app::new_test_vexel(test_app.app(), with_media("Gone"), fakes_for(t.path / "b"));
-        gone.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { ++project_revision_of(v); });
+        vexeltest::update_view(test_app.app(), gone,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { ++project_revision_of(v); });
         save_on_quit(test_app.app(), gone.downgrade());
     }
     test_app.run_until_parked();
@@ -1409,7 +1418,7 @@ TEST_F(AutosaveFixture, TwoEditsCloseTogetherAreWrittenOnceAfterTheDelay) {
 }
 
 TEST_F(AutosaveFixture, EmptyProjectsAndHomeAreNeverWritten) {
-    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(test_app.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         project_of(v) = core::new_project("Empty");
         ++project_revision_of(v);
         app::schedule_autosave(v);
@@ -1432,7 +1441,8 @@ TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
     wait(600ms);
     EXPECT_TRUE(save_of(vexel()).save_failed);
     EXPECT_EQ(status_of(vexel()).text, app::autosave_failed_text);
-    view.update(test_app.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text = "other"; });
+    vexeltest::update_view(test_app.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text = "other"; });
     edit("b");
     wait(600ms);
     EXPECT_TRUE(save_of(vexel()).save_failed);
@@ -1456,8 +1466,8 @@ TEST_F(AutosaveFixture, AFailureIsReportedOnceAndASuccessClearsIt) {
 TEST_F(AutosaveFixture, SavingNowCancelsThePendingAutosave) {
     edit("pending");
     EXPECT_TRUE(save_of(vexel()).pending_autosave);
-    view.update(test_app.app(),
-                [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
+    vexeltest::update_view(test_app.app(), view,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { EXPECT_TRUE(app::save_project_now(v)); });
     EXPECT_FALSE(save_of(vexel()).pending_autosave);
     fs::remove(stored);
     wait(2s);

@@ -19,9 +19,12 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace vexel_storage_test {
 namespace {
@@ -92,10 +95,10 @@ struct Fixture {
         view = app::new_test_vexel(t.app(), std::move(p), std::move(fakes));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& vexel() { return view->read(t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(t.app(), *view); }
 };
 
 TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
@@ -107,7 +110,7 @@ TEST(VexelStorage, TheEditorsStoreIsTheDataFolderOne) {
     a.id = "a";
     a.src = "local:a.mp4";
     p.assets.emplace(a.id, a);
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     EXPECT_EQ(store_of(v).dir, app::project_store_dir());
     EXPECT_EQ(storage_of(v).page.data_folder, dir.path / "data");
     ++project_revision_of(v);

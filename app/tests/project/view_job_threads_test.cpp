@@ -32,11 +32,11 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace view_job_threads_test {
 namespace {
@@ -254,7 +254,7 @@ TEST(ViewJobThreads, LettingGoOfTheViewStopsAndJoinsAJobMidWait) {
             project = long_sound_project(write_long_sound(env.sound()));
             env.sound_opened.watch(env.sound());
         }
-        std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
+        std::optional<app::TestView> view = app::TestView(std::move(project), std::move(fakes));
         if (c.long_sound) selection_of(*view).selected_clip = "s";
         c.start(*view, env);
         ASSERT_TRUE(c.in_its_wait(*view, env));
@@ -294,7 +294,7 @@ TEST(ViewJobThreads, TheBusyLinesStopEndsTheReadingJobsThreadWhileTheViewStays) 
         fakes.app = &t.app();
         core::Project project = long_sound_project(write_long_sound(env.sound(), ten_hours), ten_hours);
         env.sound_opened.watch(env.sound());
-        std::optional<app::Vexel> view = app::Vexel::for_tests(std::move(project), std::move(fakes));
+        std::optional<app::TestView> view = app::TestView(std::move(project), std::move(fakes));
         selection_of(*view).selected_clip = "s";
         c.start(*view);
         ASSERT_TRUE(c.running(*view));

@@ -20,10 +20,13 @@
 #include "gui/test_app.hpp"
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace cut_short_test {
 namespace {
@@ -66,7 +69,7 @@ TEST(CutShortRecordings, AtStartTheyAreFinishedAndNamedAndFinishedOnesAreLeftAlo
     auto view = app::new_test_vexel(t.app(), core::new_project("Empty"), fakes);
     gui::Task<void> task = t.app().foreground().spawn(app::keep_cut_short_recordings(view.downgrade(), t.app()));
     t.run_until_parked();
-    EXPECT_EQ(status_of(view.read(t.app())).text,
+    EXPECT_EQ(status_of(vexeltest::read_view(t.app(), view)).text,
               "2 recordings were cut short when Korvane last closed. What they recorded is kept in " + folder.string() +
                   ": “Screen 1.mp4”, “Voiceover 1.wav”. Add them with Import.");
     EXPECT_FALSE(media::is_fragmented_mp4(folder / "Screen 1.mp4"));
@@ -79,10 +82,10 @@ TEST(CutShortRecordings, AtStartTheyAreFinishedAndNamedAndFinishedOnesAreLeftAlo
               "A recording was cut short when Korvane last closed. What it recorded is kept as “Screen 3.mp4” in " +
                   folder.string() + ": add it with Import.");
     // Looked at again, nothing is left to tell.
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
     gui::Task<void> again = t.app().foreground().spawn(app::keep_cut_short_recordings(view.downgrade(), t.app()));
     t.run_until_parked();
-    EXPECT_EQ(status_of(view.read(t.app())).text, "");
+    EXPECT_EQ(status_of(vexeltest::read_view(t.app(), view)).text, "");
 }
 
 // A take of `seconds` written whole, as a take whose header happened to be whole when it was killed.
@@ -154,12 +157,12 @@ TEST(CutShortRecordings, ARecordOnNoTimelineIsOfferedAndPutBackWhereItWasRecorde
     // Put back from another project: its own is opened, and the take lands on its track at its place.
     gui::TestApp t;
     auto view = app::new_test_vexel(t.app(), core::new_project("Other"), fakes);
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         screen_rec_of(v).cut_short = look.takes;
         app::put_back_cut_short(v, 0);
     });
     t.run_until_parked();
-    const app::Vexel& v = view.read(t.app());
+    const app::Vexel& v = vexeltest::read_view(t.app(), view);
     EXPECT_EQ(project_of(v).id, trip.id);
     EXPECT_TRUE(screen_rec_of(v).cut_short.empty());
     std::optional<core::Clip> placed;

@@ -15,9 +15,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace recording_bar_test {
 namespace {
@@ -70,7 +72,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
     auto camera = app::RecordingServices::default_set().start_camera_recording(
         media::CameraDevice{"testsrc2=size=320x240:rate=30", "Test camera"}, dir.path / "camera.mkv");
     ASSERT_TRUE(camera) << camera.error();
-    view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         screen_rec_of(v).active = std::make_shared<app::ActiveRecording>();
         screen_rec_of(v).active->screen = std::make_unique<Clock>();
         screen_rec_of(v).active->camera = std::move(*camera);
@@ -81,7 +83,8 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
     for (std::uint32_t tick = 1; tick <= 31; ++tick) {
         std::this_thread::sleep_for(app::recording_bar_tick_period);
         // The recording's own tick moves its clock on; the bar shows that clock.
-        view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::recording_tick(v); });
+        vexeltest::update_view(t.app(), *view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { app::recording_tick(v); });
         ASSERT_TRUE(app::run_recording_bar_tick(t.app(), weak, bar, tick, bounds));
         if (bar.camera_frame != last_frame) {
             // A newer frame came: it is what the bar shows now, in a picture of its own.
@@ -97,7 +100,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
         }
     }
     EXPECT_EQ(measured, 3);  // ticks 0, 15 and 30
-    const std::optional<gui::Bounds> seen = screen_rec_of(view->read(t.app())).bar_bounds;
+    const std::optional<gui::Bounds> seen = screen_rec_of(vexeltest::read_view(t.app(), *view)).bar_bounds;
     ASSERT_TRUE(seen);
     EXPECT_EQ(seen->origin.x, 13.0f);  // the third measure
     EXPECT_EQ(seen->size.width, 330.0f);
@@ -105,7 +108,7 @@ TEST(RecordingBar, TicksWithARealCameraBoundsEvery15thNewerPicturesAndNothingAft
     EXPECT_GE(pictures, 5u) << "the camera's pictures did not reach the bar";
 
     // The recording ends: 0 s, the last picture stays.
-    view->update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), *view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         (void)screen_rec_of(v).active->camera->stop();
         screen_rec_of(v).active.reset();
     });
@@ -126,7 +129,7 @@ TEST(CameraPreviewOpened, AnAnswerForACameraNoLongerAwaitedIsDroppedAndItsFeedSt
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
+    app::TestView v = app::TestView(core::new_project("Setup"), fakes);
     screen_rec_of(v).pending = core::RecordWith{true, false, true, false};
     screen_rec_of(v).camera.cameras = {{"testsrc2=size=160x120:rate=30", "Desk camera"},
                                        {"testsrc2=size=160x120:rate=15", "USB camera"}};

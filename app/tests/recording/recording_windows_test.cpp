@@ -19,8 +19,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace recording_windows_test {
 namespace {
@@ -67,7 +69,7 @@ TEST(RecordingWindows, TheBarShowsTheRecordedCamerasNewestPicture) {
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Bar"), fakes);
+    app::TestView v = app::TestView(core::new_project("Bar"), fakes);
     EXPECT_FALSE(app::recording_camera_picture(v, 0));
     screen_rec_of(v).active = std::make_shared<app::ActiveRecording>();
     EXPECT_FALSE(app::recording_camera_picture(v, 0));  // no camera recorded
@@ -136,7 +138,7 @@ TEST(RecordingWindows, CountdownBarAndSetupLookAsTheyShould) {
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Setup"), fakes);
+    app::TestView v = app::TestView(core::new_project("Setup"), fakes);
     screen_rec_of(v).pending = core::RecordWith{true, false, true, false};
     screen_rec_of(v).camera.cameras = {{"cam0", "Desk camera"}, {"cam1", "USB camera"}};
     screen_rec_of(v).camera.chosen = 1;
@@ -155,7 +157,7 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     const gui::WindowHandle main = kit.open({800, 600}, [] { return gui::AnyElement(gui::div().size_full()); });
     int starts = 0;
     const fs::path video = testsupport::video_file({.seconds = 1.0});
-    entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
         screen_rec_of(v).services.start_screen_recording = [&](const fs::path& path,
                                                                bool) -> app::RecordingServices::RecorderResult {
@@ -170,7 +172,7 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     });
     kit.t.run_until_parked();
     const auto countdown = [&] {
-        const auto& c = screen_rec_of(entity.read(kit.t.app())).countdown;
+        const auto& c = screen_rec_of(vexeltest::read_view(kit.t.app(), entity)).countdown;
         return c ? std::optional<int>(c->number) : std::nullopt;
     };
     EXPECT_EQ(countdown(), 3);
@@ -187,7 +189,7 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     kit.t.run_until_parked();
     EXPECT_FALSE(countdown());
     // A second press (or the count's own end) finds no countdown.
-    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_now(v); });
+    vexeltest::update_view(kit.t.app(), entity, [](app::Vexel& v, gui::Context<app::Vexel>&) { app::start_now(v); });
     EXPECT_EQ(starts, 0);
     kit.t.advance_clock(349ms);
     kit.t.run_until_parked();
@@ -195,7 +197,7 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
     kit.t.advance_clock(2s);
     kit.t.run_until_parked();
     EXPECT_EQ(starts, 1);
-    ASSERT_TRUE(screen_rec_of(entity.read(kit.t.app())).active);
+    ASSERT_TRUE(screen_rec_of(vexeltest::read_view(kit.t.app(), entity)).active);
     ASSERT_EQ(kit.t.app().windows().size(), 2u);  // the countdown went, the bar came
 
     // Stop on the bar ends the recording; the bar closes once the file is finished.
@@ -203,14 +205,14 @@ TEST(RecordingWindows, TheCountdownCountsAndAPressStartsTheCaptureOnceThenTheBar
         if (!(h == main)) pop = h;
     kit.t.advance_clock(100ms);
     kit.t.run_until_parked();
-    EXPECT_EQ(app::bar_time_text(app::recording_elapsed(entity.read(kit.t.app()))), "1:05");
+    EXPECT_EQ(app::bar_time_text(app::recording_elapsed(vexeltest::read_view(kit.t.app(), entity))), "1:05");
     kit.t.inject(gui::MouseDownEvent{.position = {300, 38}}, pop);
     kit.t.inject(gui::MouseUpEvent{.position = {300, 38}}, pop);
     kit.t.run_until_parked();
-    EXPECT_FALSE(screen_rec_of(entity.read(kit.t.app())).active);
+    EXPECT_FALSE(screen_rec_of(vexeltest::read_view(kit.t.app(), entity)).active);
     kit.t.run_until_parked();
     EXPECT_EQ(kit.t.app().windows().size(), 1u);
-    EXPECT_EQ(project_of(entity.read(kit.t.app())).assets.size(), 1u);
+    EXPECT_EQ(project_of(vexeltest::read_view(kit.t.app(), entity)).assets.size(), 1u);
 }
 
 // A screen capture whose first picture came at `start` of the test app's clock.
@@ -241,7 +243,7 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), core::new_project("Clock"), fakes);
     const gui::WindowHandle main = kit.open({800, 600}, [] { return gui::AnyElement(gui::div().size_full()); });
     std::string tip = platform::recording_tray_tooltip(0);
-    entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::install_recording_windows(v, kit.t.app(), main);
         screen_rec_of(v).services.start_screen_recording = [&](const fs::path&,
                                                                bool) -> app::RecordingServices::RecorderResult {
@@ -261,7 +263,7 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     kit.t.run_until_parked();
     kit.t.advance_clock(350ms);
     kit.t.run_until_parked();
-    ASSERT_TRUE(screen_rec_of(entity.read(kit.t.app())).active);
+    ASSERT_TRUE(screen_rec_of(vexeltest::read_view(kit.t.app(), entity)).active);
 
     // Read at one instant every 10 ms: the recording bar, the main window's bar and the tray tip
     // show the same second, the one recorded rounded to the nearest (a timer's millisecond after each
@@ -269,7 +271,7 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
     for (int step = 0; step < 470; ++step) {
         kit.t.advance_clock(10ms);
         kit.t.run_until_parked();
-        const app::Vexel& v = entity.read(kit.t.app());
+        const app::Vexel& v = vexeltest::read_view(kit.t.app(), entity);
         const double elapsed = app::recording_elapsed(v);
         const std::string bar = app::bar_time_text(app::read_recording_bar(v, 0).elapsed);
         const std::string in_main = app::recording_bar_look(v).time;
@@ -280,7 +282,8 @@ TEST(RecordingWindows, TheBarTheMainWindowAndTheTrayTipShowTheOneRecordingClock)
                 << "at " << elapsed << " s";
         }
     }
-    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { app::stop_recording(v); });
+    vexeltest::update_view(kit.t.app(), entity,
+                           [](app::Vexel& v, gui::Context<app::Vexel>&) { app::stop_recording(v); });
     kit.t.run_until_parked();
 }
 

@@ -62,14 +62,18 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/recording/screen_recording_state.hpp"
+#include "app/vexel/recording/voiceover_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace screen_recording_test {
 namespace {
@@ -187,11 +191,11 @@ struct Rig {
     int stop_requests = 0;
     CaptureSteps steps;
 
-    app::Vexel view(bool in_editor = true) {
+    app::TestView view(bool in_editor = true) {
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "data" / "Projects";
         core::Project p = core::new_project("Rig");
-        app::Vexel v = app::Vexel::for_tests(std::move(p), fakes);
+        app::TestView v = app::TestView(std::move(p), fakes);
         home_of(v).editor_open = in_editor;
         app::RecordingServices& s = screen_rec_of(v).services;
         const fs::path video = testsupport::video_file({.seconds = 2.0});
@@ -263,7 +267,7 @@ TEST(ScreenRecording, ARecordingLandsOnTheTimelineAsOneUndoStepWithItsSoundAndCa
     rig.camera_stop_error = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
                                                "The camera recording stopped because the camera stopped sending "
                                                "pictures. Check it is still connected."};
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     const std::size_t undo_before = history_of(v).undo.size();
     record(v, true);
     ASSERT_TRUE(screen_rec_of(v).active);
@@ -338,7 +342,7 @@ TEST(ScreenRecording, BothSoundsHoldTheFirstPictureHoweverLateTheEditorHearsOfIt
     // before the screen starts, each holds the first picture, and what it heard before is cut.
     Rig rig;
     rig.computer_level = 0.2f;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     record(v, false);
     ASSERT_TRUE(screen_rec_of(v).active);
     EXPECT_EQ(rig.steps.order, (std::vector<std::string>{"microphone", "computer sound", "screen"}));
@@ -372,7 +376,7 @@ TEST(ScreenRecording, ACaptureThatDiesStopsAtTheNextTickWithTheEarlyStopSentence
     rig.screen_warning = media::RecordError{AVERROR(EIO), "reading the device: Input/output error",
                                             "The screen recording stopped because the screen could no longer be read."};
     rig.mic_level = 0.0f;  // and a silent microphone says so first
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     record(v, false);
     ASSERT_TRUE(screen_rec_of(v).active);
     app::recording_tick(v);
@@ -413,7 +417,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
         {
             Rig rig;
             rig.screen_start_error = media::RecordError{row.code, "opening the file: " + words, {}};
-            app::Vexel v = rig.view();
+            app::TestView v = rig.view();
             record(v, false);
             EXPECT_FALSE(screen_rec_of(v).active);
             EXPECT_EQ(status_of(v).text, start_sentence);
@@ -424,7 +428,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             Rig rig;
             rig.screen_dies = true;
             rig.screen_warning = media::RecordError{row.code, "writing the file: " + words, {}};
-            app::Vexel v = rig.view();
+            app::TestView v = rig.view();
             record(v, false);
             app::recording_tick(v);
             EXPECT_FALSE(screen_rec_of(v).active);
@@ -436,7 +440,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
         {
             Rig rig;
             rig.camera_stop_error = media::RecordError{row.code, "writing the camera's file: " + words, {}};
-            app::Vexel v = rig.view();
+            app::TestView v = rig.view();
             record(v, true);
             app::stop_recording(v);
             EXPECT_NE(status_of(v).text.find("The camera wasn't saved. " + camera_sentence), std::string::npos)
@@ -454,7 +458,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
         const std::string sound_start = app::recording_failure_sentence(row.cause, "Saving your voice", false);
         {
             Rig rig;
-            app::Vexel v = rig.view();
+            app::TestView v = rig.view();
             screen_rec_of(v).services.open_microphone =
                 [&](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
                 return std::unexpected(not_started);
@@ -475,7 +479,7 @@ TEST(FailureSentences, EveryCauseOfTheTableIsToldByTheExportAndTheRecorderByItsC
             };
             app::VexelFakes fakes;
             fakes.store_dir = logs.path / "Projects";
-            app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+            app::TestView v = app::TestView(core::new_project("Take"), fakes);
             voiceover_of(v).open_microphone = app::voiceover_microphone(services);
             app::toggle_voiceover(v);
             EXPECT_FALSE(voiceover_of(v).recorder);
@@ -583,7 +587,7 @@ TEST(FailureSentences, RealRecordingFaultsAreToldByTheCauseOfTheirCode) {
         } else {
             rig.screen_start_error = ended.error();
         }
-        app::Vexel v = rig.view();
+        app::TestView v = rig.view();
         record(v, false);
         if (c.started) app::recording_tick(v);
         EXPECT_FALSE(screen_rec_of(v).active);
@@ -630,7 +634,7 @@ TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode
         {
             app::VexelFakes fakes;
             fakes.store_dir = dir.path / "Projects";
-            app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+            app::TestView v = app::TestView(core::new_project("Take"), fakes);
             voiceover_of(v).open_microphone = app::voiceover_microphone(services);
             app::toggle_voiceover(v);
             EXPECT_FALSE(voiceover_of(v).recorder);
@@ -640,7 +644,7 @@ TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode
         // The voice beside a screen recording, which goes on without it.
         {
             Rig rig;
-            app::Vexel v = rig.view();
+            app::TestView v = rig.view();
             screen_rec_of(v).services.open_microphone = services.open_microphone;
             record(v, false);
             EXPECT_TRUE(screen_rec_of(v).active);
@@ -660,7 +664,7 @@ TEST(FailureSentences, RealSoundFileFaultsAtTheStartAreToldByTheCauseOfTheirCode
         services.open_microphone = [&](const fs::path&) { return stand_in_microphone(dir.path / "header.wav", 0.3f); };
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
-        app::Vexel v = app::Vexel::for_tests(core::new_project("Take"), fakes);
+        app::TestView v = app::TestView(core::new_project("Take"), fakes);
         voiceover_of(v).open_microphone = app::voiceover_microphone(services);
         {
             const FileSizeLimit limit(44);
@@ -683,7 +687,7 @@ TEST(ScreenRecording, AMicrophoneThatGoesStopsTheRecordingAtTheNextTickAndSaysSo
                                      std::pair{media::SoundInputLoss::Suspended, app::microphone_silent_note},
                                      std::pair{media::SoundInputLoss::Stopped, app::microphone_silent_note}}) {
         Rig rig;
-        app::Vexel v = rig.view();
+        app::TestView v = rig.view();
         record(v, false);
         ASSERT_TRUE(screen_rec_of(v).active);
         app::recording_tick(v);
@@ -712,7 +716,7 @@ TEST(ScreenRecording, AMicrophoneThatSendsNothingForAWhileKeepsTheRecordingGoing
         recording_test::PipeVoice voice(server.pipe(), rate);
         ASSERT_TRUE(voice.open()) << server.pipe();
         Rig rig;
-        app::Vexel v = rig.view();
+        app::TestView v = rig.view();
         screen_rec_of(v).services.open_microphone = [](const fs::path& path) {
             return media::open_microphone_capture(path);
         };
@@ -764,7 +768,7 @@ TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLo
     const shell_test::EnvGuard data{{"VEXEL_DATA_DIR", (rig.dir.path / "data" / "Projects").string()}};
     fs::create_directories(rig.dir.path / "data");
     const bool was_logging = app::app_log_enabled.exchange(true);
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     record(v, false);
     ASSERT_TRUE(screen_rec_of(v).active);
     app::stop_recording(v);
@@ -780,7 +784,7 @@ TEST(ScreenRecording, AnEncoderThatFellBehindSaysHowManyPicturesWereLeftOutAndLo
 
 TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
     Rig rig;
-    app::Vexel v = rig.view(/*in_editor=*/false);
+    app::TestView v = rig.view(/*in_editor=*/false);
     record(v, false);
     ASSERT_TRUE(screen_rec_of(v).active);
     EXPECT_TRUE(screen_rec_of(v).active->from_home);
@@ -796,7 +800,7 @@ TEST(ScreenRecording, FromHomeTheRecordingOpensANewSixteenByNineProject) {
 // window again with its question; Stop and keep it puts the recording on the timeline, then quits.
 TEST(ScreenRecording, AQuitAsksInTheWindowShownAgainAndStopAndKeepItLandsBeforeTheQuit) {
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     bool restored = false;
     screen_rec_of(v).windows.restore_main = [&] { restored = true; };
     record(v, false);
@@ -841,7 +845,7 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig rig;
-        app::Vexel v = rig.view();
+        app::TestView v = rig.view();
         fs::create_directories(rig.dir.path / "data");
         c.arrange(rig, v);
         const core::Project before = project_of(v);
@@ -858,7 +862,7 @@ TEST(ScreenRecording, WhatCannotRecordSaysSoAndLeavesTheProjectAlone) {
 
     // No sound server and no camera: the recording goes on and says what it lacks, the first at once.
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     screen_rec_of(v).services.open_microphone =
         [](const fs::path&) -> std::expected<media::AudioRecorder, media::RecordError> {
         return std::unexpected(media::record_sentence(0, "No microphone was found."));
@@ -912,7 +916,7 @@ TEST(ScreenRecording, TheBarPlaceFileReadsOnlyTwoNumbers) {
 
 TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     std::vector<gui::Point> opened_at;
     gui::Point bar_now{0, 0};
     app::RecordingWindows& w = screen_rec_of(v).windows;
@@ -935,7 +939,7 @@ TEST(ScreenRecording, TheBarOpensWhereTheLastOneWasLeft) {
 TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext) {
     {
         Rig rig;
-        app::Vexel v = rig.view();
+        app::TestView v = rig.view();
         app::open_record_setup(v);
         app::save_camera_choice(v, 0);
         app::close_record_setup(v);
@@ -944,7 +948,7 @@ TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext
     }
 
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     tour_of(v).tour_step = 2;
     app::tour_next(v);
     EXPECT_EQ(tour_of(v).tour_step, std::optional<std::uint32_t>(3));
@@ -955,7 +959,7 @@ TEST(ScreenRecording, TheChosenCameraOutlivesTheSetupAndTheTourEndsOnItsLastNext
 
 TEST(ScreenRecording, TheChosenCameraShowsLiveInTheSetupAndAFailingOneSaysWhy) {
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     const std::string old_format = media::camera_input_format();
     media::set_camera_input_format("lavfi");
     screen_rec_of(v).services.start_camera_capture = app::RecordingServices::default_set().start_camera_capture;
@@ -1015,7 +1019,7 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
         EXPECT_EQ(counted(app::recording_bar_time(seconds)), counted(app::bar_time_text(seconds))) << seconds;
 
     Rig rig;
-    app::Vexel v = rig.view();
+    app::TestView v = rig.view();
     EXPECT_EQ(app::recording_bar_look(v).time, "00:00");  // nothing records
     record(v, false);
     ASSERT_TRUE(screen_rec_of(v).active);
@@ -1062,8 +1066,6 @@ TEST(ScreenRecording, TheMainWindowsBarShowsTheTimeAndTheCapturedSounds) {
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace record_setup_test {
@@ -1145,7 +1147,7 @@ TEST(RecordSetup, CameraBlockShapesOptionRowsAndClosing) {
 // Ending the tour remembers it was seen once; ending it again writes nothing.
 TEST(GuidedTourEnd, EndingItTwiceWritesItsMarkerOnce) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("P"), setup_fakes(dir.path));
+    app::TestView v = app::TestView(core::new_project("P"), setup_fakes(dir.path));
     const std::filesystem::path marker = app::tour_marker_path(store_of(v).dir);
     std::filesystem::remove(marker);
     tour_of(v).tour_step = 0;

@@ -36,10 +36,13 @@
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace voiceover_take_test {
 namespace {
@@ -180,15 +183,15 @@ TEST(VoiceoverBar, BothCountersShowAllThatWasRecordedFromThePress) {
 // A view on a project with a private store, whose microphone is the editor's own.
 struct RealTake {
     shell_test::TempDir dir;
-    app::Vexel v;
+    app::TestView v;
     RealTake() : v(make(dir)) {
         voiceover_of(v).open_microphone = app::voiceover_microphone(app::RecordingServices::default_set());
     }
-    static app::Vexel make(const shell_test::TempDir& dir) {
+    static app::TestView make(const shell_test::TempDir& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir.path / "Projects";
         fakes.now_iso8601 = [] { return std::string("2026-12-17T12:30:05Z"); };
-        return app::Vexel::for_tests(tltest::two_clips(), fakes);
+        return app::TestView(tltest::two_clips(), fakes);
     }
 };
 
@@ -671,7 +674,7 @@ TEST(VoiceoverTake, TheWindowsCloseAsksFirstAndTheSessionsEndKeepsTheTake) {
     f.kit.t.inject(gui::WindowCloseRequested{.session_ending = true}, window);
     f.kit.t.run_until_parked();
     EXPECT_TRUE(f.kit.t.app().windows().empty()) << "the window stayed once the take had landed";
-    EXPECT_EQ(voiceover_clips(project_of(f.view.read(f.kit.t.app()))), 1u) << "the take was not kept";
+    EXPECT_EQ(voiceover_clips(project_of(vexeltest::read_view(f.kit.t.app(), f.view))), 1u) << "the take was not kept";
 }
 
 }  // namespace

@@ -32,9 +32,11 @@
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace moment_shorts_beside_test {
 namespace {
@@ -94,13 +96,13 @@ TEST(MomentShortsBeside, TheTickedMomentsShortIsBuiltBesideTheWindowAndSavedAsIn
         core::ScopedIdSeed seed{3};
         gui::TestApp t;
         gui::Entity<app::Vexel> here = app::new_test_vexel(t.app(), project, in_store(here_dir.path));
-        here.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), here, [](app::Vexel& v, gui::Context<app::Vexel>&) {
             tick_moment(v);
             app::make_moment_shorts(v);
             app::finish_edit_beside(v);
         });
         t.run_until_parked();
-        ASSERT_EQ(moments_of(here.read(t.app())).saved_count, 1u);
+        ASSERT_EQ(moments_of(vexeltest::read_view(t.app(), here)).saved_count, 1u);
     }
     const core::Project made = saved_short(here_dir.path);
     ASSERT_FALSE(made.clips.empty());
@@ -109,17 +111,18 @@ TEST(MomentShortsBeside, TheTickedMomentsShortIsBuiltBesideTheWindowAndSavedAsIn
     core::ScopedIdSeed seed{3};
     gui::TestApp t;
     gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, in_store(window_dir.path));
-    view.update(t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         tick_moment(v);
         app::make_moment_shorts(v);
     });
-    EXPECT_TRUE(project_of(view.read(t.app())) == project);
-    EXPECT_EQ(moments_of(view.read(t.app())).saved_count, 0u) << "built and saved in the call, on the window's thread";
+    EXPECT_TRUE(project_of(vexeltest::read_view(t.app(), view)) == project);
+    EXPECT_EQ(moments_of(vexeltest::read_view(t.app(), view)).saved_count, 0u)
+        << "built and saved in the call, on the window's thread";
     EXPECT_TRUE(app::project_store_list(app::ProjectStore{window_dir.path / "projects"}).empty());
     t.run_until_parked();
-    EXPECT_EQ(moments_of(view.read(t.app())).saved_count, 1u);
-    EXPECT_TRUE(project_of(view.read(t.app())) == project);
-    EXPECT_TRUE(history_of(view.read(t.app())).undo.empty());
+    EXPECT_EQ(moments_of(vexeltest::read_view(t.app(), view)).saved_count, 1u);
+    EXPECT_TRUE(project_of(vexeltest::read_view(t.app(), view)) == project);
+    EXPECT_TRUE(history_of(vexeltest::read_view(t.app(), view)).undo.empty());
     EXPECT_TRUE(saved_short(window_dir.path) == made);
 }
 
@@ -225,7 +228,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                 // The press with what it sent away made on the window's thread at once, then the Delete key.
                 gui::TestApp here_app;
                 gui::Entity<app::Vexel> here = app::new_test_vexel(here_app.app(), on.project, {});
-                here.update(here_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                vexeltest::update_view(here_app.app(), here, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     ready(v);
                     entry.press(v);
                     app::finish_edit_beside(v);
@@ -233,7 +236,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                     delete_key(v);
                 });
                 here_app.run_until_parked();
-                const Search found = search_of(here.read(here_app.app()));
+                const Search found = search_of(vexeltest::read_view(here_app.app(), here));
                 ASSERT_EQ(found.fingerprint, app::moments_fingerprint(on.project));
                 // Without Quick look the writer's download may be asked about first, where it is found.
                 if (quick || entry.word_list || !found.question) {
@@ -242,7 +245,7 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
 
                 gui::TestApp t;
                 gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), on.project, {});
-                view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+                vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
                     ready(v);
                     entry.press(v);
                     EXPECT_FALSE(moments_of(v).fingerprint)
@@ -252,10 +255,11 @@ TEST(MomentsBeside, TheMomentsFoundBesideTheWindowAreThoseFoundInTheCallAndAKeyM
                     EXPECT_TRUE(project_of(v) == on.project) << "the key acted before the search read the project";
                 });
                 t.run_until_parked();
-                EXPECT_TRUE(search_of(view.read(t.app())) == found);
-                EXPECT_TRUE(project_of(view.read(t.app())) == project_of(here.read(here_app.app())));
-                EXPECT_EQ(history_of(view.read(t.app())).undo.size(),
-                          history_of(here.read(here_app.app())).undo.size());
+                EXPECT_TRUE(search_of(vexeltest::read_view(t.app(), view)) == found);
+                EXPECT_TRUE(project_of(vexeltest::read_view(t.app(), view)) ==
+                            project_of(vexeltest::read_view(here_app.app(), here)));
+                EXPECT_EQ(history_of(vexeltest::read_view(t.app(), view)).undo.size(),
+                          history_of(vexeltest::read_view(here_app.app(), here)).undo.size());
             }
         }
     }
@@ -316,7 +320,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
         seed.emplace(9);
         gui::TestApp here_app;
         gui::Entity<app::Vexel> here = app::new_test_vexel(here_app.app(), *row.on, {});
-        here.update(here_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(here_app.app(), here, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::select_only(v, "c40");
             row.ready(v);
             row.press(v);
@@ -332,7 +336,7 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
         seed.emplace(9);
         gui::TestApp t;
         gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), *row.on, {});
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             app::select_only(v, "c40");
             row.ready(v);
             const Going before = going_of(v);
@@ -342,8 +346,10 @@ TEST(MomentsBeside, MakeMyShortsStepsAndTheCloseListeningGoOnBesideTheWindowAsIn
             EXPECT_TRUE(project_of(v) == *row.on) << "the key acted before the step it followed";
         });
         t.run_until_parked();
-        EXPECT_TRUE(going_of(view.read(t.app())) == going_of(here.read(here_app.app())));
-        EXPECT_TRUE(project_of(view.read(t.app())) == project_of(here.read(here_app.app())));
+        EXPECT_TRUE(going_of(vexeltest::read_view(t.app(), view)) ==
+                    going_of(vexeltest::read_view(here_app.app(), here)));
+        EXPECT_TRUE(project_of(vexeltest::read_view(t.app(), view)) ==
+                    project_of(vexeltest::read_view(here_app.app(), here)));
     }
 }
 
@@ -365,7 +371,7 @@ TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwh
     {
         gui::TestApp t;
         gui::Entity<app::Vexel> here = app::new_test_vexel(t.app(), project, {});
-        here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), here, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             ask(v);
             while (edit_of(v).edit_beside) {
                 app::finish_edit_beside(v);
@@ -373,28 +379,28 @@ TEST(MomentsBeside, TheAssistantWatchesTheSearchOutBesideTheWindowAndAStopMeanwh
             }
         });
         t.run_until_parked();
-        here.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { in_the_call = said(v); });
+        vexeltest::update_view(t.app(), here, [&](app::Vexel& v, gui::Context<app::Vexel>&) { in_the_call = said(v); });
     }
     EXPECT_TRUE(in_the_call.starts_with("Found ")) << in_the_call;
     {
         gui::TestApp t;
         gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, {});
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { ask(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { ask(v); });
         t.run_until_parked();
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             EXPECT_EQ(said(v), in_the_call) << "the search out beside the window was not watched";
         });
     }
     gui::TestApp t;
     gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), project, {});
-    view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         moments_of(v).quick_look = true;
         app::find_moments(v);
         app::stop_moments(v);
     });
     t.run_until_parked();
-    EXPECT_TRUE(moments_of(view.read(t.app())).moments.empty()) << "found after the Stop";
-    EXPECT_FALSE(moments_of(view.read(t.app())).fingerprint);
+    EXPECT_TRUE(moments_of(vexeltest::read_view(t.app(), view)).moments.empty()) << "found after the Stop";
+    EXPECT_FALSE(moments_of(vexeltest::read_view(t.app(), view)).fingerprint);
 }
 
 }  // namespace

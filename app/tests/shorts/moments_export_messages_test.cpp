@@ -9,8 +9,8 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace moments_export_messages_test {
 namespace {
@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 app::MomentsJob exporting() { return app::MomentsJob{app::MomentsPhase::Exporting, 0, 3, 0.0, gui::Task<void>()}; }
 
 TEST(MomentsExportMessages, ProgressDoneFailedAndOthers) {
-    app::Vexel v = app::Vexel::for_tests(opstest::empty_project(), {});
+    app::TestView v = app::TestView(opstest::empty_project());
     const fs::path folder = "/tmp/shorts";
 
     // Progress without a job is dropped.

@@ -31,10 +31,12 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace moments_listen_test {
 namespace {
@@ -92,7 +94,7 @@ TEST(MomentsListen, PiecesFollowTheTickedMomentsThroughEachAudibleClip) {
 
 TEST(MomentsListen, OnlyAQuickFirstListenIsHeardAgainAndOnlyMomentsNotHeardYet) {
     core::Project p = empty_project();
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     moments_of(v).moments = {moment(0, 20), moment(30, 50), moment(60, 80)};
     moments_of(v).chosen = {true, true, false};
     captions_of(v).settings.model = app::SpeechModel::Base;
@@ -174,16 +176,16 @@ core::Project rough_talk() {
 struct HeadlessView {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{11};
-    app::Vexel v;
+    app::TestView v;
     HeadlessView() : v(make(dir.path)) {
         moments_of(v).moments = {moment(10.0, 30.0, "First"), moment(60.0, 80.0, "Second")};
         moments_of(v).chosen = {true, true};
         moments_of(v).fingerprint = app::moments_fingerprint(project_of(v));
     }
-    static app::Vexel make(const fs::path& dir) {
+    static app::TestView make(const fs::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(rough_talk(), std::move(fakes));
+        return app::TestView(rough_talk(), std::move(fakes));
     }
     app::MomentsListenRun run() const { return {moments_of(v).moments, "en", std::nullopt, {}}; }
     std::size_t stored() const {
@@ -414,13 +416,10 @@ struct MomentsListenRoad : MomentsListenJob {
         });
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     bool wait_for(const std::function<bool()>& done) {
         if (!testsupport::poll_until(done, [&] { t.run_ui_until_idle(); })) return false;
         t.run_until_parked();

@@ -10,10 +10,14 @@
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace moments_state_test {
 namespace {
@@ -68,7 +72,6 @@ TEST(MomentsState, ReplacingTheBlockStopsTheRunningJobsTask) {
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
@@ -102,12 +105,12 @@ core::Project talk(double seconds, std::vector<int> hooks = {}) {
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{7};
-    app::Vexel v;
+    app::TestView v;
     explicit View(core::Project p) : v(make(std::move(p), dir.path)) {}
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     std::filesystem::path store() const { return dir.path / "projects"; }
 };
@@ -302,7 +305,6 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/shorts/make_short.hpp"
-#include "app/vexel/vexel.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/transcript.hpp"
@@ -332,12 +334,12 @@ core::Project wide_talk() {
 struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{5};
-    app::Vexel v;
+    app::TestView v;
     explicit View(core::Project p) : v(make(std::move(p), dir.path)) {}
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
 };
 
@@ -958,13 +960,10 @@ struct WindowApp {
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), view, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(kit.t.app(), view); }
     std::optional<gui::Bounds> probe(const std::string& name) {
         kit.t.main_window().refresh();
         kit.t.run_until_parked();
@@ -1361,7 +1360,6 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 #include <vector>
 
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 

@@ -15,8 +15,9 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace short_card_test {
 namespace {
@@ -25,16 +26,16 @@ using app::ShortStep;
 using app::ShortStepRow;
 using Rows = std::array<ShortStepRow, 5>;
 
-app::Vexel view(bool with_video = true) {
+app::TestView view(bool with_video = true) {
     core::Project p = workspace_test::every_kind_project();
     if (!with_video) std::erase_if(p.assets, [](const auto& a) { return a.second.kind != core::AssetKind::Audio; });
-    return app::Vexel::for_tests(std::move(p), {});
+    return app::TestView(std::move(p));
 }
 
 std::shared_ptr<std::atomic<bool>> flag() { return std::make_shared<std::atomic<bool>>(false); }
 
 TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
-    app::Vexel v = view();
+    app::TestView v = view();
     EXPECT_FALSE(app::short_card_rows(v)) << "no card between runs";
 
     moments_of(v).short_step = ShortStep::Importing;
@@ -76,14 +77,14 @@ TEST(ShortCard, RowsFollowTheStepAndTheJobsProgress) {
     EXPECT_EQ(last[4], (ShortStepRow{"Cutting pauses and adding captions", false, true}));
 
     // A Short made of a sound file alone never fills a frame.
-    app::Vexel sound = view(false);
+    app::TestView sound = view(false);
     moments_of(sound).short_step = ShortStep::Finishing;
     EXPECT_FALSE((*app::short_card_rows(sound))[1].done);
 }
 
 TEST(ShortCard, CancelStopsWhatTheMakerWaitsForAndSaysSo) {
     // While importing nothing is stopped: the maker only ends.
-    app::Vexel v = view();
+    app::TestView v = view();
     moments_of(v).short_step = ShortStep::Importing;
     app::cancel_short(v);
     EXPECT_EQ(moments_of(v).short_step, ShortStep::None);
@@ -127,7 +128,7 @@ TEST(ShortCard, TheCardStandsOnTheStageUntilCancelled) {
 // A failed Short says what was done and what was not; one that failed while bringing in the video
 // made nothing, and its reason says so.
 TEST(ShortCard, AFailedShortSaysWhatWasDoneAndWhatWasNot) {
-    app::Vexel v = view();
+    app::TestView v = view();
     EXPECT_EQ(app::short_failure_text(v, ShortStep::Importing,
                                       "None of those files could be brought in, so nothing was made."),
               "None of those files could be brought in, so nothing was made.");

@@ -10,8 +10,9 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/frame_format.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace big_preview_button_test {
 namespace {

@@ -20,11 +20,11 @@
 #include "core/forms/text_style.hpp"
 #include "core/motion/focus_edit.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace canvas_ops_test {
 namespace {
@@ -64,7 +64,7 @@ core::TextClip shape_clip(std::string id, core::Graphic g, double x, double y, d
     return t;
 }
 
-app::Vexel view(core::Project p) { return app::Vexel::for_tests(std::move(p), {}); }
+app::TestView view(core::Project p) { return app::TestView(std::move(p)); }
 
 const core::Transform& transform_of(const app::Vexel& v, const std::string& id) {
     const core::Clip& c = project_of(v).clips.at(id);
@@ -81,7 +81,7 @@ void drag(app::Vexel& v, float x0, float y0, std::initializer_list<std::pair<flo
 
 TEST(CanvasGeometry, SizesHitsAndHandles) {
     {
-        app::Vexel v = view(empty_project());  // Portrait, stage not measured
+        app::TestView v = view(empty_project());  // Portrait, stage not measured
         const auto [w, h] = app::preview_canvas_size(v);
         EXPECT_FLOAT_EQ(w, 272.25f);
         EXPECT_FLOAT_EQ(h, 484.0f);
@@ -128,7 +128,7 @@ TEST(CanvasItems, MediaTitlesAndShapesInDrawingOrder) {
     core::TextClip t = text("t", "t1", 0.0, 5.0);
     t.text = "";
     put(p, t);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     const auto items = app::canvas_items(v);
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].id, "m");
@@ -142,7 +142,7 @@ TEST(CanvasItems, MediaTitlesAndShapesInDrawingOrder) {
 TEST(CanvasDrag, DeadZoneCentreSnapAndOneUndoEntry) {
     core::Project p = landscape();
     put(p, small_media("m", "v1", 0.3, 0.5, 0.3));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     const std::size_t undo_before = history_of(v).undo.size();
     const float cx = 0.3f * 520, cy = 0.5f * 292.5f;
     app::canvas_pointer_down(v, cx, cy, 1, false);
@@ -181,7 +181,7 @@ TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
     core::TextClip t = text("t", "t1", 0.0, 5.0);
     t.transform.y = 0.8;
     put(p, t);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     selection_of(v).selected_clip = "a";
     selection_of(v).also_selected = {"b", "t"};
     const std::string before = core::project_to_json(project_of(v));
@@ -209,7 +209,7 @@ TEST(CanvasDrag, GroupMoveIsOneEntryAndEscapeRestoresTheProjectExactly) {
 TEST(CanvasDrag, ScaleAndRotateClampAndSnap) {
     core::Project p = landscape();
     put(p, small_media("m", "v1", 0.5, 0.5, 0.5));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     selection_of(v).selected_clip = "m";
     const float cx = 260, cy = 146.25f;
     // The bottom-right corner of a 260 × 146.25 box.
@@ -241,7 +241,7 @@ TEST(CanvasDrag, TitleCornersScaleTheTextSize) {
     core::TextClip t = text("t", "t1", 0.0, 5.0);
     t.text = "Hello there";
     put(p, t);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     selection_of(v).selected_clip = "t";
     const auto items = app::canvas_items(v);
     ASSERT_EQ(items.size(), 1u);
@@ -261,7 +261,7 @@ TEST(CanvasGeometry, GraphicBoundsAsFramefractions) {
     put(p, shape_clip("s", box, 0.5, 0.5));
     put(p, shape_clip("r", box, 0.5, 0.5, 90));
     put(p, text("t", "t1", 0.0, 5.0));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     const auto plain = app::graphic_bounds(v, "s");
     ASSERT_TRUE(plain);
     EXPECT_NEAR((*plain)[0], 0.4, 1e-5);
@@ -279,7 +279,7 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     core::Graphic box;
     box.w = 0.2f, box.h = 0.2f;
     put(p, shape_clip("s", box, 0.5, 0.5));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     selection_of(v).selected_clip = "s";
     const auto items = app::canvas_items(v);
     ASSERT_EQ(items.size(), 1u);
@@ -307,7 +307,7 @@ TEST(CanvasDrag, ShapesRotateInStepsAndLinesBendAndStayLongEnough) {
     line.kind = core::GKind::Line;
     line.dx = 0.5f, line.dy = 0.0f;
     put(q, shape_clip("l", line, 0.25, 0.5));
-    app::Vexel w = view(std::move(q));
+    app::TestView w = view(std::move(q));
     selection_of(w).selected_clip = "l";
     const auto bend = app::canvas_bend_handle(app::canvas_items(w)[0].shape);
     drag(w, bend[0], bend[1], {{bend[0], bend[1] + 40}});
@@ -334,7 +334,7 @@ TEST(CanvasDrag, ADraggedCameraClipTakesItsBubbleAlong) {
         bubble.size = core::Bubble::Size::S;
         core::Bubble::store_in_clip(cam, bubble);
         put(p, cam);
-        app::Vexel v = view(std::move(p));
+        app::TestView v = view(std::move(p));
         const float cx = 0.7f * 520, cy = 0.6f * 292.5f;
         drag(v, cx, cy, {{cx - 40, cy - 20}});
         const auto placed = project_of(v).clips.at("cam").bubble();
@@ -353,7 +353,7 @@ TEST(CanvasDrag, MasksMoveAndResizeWithinTheirClip) {
     mask.shape = core::MaskShape::Rect;
     m.extra.set("mask", mask.to_value());
     put(p, m);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     panels_of(v).mode = app::EditorMode::Advanced;
     selection_of(v).selected_clip = "m";
     const auto box = app::canvas_mask_box(v);
@@ -386,7 +386,7 @@ TEST(CanvasPress, SelectionClicksDoublePressesAndPlayback) {
     core::TextClip t = text("t", "t1", 0.0, 5.0);
     t.transform.y = 0.15;
     put(p, t);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     const float mx = 0.3f * 520, nx = 0.7f * 520, y = 146.25f;
     // Ctrl or Shift adds and keeps; a plain press on empty canvas clears.
     app::canvas_pointer_down(v, mx, y, 1, false);
@@ -419,7 +419,7 @@ TEST(CanvasPress, LockedTracksAreNeverChanged) {
     put(p, small_media("m", "v1", 0.5, 0.5, 1.0));
     core::TextClip t = text("t", "t1", 0.0, 5.0);
     put(p, t);
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     // The title on the locked track lets the press through to the video under it.
     app::canvas_pointer_down(v, 260, 146.25f, 1, false);
     EXPECT_EQ(selection_of(v).selected_clip, "m");
@@ -472,7 +472,7 @@ TEST(CanvasZoomBox, ClicksBoxesCropsAndMisses) {
         core::MediaClip m = small_media("m", "v1", 0.5, 0.5, 1.0);
         m.crop = c.crop;
         put(p, m);
-        app::Vexel v = view(std::move(p));
+        app::TestView v = view(std::move(p));
         selection_of(v).selected_clip = "m";
         app::toggle_zoom_box(v);
         ASSERT_EQ(timeline_of(v).focus.zoom_box.mode, app::ZoomBoxState::Mode::New) << c.what;

@@ -26,11 +26,16 @@
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace canvas_ui_test {
 namespace {
@@ -119,13 +124,10 @@ struct CanvasWindow {
     }
     template <class F>
     void with(F f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(k.t.app(), view, [&](app::Vexel& v) { f(v); });
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     static bool has(const std::string& probe) { return app::qa_probe_snapshot().contains(probe); }
     // A point of the canvas in window coordinates, from the preview box's probe.
     gui::Point at(float fx, float fy) {

@@ -7,10 +7,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace playback_tick_test {
 namespace {
@@ -36,7 +36,7 @@ void mark(app::Vexel& v, std::optional<double> in, std::optional<double> out) {
 }
 
 TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
-    app::Vexel v = app::Vexel::for_tests(ten_seconds(), {});
+    app::TestView v = app::TestView(ten_seconds());
     using R = std::optional<std::pair<double, double>>;
     struct Case {
         std::optional<double> in, out;
@@ -51,7 +51,7 @@ TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
 }
 
 TEST(BleepHere, CoversTheMarkedRangeOrHalfASecondAtThePlayhead) {
-    app::Vexel v = app::Vexel::for_tests(ten_seconds(), {});
+    app::TestView v = app::TestView(ten_seconds());
     playback_of(v).playhead = 9.8;
     auto id = app::bleep_here(v);
     ASSERT_TRUE(id);

@@ -35,10 +35,13 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/numbered_video.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace preview_copies_test {
 namespace {
@@ -83,11 +86,11 @@ void use_copy_folder(app::Vexel& v, const fs::path& folder) {
 }
 
 // A view over `p` with its copies started as the window starts them (no sound device).
-app::Vexel started_view(const shell_test::TempDir& dir, core::Project p) {
+app::TestView started_view(const shell_test::TempDir& dir, core::Project p) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(std::move(p), std::move(fakes));
+    app::TestView v = app::TestView(std::move(p), std::move(fakes));
     use_copy_folder(v, dir.path / "copies");
     app::start_preview_services(v);
     app::start_preview_copy_progress(v);
@@ -141,7 +144,7 @@ std::vector<fs::path> files_in(const fs::path& folder) {
 
 TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
     shell_test::TempDir dir;
-    app::Vexel v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
+    app::TestView v = started_view(dir, project_of(dir.path, small_video(2.0), 2.0));
     ASSERT_TRUE(stage_of(v).copies);
     ASSERT_TRUE(storage_of(v).page.engine) << "the storage page works on the same copies";
     const fs::path source = project_of(v).assets.at("v").src;
@@ -236,7 +239,7 @@ TEST(PreviewCopies, AVideoThatStartsLateShowsTheExportsFramesFromItsCopyToItsEnd
         a.src = source.string();
         p.assets.emplace("v", a);
         put(p, media("c1", "v1", 0.0, info->duration));
-        app::Vexel v = started_view(dir, std::move(p));
+        app::TestView v = started_view(dir, std::move(p));
         const double end = core::duration(project_of(v));
         const double fps = core::effective_fps(project_of(v));
         const double last =
@@ -276,7 +279,7 @@ TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
             ASSERT_NE(f, nullptr);
             std::fclose(f);
         }
-        app::Vexel v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
+        app::TestView v = started_view(dir, project_of(dir.path, small_video(1.0), 1.0));
         const fs::path source = project_of(v).assets.at("v").src;
         {
             std::optional<testsupport::FileSizeLimit> limit;
@@ -294,7 +297,7 @@ TEST(PreviewCopies, AFailedCopyIsToldAndThePreviewStaysOnTheSource) {
 TEST(PreviewCopies, ClosingTheProjectOrTheViewStopsTheCopy) {
     shell_test::TempDir dir;
     // Long enough that the copy is still being written when the project closes.
-    std::optional<app::Vexel> v;
+    std::optional<app::TestView> v;
     v.emplace(started_view(dir, project_of(dir.path, small_video(120.0), 120.0)));
     const fs::path source = project_of(*v).assets.at("v").src;
     app::request_project_preview_copies(*v);
@@ -338,7 +341,7 @@ TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
     fakes.store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> view =
         app::new_test_vexel(k.t.app(), project_of(dir.path, small_video(20.0), 20.0), std::move(fakes));
-    view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(k.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         use_copy_folder(v, dir.path / "copies");
         app::start_preview_services(v);
         app::start_preview_copy_progress(v);
@@ -371,10 +374,11 @@ TEST(PreviewCopies, TheStageShowsTheNoticeWhileACopyIsMade) {
     const gui::Bounds pill = *notice();
     EXPECT_FLOAT_EQ(pill.origin.x, 12.0f);
     EXPECT_FLOAT_EQ(pill.origin.y, 8.0f);
-    const fs::path source = project_of(view.read(k.t.app())).assets.at("v").src;
+    const fs::path source = project_of(vexeltest::read_view(k.t.app(), view)).assets.at("v").src;
     ASSERT_TRUE(wait_for([&] {
         return !notice().has_value() &&
-               ::media::copy_for_source(*stage_of(view.read(k.t.app())).copies->ready_map(), source).has_value();
+               ::media::copy_for_source(*stage_of(vexeltest::read_view(k.t.app(), view)).copies->ready_map(), source)
+                   .has_value();
     }));
 }
 

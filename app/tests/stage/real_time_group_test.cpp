@@ -36,6 +36,9 @@
 #include "base/group_raise.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace real_time_group_test {
@@ -119,7 +122,7 @@ protected:
         });
         kit_.t.run_until_parked();
     }
-    const app::Vexel& vexel() { return view_.read(kit_.t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(kit_.t.app(), view_); }
 
     // The group as the view leaves it while the person waits, or not.
     std::optional<int> waited_on() const { return raised_ ? std::optional<int>(-5) : before_; }
@@ -246,11 +249,10 @@ TEST_F(RealTimeGroup, AnOpenHoldsTheGroupWhileItReadsAndAFirstPictureThatNeverCo
     auto held = std::make_shared<HeldRead>();
     std::optional<int> during;
     // The read waits on the test: the window's side runs alone.
-    view_.update(kit_.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    vexeltest::change_view(kit_.t.app(), view_, [&](app::Vexel& v) {
         (void)app::open_in_background<int>(
             v, "Trip", std::nullopt, [held](const std::atomic<bool>&) { return held->wait(); },
             [&](app::Vexel&, int) { during = base::program_group_nice(); });
-        cx.notify();
     });
     kit_.t.run_ui_until_idle();
     EXPECT_EQ(base::program_group_nice(), waited_on()) << "the group was not raised while the project is read";

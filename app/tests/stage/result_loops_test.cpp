@@ -25,8 +25,9 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace result_loops_test {
 namespace {
@@ -68,7 +69,7 @@ TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     fakes.voice_clean_folder = dir.path / "Voice clean-up";
     gui::Entity<app::Vexel> view = app::new_test_vexel(kit.t.app(), opstest::empty_project(), std::move(fakes));
     const auto before = process_threads();
-    view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         storage_of(v).page.settings.shared = std::make_shared<media::StorageSettings>(
             dir.path / "copies", 8 * media::kGiB,
             [](const fs::path&) { return std::optional<std::uint64_t>(100 * media::kGiB); });
@@ -84,7 +85,7 @@ TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     }
     // The copy workers come before the decoders, which read their finished copies.
     EXPECT_EQ(engine_threads_since(before), order);
-    const app::Vexel& v = view.read(kit.t.app());
+    const app::Vexel& v = vexeltest::read_view(kit.t.app(), view);
     EXPECT_TRUE(voice_of(v).clean_service);
     EXPECT_TRUE(timeline_of(v).waveform_thread);
     EXPECT_TRUE(stage_of(v).engine);
@@ -96,8 +97,9 @@ TEST(ResultLoops, EveryEngineStartsOnceInTheLoopsOrder) {
     const auto* voice = voice_of(v).clean_service.get();
     const auto* preview = stage_of(v).engine.get();
     const auto* copies = stage_of(v).copies.get();
-    view.update(kit.t.app(), [](app::Vexel& x, gui::Context<app::Vexel>&) { app::start_result_loops(x); });
-    const app::Vexel& again = view.read(kit.t.app());
+    vexeltest::update_view(kit.t.app(), view,
+                           [](app::Vexel& x, gui::Context<app::Vexel>&) { app::start_result_loops(x); });
+    const app::Vexel& again = vexeltest::read_view(kit.t.app(), view);
     EXPECT_EQ(voice_of(again).clean_service.get(), voice);
     EXPECT_EQ(stage_of(again).engine.get(), preview);
     EXPECT_EQ(stage_of(again).copies.get(), copies);

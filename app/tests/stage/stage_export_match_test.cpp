@@ -59,10 +59,13 @@
 #include "media/preview/preview_engine.hpp"
 #include "media/video_reader.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 #include <unistd.h>
 
@@ -186,7 +189,7 @@ core::Project made(core::FrameFormat format, const std::function<void(app::Vexel
     core::Project p = empty_project();
     p.settings.aspect = format;
     p.tracks = {track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     make(v);
     return project_of(v);
 }
@@ -304,10 +307,7 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
     kittest::KitApp k;
     gui::Entity<app::Vexel> view = app::new_test_vexel(k.t.app(), std::move(p), {});
     const auto with = [&](const std::function<void(app::Vexel&)>& f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(k.t.app(), view, [&](app::Vexel& v) { f(v); });
         k.t.run_until_parked();
     };
     with([&](app::Vexel& v) {
@@ -317,7 +317,7 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
     app::qa_clear_probes();
     // The height sets the scale (98 px go to the transport row, 44 more to a framing offer above the
     // picture); the width leaves room for the full-screen button beside the picture.
-    const float offer = app::framing_offer_due(view.read(k.t.app())) ? 44.0f : 0.0f;
+    const float offer = app::framing_offer_due(vexeltest::read_view(k.t.app(), view)) ? 44.0f : 0.0f;
     const gui::Size size{static_cast<float>(W) + 600.0f, static_cast<float>(H) + 98.0f + offer};
     k.open(size, [&] {
         gui::Window* w = gui::Window::current();
@@ -343,7 +343,7 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
         // Each answer of the engine is taken until the window shows one for the last request.
         bool shown = false;
         for (int i = 0; i < 8 && !shown; ++i) {
-            auto frame = stage_of(view.read(k.t.app())).engine->frames().recv_timeout(30s);
+            auto frame = stage_of(vexeltest::read_view(k.t.app(), view)).engine->frames().recv_timeout(30s);
             if (!frame) break;
             with([&](app::Vexel& v) { shown = app::take_preview_frame(v, std::move(*frame)); });
         }

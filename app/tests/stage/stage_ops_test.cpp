@@ -25,11 +25,11 @@
 #include "media/preview/preview_layer.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/render_image.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace stage_ops_test {
 namespace {
@@ -37,7 +37,7 @@ namespace {
 using namespace opstest;
 using opstest::media;
 
-app::Vexel view(core::Project p) { return app::Vexel::for_tests(std::move(p), {}); }
+app::TestView view(core::Project p) { return app::TestView(std::move(p)); }
 
 TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
     struct Case {
@@ -80,7 +80,7 @@ TEST(PreviewCanvasSize, FitsTheFrameIntoTheStageLessItsReserve) {
                 core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(0.0)}}));
         }
         if (c.cameras > 0) p.extra.set("cameras", core::JsonValue(std::move(cameras)));
-        app::Vexel v = view(std::move(p));
+        app::TestView v = view(std::move(p));
         podcast_of(v).strip_hidden = c.strip_folded;
         stage_of(v).stage_size = {c.stage_w, c.stage_h};
         frame_of(v).work_height = c.work_height;
@@ -148,7 +148,7 @@ void show_engine_pictures(app::Vexel& v, std::array<float, 2> drawn, std::array<
 
 // A landscape video with a blurred fill in a tall frame, and the engine's pictures for it.
 struct FilledView {
-    app::Vexel v = view([] {
+    app::TestView v = view([] {
         core::Project p = wide_video_project();
         core::MediaClip c = media("c1", "v1", 0.0, 5.0);
         c.extra.set("blurFill", core::JsonValue(true));
@@ -165,7 +165,7 @@ TEST(LayerPictures, AtTheProjectsEndTheStageShowsTheLastFrame) {
     p.tracks = {track("v1")};
     p.assets.emplace("v", asset("v", AssetKind::Video, 10.0));
     put(p, media("c1", "v1", 0.0, 2.0));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     for (const auto& [playhead, shows] : {std::pair{1.0, 1.0}, {2.0, 2.0 - 1.0 / 30.0}, {5.0, 2.0 - 1.0 / 30.0}}) {
         playback_of(v).playhead = playhead;
         EXPECT_NEAR(app::stage_picture_time(v), shows, 1e-9) << playhead;
@@ -220,7 +220,7 @@ TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
     };
     for (const Case c : {Case{"filled to plain", true, false}, Case{"plain to filled", false, true}}) {
         SCOPED_TRACE(c.name);
-        app::Vexel v = view([&] {
+        app::TestView v = view([&] {
             core::Project p = wide_video_project();
             core::Asset other = p.assets.at("v");
             other.id = "w";
@@ -258,7 +258,7 @@ TEST(LayerBoxes, AJumpToAnotherSourceKeepsThePicturesShownUntilItsOwnCome) {
 // Two wide clips in a tall frame, the second wiping in (rightwards) over a second from 2 s, and the
 // engine's pictures for them at the playhead, each `drawn` wide and high before turning, `turned` after.
 struct WipingView {
-    app::Vexel v = view([] {
+    app::TestView v = view([] {
         core::Project p = wide_video_project();
         put(p, media("c1", "v1", 0.0, 2.0));
         core::MediaClip c = media("c2", "v1", 2.0, 2.0);
@@ -339,7 +339,7 @@ core::Project many_cuts(int pairs) {
 }
 
 TEST(LayerCache, ALargeProjectsListHoldsTheClipsAboutThePlayheadAndDrawsAsTheWholeOne) {
-    app::Vexel v = view(many_cuts(3000));
+    app::TestView v = view(many_cuts(3000));
     ASSERT_EQ(project_of(v).clips.size(), 5999u);
     std::vector<::media::LayerItem> whole = ::media::build_layers(*core::flatten_compounds(project_of(v)));
     const auto same_pictures = [&](double t) {
@@ -372,7 +372,7 @@ TEST(LargeProjectFrame, TitlesAndCanvasItemsAreFoundThroughTheIndex) {
     p.tracks.insert(p.tracks.begin(), track("t1", TrackKind::Text));
     put(p, text("near", "t1", 100.0, 4.0));
     put(p, text("far", "t1", 2000.0, 4.0));
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     ASSERT_GT(project_of(v).clips.size(), app::ProjectStamp::whole_up_to);
     playback_of(v).playhead = 101.0;
     const auto titles = [&] {
@@ -429,13 +429,13 @@ TEST(AdjustmentTarget, TheFirstClipOfTheFirstListedTrackUnderTheLayersStart) {
         // A second adjustment layer on the target track is never a target.
         core::MediaClip other = media("adj0", "v1", 1.0, 4.0, "adjustment-layer");
         put(p, other);
-        const app::Vexel v = view(std::move(p));
+        const app::TestView v = view(std::move(p));
         EXPECT_EQ(app::adjustment_target_clip(v, "adj"), c.expected) << c.what;
     }
 }
 
 TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
-    app::Vexel v = view(empty_project());
+    app::TestView v = view(empty_project());
     playback_of(v).playing = true;
     app::update_output_peaks(v, {0.5f, 0.2f});
     app::update_output_peaks(v, {0.1f, 0.3f});
@@ -451,7 +451,7 @@ TEST(OutputPeaks, HeldWhilePlayingClippedFromPoint88AndZeroWhenStopped) {
 }
 
 TEST(PreviewCopyProgress, RowsFollowWholePercentsAndAFinishedCopyLeavesEveryRow) {
-    app::Vexel v = view(empty_project());
+    app::TestView v = view(empty_project());
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.501));
     EXPECT_FALSE(app::on_preview_copy_progress(v, "/m//a.mp4", 0.509));  // still 50 %
     EXPECT_TRUE(app::on_preview_copy_progress(v, "/m/a.mp4", 0.51));

@@ -19,8 +19,9 @@
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace stage_playback_test {
 namespace {
@@ -320,11 +321,11 @@ TEST(Seek, HoldsToTheProjectPutsOnTheFrameGridAndStopsPlayback) {
                          Case{1.02, 0, 31.0 / 30.0}, Case{std::nan(""), 30, 0.0}, Case{1.01, 25, 1.0}}) {
         core::Project p = ten_seconds();
         p.settings.fps = c.fps;
-        app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+        app::TestView v = app::TestView(std::move(p));
         EXPECT_DOUBLE_EQ(app::seek_to(v, c.to), c.expected) << c.to << " at " << c.fps;
         EXPECT_DOUBLE_EQ(playback_of(v).playhead, c.expected);
     }
-    app::Vexel empty = app::Vexel::for_tests(empty_project(), {});
+    app::TestView empty = app::TestView(empty_project());
     EXPECT_EQ(app::seek_to(empty, 3.0), 0.0);
 
     Fixture f;

@@ -19,10 +19,12 @@
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/layout.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace stage_titles_test {
 namespace {
@@ -85,7 +87,7 @@ TEST(TitleSplit, StyledWhenTheRendererMustDrawIt) {
 TEST(TitleImage, DrawnOnceWhileThePlayheadMovesAgainOnResizeAndFreedWhenItLeaves) {
     core::TextStyle boxed;
     boxed.background = "#202020";
-    app::Vexel v = app::Vexel::for_tests(titled(boxed), {});
+    app::TestView v = app::TestView(titled(boxed));
     for (int i = 0; i < 100; ++i) {
         playback_of(v).playhead = 1.5 + i * 0.02;
         const auto split = app::split_text_layers(app::stage_text_layers(v, playback_of(v).playhead));
@@ -112,7 +114,7 @@ TEST(TitleImage, DrawnOnceWhileThePlayheadMovesAgainOnResizeAndFreedWhenItLeaves
 TEST(TitleLayers, ASelectedTitleRestsWhileStoppedAndAnimatesWhilePlaying) {
     core::TextStyle typed;
     typed.anim_in = core::Anim::Fade;
-    app::Vexel v = app::Vexel::for_tests(titled(typed), {});
+    app::TestView v = app::TestView(titled(typed));
     const double early = 1.05;  // inside the fade-in
     const auto faded = app::stage_text_layers(v, early);
     ASSERT_EQ(faded.size(), 1u);
@@ -235,15 +237,15 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
     core::Project p = titled(core::TextStyle{});
     auto view = app::new_test_vexel(k.t.app(), std::move(p), {});
     auto with = [&](auto f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(k.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         k.t.run_ui_until_idle();
     };
     with([](app::Vexel& v) {
         app::select_only(v, "t");
         app::start_canvas_text_edit(v, false);
     });
-    ASSERT_TRUE(stage_of(view.read(k.t.app())).canvas_text_edit.has_value());
-    auto input = stage_of(view.read(k.t.app())).canvas_text_edit->input;
+    ASSERT_TRUE(stage_of(vexeltest::read_view(k.t.app(), view)).canvas_text_edit.has_value());
+    auto input = stage_of(vexeltest::read_view(k.t.app(), view)).canvas_text_edit->input;
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there");
     for (const char* word : {" one", " two", " three"}) {
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) {
@@ -252,12 +254,13 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         });
         k.t.run_ui_until_idle();
     }
-    const auto* typed = project_of(view.read(k.t.app())).clips.at("t").get_if<core::TextClip>();
+    const auto* typed = project_of(vexeltest::read_view(k.t.app(), view)).clips.at("t").get_if<core::TextClip>();
     EXPECT_EQ(typed->text, "Hello there one two three");
     input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { f.submit(cx); });
     k.t.run_ui_until_idle();
     with([](app::Vexel& v) { app::undo(v); });
-    EXPECT_EQ(project_of(view.read(k.t.app())).clips.at("t").get_if<core::TextClip>()->text, "Hello there");
+    EXPECT_EQ(project_of(vexeltest::read_view(k.t.app(), view)).clips.at("t").get_if<core::TextClip>()->text,
+              "Hello there");
     // Focused, the field is the source and keeps what was typed; not focused, it follows the clip.
     with([](app::Vexel& v) { app::start_canvas_text_edit(v, true); });
     EXPECT_EQ(input.read(k.t.app()).str(), "Hello there one two three");
@@ -268,7 +271,7 @@ TEST(CanvasText, ThreeTypedWordsGoWithOneUndo) {
         app::clear_selection(v);
         app::start_canvas_text_edit(v, false);
     });
-    EXPECT_FALSE(stage_of(view.read(k.t.app())).canvas_text_edit.has_value());
+    EXPECT_FALSE(stage_of(vexeltest::read_view(k.t.app(), view)).canvas_text_edit.has_value());
 }
 
 // Typing steps: five letters are one entry, Enter ends a step; a caption keeps its other words'
@@ -286,10 +289,10 @@ TEST(CanvasText, EachTypingStepIsOneUndoEntry) {
     put(p, cap);
     auto view = app::new_test_vexel(k.t.app(), std::move(p), {});
     auto with = [&](auto f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(k.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         k.t.run_ui_until_idle();
     };
-    const auto& v = [&]() -> const app::Vexel& { return view.read(k.t.app()); };
+    const auto& v = [&]() -> const app::Vexel& { return vexeltest::read_view(k.t.app(), view); };
     auto edit_field = [&](auto change) {
         auto input = stage_of(v()).canvas_text_edit->input;
         input.update(k.t.app(), [&](app::kit::TextInput& f, app::kit::TextInput::Cx& cx) { change(f, cx); });

@@ -36,11 +36,14 @@
 #include "media/preview/copies.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "media/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace stage_ui_test {
 namespace {
@@ -94,13 +97,10 @@ struct StageWindow {
     }
     template <class F>
     void with(F f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(k.t.app(), view, [&](app::Vexel& v) { f(v); });
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     // Waits for the frame of the last request and hands it to the view (earlier ones are turned down).
     bool take_frame() {
         for (int i = 0; i < 4; ++i) {
@@ -142,7 +142,7 @@ TEST(StageAnswers, EachAnswerRetriesTheWaitingCopyDeletions) {
         folder, 8ull << 30, [](const std::filesystem::path&) { return std::optional<uint64_t>(); });
     auto copies = ::media::start_preview_copy_workers(settings);
     ASSERT_TRUE(copies) << copies.error();
-    app::Vexel v = app::Vexel::for_tests(empty_project(), {});
+    app::TestView v = app::TestView(empty_project());
     stage_of(v).copies = std::shared_ptr<::media::PreviewCopies>(std::move(*copies));
     stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
@@ -263,7 +263,7 @@ TEST(StageWindow, ANewPictureArrivesScaledToTheBoxItsLayerWasPaintedIn) {
 
     // Two frames queued while the window was busy: the newest is the one made ready and painted.
     std::vector<::media::PreviewLayer> at_1_5, at_1_7;
-    s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(s.k.t.app(), s.view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         at_1_5 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.5);
         at_1_7 = app::wanted_pictures_of_layers(*app::cached_layers(v), 1.7);
         playback_of(v).playhead = 1.7;
@@ -299,7 +299,7 @@ TEST(StageWindow, AnAnswerWithThePictureAlreadyShownDrawsNothing) {
     // Asks for the picture at `t` and waits until the window took the answer.
     const auto ask = [&](double t) {
         std::vector<::media::PreviewLayer> layers;
-        s.view.update(s.k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(s.k.t.app(), s.view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             layers = app::wanted_pictures_of_layers(*app::cached_layers(v), t);
             playback_of(v).playhead = t;
         });
@@ -495,7 +495,7 @@ TEST(StagePrelude, AsksForThePictureAndOpensTheNextClipsSourceAhead) {
     core::MediaClip second = media("c2", "v1", 2.0, 1.0);
     second.source_in = 0.5;
     put(p, second);
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     playback_of(v).playhead = 0.5;
@@ -520,7 +520,7 @@ public:
 
 // A view playing with sound through a real decoder, with a sound whose heard clock the test sets.
 struct PlayingWithSound {
-    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    app::TestView v = app::TestView(with_video());
     std::shared_ptr<HeardAt> sound = std::make_shared<HeardAt>();
     PlayingWithSound() {
         stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
@@ -690,7 +690,7 @@ TEST(StagePictures, LatenessCountsAsShownAndAPictureThatWouldBeShownLateIsLeftOu
 // late answer when it lies nearer the playhead than the shown picture, turns down a farther one, and
 // ends on the exact picture of where the playhead rests.
 TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) {
-    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    app::TestView v = app::TestView(with_video());
     stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto answer_at = [&](double t) {
@@ -730,7 +730,7 @@ TEST(StagePictures, ALateAnswerNearerThePlayheadIsShownAndTheRestingOneIsExact) 
 // waits until the window has put that picture on screen: the frames drawn while it is decoded, and
 // its arrival, are no reason to start them.
 TEST(StagePictures, WhatWaitsForTheFirstPictureStartsOnceItIsOnScreen) {
-    app::Vexel v = app::Vexel::for_tests(with_video(), {});
+    app::TestView v = app::TestView(with_video());
     stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     app::hold_timeline_pictures(v);
@@ -750,9 +750,9 @@ TEST(StagePictures, WhatWaitsForTheFirstPictureStartsOnceItIsOnScreen) {
 // moment is asked for again and the stage shows what a decoder that never ran ahead shows.
 TEST(StagePictures, PlaybackTakesPicturesConvertedAheadAndTheStoppedPictureIsExact) {
     const core::Project project = with_video();
-    app::Vexel v = app::Vexel::for_tests(project, {});
-    app::Vexel rest = app::Vexel::for_tests(project, {});
-    for (app::Vexel* x : {&v, &rest})
+    app::TestView v = app::TestView(project);
+    app::TestView rest = app::TestView(project);
+    for (app::Vexel* x : {&*v, &*rest})
         stage_of(*x).engine = std::make_shared<::media::PreviewEngine>(
             ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     const auto show = [](app::Vexel& x, double t) {
@@ -798,13 +798,13 @@ TEST(StagePictures, PlaybackAsksAgainOnlyWhenTheMomentsPicturesMayDiffer) {
     second.source_in = 0.2;
     put(project, media("c1", "v1", 0.0, 1.5));
     put(project, second);
-    app::Vexel v = app::Vexel::for_tests(project, {});
+    app::TestView v = app::TestView(project);
     stage_of(v).engine = std::make_shared<::media::PreviewEngine>(
         ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
     playback_of(v).playing = true;
     // The time and width of the picture a decoder asked afresh, at rest, shows at `t`.
     const auto fresh = [&](double t) {
-        app::Vexel rest = app::Vexel::for_tests(project_of(v), {});
+        app::TestView rest = app::TestView(project_of(v));
         stage_of(rest).engine = std::make_shared<::media::PreviewEngine>(
             ::media::start_preview_decoder(std::make_shared<::media::PreviewCopyMap>()));
         playback_of(rest).playhead = t;

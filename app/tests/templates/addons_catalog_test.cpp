@@ -18,11 +18,14 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "media/audio_out.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace addons_catalog_test {
 namespace {
@@ -65,7 +68,7 @@ std::string select(app::Vexel& v, core::ClipKind kind) {
 TEST(SavedLooks, NumberedFromTheFirstGapCompactInKeyOrder) {
     shell_test::TempDir dir;
     app::set_content_root(dir.path / "Library downloads");
-    app::Vexel v = app::Vexel::for_tests(with_clips(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(with_clips(), fakes(dir.path / "store"));
     const fs::path looks = dir.path / "Add-ons" / "looks";
 
     select(v, core::ClipKind::Text);
@@ -104,7 +107,7 @@ TEST(SavedLooks, AnUnwritableFolderSaysWhyAndLeavesTheProject) {
     // A file where the looks folder should be: no folder can be made there, whoever runs the test.
     fs::create_directories(dir.path / "Add-ons");
     std::ofstream(dir.path / "Add-ons" / "looks") << "x";
-    app::Vexel v = app::Vexel::for_tests(with_clips(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(with_clips(), fakes(dir.path / "store"));
     select(v, core::ClipKind::Media);
     const core::Project before = project_of(v);
     EXPECT_FALSE(app::save_look_as_addon(v));
@@ -132,7 +135,7 @@ TEST(AddonsFolder, MakesTheKindFoldersAndRevealsTemplates) {
     auto windows = std::make_shared<Reveals>();
     app::VexelFakes f = fakes(dir.path / "store");
     f.file_windows = windows;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("A"), f);
+    app::TestView v = app::TestView(core::new_project("A"), f);
     app::open_addons_folder(v);
     for (const char* kind : {"templates", "caption styles", "stickers", "luts", "looks"})
         EXPECT_TRUE(fs::is_directory(dir.path / "Add-ons" / kind)) << kind;
@@ -151,7 +154,7 @@ core::CatalogItem item(std::string id, core::CatalogKind kind, std::string name)
 TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
     shell_test::TempDir dir;
     app::set_content_root(dir.path / "Library downloads");
-    app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(core::new_project("A"), fakes(dir.path / "store"));
     templates_of(v).catalog_loading = true;
 
     app::load_catalog(v, [] { return app::CatalogResult(std::unexpected("The library's list isn't readable.")); });
@@ -205,7 +208,7 @@ TEST(CatalogState, LoadFailRetryAndOneInstallAtATime) {
 
 TEST(LibraryPreview, ListenStopSwitchAndPlayAgainAfterTheEnd) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(core::new_project("A"), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(core::new_project("A"), fakes(dir.path / "store"));
     drawers_of(v).library.folder = dir.path;
     core::LibraryItem song{"Song", "song.wav", "chill", "", 30.0, std::nullopt};
     core::LibraryItem blip{"Blip", "blip.wav", "", "fx", 0.0, std::nullopt};

@@ -30,11 +30,12 @@
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace templates_test {
 namespace {
@@ -128,7 +129,7 @@ TEST(TemplateList, GalleryTextsAndCategories) {
 
 TEST(TemplateInsertTime, EdgesOfTheMainTrack) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path));
     const struct {
         double playhead;
         app::TemplatePlace place;
@@ -165,8 +166,8 @@ TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAs
         at += c.duration() + (i % 7 == 6 ? 2.5 : 0.0) - (i % 11 == 10 ? 0.5 : 0.0);
         ids.push_back(c.id());
     }
-    app::Vexel walked = app::Vexel::for_tests(p, fakes(dir.path));
-    app::Vexel drawn = app::Vexel::for_tests(p, fakes(dir.path));
+    app::TestView walked = app::TestView(p, fakes(dir.path));
+    app::TestView drawn = app::TestView(p, fakes(dir.path));
     (void)app::clip_index(drawn);  // as a frame of the timeline leaves it
     ASSERT_TRUE(app::current_clip_index(drawn));
     std::vector<double> playheads{-5.0, 0.0, 1.5, 3.0, 1e9};
@@ -195,7 +196,7 @@ TEST(TemplateInsertTime, TheGallerysNearThePlayheadTimeIsReadFromTheDrawnIndexAs
 
 TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path));
     const std::string before = core::project_to_json(project_of(v));
     playback_of(v).playhead = 2.9;
     app::insert_template(v, "travel", {"v"}, app::TemplatePlace::NearPlayhead);
@@ -232,7 +233,7 @@ TEST(TemplateInsert, OneUndoTakesTheWholeTemplateOut) {
 
 TEST(TemplateApply, RebuildsTheVideoAsOneEdit) {
     shell_test::TempDir dir;
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path));
     const std::string before = core::project_to_json(project_of(v));
     playback_of(v).playhead = 5.0;
     app::apply_template(v, "promo", {"v"});
@@ -289,7 +290,7 @@ TEST(SamplePictures, AnUnwritableCacheGivesNoPicturesAndTheSentence) {
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "file").string()}};
     EXPECT_TRUE(app::template_sample_pictures().empty());
 
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path / "store"));
     const std::string before = core::project_to_json(project_of(v));
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::start_template_at_place(v, "travel");
@@ -322,7 +323,7 @@ std::vector<fs::path> own_photos(const fs::path& folder, int n) {
 TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path / "store"));
     home_of(v).editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::use_template(v, "travel");
@@ -362,7 +363,7 @@ TEST(TemplateSamples, FromHomeSixSlotsThenOwnFilesTakeTheirPlaces) {
 TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path / "store"));
     app::open_template_gallery(v, app::TemplatePlace::End);
     app::use_template(v, "reel");
     ASSERT_TRUE(templates_of(v).sample_apply);
@@ -383,7 +384,7 @@ TEST(TemplateSamples, InTheEditorAfterAnEditOwnFilesAreIgnored) {
 TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
-    app::Vexel v = app::Vexel::for_tests(cut_project(), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(cut_project(), fakes(dir.path / "store"));
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Mine"; });
     app::edit_with_undo(v, [](core::Project& p) { p.name = "Mine again"; });
     app::undo(v);
@@ -427,7 +428,7 @@ TEST(TemplatePreview, FromTheEditorEverythingComesBackAfterBack) {
 TEST(TemplatePreview, FromHomeBackGoesHomeAndUseMakesANewProject) {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_CACHE_DIR", (dir.path / "cache").string()}};
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Untitled"), fakes(dir.path / "store"));
+    app::TestView v = app::TestView(core::new_project("Untitled"), fakes(dir.path / "store"));
     home_of(v).editor_open = false;
     app::open_template_gallery(v, std::nullopt);
     app::start_template_preview(v, "gaming");

@@ -17,9 +17,10 @@
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace brand_apply_test {
 namespace {
@@ -44,12 +45,12 @@ core::Project five_seconds() {
 struct BrandView {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{5};
-    app::Vexel v;
+    app::TestView v;
     explicit BrandView(core::Project p) : v(make(std::move(p), dir.path)) {}
-    static app::Vexel make(core::Project p, const std::filesystem::path& dir) {
+    static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(std::move(p), std::move(fakes));
+        return app::TestView(std::move(p), std::move(fakes));
     }
     // The editor reads the kit once, when the view is built: read it again as a new view would.
     void write_kit(const std::string& json) {

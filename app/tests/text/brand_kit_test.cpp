@@ -23,9 +23,11 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace brand_kit_test {
 namespace {
@@ -39,12 +41,12 @@ std::string read_text(const std::filesystem::path& file) {
 
 struct KitView {
     shell_test::TempDir dir;
-    app::Vexel v;
+    app::TestView v;
     KitView() : v(make(dir.path)) {}
-    static app::Vexel make(const std::filesystem::path& dir) {
+    static app::TestView make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "Projects";
-        return app::Vexel::for_tests(core::new_project("Brand"), std::move(fakes));
+        return app::TestView(core::new_project("Brand"), std::move(fakes));
     }
     std::filesystem::path file() const { return dir.path / "brand.json"; }
 };
@@ -107,7 +109,7 @@ TEST(BrandKitFile, TheKitIsReadOnceAndAFailedSaveKeepsTheChangeWithoutAMessage) 
     std::ofstream(dir.path / "brand.json") << R"({"name":"Studio","font":"anton","logoOpacity":1})";
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(core::new_project("Brand"), std::move(fakes));
+    app::TestView v = app::TestView(core::new_project("Brand"), std::move(fakes));
     EXPECT_EQ(brand_of(v).kit.name, "Studio");
     EXPECT_EQ(&app::current_brand_kit(v), &brand_of(v).kit);
     // A hand edit during the run is not read again.

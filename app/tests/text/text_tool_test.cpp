@@ -31,10 +31,10 @@
 #include "core/forms/style_presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace text_tool_test {
 namespace {

@@ -16,10 +16,10 @@
 #include "core/ids.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace title_add_test {
 namespace {
@@ -54,7 +54,7 @@ const core::TextClip& title_of(const app::Vexel& v, const std::string& id) {
 }
 
 TEST(AddTitle, AtThePlayheadInTheDefaultStyleSelectedAndStopped) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     playback_of(v).playhead = 4.5;
     playback_of(v).playing = true;
     playback_of(v).playback_rate = 2.0;  // fast-forwarding
@@ -86,8 +86,8 @@ TEST(AddTitle, OnALargeProjectTheFreeTextTrackReadThroughTheDrawnIndexIsTheOneTh
     p.tracks.insert(p.tracks.begin(), track("t2", TrackKind::Text));
     for (int i = 0; i < 3000; ++i) put(p, opstest::media("m" + std::to_string(i), "v1", 10.0 + i, 1.0));
     put(p, text("u", "t2", 2.0, 4.0));
-    app::Vexel drawn = app::Vexel::for_tests(p, {});
-    app::Vexel walked = app::Vexel::for_tests(p, {});
+    app::TestView drawn = app::TestView(p);
+    app::TestView walked = app::TestView(p);
     for (const double at : {0.0, 1.0, 1.5, 3.0, 4.5, 2.5, 5.0, 100.0, 100.5, 2.0}) {
         playback_of(drawn).playhead = playback_of(walked).playhead = at;
         (void)app::clip_index(drawn);  // as the frame before the press leaves it
@@ -136,14 +136,14 @@ TEST(AddTitle, ATextClipIsNamedByWhatItDraws) {
         t.style = style.to_value();
         if (holds == Holds::DiagramInStyle) t.style.as_object().set("diagram", *diagram.find("diagram"));
         if (holds == Holds::DiagramInExtras) t.extra = diagram;
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         selection_of(v).selected_clip = "t";
         EXPECT_EQ(app::selection_noun(v), label) << label;
     }
 }
 
 TEST(AddTitle, RestylingKeepsTextTimingAndOtherStyleEntries) {
-    app::Vexel v = app::Vexel::for_tests(fixture(), {});
+    app::TestView v = app::TestView(fixture());
     selection_of(v).selected_clip = "t";
     app::apply_title_style(v, big_yellow(), "🔔 Subscribe");
     const core::TextClip& t = title_of(v, "t");
@@ -181,7 +181,7 @@ TEST(AddTitle, ATileWithoutAPlainTitleSelectedAddsOne) {
                           {"a title gone", fixture(), "missing", {}},
                           {"a graphic selected with the title", with_graphic, "t", {"g"}}};
     for (const Case& c : cases) {
-        app::Vexel v = app::Vexel::for_tests(c.project, {});
+        app::TestView v = app::TestView(c.project);
         playback_of(v).playhead = 6.0;
         selection_of(v).selected_clip = c.selected;
         selection_of(v).also_selected = c.also;
@@ -192,7 +192,7 @@ TEST(AddTitle, ATileWithoutAPlainTitleSelectedAddsOne) {
         EXPECT_EQ(added.text, "🔔 Subscribe") << c.name;
         EXPECT_DOUBLE_EQ(added.start, 6.0) << c.name;
         EXPECT_EQ(core::TextStyle::merge_json(core::TextStyle{}, added.style), big_yellow()) << c.name;
-        EXPECT_EQ(title_of(v, "t").style, title_of(app::Vexel::for_tests(c.project, {}), "t").style) << c.name;
+        EXPECT_EQ(title_of(v, "t").style, title_of(app::TestView(c.project), "t").style) << c.name;
     }
 }
 

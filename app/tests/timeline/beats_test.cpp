@@ -17,10 +17,12 @@
 #include "core/passes/markers.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace beats_test_app {
 namespace {
@@ -53,10 +55,10 @@ struct BeatsView {
     explicit BeatsView(core::Project p) : view(app::new_test_vexel(k.t.app(), std::move(p), {})) {}
     template <class F>
     void with(F f) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(k.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     std::string status() { return status_of(v()).text; }
     void wait_for_job() {
         for (int i = 0; i < 3000 && app::beat_job_running(v()); ++i) {
@@ -146,7 +148,7 @@ TEST(CutToBeats, EveryTwoBeatsRetimesTheMainTrackAsOneStep) {
     put(p, media("a", "main", 0.0, 2.2));
     put(p, media("b", "main", 2.2, 2.2));
     core::set_beat_markers(p, std::vector<double>{0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0});
-    app::Vexel v = app::Vexel::for_tests(std::move(p), {});
+    app::TestView v = app::TestView(std::move(p));
     const std::size_t undo_before = history_of(v).undo.size();
     app::cut_to_beats_clicked(v, 2);
     EXPECT_EQ(status_of(v).text, "2 clips now cut on the beat.");
@@ -217,7 +219,7 @@ TEST(BeatResults, KeptInRangeAndTempoTimesSpeed) {
         SCOPED_TRACE(c.name);
         core::Project p = empty_project();
         p.markers = {marker("old", 0.25, "beat"), marker("note", 0.7)};
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         app::apply_beat_result(v, app::BeatOutcome(song), c.timing);
         EXPECT_FALSE(app::beat_job_running(v));
         EXPECT_EQ(beat_marks(project_of(v)), c.marks);
@@ -243,7 +245,7 @@ TEST(BeatResults, FailuresReversedAndNoBeatChangeNothing) {
         SCOPED_TRACE(c.name);
         core::Project p = empty_project();
         p.markers = {marker("old", 0.25, "beat")};
-        app::Vexel v = app::Vexel::for_tests(p, {});
+        app::TestView v = app::TestView(p);
         app::apply_beat_result(v, c.outcome, {0.0, 4.0, 0.0, 1.0, c.reversed});
         EXPECT_EQ(status_of(v).text, c.status);
         EXPECT_EQ(project_of(v), p);

@@ -6,10 +6,9 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/json.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace clip_labels_test {
 namespace {
@@ -44,7 +43,7 @@ TEST(ClipLabels, NameEachKindOfClip) {
     a.id = "a1";
     a.name = "beach.mp4";
     p.assets.emplace("a1", a);
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
 
     core::Clip glitchy = media("m2", "a1", 0, 1);
     glitchy.extra().set("rangeEffect", core::JsonValue(core::JsonObject{{"kind", core::JsonValue("glitch")}}));
@@ -91,7 +90,7 @@ TEST(EditPoints, JumpBetweenClipEdgesAndMarkersButNotCaptions) {
     cap.duration = 1;
     p.clips.emplace("c", core::Clip(cap));
     p.markers.push_back(core::Marker{.id = "m", .time = 7.5});
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
 
     std::vector<double> forward;
     for (int i = 0; i < 5; ++i) {
@@ -116,7 +115,7 @@ TEST(Selection, MediaClipIdsKeepTheSelectionOrder) {
     p.clips.emplace("v1", media("v1", "x", 0, 1));
     p.clips.emplace("v2", media("v2", "x", 1, 1));
     p.clips.emplace("t1", text("t1", "Title"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     EXPECT_TRUE(app::selected_media_clip_ids(v).empty());
     selection_of(v).selected_clip = "t1";
     selection_of(v).also_selected = {"v2", "deleted", "t1", "v1"};

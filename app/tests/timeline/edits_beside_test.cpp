@@ -67,12 +67,16 @@
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace edits_beside_test {
 namespace {
@@ -94,7 +98,7 @@ struct KeyWindow {
         t.open_window({.size = {1400, 1000}}, [this](gui::Window&, gui::App&) {
             return guitest::fn_view([this] {
                 gui::Div root = gui::div().size_full();
-                app::attach_action_handlers(root, view.read(t.app()), view.downgrade());
+                app::attach_action_handlers(root, vexeltest::read_view(t.app(), view), view.downgrade());
                 return gui::AnyElement(std::move(root));
             });
         });
@@ -109,9 +113,9 @@ struct KeyWindow {
         t.run_until_parked();
     }
     void update(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     }
-    const app::Vexel& vexel() { return view.read(t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(t.app(), view); }
     // The key's action fired as its binding fires it; nothing it sent away has landed yet.
     void press(const app::ShortcutCommand& row) {
         const std::unique_ptr<gui::Action> action = row.build_action();
@@ -389,7 +393,7 @@ TEST(EditsBeside, TheDragsThatRetimeACutLandAsTheWholeRetimeMadeInTheCall) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         // The drag on a view that makes the whole retime at every move, then the key.
-        app::Vexel plain = app::Vexel::for_tests(project, {});
+        app::TestView plain = app::TestView(project);
         lay_out(plain);
         app::select_only(plain, "c10");
         row.press(plain);

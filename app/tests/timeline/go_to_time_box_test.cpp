@@ -14,11 +14,13 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace go_to_time_box_test {
 namespace {
@@ -54,13 +56,10 @@ struct BoxWindow {
         return p;
     }
     void open() {
-        view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            app::open_go_to_time(v);
-            cx.notify();
-        });
+        vexeltest::change_view(k.t.app(), view, [](app::Vexel& v) { app::open_go_to_time(v); });
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     bool is_open() { return timeline_of(v()).go_to_time.has_value(); }
     void keys(std::string_view s) { ASSERT_TRUE(gui::simulate_keystrokes(k.t, s).has_value()) << s; }
 };
@@ -91,7 +90,8 @@ TEST(GoToTimeBox, BadTextExplainsAndEscapeOrAClickElsewhereCloses) {
     };
     for (const Case c : {Case{"abc", "enter", true}, Case{"-3", "enter", true}, Case{"", "enter", true},
                          Case{"1:0:0:0:1", "enter", true}, Case{"30", "escape", false}, Case{"30", "", false}}) {
-        w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
+        vexeltest::update_view(w.k.t.app(), w.view,
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { status_of(v).text.clear(); });
         w.open();
         // Opening again while open starts over with an empty field.
         w.open();

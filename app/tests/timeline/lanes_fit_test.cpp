@@ -27,9 +27,9 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace lanes_fit_test {
 namespace {

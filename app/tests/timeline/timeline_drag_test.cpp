@@ -33,11 +33,14 @@
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace timeline_drag_test {
 namespace {
@@ -87,7 +90,7 @@ TEST(TimelineSnap, CandidatesToleranceAndOrder) {
 }
 
 TEST(TimelineDrag, StepIsAPureReplayOfTheSnapshot) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     press_body(v, "c1", x_at(2.0));
     ASSERT_TRUE(timeline_of(v).clip_drag);
     const app::ClipDrag drag = *timeline_of(v).clip_drag;
@@ -146,7 +149,7 @@ TEST(TimelineDrag, EachLiveStepEqualsAFreshStepFromTheSnapshot) {
                              {x_at(0.5), v1_y}, {x_at(6.0), v1_y}, {x_at(3.4), v1_y}};
     for (const Case& c : cases) {
         const core::Project& p = c.project;
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         if (c.trim) {
             app::press_trim_handle(v, c.clip, app::DragEdge::End, down(x_at(7.0), v1_y));
         } else {
@@ -177,7 +180,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
         {0.0, 2.9999, 3.0 - 1.0 / 30.0},  // the very last frame: one frame before the end
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(two_clips());
+        app::TestView v = laid_out_view(two_clips());
         selection_of(v).selected_clip = "c2";
         playback_of(v).playhead = c.playhead;
         playback_of(v).playing = true;
@@ -195,7 +198,7 @@ TEST(TimelineDrag, ClickWithinTheThresholdSelectsAndMovesThePlayheadIntoTheClip)
 }
 
 TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     press_body(v, "c1", x_at(2.0));          // grab offset 1 s
     app::drag_clips(v, {x_at(4.03), v1_y});  // end at 5.03 snaps to c2's start
     EXPECT_NEAR(start_of(project_of(v), "c1"), 3.0, 1e-9);
@@ -214,7 +217,7 @@ TEST(TimelineDrag, MoveSnapsHoldsAtZeroAndKeepsTheGrab) {
 TEST(TimelineDrag, MagnetMainTrackNeverSnaps) {
     core::Project p = two_clips();
     p.settings.magnetic = true;
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     press_body(v, "c2", x_at(6.0));
     app::drag_clips(v, {x_at(6.03), v1_y + 5.0f});
     EXPECT_EQ(timeline_of(v).snap_line, std::nullopt);
@@ -224,7 +227,7 @@ TEST(TimelineDrag, TrackChangesOnlyToTracksThatTakeTheClip) {
     core::Project p = two_clips();
     p.assets.emplace("i", asset("i", AssetKind::Image, 0.0, false));
     put(p, media("p1", "v1", 8.0, 2.0, "i"));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     press_body(v, "p1", x_at(9.0));
     app::drag_clips(v, {x_at(10.0), a1_y});  // a picture over the audio track
     EXPECT_EQ(track_of(project_of(v), "p1"), "v1");
@@ -253,7 +256,7 @@ TEST(TimelineDrag, CopyDragOfLinkedClipsLinksTheCopiesToTheFirst) {
             q.tracks[2].locked = true;
             q.clips.at("s2").common().track_id = "a2";
         }
-        app::Vexel v = laid_out_view(q);
+        app::TestView v = laid_out_view(q);
         selection_of(v).selected_clip = "c2";
         selection_of(v).also_selected = {"c1"};
         press_body(v, "c1", x_at(2.0), v1_y, {.alt = true});
@@ -310,7 +313,7 @@ TEST(TimelineDrag, TrimStopsWithTheReasonOnTheStatusLine) {
         {"c", app::DragEdge::Start, 6.5, std::nullopt},  // shortening never complains
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         timeline_of(v).snapping = false;
         edit_of(v).pending_notice = "earlier";
         const core::Clip& clip = project_of(v).clips.at(c.clip);
@@ -326,7 +329,7 @@ TEST(TimelineDrag, RollAndSlip) {
     core::Project p = two_clips();
     p.clips.at("c2").common().start = 3.0;  // touching c1's end
     p.clips.at("c2").get_if<core::MediaClip>()->source_in = 5.0;
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     timeline_of(v).snapping = false;
     app::press_trim_handle(v, "c1", app::DragEdge::End, down(x_at(3.0), v1_y, {.alt = true}));
     ASSERT_TRUE(std::holds_alternative<app::DragRoll>(timeline_of(v).clip_drag->kind));
@@ -369,7 +372,7 @@ TEST(TimelineDrag, FadeVolumeAndTransitionLengthAreRoundedThenHeld) {
         {"tiny", app::DragTransitionLength{}, {x_at(8.0), y}, 0.1},
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         timeline_of(v).clip_drag = app::ClipDrag{c.clip, p, {}, c.kind, {0.0f, y}, app::DragPhase::shown};
         app::drag_clips(v, c.to);
         const core::MediaClip& m = media_of(project_of(v), c.clip);
@@ -387,7 +390,7 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
     // With a transcript: the steps lend it along instead of copying it, and it must come back whole.
     core::Project p = two_clips();
     core::words_to_json(p, "v", std::vector<core::TranscriptWord>{{"hello", 0.5, 0.9}, {"there", 1.0, 1.4}}, "en");
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     press_body(v, "c1", x_at(2.0));
     app::drag_clips(v, {x_at(8.0), v1_y});
     EXPECT_NE(project_of(v), p);
@@ -416,7 +419,7 @@ TEST(TimelineDrag, EscapeRestoresExactlyAndUndoTakesBackTheDrag) {
 TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {
     core::Project p = two_clips();
     p.tracks[0].locked = true;
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     playback_of(v).playing = true;
     press_body(v, "c1", x_at(2.0));
     EXPECT_EQ(selection_of(v).selected_clip, "c1");
@@ -427,7 +430,7 @@ TEST(TimelineDrag, LockedTrackSelectsButDragsNothing) {
 }
 
 TEST(TimelineDrag, PressSelectionRules) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     put(project_of(v), media("c3", "a1", 0.0, 1.0));
     selection_of(v).selected_clip = "c2";
     selection_of(v).also_selected = {"c1", "c3"};
@@ -498,10 +501,10 @@ TEST(TimelineDrag, EveryPhaseTakesEveryEventAsTheTableSaysOrRefusesItUnchanged) 
             gui::Entity<app::Vexel> entity =
                 app::new_test_vexel(test_app.app(), p, app::VexelFakes{.store_dir = folder.path / "Projects"});
             const auto act = [&](const std::function<void(app::Vexel&)>& f) {
-                entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+                vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
             };
-            const auto vexel = [&]() -> const app::Vexel& { return entity.read(test_app.app()); };
-            app::Vexel here = laid_out_view(p);
+            const auto vexel = [&]() -> const app::Vexel& { return vexeltest::read_view(test_app.app(), entity); };
+            app::TestView here = laid_out_view(p);
             act([](app::Vexel& v) { lay_out(v); });
             // The ops after the last wait run in the same turn as the event: nothing lands between.
             std::size_t from = 0;
@@ -567,13 +570,13 @@ struct StepsBeside : ::testing::Test {
     gui::Entity<app::Vexel> entity =
         app::new_test_vexel(test_app.app(), project, app::VexelFakes{.store_dir = folder.path / "Projects"});
     // The same view without executors, whose steps run in the call: what each step must come to.
-    app::Vexel here = laid_out_view(project);
+    app::TestView here = laid_out_view(project);
 
     void act(const std::function<void(app::Vexel&)>& f, bool park = true) {
-        entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         if (park) test_app.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(test_app.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(test_app.app(), entity); }
     // Presses c10 in its middle in both views.
     void press() {
         act([](app::Vexel& v) {

@@ -20,6 +20,12 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace timeline_pointer_test {
 namespace {
@@ -45,7 +51,7 @@ TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
         bool scrub;
     };
     for (const Case c : {Case{23.9f, true}, Case{24.0f, false}}) {
-        app::Vexel v = laid_out_view(two_clips());
+        app::TestView v = laid_out_view(two_clips());
         selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0), 500.0f + c.dy));
         EXPECT_EQ(timeline_of(v).scrubbing, c.scrub) << c.dy;
@@ -67,7 +73,7 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
                           {0.0f, {.ctrl = true}, false},
                           {0.0f, {.shift = true}, false}};
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(two_clips());
+        app::TestView v = laid_out_view(two_clips());
         playback_of(v).playhead = 4.0;
         selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0) + c.dx, lane_y, c.mods));
@@ -98,7 +104,7 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
         {3.0, 0.0f, std::nullopt, false},  // its end does not: a gap 3..5 is selected
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(two_clips());
+        app::TestView v = laid_out_view(two_clips());
         playback_of(v).playhead = c.playhead;
         const float px = x_at(c.playhead);
         app::timeline_press(v, down(px, lane_y));
@@ -114,7 +120,7 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
         }
     }
     // After a track's last clip there is no gap, and a gap of a thousandth is none either.
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     put(project_of(v), media("c3", "v1", 7.0005, 1.0));
     app::click_under_playhead(v, x_at(9.0), lane_y, x_at(9.0));
     EXPECT_FALSE(edit_of(v).selected_gap);
@@ -125,7 +131,7 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
 }
 
 TEST(TimelinePointer, ShiftScrubsAtAFifthFromWherePressed) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     timeline_of(v).timeline_zoom = 50.0f;
     const auto x50 = [](double t) { return lanes_x + static_cast<float>(t * 50.0); };
     app::timeline_press(v, down(x50(2.0), 510.0f));
@@ -146,7 +152,7 @@ TEST(TimelinePointer, BoxSelectsCoveredClipsOnUnlockedTracks) {
     p.tracks.push_back(track("a2", TrackKind::Audio, true));
     put(p, media("s2", "a2", 1.0, 2.0));
     for (bool ctrl : {false, true}) {
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         selection_of(v).selected_clip = "c2";
         app::timeline_press(v, down(x_at(0.5), rows_y + 10.0f, {.ctrl = ctrl}));
         app::timeline_move(v, held(x_at(0.5) + 3.0f, rows_y + 12.0f, {.ctrl = ctrl}));
@@ -191,7 +197,7 @@ TEST(TimelinePointer, ScrubsAndDragsHoldBackTheBackgroundPictureWork) {
          false},
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(two_clips());
+        app::TestView v = laid_out_view(two_clips());
         media::claim_playback(0ms);
         const auto before = std::chrono::steady_clock::now();
         c.gesture(v);
@@ -205,7 +211,7 @@ TEST(TimelinePointer, ScrubsAndDragsHoldBackTheBackgroundPictureWork) {
 }
 
 TEST(TimelinePointer, ReleaseOutsideTheWindowFinishesOnTheNextMove) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
     app::timeline_move(v, held(x_at(6.5), lane_y));
     ASSERT_TRUE(timeline_of(v).clip_drag);
@@ -219,7 +225,7 @@ TEST(TimelinePointer, MagnetSwitchedOffByADragSaysSo) {
     core::Project p = two_clips();
     p.settings.magnetic = true;
     p.clips.at("c2").common().start = 3.0;
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     app::press_clip_body(v, "c2", 3.0, down(x_at(4.0), lane_y));
     app::timeline_move(v, held(x_at(6.0), lane_y));
     app::timeline_release(v, true);
@@ -237,10 +243,10 @@ struct AutoScroll : ::testing::Test {
         return p;
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(test_app.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(test_app.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
         test_app.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(test_app.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(test_app.app(), entity); }
 };
 
 TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
@@ -301,9 +307,7 @@ TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
 }  // namespace timeline_pointer_test
 
 #include "app/ui/root_view.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 
@@ -311,7 +315,7 @@ namespace timeline_pointer_test {
 namespace {
 
 TEST(TimelineEscape, CancelsTheDragThenTheBoxThenTheSelection) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     app::press_clip_body(v, "c1", 1.0, down(x_at(2.0), lane_y));
     app::timeline_move(v, held(x_at(6.0), lane_y));
     EXPECT_TRUE(app::dismiss_timeline_pointer(v));

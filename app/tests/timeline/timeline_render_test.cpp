@@ -33,6 +33,11 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace timeline_render_test {
 namespace {
@@ -86,13 +91,10 @@ struct TimelineWindow : ::testing::Test {
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), entity, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(kit.t.app(), entity); }
     bool pump_until(const std::function<bool()>& done) { return kittest::pump_until(kit.t, done); }
     gui::Bounds bar_box(const std::string& id) { return kit.t.main_window().bounds_of(id).value_or(gui::Bounds{}); }
     static std::optional<app::ProbeBounds> probe(const std::string& name) {
@@ -111,7 +113,7 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), two_clips(), std::move(fakes));
-    entity.update(kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(kit.t.app(), entity, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         panels_of(v).mode = app::EditorMode::Advanced;
         timeline_of(v).timeline_zoom = 10.0f;
         timeline_of(v).pending_fit = true;
@@ -133,8 +135,8 @@ TEST(TimelineFirstFrame, NoBarIsShownBeforeTheFitThenEachAtItsFittedPlace) {
     // One more frame, so the last one is recorded too.
     entity.update(kit.t.app(), [](app::Vexel&, gui::Context<app::Vexel>& cx) { cx.notify(); });
     kit.t.run_until_parked();
-    EXPECT_FALSE(timeline_of(entity.read(kit.t.app())).pending_fit);
-    EXPECT_NE(timeline_of(entity.read(kit.t.app())).timeline_zoom, 10.0f) << "the project was fitted";
+    EXPECT_FALSE(timeline_of(vexeltest::read_view(kit.t.app(), entity)).pending_fit);
+    EXPECT_NE(timeline_of(vexeltest::read_view(kit.t.app(), entity)).timeline_zoom, 10.0f) << "the project was fitted";
     ASSERT_FALSE(seen->empty());
     ASSERT_TRUE(seen->back()) << "the fitted frame shows the bar";
     for (const auto& x : *seen) {
@@ -218,10 +220,7 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     fakes.store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> entity = app::new_test_vexel(kit.t.app(), std::move(p), std::move(fakes));
     const auto act = [&](const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), entity, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     };
     act([](app::Vexel& v) {
@@ -243,15 +242,16 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     EXPECT_FALSE(probe("clip-k2760"));
     EXPECT_TRUE(probe("gap-0-272") || probe("gap-0-273"));
     EXPECT_FALSE(probe("gap-0-10"));
-    const std::uint64_t made = stage_of(entity.read(kit.t.app())).clip_indexes_built;
+    const std::uint64_t made = stage_of(vexeltest::read_view(kit.t.app(), entity)).clip_indexes_built;
     for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { playback_of(v).playhead = 3000.0 + i * 0.3; });
-    EXPECT_EQ(stage_of(entity.read(kit.t.app())).clip_indexes_built, made) << "a frame walked the project again";
+    EXPECT_EQ(stage_of(vexeltest::read_view(kit.t.app(), entity)).clip_indexes_built, made)
+        << "a frame walked the project again";
     // An edit is a new state: its frame shows the moved clip where it went.
     act([](app::Vexel& v) {
         project_of(v).clips.at("k10").get_if<core::MediaClip>()->start = 3002.5;
         ++project_revision_of(v);
     });
-    EXPECT_EQ(stage_of(entity.read(kit.t.app())).clip_indexes_built, made + 1);
+    EXPECT_EQ(stage_of(vexeltest::read_view(kit.t.app(), entity)).clip_indexes_built, made + 1);
     EXPECT_TRUE(probe("clip-k10"));
 }
 
@@ -381,11 +381,9 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
 }  // namespace timeline_render_test
 
 #include "core/forms/transition.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 
 namespace timeline_render_test {

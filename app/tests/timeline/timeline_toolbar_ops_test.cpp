@@ -30,11 +30,13 @@
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace timeline_toolbar_ops_test {
 namespace {
@@ -50,7 +52,7 @@ core::MediaClip& mc(app::Vexel& v, const std::string& id) {
 TEST(TimelineToolbar, MagnetIsOneUndoStepThatPacksTheMainTrack) {
     core::Project p = two_clips();
     p.settings.magnetic.reset();
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     app::toggle_magnet(v);
     EXPECT_EQ(project_of(v).settings.magnetic, std::optional(true));
     EXPECT_DOUBLE_EQ(start_of(project_of(v), "c1"), 0.0);
@@ -68,7 +70,7 @@ TEST(TimelineToolbar, MagnetIsOneUndoStepThatPacksTheMainTrack) {
 }
 
 TEST(TimelineToolbar, MarkerTwiceAtOnePlaceIsOneMarker) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     playback_of(v).playhead = 1.5;
     app::edit_with_undo_add_marker(v);
     app::edit_with_undo_add_marker(v);
@@ -84,7 +86,7 @@ TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
 
     core::Project p = two_clips();
     put(p, media("long", "v1", 190.0, 10.5));  // 3 min 20.5 s long
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     playback_of(v).playhead = 0.49;
     EXPECT_EQ(app::timecode_text(v), "00:00 / 03:21");
     app::zoom_timeline_to_fit(v);
@@ -96,7 +98,7 @@ TEST(TimelineToolbar, TimeTextsAndZoomReadout) {
 TEST(TimelineToolbar, FitThenFitAgainGoesBack) {
     core::Project p = two_clips();
     put(p, media("far", "v1", 60.0, 2.0));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     timeline_of(v).timeline_scroll_x = 300.0f;  // 100 px a second, scrolled
     app::fit_timeline_or_restore(v);
     EXPECT_TRUE(app::timeline_fitted(v));
@@ -119,7 +121,7 @@ TEST(TimelineToolbar, FitThenFitAgainGoesBack) {
 }
 
 TEST(TimelineToolbar, AddTrackMenuAndSnappingSwitch) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     app::open_add_track_menu(v, {40.0f, 50.0f});
     ASSERT_TRUE(timeline_of(v).context_menu);
     std::vector<std::string> labels;
@@ -135,7 +137,7 @@ TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
     shell_test::TempDir dir;
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
-    app::Vexel v = app::Vexel::for_tests(two_clips(), fakes);
+    app::TestView v = app::TestView(two_clips(), fakes);
     struct Case {
         float window;
         float from;
@@ -158,7 +160,7 @@ TEST(TimelineDivider, ChosenHeightStaysWithinTheWindowsLimits) {
 TEST(KeyframeNavigation, TolerancesOfBothForms) {
     core::Project p = two_clips();  // c1 at 1..3
     put(p, text("title", "v1", 8.0, 1.0));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     core::MediaClip& c1 = mc(v, "c1");
     const auto keys = [](std::initializer_list<double> ts) {
         std::vector<core::Keyframe> out;
@@ -206,13 +208,13 @@ struct CursorFile {
     }
 };
 
-app::Vexel recording_view(const fs::path& cursor_file) {
+app::TestView recording_view(const fs::path& cursor_file) {
     core::Project p = two_clips();
     core::Asset rec = asset("rec", AssetKind::Video, 20.0);
     rec.extra.set("cursorTrack", core::JsonValue(cursor_file.string()));
     p.assets.emplace("rec", rec);
     put(p, media("r", "v1", 10.0, 10.0, "rec"));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     app::select_only(v, "r");
     return v;
 }
@@ -220,7 +222,7 @@ app::Vexel recording_view(const fs::path& cursor_file) {
 TEST(FocusZooms, AutoZoomOnClicksTwiceKeepsHandMadeZooms) {
     // Two groups of clicks: around 1 s and at 6 s of the recording.
     CursorFile file("[1.0,0.2,0.2],[1.5,0.22,0.2],[6.0,0.8,0.8]");
-    app::Vexel v = recording_view(file.path);
+    app::TestView v = recording_view(file.path);
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 2u);
     EXPECT_EQ(status_of(v).text, "Made 2 zooms. Click one on the clip to change it, or press Delete to remove it.");
     app::undo(v);
@@ -251,7 +253,7 @@ TEST(FocusZooms, AutoZoomOnClicksTwiceKeepsHandMadeZooms) {
 
 TEST(FocusZooms, NoCursorFileMeansNothingAndIsTriedAgain) {
     shell_test::TempDir dir;
-    app::Vexel v = recording_view(dir.path / "later.json");
+    app::TestView v = recording_view(dir.path / "later.json");
     EXPECT_EQ(app::edit_with_undo_auto_focus_zooms(v), 0u);
     EXPECT_EQ(status_of(v).text, "");
     EXPECT_TRUE(timeline_of(v).focus.cursor_tracks.empty());
@@ -274,7 +276,7 @@ TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
     };
     for (const Case& c : cases) {
         shell_test::TempDir dir;
-        app::Vexel v = recording_view(dir.path / "none.json");
+        app::TestView v = recording_view(dir.path / "none.json");
         if (c.existing) {
             core::FocusZoom z;
             z.id = "old";
@@ -300,7 +302,7 @@ TEST(FocusZooms, AddAtThePlayheadNearTheClipsEnd) {
 
 TEST(FocusZooms, StepsEaseFollowDeleteAndArming) {
     CursorFile file("[2.0,0.5,0.5]");
-    app::Vexel v = recording_view(file.path);
+    app::TestView v = recording_view(file.path);
     playback_of(v).playhead = 11.0;
     const double w = 1.0 / 2.7;  // a zoom drawn at factor 2.7
     const auto id = app::edit_with_undo_add_focus_zoom(v, {0.3, 0.3, w, w});
@@ -359,7 +361,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
     put(p, media("gone", "v1", 11.0, 2.0, "nothing"));
     put(p, media("locked", "v2", 0.0, 2.0));
     put(p, text("title", "v1", 14.0, 1.0));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     EXPECT_DOUBLE_EQ(timeline_of(v).focus.slow_zoom_amount, 1.2);
     app::set_slow_zoom_amount(v, 1.4);  // nothing selected: only the amount changes
     EXPECT_TRUE(history_of(v).undo.empty());
@@ -417,7 +419,7 @@ TEST(ZoomTool, SlowZoomsOnMixedSelectionsAndRemoveZoom) {
 // ----- compounds -----
 
 TEST(CompoundCrumb, PathOfNestedCompounds) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     EXPECT_FALSE(app::compound_path_text(v));
     core::JsonObject compounds;
     compounds.set("k1", core::JsonValue(core::JsonObject{{"name", core::JsonValue("Intro")}}));
@@ -449,7 +451,7 @@ TEST(VoiceOver, TakesLandOnTheVoiceoverTrackWhereTheyBegan) {
     app::VexelFakes fakes;
     fakes.store_dir = dir.path / "Projects";
     fakes.now_iso8601 = [] { return std::string("2026-12-17T12:30:05Z"); };
-    app::Vexel v = app::Vexel::for_tests(p, fakes);
+    app::TestView v = app::TestView(p, fakes);
     const fs::path tone = testsupport::tone_file(1.0);
     double length = 1.0;
     fs::path asked;

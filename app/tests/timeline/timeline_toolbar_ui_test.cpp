@@ -32,12 +32,15 @@
 #include "gui/test_app.hpp"
 #include "media/preview/waveforms.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace timeline_toolbar_ui_test {
 namespace {
@@ -108,13 +111,10 @@ struct ToolbarWindow : ::testing::Test {
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        entity.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), entity, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& vexel() { return entity.read(kit.t.app()); }
+    const app::Vexel& vexel() { return vexeltest::read_view(kit.t.app(), entity); }
     static std::optional<app::ProbeBounds> probe(const std::string& name) {
         const app::ProbeRegistry r = app::qa_probe_snapshot();
         const auto it = r.find(name);

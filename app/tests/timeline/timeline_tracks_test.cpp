@@ -18,6 +18,9 @@
 #include "core/ids.hpp"
 #include "core/ops/clip_props.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 
 namespace timeline_tracks_test {
 namespace {
@@ -49,7 +52,7 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
     core::Project p = two_clips();
     p.tracks.push_back(track("t1", TrackKind::Text));
     p.tracks[1].muted = true;
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     const std::vector<std::string> common{"~Paste here", "Bleep here", "Select all", "-"};
     struct Case {
         float x;
@@ -77,7 +80,7 @@ TEST(TrackMenu, EntriesByPlaceAndTrack) {
         EXPECT_EQ(timeline_of(v).context_menu->origin, (gui::Point{c.x, c.y}));
     }
     // Without clips, bleeping and selecting all are offered but disabled.
-    app::Vexel empty = laid_out_view(empty_project());
+    app::TestView empty = laid_out_view(empty_project());
     app::open_track_menu(empty, 300.0f, 900.0f);
     EXPECT_EQ(lines(empty), joined({"~Paste here", "~Bleep here", "~Select all", "-"}, adds));
 }
@@ -95,7 +98,7 @@ TEST(TrackMenu, ALargeProjectsGapIsTheOneAWalkOfItsTrackFinds) {
         put(p, media("g" + std::to_string(i), i % 3 == 2 ? "a1" : "v1", at, 1.0));
         at += 1.0;
     }
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     ASSERT_TRUE(app::clip_index(v));
     ASSERT_TRUE(app::current_clip_index(v)) << "the project is too small to be read through its index";
     const auto expected_first = [&](const std::string& track, double t) -> std::string {
@@ -121,7 +124,7 @@ TEST(TrackMenu, ALargeProjectsGapIsTheOneAWalkOfItsTrackFinds) {
 }
 
 TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     app::open_track_menu(v, x_at(4.0), rows_y + 10.0f);
     ASSERT_TRUE(timeline_of(v).context_menu);
     const app::MenuAction close = *timeline_of(v).context_menu->entries.front().action;
@@ -140,7 +143,7 @@ TEST(TrackMenu, ActionsCloseTheMenuAndEditOnce) {
 
 TEST(TrackMenu, AddVideoTrackLandsAboveTheTopVideoTrack) {
     core::ScopedIdSeed seed(1);
-    app::Vexel v = laid_out_view(core::new_project("P"));
+    app::TestView v = laid_out_view(core::new_project("P"));
     app::run_menu_action(v, app::menu_action::AddTrack{core::TrackKind::Video});
     ASSERT_EQ(project_of(v).tracks.size(), 4u);
     EXPECT_EQ(project_of(v).tracks[0].kind, core::TrackKind::Text);
@@ -152,7 +155,7 @@ TEST(TrackMenu, AddVideoTrackLandsAboveTheTopVideoTrack) {
 TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
     core::Project p = two_clips();
     put(p, media("s1", "a1", 0.0, 2.0));
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     app::run_menu_action(v, app::menu_action::DeleteTrack{"v1"});
     ASSERT_TRUE(project_of(v).track_by_id("v1"));
     EXPECT_EQ(project_of(v).clips.size(), 1u);
@@ -171,7 +174,6 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
 }  // namespace timeline_tracks_test
 
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
@@ -192,7 +194,7 @@ TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
         {"", std::nullopt},
     };
     for (const Case& c : cases) {
-        app::Vexel v = laid_out_view(p);
+        app::TestView v = laid_out_view(p);
         playback_of(v).playhead = 7.0;
         EXPECT_EQ(app::submit_go_to_time(v, c.text), c.to.has_value()) << c.text;
         EXPECT_NEAR(playback_of(v).playhead, c.to.value_or(7.0), 1e-9) << c.text;

@@ -8,9 +8,11 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace timeline_view_ops_test {
 namespace {
@@ -54,7 +56,7 @@ TEST(TimelineGeometry, TickStepsAndLabels) {
     EXPECT_EQ(app::marker_pin_tip("Long", 7503.0), "Long at 125:03" + rest);
     EXPECT_EQ(app::marker_pin_tip("Early", -3.0), "Early at 00:00" + rest);
 
-    app::Vexel v = laid_out_view(two_clips());
+    app::TestView v = laid_out_view(two_clips());
     timeline_of(v).timeline_scroll_x = 250.0f;  // 2.5 s scrolled away at 1 s ticks
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const app::TickRange r = app::timeline_tick_range(g, 1.0);
@@ -65,14 +67,14 @@ TEST(TimelineGeometry, TickStepsAndLabels) {
 TEST(TimelineGeometry, TrackHitTestFollowsRowsAndCompactHeights) {
     core::Project p = empty_project();
     p.tracks = {track("v1", TrackKind::Video)};
-    app::Vexel v = laid_out_view(p);
+    app::TestView v = laid_out_view(p);
     timeline_of(v).window_height = 759.0f;  // compact: the row is 44 + 6 px
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 44.0f), "v1");
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 49.9f), "v1");
     EXPECT_EQ(app::track_id_at_y(v, rows_y + 50.0f), std::nullopt);
     EXPECT_EQ(app::track_id_at_y(v, rows_y - 0.1f), std::nullopt);
 
-    app::Vexel w = laid_out_view(two_clips());
+    app::TestView w = laid_out_view(two_clips());
     timeline_of(w).window_height = 0.0f;  // before the first layout: the normal heights
     EXPECT_EQ(app::track_id_at_y(w, rows_y + 65.9f), "v1");
     EXPECT_EQ(app::track_id_at_y(w, rows_y + 66.0f), "a1");
@@ -87,9 +89,9 @@ TEST(TimelineGeometry, TrackHitTestFollowsRowsAndCompactHeights) {
 }
 
 TEST(TimelineGeometry, FitUsesAtLeastFiveSeconds) {
-    app::Vexel v = laid_out_view(empty_project());
+    app::TestView v = laid_out_view(empty_project());
     EXPECT_FLOAT_EQ(app::fit_pixels_per_second(v), 192.0f);  // (1000 - 40) / 5
-    app::Vexel w = laid_out_view(two_clips());
+    app::TestView w = laid_out_view(two_clips());
     EXPECT_FLOAT_EQ(app::fit_pixels_per_second(w), 960.0f / 7.0f);
 }
 
@@ -100,7 +102,7 @@ core::Project long_project() {
 }
 
 TEST(TimelineZoom, StepsAreHeldAndKeepThePlayheadInPlace) {
-    app::Vexel v = laid_out_view(long_project());
+    app::TestView v = laid_out_view(long_project());
     timeline_of(v).timeline_zoom = 300.0f;
     app::zoom_timeline_step(v, app::zoom_in_factor);
     EXPECT_EQ(timeline_of(v).timeline_zoom, 400.0f);
@@ -125,7 +127,7 @@ gui::ScrollWheelEvent wheel(float x, float dx, float dy, gui::Modifiers m = {}) 
 }
 
 TEST(TimelineZoom, CtrlWheelKeepsTheTimeUnderThePointer) {
-    app::Vexel v = laid_out_view(long_project());
+    app::TestView v = laid_out_view(long_project());
     timeline_of(v).timeline_scroll_x = 300.0f;
     const float pointer = 700.0f;
     const double before = app::timeline_geometry(v).time_at(pointer);
@@ -140,7 +142,7 @@ TEST(TimelineZoom, CtrlWheelKeepsTheTimeUnderThePointer) {
 }
 
 TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
-    app::Vexel v = laid_out_view(long_project());
+    app::TestView v = laid_out_view(long_project());
     timeline_of(v).timeline_scroll_x = 300.0f;
     app::scroll_timeline_by_wheel(v, wheel(700, 0, -40));  // rows fit: a vertical wheel scrolls sideways
     EXPECT_FLOAT_EQ(timeline_of(v).timeline_scroll_x, 340.0f);
@@ -160,7 +162,7 @@ TEST(TimelineScroll, WheelScrollsRowsOnlyWhenTheyOverflow) {
 }
 
 TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
-    app::Vexel v = laid_out_view(long_project());  // 120 s at 100 px/s: extent 12500, view 1000
+    app::TestView v = laid_out_view(long_project());  // 120 s at 100 px/s: extent 12500, view 1000
     const app::TimelineGeometry g = app::timeline_geometry(v);
     const auto bar = g.hscrollbar();
     ASSERT_TRUE(bar);
@@ -181,7 +183,7 @@ TEST(TimelineScroll, ThumbJumpsFollowsAndHoldsAtTheEnds) {
 }
 
 TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
-    app::Vexel v = laid_out_view(long_project());
+    app::TestView v = laid_out_view(long_project());
     timeline_of(v).last_track_count = project_of(v).tracks.size();
     // Paused: a playhead off screen lands at a fifth of the view.
     playback_of(v).playhead = 50.0;
@@ -215,7 +217,7 @@ TEST(TimelineScroll, FollowRulesWhilePausedAndPlaying) {
 }
 
 TEST(TimelineScroll, NewMainTrackIsBroughtIntoView) {
-    app::Vexel v = laid_out_view(long_project());
+    app::TestView v = laid_out_view(long_project());
     for (int i = 0; i < 4; ++i)
         project_of(v).tracks.insert(project_of(v).tracks.begin(), track("t" + std::to_string(i), TrackKind::Text));
     for (int i = 0; i < 3; ++i)

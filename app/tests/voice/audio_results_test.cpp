@@ -13,9 +13,9 @@
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace audio_results_test {
 namespace {
@@ -59,14 +59,14 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        app::Vexel v = app::Vexel::for_tests(three_clips(), {});
+        app::TestView v = app::TestView(three_clips());
         voice_of(v).loudness_running = true;
         app::finish_loudness(v, c.results, c.muted);
         EXPECT_FALSE(voice_of(v).loudness_running);
         EXPECT_EQ(status_of(v).text, c.status);
     }
 
-    app::Vexel v = app::Vexel::for_tests(three_clips(), {});
+    app::TestView v = app::TestView(three_clips());
     app::finish_loudness(
         v, std::vector<app::LoudnessResult>{{"c1", -20.0}, {"c2", -40.0}, {"c3", 20.0}, {"gone", -30.0}}, 0);
     EXPECT_NEAR(volume(v, "c1"), 2.0, 0.01);  // +6 dB
@@ -76,7 +76,7 @@ TEST(LoudnessResult, SentencesCapAndMutedSuffix) {
 }
 
 TEST(NoiseResult, ProfilesInOneStepOrTheLastFailureNamed) {
-    app::Vexel v = app::Vexel::for_tests(three_clips(), {});
+    app::TestView v = app::TestView(three_clips());
     voice_of(v).noise_listen_job = 7;
     const std::vector<app::NoiseResult> good = {{"c1", std::vector<float>{0.1f, 0.2f}, {}},
                                                 {"gone", std::vector<float>{0.3f}, {}}};

@@ -9,9 +9,8 @@
 #include "app/vexel/voice/narration.hpp"
 #include "core/json.hpp"
 #include "core/tests/forms_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace narration_test {
 namespace {
@@ -52,7 +51,7 @@ TEST(Narration, ListsTheStoredWordsInTheOrderOfNameBarText) {
     other_case.extra = core::JsonObject{};
     other_case.extra.set("aivoice", core::JsonValue(core::JsonObject{}));
     p.assets.emplace(other_case.id, other_case);
-    const app::Vexel v = app::Vexel::for_tests(p, {});
+    const app::TestView v = app::TestView(p);
 
     // "A|" sorts after "A2|", since "|" is above the digits and letters; equal keys keep id order.
     const std::vector<app::NarrationEntry> expected = {
@@ -61,7 +60,7 @@ TEST(Narration, ListsTheStoredWordsInTheOrderOfNameBarText) {
         {"k6", "x", "Pipe|name|x"},
     };
     EXPECT_EQ(app::narration_texts(v), expected);
-    EXPECT_TRUE(app::narration_texts(app::Vexel::for_tests(core::new_project("Empty"), {})).empty());
+    EXPECT_TRUE(app::narration_texts(app::TestView(core::new_project("Empty"))).empty());
 }
 
 }  // namespace

@@ -21,8 +21,11 @@
 #include "dfnet/cleaner.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
 
 namespace noise_chips_ui_test {
 namespace {
@@ -66,10 +69,7 @@ struct VolumeTool {
         kit.t.run_until_parked();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), view, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
     void show(const std::string& clip, const char* denoise) {

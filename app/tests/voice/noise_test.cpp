@@ -19,11 +19,13 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace noise_view_test {
 namespace {
@@ -52,13 +54,10 @@ struct NoiseView {
         view = app::new_test_vexel(t.app(), std::move(p), std::move(f));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     void set_denoise(const std::string& clip, const char* json) {
         act([&](app::Vexel& v) {
             auto& extra = project_of(v).clips.at(clip).common().extra;

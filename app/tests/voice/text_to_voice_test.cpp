@@ -34,13 +34,16 @@
 #include "gui/tests/app_fixture.hpp"
 #include "tests/support/raw_http.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace text_to_voice_test {
 namespace {
@@ -97,13 +100,10 @@ struct VoiceApp {
         settle();
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(kit.t.app(), view, [&](app::Vexel& v) { f(v); });
         kit.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(kit.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(kit.t.app(), view); }
     template <class Pred>
     bool wait_for(Pred done) {
         if (!testsupport::poll_until(done, [&] { kit.t.run_ui_until_idle(); })) return false;
@@ -372,7 +372,7 @@ TEST(Narration, AResultForAProjectNoLongerOpenIsDroppedWithItsFile) {
 }
 
 TEST(Narration, ProgressTextCountsPartsAndStaysAtTheLast) {
-    auto v = app::Vexel::for_tests(core::new_project("P"), {});
+    auto v = app::TestView(core::new_project("P"));
     EXPECT_FALSE(app::narration_status(v));
     voice_of(v).job = app::NarrationJob{project_of(v).id, "x.wav", std::make_shared<std::atomic<bool>>(false),
                                         std::make_shared<app::NarrationCells>()};
@@ -432,7 +432,7 @@ TEST(Narration, VariablesSetToNothingAreStillSet) {
         saved.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
         ::setenv(name, "", 1);
     }
-    const app::Vexel v = app::Vexel::for_tests(core::new_project("Env"), {});
+    const app::TestView v = app::TestView(core::new_project("Env"));
     EXPECT_EQ(app::voices_folder(v), fs::path());
     EXPECT_EQ(app::voice_model_folder(v), fs::path());
     EXPECT_FALSE(app::find_onnx_runtime());

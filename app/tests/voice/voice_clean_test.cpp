@@ -36,10 +36,12 @@
 #include "tests/support/file_size_limit.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace voice_clean_view_test {
 namespace {
@@ -100,13 +102,10 @@ struct CleanView {
         view = app::new_test_vexel(t.app(), std::move(p), std::move(f));
     }
     void act(const std::function<void(app::Vexel&)>& f) {
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(t.app(), view, [&](app::Vexel& v) { f(v); });
         t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(t.app(), view); }
     template <class Pred>
     bool wait_for(Pred done) {
         return testsupport::poll_until(done, [&] { t.run_ui_until_idle(); });

@@ -15,8 +15,9 @@
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace voice_download_test {
 namespace {
@@ -47,21 +48,21 @@ TEST(VoiceDownloadDone, ErrorCancelAndAJobThatVanishes) {
         gui::Entity<app::Vexel> view = app::new_test_vexel(t.app(), opstest::empty_project(), fakes);
         auto [tx, rx] = base::Channel<Answer>::unbounded();
         auto cancel = std::make_shared<std::atomic<bool>>(false);
-        view.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             voice_of(v).download_error = "an older failure";
             app::watch_voice_download(v, std::move(rx),
                                       app::VoiceDownload{cancel, std::make_shared<captions::SharedProgress>()});
             if (c.cancel) app::cancel_voice_download(v);
         });
-        EXPECT_TRUE(voice_of(view.read(t.app())).download);
+        EXPECT_TRUE(voice_of(vexeltest::read_view(t.app(), view)).download);
         auto job = base::spawn_named("voice-download", [tx = std::move(tx), answer = c.answer]() mutable {
             std::this_thread::sleep_for(20ms);
             if (answer) (void)tx.send(std::move(*answer));
         });
         ASSERT_TRUE(job);
         job->join();
-        for (int i = 0; i < 10 && voice_of(view.read(t.app())).download; ++i) t.advance_clock(200ms);
-        const app::Vexel& v = view.read(t.app());
+        for (int i = 0; i < 10 && voice_of(vexeltest::read_view(t.app(), view)).download; ++i) t.advance_clock(200ms);
+        const app::Vexel& v = vexeltest::read_view(t.app(), view);
         EXPECT_FALSE(voice_of(v).download);  // free to start again
         EXPECT_EQ(voice_of(v).download_error, c.error);
     }

@@ -17,9 +17,10 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/shell/settings_files.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace download_question_test {
 namespace {
@@ -39,8 +40,8 @@ TEST(DownloadQuestion, SizeTextInMegabytesUpTo999ThenGigabytes) {
 struct Talking {
     shell_test::TempDir dir;
     shell_test::EnvGuard env{{"VEXEL_MODEL_DIR", std::nullopt}};
-    app::Vexel v;
-    Talking() : v(app::Vexel::for_tests(project(dir.path), {})) {
+    app::TestView v;
+    Talking() : v(app::TestView(project(dir.path))) {
         std::filesystem::create_directories(dir.path / "models");
         ::setenv("VEXEL_MODEL_DIR", (dir.path / "models").c_str(), 1);
         captions_of(v).settings.model = app::SpeechModel::Turbo;

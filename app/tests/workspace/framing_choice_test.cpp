@@ -14,8 +14,10 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace framing_choice_test {
 namespace {
@@ -40,7 +42,7 @@ core::Project wide_clips(bool locked) {
 TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFraming) {
     kittest::KitApp k;
     auto view = app::new_test_vexel(k.t.app(), wide_clips(false), {});
-    view.update(k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(k.t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         edit_of(v).framing_offer = app::FramingOffer{{"free"}, history_of(v).undo.size(), true};
         app::apply_framing_choice(v, app::FramingChoice::FollowFace);
         EXPECT_TRUE(clip_tools_of(v).reframe_job) << "the face following job runs";
@@ -50,7 +52,7 @@ TEST(FramingChoice, FollowTheFaceStartsFaceFollowingAndLockedClipsKeepTheirFrami
     k.t.run_until_parked();
 
     for (const auto choice : {app::FramingChoice::FillFrame, app::FramingChoice::BlurredBackground}) {
-        app::Vexel v = app::Vexel::for_tests(wide_clips(true), {});
+        app::TestView v = app::TestView(wide_clips(true));
         const core::Clip before = project_of(v).clips.at("held");
         edit_of(v).framing_offer = app::FramingOffer{{"free", "held"}, history_of(v).undo.size(), true};
         app::apply_framing_choice(v, choice);

@@ -10,7 +10,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace framingtest {
 

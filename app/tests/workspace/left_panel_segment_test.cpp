@@ -11,9 +11,11 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace left_panel_segment_test {
 namespace {
@@ -23,7 +25,8 @@ struct SwitchWindow {
     gui::Entity<app::Vexel> view;
 
     explicit SwitchWindow(std::string panel) : view(app::new_test_vexel(k.t.app(), opstest::empty_project(), {})) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { panels_of(v).panel = panel; });
+        vexeltest::update_view(k.t.app(), view,
+                               [&](app::Vexel& v, gui::Context<app::Vexel>&) { panels_of(v).panel = panel; });
         app::qa_clear_probes();
         k.open({320, 400}, [this] {
             gui::Window* w = gui::Window::current();
@@ -38,7 +41,7 @@ struct SwitchWindow {
         });
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
     bool shows(const std::string& probe) { return app::qa_probe_snapshot().contains(probe); }
     gui::Bounds probe(const std::string& name) {
         const auto probes = app::qa_probe_snapshot();

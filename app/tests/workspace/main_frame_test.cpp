@@ -30,13 +30,17 @@
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace main_frame_test {
 namespace {
@@ -182,7 +186,7 @@ TEST(HomePage, OnlyTheNewestReloadIsShown) {
     MainFrame f({1440, 900});
     store_project(f.store_dir, "first", "2026-03-01T10:00:00.000Z");
     // Two reloads in flight: the store changes between them, and the older one finishes last.
-    f.view.update(f.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(f.kit.t.app(), f.view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
         services_of(v).app = nullptr;  // lists at once, as an older reload that already read the store
         app::reload_home_lists(v);
         services_of(v).app = &f.kit.t.app();

@@ -22,11 +22,12 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "tests/support/editor_window.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace mode_switch_keys_test {
 namespace {

@@ -53,13 +53,13 @@
 #include "core/marker.hpp"
 #include "gui/events.hpp"
 #include "gui/tab_focus.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace probe_catalogue_test {
 namespace {

@@ -33,9 +33,10 @@
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
 #include "media/ffmpeg_resources.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace refused_threads_test {
 namespace {

@@ -17,9 +17,12 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace root_view_gone_test {
 namespace {
@@ -81,13 +84,13 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
     fakes.store_dir = f.store_dir;
     fakes.app = &f.kit.t.app();
     gui::Entity<app::Vexel> other = app::new_test_vexel(f.kit.t.app(), one_clip(), fakes);
-    other.update(f.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(f.kit.t.app(), other, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         home_of(v).editor_open = true;
         menus_of(v).menu_bar_on = true;
         menus_of(v).open_menu = 1;
     });
-    const gui::WindowHandle second =
-        f.kit.t.open_window({.size = {1440, 900}}, [other](gui::Window&, gui::App&) { return gui::any_view(other); });
+    const gui::WindowHandle second = f.kit.t.open_window(
+        {.size = {1440, 900}}, [other](gui::Window&, gui::App&) { return vexeltest::window_view(other); });
     f.kit.t.run_until_parked();
 
     const gui::WeakEntity<app::Vexel> weak = f.view.downgrade();
@@ -101,7 +104,7 @@ TEST(RootViewGone, HandlersKeptPastTheirViewDoNothing) {
         SCOPED_TRACE(id);
         fire(id, f.kit.t.window(second));
     }
-    const app::Vexel& left = other.read(f.kit.t.app());
+    const app::Vexel& left = vexeltest::read_view(f.kit.t.app(), other);
     EXPECT_EQ(menus_of(left).open_menu, std::optional<std::size_t>(1));
     EXPECT_FALSE(core::magnet_on(project_of(left)));
     EXPECT_TRUE(history_of(left).undo.empty());

@@ -16,12 +16,14 @@
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace start_actions_test {
 namespace {
@@ -36,7 +38,7 @@ core::Project two_clips() {
     return p;
 }
 
-app::Vexel view(core::Project p = two_clips()) { return app::Vexel::for_tests(std::move(p), {}); }
+app::TestView view(core::Project p = two_clips()) { return app::TestView(std::move(p)); }
 
 std::uint8_t tool(app::Tool t) { return static_cast<std::uint8_t>(t); }
 
@@ -46,7 +48,7 @@ TEST(StartActions, OpenFilesMakeANewProjectAndPickThePanel) {
     const std::pair<const char*, const char*> panels[] = {
         {"stickers", "stickers"}, {"audio", "audio"}, {"words", "words"}, {"Words", "media"}, {"", "media"}};
     for (const auto& [word, panel] : panels) {
-        app::Vexel v = view();
+        app::TestView v = view();
         const std::string before = project_of(v).id;
         EXPECT_EQ(app::open_start_files(v, files, word), std::string_view(word) == "words") << word;
         EXPECT_EQ(panels_of(v).panel, panel) << word;
@@ -54,7 +56,7 @@ TEST(StartActions, OpenFilesMakeANewProjectAndPickThePanel) {
         EXPECT_NE(project_of(v).id, before) << word;  // a new project, not the one open before
     }
     // Without files nothing happens, whatever the panel.
-    app::Vexel idle = view();
+    app::TestView idle = view();
     EXPECT_FALSE(app::open_start_files(idle, {}, "words"));
     EXPECT_EQ(project_of(idle).name, "Start");
     EXPECT_EQ(panels_of(idle).panel, "media");
@@ -62,19 +64,19 @@ TEST(StartActions, OpenFilesMakeANewProjectAndPickThePanel) {
 
 TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
     {
-        app::Vexel v = view();
+        app::TestView v = view();
         EXPECT_TRUE(app::apply_start_tool(v, "speed"));
         EXPECT_EQ(selection_of(v).selected_clip, "c1");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Speed));
     }
     {
-        app::Vexel v = view();
+        app::TestView v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "effect"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Effects));
         EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {
-        app::Vexel v = view();
+        app::TestView v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
         EXPECT_EQ(selection_of(v).selected_clip, "c2");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Transition));
@@ -83,13 +85,13 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
     }
     {
         // "look" gives the first clip the vintage look.
-        app::Vexel v = view();
+        app::TestView v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "look"));
         EXPECT_EQ(media::read_clip_look(project_of(v).clips.at("c1")).filter, "vintage");
         EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {
-        app::Vexel v = view();
+        app::TestView v = view();
         ASSERT_TRUE(app::apply_start_tool(v, "overlay"));
         EXPECT_EQ(project_of(v).clips.size(), 3u);
         EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).get_if<core::MediaClip>()->asset_id, "pic");
@@ -98,7 +100,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         // With one clip, "transition" only opens the framing tool.
         core::Project one = two_clips();
         one.clips.erase("c2");
-        app::Vexel v = view(std::move(one));
+        app::TestView v = view(std::move(one));
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::FitFill));
         EXPECT_TRUE(history_of(v).undo.empty());
@@ -107,7 +109,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         // An empty main track: nothing is selected and the tool says why it cannot open.
         core::Project empty = two_clips();
         empty.clips.clear();
-        app::Vexel v = view(std::move(empty));
+        app::TestView v = view(std::move(empty));
         ASSERT_TRUE(app::apply_start_tool(v, "speed"));
         EXPECT_FALSE(selection_of(v).selected_clip);
         EXPECT_EQ(app::open_tool_number(v), app::no_tool);
@@ -115,7 +117,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
     }
     // A word it does not know (the comparison is exact) changes nothing.
     for (const char* word : {"Speed", "zoom", " speed"}) {
-        app::Vexel v = view();
+        app::TestView v = view();
         selection_of(v).selected_clip = "c2";
         EXPECT_FALSE(app::apply_start_tool(v, word)) << word;
         EXPECT_EQ(selection_of(v).selected_clip, "c2") << word;
@@ -124,7 +126,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
 }
 
 TEST(StartActions, MenuWordsOpenTheirPart) {
-    app::Vexel v = view();
+    app::TestView v = view();
     app::StartOptions o;
     o.help_overlay = true;
     o.templates_page = true;

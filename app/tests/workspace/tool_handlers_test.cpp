@@ -33,13 +33,13 @@
 #include "core/marker.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace tool_handlers_test {
 namespace {

@@ -37,12 +37,15 @@
 #include "media/effects/effects.hpp"
 #include "media/kernels/lut.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace tools_panel_test {
 namespace {
@@ -197,7 +200,7 @@ core::Project split_sound_project() {
 }
 
 TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
-    app::Vexel v = app::Vexel::for_tests(split_sound_project(), {});
+    app::TestView v = app::TestView(split_sound_project());
     selection_of(v).selected_clip = "video";
     selection_of(v).also_selected = {"music"};
     const auto m = [&](const std::string& id) -> const core::MediaClip& {
@@ -494,7 +497,7 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     const fs::path file = testsupport::video_file(spec);
     core::Project p = every_kind_project();
     p.assets.at("v").src = file.string();
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     const core::MediaClip clip = opstest::media_of(project_of(v), "video");
 
     const auto key = app::filter_thumbnail_key(v, clip);

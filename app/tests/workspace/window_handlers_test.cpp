@@ -19,12 +19,12 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace window_handlers_test {
 namespace {

@@ -36,13 +36,15 @@ extern "C" {
 #include "gui/keys_focus.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
 
 namespace window_root_test {
 namespace {
@@ -60,11 +62,12 @@ struct RootRig {
         app::keymap().on_bindings_changed = [&a] { app::register_key_bindings(a, app::keymap()); };
         app::register_key_bindings(a, app::keymap());
         view = app::new_test_vexel(a, core::new_project("Root test"), {.store_dir = store.path / "Projects"});
-        view.update(a, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(a, view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             menus_of(v).menu_bar_on = true;
             home_of(v).editor_open = editor;
         });
-        window = kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return gui::any_view(view); });
+        window =
+            kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
         frame_watch = app::watch_frames(a, window);  // as the QA port counts the window's frames
     }
     ~RootRig() {
@@ -73,7 +76,7 @@ struct RootRig {
         app::keymap().on_bindings_changed = nullptr;
     }
 
-    const app::Vexel& v() { return view.read(kit.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(kit.t.app(), view); }
     gui::Bounds at(const std::string& id) { return guitest::bounds(kit.t, id); }
     gui::Point centre(const std::string& id) {
         const gui::Bounds b = at(id);
@@ -186,16 +189,10 @@ TEST(RootKeys, EditorKeysOnlyInTheEditorAndEscapeInItsOrder) {
     EXPECT_TRUE(project_of(rig.v()).markers.empty());
 
     // Escape: the menu first, then the overlay, then the selection.
-    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        selection_of(v).selected_clip = "c1";
-        cx.notify();
-    });
+    vexeltest::change_view(rig.kit.t.app(), rig.view, [](app::Vexel& v) { selection_of(v).selected_clip = "c1"; });
     rig.keys("shift-/");
     ASSERT_TRUE(shortcuts_of(rig.v()).help_open);
-    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        menus_of(v).open_menu = 1;
-        cx.notify();
-    });
+    vexeltest::change_view(rig.kit.t.app(), rig.view, [](app::Vexel& v) { menus_of(v).open_menu = 1; });
     rig.kit.t.run_until_parked();  // Escape closes what the window shows on top
     rig.keys("escape");
     EXPECT_FALSE(menus_of(rig.v()).open_menu);
@@ -214,19 +211,15 @@ TEST(RootKeys, AnOpenMenuHoldsTheKeysWhenTheFocusedFieldIsGone) {
     RootRig rig;
     gui::Window& w = rig.kit.t.main_window();
     std::optional<std::string> other;
-    rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    vexeltest::change_view(rig.kit.t.app(), rig.view, [&](app::Vexel& v) {
         playback_of(v).playhead = 1.0;
         other = app::add_title(v, {}, "Other");
         (void)app::add_title(v, {}, "Hello", &w);  // its words field takes the focus
-        cx.notify();
     });
     rig.kit.t.run_until_parked();
     ASSERT_TRUE(other);
     ASSERT_TRUE(gui::focus_shown(w)) << "the new title's words field has the focus";
-    rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-        selection_of(v).selected_clip = *other;
-        cx.notify();
-    });
+    vexeltest::change_view(rig.kit.t.app(), rig.view, [&](app::Vexel& v) { selection_of(v).selected_clip = *other; });
     rig.kit.t.run_until_parked();
     ASSERT_TRUE(gui::focused(w));
     ASSERT_FALSE(gui::focus_shown(w)) << "the field that held the focus is no longer drawn";
@@ -258,10 +251,7 @@ TEST(RootKeys, TheKeptHandlerTableFollowsWhatChoosesTheHandlers) {
         return keys ? keys->action_table.get() : nullptr;
     };
     auto redraw = [&](const std::function<void(app::Vexel&)>& f) {
-        rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>& cx) {
-            f(v);
-            cx.notify();
-        });
+        vexeltest::change_view(rig.kit.t.app(), rig.view, [&](app::Vexel& v) { f(v); });
         rig.kit.t.run_until_parked();
     };
     const auto* editor = table();
@@ -462,7 +452,7 @@ TEST(RootQaState, LiveKeysFollowTheirFields) {
     EXPECT_FALSE(state().find("zoomBoxArmed")->as_bool());
 
     const auto set = [&](const std::function<void(app::Vexel&)>& f) {
-        rig.view.update(rig.kit.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
+        vexeltest::update_view(rig.kit.t.app(), rig.view, [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); });
     };
     set([](app::Vexel& v) {
         imports_of(v).pending_imports = 2;
@@ -534,7 +524,7 @@ TEST(RootQaState, TheMainClipsOfALargeProjectAreTheWalksInItsOrder) {
         for (const auto& [start, id] : found) ids.push_back(id);
         return ids;
     };
-    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(rig.kit.t.app(), rig.view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         ASSERT_EQ(project_of(v).tracks[1].kind, core::TrackKind::Video);
         // Ids out of time order, starts given twice, and clips of the sound track among them.
         for (int i = 0; i < 3000; ++i) {
@@ -551,7 +541,7 @@ TEST(RootQaState, TheMainClipsOfALargeProjectAreTheWalksInItsOrder) {
     ASSERT_NE(app::current_clip_index(rig.v()), nullptr);
     EXPECT_EQ(main_clips(), walked());
     EXPECT_EQ(main_clips().size(), 2000u);
-    rig.view.update(rig.kit.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>&) {
+    vexeltest::update_view(rig.kit.t.app(), rig.view, [](app::Vexel& v, gui::Context<app::Vexel>&) {
         app::change_project(v, [](core::Project& p) { p.clips.at("c1").common().start = 0.0; });
         (void)app::clip_index(v);
     });

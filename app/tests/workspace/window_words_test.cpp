@@ -27,9 +27,10 @@
 #include "core/ops/queries.hpp"
 #include "tests/support/sound_server.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace window_words_test {
 namespace {
@@ -171,7 +172,7 @@ TEST(Messages, TheLibrarysTermsStandAboveItsTabsWithOrWithoutTheLibrary) {
 }
 
 TEST(Messages, ATransitionWithNothingBeforeItSaysWhatItWillLookLike) {
-    app::Vexel v = app::Vexel::for_tests(project_with_song(), {});
+    app::TestView v = app::TestView(project_with_song());
     project_of(v).clips.insert_or_assign("c2", core::Clip(clip_on(project_of(v), "c2", "Video 1", 7.6, 4.0, "vid")));
     project_of(v).clips.insert_or_assign("c3", core::Clip(clip_on(project_of(v), "c3", "Video 1", 14.0, 4.0, "vid")));
     core::Track upper;

@@ -46,20 +46,23 @@
 #include "app/shell/settings_files.hpp"
 #include "core/frame_format.hpp"
 #include "core/motion/keyframes.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace workspace_ops_test {
 namespace {
 
 using workspace_test::every_kind_project;
 
-app::Vexel view(core::Project p = every_kind_project()) { return app::Vexel::for_tests(std::move(p), {}); }
+app::TestView view(core::Project p = every_kind_project()) { return app::TestView(std::move(p)); }
 
 TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
     struct Case {
@@ -83,7 +86,7 @@ TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
         {"not measured yet", 0, false, true, false, {}, true, true},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view();
+        app::TestView v = view();
         menus_of(v).window_width = c.width;
         frame_of(v).right_panel_tab = c.ask ? 1 : 0;
         if (c.selected) selection_of(v).selected_clip = "video";
@@ -97,7 +100,7 @@ TEST(WorkspaceLayout, DrawerAndSidePanelShareTheRoomOfANarrowWindow) {
 }
 
 TEST(WorkspaceLayout, RailOpensPagesAndKeepsTheSubPageOfAnActiveButton) {
-    app::Vexel v = view();
+    app::TestView v = view();
     const auto& by_id = [](std::string_view id) -> const app::RailButton& {
         for (const auto& b : app::rail_buttons)
             if (b.id == id) return b;
@@ -155,14 +158,14 @@ TEST(ToolGate, WhichToolsApplyFollowsThePrimaryClip) {
         {"beep", {}},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view();
+        app::TestView v = view();
         selection_of(v).selected_clip = c.clip;
         for (std::uint8_t t = 0; t < 15; ++t) {
             const bool expected = std::ranges::find(c.apply, static_cast<Tool>(t)) != c.apply.end();
             EXPECT_EQ(app::tool_applies_to_selection(v, t), expected) << c.clip << " tool " << int(t);
         }
     }
-    app::Vexel v = view();
+    app::TestView v = view();
     EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Crop)));  // nothing selected
     selection_of(v).selected_clip = "combined";
     EXPECT_FALSE(app::tool_applies_to_selection(v, n(Tool::Speed)));  // its asset is not in the project
@@ -187,14 +190,14 @@ TEST(ToolGate, ARefusedToolSaysWhyAndAnOpenToolClosesOnTheSecondClick) {
         {"video", app::Tool::Cursor, "Click a screen recording first (this one has no cursor data)."},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view();
+        app::TestView v = view();
         if (c.clip) selection_of(v).selected_clip = c.clip;
         app::open_tool(v, static_cast<std::uint8_t>(c.tool));
         EXPECT_FALSE(frame_of(v).active_tool) << c.says;
         EXPECT_EQ(status_of(v).text, c.says);
     }
 
-    app::Vexel v = view();
+    app::TestView v = view();
     selection_of(v).selected_clip = "video";
     workspace_of(v).drawer_open = true;
     app::tool_strip_click(v, static_cast<std::uint8_t>(app::Tool::Crop));
@@ -251,7 +254,7 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
          false},
     };
     for (const Case& c : cases) {
-        app::Vexel v = view(framing_project(c.format, c.w, c.h, c.kind));
+        app::TestView v = view(framing_project(c.format, c.w, c.h, c.kind));
         const std::vector<std::string> added{"c1"};
         framingtest::frame_imported_clips(v, added);
         const core::MediaClip& m = opstest::media_of(project_of(v), "c1");
@@ -268,14 +271,14 @@ TEST(FramingOffer, AnImportOffersFramingsForPicturesOffTheFramesShape) {
 
 TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
     const auto offered = [] {
-        app::Vexel v = view(framing_project(core::FrameFormat::Portrait, 1920, 1080));
+        app::TestView v = view(framing_project(core::FrameFormat::Portrait, 1920, 1080));
         const std::vector<std::string> added{"c1"};
         framingtest::frame_imported_clips(v, added);
         selection_of(v).selected_clip = "c1";
         return v;
     };
     {
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::set_drawer_page(v, app::DrawerPage::Text);
         EXPECT_FALSE(app::framing_offer_shows(v)) << "another drawer page";
         app::set_drawer_page(v, app::DrawerPage::Media);
@@ -291,7 +294,7 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
         EXPECT_FALSE(edit_of(v).framing_offer) << "another tool drops it";
     }
     {
-        app::Vexel v = offered();
+        app::TestView v = offered();
         stage_of(v).stage_size = {1200.0f, 760.0f};
         EXPECT_TRUE(app::framing_offer_upper_slot(v));
         const float tall = app::preview_canvas_size(v).second;
@@ -305,7 +308,7 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
     {
         // An edit hides it; undo brings the length back but leaves a redo, so it stays away and a card
         // then only drops the offer.
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::edit_with_undo(v, [](core::Project& p) { p.name = "Renamed"; });
         edit_of(v).framing_offer = app::FramingOffer{{"c1"}, 1, true};  // as remembered before the edit
         EXPECT_FALSE(app::framing_offer_shows(v));
@@ -320,13 +323,13 @@ TEST(FramingOffer, ShowsOnlyWhileTheHistoryStandsAndNothingElseHoldsTheStage) {
 
 TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
     const auto offered = [](core::FrameFormat format = core::FrameFormat::Portrait) {
-        app::Vexel v = view(framing_project(format, 1920, 1080));
+        app::TestView v = view(framing_project(format, 1920, 1080));
         const std::vector<std::string> added{"c1"};
         framingtest::frame_imported_clips(v, added);
         return v;
     };
     {
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::apply_framing_choice(v, app::FramingChoice::FillFrame);
         const core::MediaClip& m = opstest::media_of(project_of(v), "c1");
         EXPECT_TRUE(m.extra.contains("fillsFrame"));
@@ -337,13 +340,13 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
         EXPECT_FALSE(edit_of(v).framing_offer);
     }
     {
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::apply_framing_choice(v, app::FramingChoice::LeaveAsIs);
         EXPECT_EQ(history_of(v).undo.size(), 1u);
         EXPECT_FALSE(edit_of(v).framing_offer);
     }
     {
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::apply_framing_choice(v, app::FramingChoice::HeadlineLayout);
         EXPECT_EQ(history_of(v).undo.size(), 2u);
         EXPECT_TRUE(app::has_headline_layout(project_of(v)));
@@ -379,7 +382,7 @@ TEST(FramingOffer, EachCardFramesTheOfferedClipsAsOneEdit) {
     }
     {
         // A layout that already exists is left as it is.
-        app::Vexel v = offered();
+        app::TestView v = offered();
         app::edit_with_undo_headline_layout(v);
         edit_of(v).framing_offer = app::FramingOffer{{"c1"}, history_of(v).undo.size(), true};
         const core::Project before = project_of(v);
@@ -396,7 +399,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
     gui::TestApp t;
     gui::Entity<app::Vexel> e = app::new_test_vexel(t.app(), every_kind_project(), {});
     const auto run = [&](auto f) { e.update(t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) { f(v); }); };
-    const auto state = [&] { return workspace_of(e.read(t.app())); };
+    const auto state = [&] { return workspace_of(vexeltest::read_view(t.app(), e)); };
     run([](app::Vexel& v) { app::popup_chip_click(v, app::PopupList::Motion, 10, 10); });
     EXPECT_TRUE(state().motion_popup_open);
     // The press on the chip closes the list from outside; its click, 0.3 s later and 2 px off, only
@@ -424,7 +427,7 @@ TEST(TitlePopups, ThePressThatClosedAListDoesNotOpenItAgain) {
 }
 
 TEST(EditPanelOps, TextPositionMovesTheTitleOrEveryCaption) {
-    app::Vexel v = view();
+    app::TestView v = view();
     selection_of(v).selected_clip = "cap";
     app::edit_with_undo_text_position(v, 0.75);
     for (const auto& [id, clip] : project_of(v).clips) {
@@ -467,7 +470,7 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
     const auto gen = std::filesystem::path(testing::TempDir()) / "asset_menu_photo.png";
     std::ofstream(gen) << "not really a picture, only a file that exists";
     p.assets.at("p").src = gen.string();
-    app::Vexel v = view(std::move(p));
+    app::TestView v = view(std::move(p));
     selection_of(v).selected_clip = "video";
 
     app::open_asset_menu(v, "m", 10, 20);  // music, in use, its file moved away
@@ -517,7 +520,7 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
 }
 
 TEST(AssetMenu, CommandsAddReplaceAndRemove) {
-    app::Vexel v = view();
+    app::TestView v = view();
     playback_of(v).playhead = 1.0;
     const auto run = [&](app::menu_action::AssetCommand::Kind kind, std::string asset) {
         app::run_menu_action(v, app::menu_action::AssetCommand{kind, std::move(asset), 0});
@@ -584,7 +587,7 @@ TEST(EscapeOrder, TheFirstOfTwoStatesGoesAndTheOtherStays) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        app::Vexel v = view();
+        app::TestView v = view();
         row.first(v);
         row.second(v);
         app::dismiss(v, nullptr);
@@ -767,7 +770,7 @@ core::Project tall_project() {
 const core::MediaClip& m(const app::Vexel& v, const std::string& id) { return opstest::media_of(project_of(v), id); }
 
 TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
-    app::Vexel v = app::Vexel::for_tests(tall_project(), {});
+    app::TestView v = app::TestView(tall_project());
     const double f0 = m(v, "fill").transform.scale;
     app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 60);
     ASSERT_EQ(history_of(v).undo.size(), 1u);
@@ -786,7 +789,7 @@ TEST(FrameFormat, FillingClipsFollowTheNewFillScaleAndFittedOnesStay) {
 }
 
 TEST(FrameFormat, SameFormatChangesOnlyWhatIsUndecidedOrANewRate) {
-    app::Vexel v = app::Vexel::for_tests(tall_project(), {});
+    app::TestView v = app::TestView(tall_project());
     app::edit_with_undo_frame_format(v, core::FrameFormat::Portrait, false, 30);
     EXPECT_TRUE(history_of(v).undo.empty());
     project_of(v).extra.set("formatUndecided", core::JsonValue(true));
@@ -818,7 +821,7 @@ TEST(FrameFormat, AutoFramedClipsAreFramedAgainAndLockedTracksChangeToo) {
     app::set_clip_framing(p, "fill", true);     // a wide picture filling the tall frame
     app::set_clip_framing(p, "fitted", false);  // the tall picture would have matched, but was put on a blur
     p.tracks[0].locked = true;
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::edit_with_undo_frame_format(v, core::FrameFormat::Landscape, false, 0);
     // The wide picture matches a wide frame: it fills; the tall one gets the blurred copy.
     EXPECT_EQ(m(v, "fill").extra.find("autoFrame")->as_string(), "fill");
@@ -832,7 +835,7 @@ TEST(FrameFormat, AFollowWithoutFacesIsDroppedWithItsSentence) {
     core::MediaClip& c = *p.clips.at("fill").get_if<core::MediaClip>();
     for (double t : {0.0, 1.0, 2.0}) core::set_keyframe(c, "x", t, 0.4 + t / 10.0);
     c.extra.remove("motionPreset");
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     app::edit_with_undo_frame_format(v, core::FrameFormat::Square, false, 0);
     EXPECT_TRUE(core::keyframes_of(m(v, "fill"), "x").empty());
     EXPECT_EQ(m(v, "fill").transform.x, 0.5);
@@ -860,7 +863,7 @@ TEST(FrameFormat, AFollowWithoutFacesIsDroppedWithItsSentence) {
 TEST(FrameFormat, MatchingTheFrameTakesTheVideosShapeAndRate) {
     core::Project p = tall_project();
     opstest::put(p, opstest::media("tallclip", "v1", 5.0, 2.0, "t"));
-    app::Vexel v = app::Vexel::for_tests(p, {});
+    app::TestView v = app::TestView(p);
     selection_of(v).selected_clip = "tallclip";
     app::match_frame_to_video(v);
     EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Portrait);
@@ -869,7 +872,7 @@ TEST(FrameFormat, MatchingTheFrameTakesTheVideosShapeAndRate) {
     app::match_frame_to_video(v);
     EXPECT_EQ(project_of(v).settings.aspect, core::FrameFormat::Landscape) << "the main track's first video";
 
-    app::Vexel empty = app::Vexel::for_tests(opstest::empty_project(), {});
+    app::TestView empty = app::TestView(opstest::empty_project());
     app::match_frame_to_video(empty);
     EXPECT_EQ(status_of(empty).text, app::match_needs_video_text);
 }

@@ -23,13 +23,17 @@
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel.hpp"
+#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/tests/test_view.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "gui/app.hpp"
+#include "app/vexel/vexel.hpp"
 
 namespace workspace_ui_test {
 namespace {
@@ -284,7 +288,7 @@ struct PanelWindow {
     explicit PanelWindow(const std::string& selected, std::optional<std::uint8_t> tool = {},
                          core::Project project = every_kind_project())
         : view(app::new_test_vexel(k.t.app(), std::move(project), {})) {
-        view.update(k.t.app(), [&](app::Vexel& v, gui::Context<app::Vexel>&) {
+        vexeltest::update_view(k.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
             panels_of(v).mode = app::EditorMode::Advanced;
             selection_of(v).selected_clip = selected;
             frame_of(v).active_tool = tool;
@@ -313,7 +317,7 @@ struct PanelWindow {
         k.t.main_window().refresh();
         k.t.run_until_parked();
     }
-    const app::Vexel& v() { return view.read(k.t.app()); }
+    const app::Vexel& v() { return vexeltest::read_view(k.t.app(), view); }
 };
 
 TEST(WorkspaceWindow, AdvancedModeListsTheToolRowsThatOpenAndClose) {
@@ -387,10 +391,9 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     w.click("ctx-zoom");
     ASSERT_TRUE(w.probe("zoom-slow-out"));
     w.click("zoom-slow-out");
-    w.view.update(w.k.t.app(), [](app::Vexel& v, gui::Context<app::Vexel>& cx) {
+    vexeltest::change_view(w.k.t.app(), w.view, [](app::Vexel& v) {
         auto& m = *project_of(v).clips.at("video").get_if<core::MediaClip>();
         m.focus_zooms = std::vector<core::FocusZoom>{core::FocusZoom{.id = "z1", .start = 0.5, .end = 2.5}};
-        cx.notify();
     });
     w.k.t.main_window().refresh();
     w.k.t.run_until_parked();
@@ -402,7 +405,7 @@ TEST(WorkspaceWindow, TheOpenToolShowsItsChoicesWhereTheyAreBuilt) {
     EXPECT_EQ(history_of(w.v()).undo.size(), undo + 1);
 
     for (const char* other : {"title", "adjust", "music"}) {
-        app::Vexel v = app::Vexel::for_tests(every_kind_project(), {});
+        app::TestView v = app::TestView(every_kind_project());
         selection_of(v).selected_clip = other;
         EXPECT_EQ(app::render_tools_panel(v, 8, w.k.t.main_window()).has_value(), std::string_view(other) == "music")
             << other;

@@ -29,8 +29,9 @@
 #include "platform/credentials.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/vexel.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/tests/test_view.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 namespace {
@@ -353,7 +354,7 @@ TEST(AiModels, ListsAreFilteredOrderedAndApplied) {
     EXPECT_EQ(fake.seen.back().target, "/v1beta/models?pageSize=200");
 
     shell_test::TempDir dir;
-    Vexel v = Vexel::for_tests(core::new_project("x"), {});
+    app::TestView v = app::TestView(core::new_project("x"));
     writing_of(v).ai.settings = core::AiSettings{AiProvider::OpenAi, "gpt-4o"};
     apply_model_list(v, dir.path, std::vector<std::string>{"gpt-4o-mini", "gpt-4o"});
     EXPECT_FALSE(std::filesystem::exists(dir.path / "ai.json"));  // the chosen model is still listed
@@ -542,7 +543,7 @@ TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
         };
         for (const auto& c : calls) {
             const auto start = std::chrono::steady_clock::now();
-            entity.update(kit.t.app(), [&](Vexel& v, gui::Context<Vexel>&) { c.call(v); });
+            vexeltest::update_view(kit.t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) { c.call(v); });
             kit.t.run_ui_until_idle();
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << c.what;
         }
@@ -553,7 +554,7 @@ TEST(KeychainThread, AKeychainThatNeverAnswersHoldsUpNoWindowCall) {
         ASSERT_TRUE(run_on_keychain_thread([&drained] { drained.set_value(); }));
         EXPECT_EQ(done.wait_for(std::chrono::seconds(120)), std::future_status::ready);
         kit.t.run_until_parked();
-        EXPECT_FALSE(writing_of(entity.read(kit.t.app())).ai.key_reading);
+        EXPECT_FALSE(writing_of(vexeltest::read_view(kit.t.app(), entity)).ai.key_reading);
     }
     platform::set_credential_time_limit(std::chrono::seconds(10));
 }

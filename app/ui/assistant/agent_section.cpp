@@ -11,6 +11,7 @@
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -26,11 +26,13 @@
 #include "core/chat.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -19,6 +19,7 @@
 #include "core/graphics/caption_words.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

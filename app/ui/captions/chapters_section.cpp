@@ -18,7 +18,9 @@
 #include "core/ops/chapter_words.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

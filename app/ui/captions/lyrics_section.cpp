@@ -19,7 +19,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/passes/lyrics.hpp"
 #include "gui/view.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

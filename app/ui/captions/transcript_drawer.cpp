@@ -23,6 +23,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"

@@ -15,6 +15,7 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/window_links.hpp"

@@ -38,8 +38,10 @@
 #include "app/ui/workspace/tour.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/delete.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -6,6 +6,7 @@
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/import_state.hpp"
 

@@ -17,6 +17,7 @@
 #include "media/text/raster.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

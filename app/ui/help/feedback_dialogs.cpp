@@ -17,6 +17,7 @@
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/window_links.hpp"
 

@@ -13,7 +13,8 @@
 #include "app/shell/update_feed.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

@@ -21,6 +21,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {
 

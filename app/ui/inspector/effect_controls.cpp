@@ -16,6 +16,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 

@@ -14,6 +14,8 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 

@@ -10,6 +10,7 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 

@@ -9,6 +9,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/presets.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {
 

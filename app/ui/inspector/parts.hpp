@@ -9,7 +9,7 @@
 #include "app/vexel/look/look_fields.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 
 namespace app::inspector_ui {
 

@@ -28,7 +28,9 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app::inspector_ui {
 

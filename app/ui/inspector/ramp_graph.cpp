@@ -16,6 +16,7 @@
 #include "core/motion/retime.hpp"
 #include "gui/window.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"

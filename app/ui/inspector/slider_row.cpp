@@ -16,9 +16,11 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

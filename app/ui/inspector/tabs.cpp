@@ -24,6 +24,8 @@
 #include "media/compose/clip_look.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/kernels/looks.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace app {
 

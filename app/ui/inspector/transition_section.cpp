@@ -20,6 +20,7 @@
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/transition.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app::inspector_ui {

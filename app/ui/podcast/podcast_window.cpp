@@ -18,7 +18,9 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/copy_map.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

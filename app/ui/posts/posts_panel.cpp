@@ -23,6 +23,7 @@
 #include "gui/view.hpp"
 #include "platform/open_url.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

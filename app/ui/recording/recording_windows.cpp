@@ -20,6 +20,7 @@
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
 #include "platform/pointer.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"

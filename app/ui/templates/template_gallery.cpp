@@ -20,6 +20,7 @@
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

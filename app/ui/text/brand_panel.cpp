@@ -26,6 +26,7 @@
 #include "media/text/font_book.hpp"
 #include "gui/tab_focus.hpp"
 #include "gui/escape_layers.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/window_links.hpp"

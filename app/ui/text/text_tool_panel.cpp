@@ -24,8 +24,10 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "base/unicode.hpp"
 #include "media/text/font_book.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

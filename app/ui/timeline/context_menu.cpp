@@ -10,6 +10,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/color.hpp"
 #include "gui/tab_focus.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -4,6 +4,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "gui/color.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -19,7 +19,9 @@
 #include "gui/color.hpp"
 #include "gui/paint.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

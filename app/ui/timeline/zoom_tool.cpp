@@ -17,6 +17,7 @@
 #include "core/motion/focus_edit.hpp"
 #include "core/motion/presets.hpp"
 #include "gui/color.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -23,8 +23,10 @@
 #include "core/footage.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -23,6 +23,7 @@
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

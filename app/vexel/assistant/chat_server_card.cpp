@@ -6,6 +6,7 @@
 #include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "platform/credentials.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 

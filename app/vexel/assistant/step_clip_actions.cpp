@@ -37,6 +37,7 @@
 #include "core/ops/magnet.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app::step_handlers {
 

@@ -20,6 +20,7 @@
 #include "core/forms/lookup.hpp"
 #include "core/forms/text_style.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app::step_handlers {
 

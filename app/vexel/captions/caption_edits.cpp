@@ -9,6 +9,7 @@
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -30,7 +30,10 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/lyrics.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

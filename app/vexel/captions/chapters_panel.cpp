@@ -22,7 +22,9 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"
 #include "platform/credentials.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

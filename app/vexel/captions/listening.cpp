@@ -31,7 +31,9 @@
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

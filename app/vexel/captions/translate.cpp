@@ -20,7 +20,9 @@
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

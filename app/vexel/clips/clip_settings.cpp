@@ -20,6 +20,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/ops/clip_props.hpp"
 #include "core/ops/speed.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

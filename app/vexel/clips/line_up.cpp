@@ -18,7 +18,9 @@
 #include "media/audio_reader.hpp"
 #include "media/export/progress.hpp"
 #include "media/sync.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

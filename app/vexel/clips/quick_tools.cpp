@@ -20,6 +20,7 @@
 #include "core/ops/links.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -17,6 +17,7 @@
 #include "core/ops/delete.hpp"
 #include "core/ops/reverse.hpp"
 #include "media/compose/clip_look.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

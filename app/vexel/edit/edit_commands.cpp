@@ -41,6 +41,7 @@
 #include "core/passes/track_filters.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -39,11 +39,14 @@
 #include "media/export/progress.hpp"
 #include "media/export/run.hpp"
 #include "media/ffmpeg_resources.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

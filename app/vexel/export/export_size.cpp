@@ -12,8 +12,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -19,8 +19,10 @@
 #include "core/forms/text_style.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

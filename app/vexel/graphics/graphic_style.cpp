@@ -9,6 +9,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -24,6 +24,7 @@
 #include "media/text/raster.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

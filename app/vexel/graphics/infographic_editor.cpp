@@ -12,9 +12,11 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

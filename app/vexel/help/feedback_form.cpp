@@ -17,6 +17,7 @@
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
 #include "media/export/encoder.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

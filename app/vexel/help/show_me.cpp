@@ -18,10 +18,12 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -24,8 +24,10 @@
 #include "gui/keys_layer.hpp"
 #include "platform/open_url.hpp"
 #include "platform/reaper.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

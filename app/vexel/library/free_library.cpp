@@ -21,9 +21,11 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app::appearance_detail {
 
@@ -36,9 +36,8 @@ inline bool is_picture_clip(const core::Project& p, const core::Clip& c) {
     return it != p.assets.end() && it->second.kind != core::AssetKind::Audio;
 }
 
-inline const std::string* primary_id(const Vexel& v) {
-    return selection_of(v).selected_clip ? &*selection_of(v).selected_clip : nullptr;
-}
+// The selected clip's id, or none (appearance_detail.cpp: the selection's state is not this header's).
+[[nodiscard]] const std::string* primary_id(const Vexel& v);
 inline const core::MediaClip* primary_media(const Vexel& v) {
     const std::string* id = primary_id(v);
     return id ? media_by_id(project_of(v), *id) : nullptr;

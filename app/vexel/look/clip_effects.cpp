@@ -5,6 +5,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/look_keys.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

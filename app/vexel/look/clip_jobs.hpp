@@ -17,6 +17,7 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -9,6 +9,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/look_keys.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

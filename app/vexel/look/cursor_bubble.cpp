@@ -8,6 +8,7 @@
 #include "app/vexel/look/appearance_detail.hpp"
 #include "core/motion/bubble_layout.hpp"
 #include "media/preview/recording_files.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -15,9 +15,11 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/effects/effects.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -19,6 +19,7 @@
 #include "core/graphics/clip_geometry.hpp"
 #include "core/motion/presets.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -15,6 +15,7 @@
 #include "core/look_keys.hpp"
 #include "media/compose/clip_look.hpp"
 #include "media/probe.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

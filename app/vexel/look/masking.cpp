@@ -12,6 +12,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include "core/ops/speed.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -24,9 +24,11 @@
 #include "media/kernels/looks.hpp"
 #include "media/preview/effect_previews.hpp"
 #include "media/video_reader.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

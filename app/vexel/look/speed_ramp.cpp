@@ -21,6 +21,7 @@
 #include "core/ops/speed.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

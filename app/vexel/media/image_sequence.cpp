@@ -19,6 +19,7 @@
 #include "media/image_sequence.hpp"
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

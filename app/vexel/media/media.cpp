@@ -34,10 +34,13 @@
 #include "core/panel_lists.hpp"
 #include "media/video_reader.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -11,6 +11,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -18,8 +18,10 @@
 #include "core/media_files.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "media/preview/waveforms.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include "core/ops/captions.hpp"
 #include "core/ops/delete.hpp"
 #include "app/vexel/view/panel_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

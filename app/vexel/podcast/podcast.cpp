@@ -32,8 +32,10 @@
 #include "media/podcast.hpp"
 #include "media/preview/copy_map.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -22,7 +22,9 @@
 #include "base/unicode.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

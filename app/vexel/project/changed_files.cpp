@@ -17,6 +17,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

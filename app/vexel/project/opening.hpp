@@ -11,6 +11,7 @@
 
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -10,6 +10,8 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/vexel_fwd.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 

@@ -22,8 +22,10 @@
 #include "media/preview/recording_files.hpp"
 #include "media/probe.hpp"
 #include "media/record/recording_file.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -6,7 +6,8 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/voiceover.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/with_vexel.hpp"
+#include "gui/app.hpp"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "media/record/recording_file.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

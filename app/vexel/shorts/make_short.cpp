@@ -29,8 +29,10 @@
 #include "core/ops/transcript.hpp"
 #include "core/passes/moments.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

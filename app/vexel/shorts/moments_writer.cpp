@@ -20,6 +20,7 @@
 #include "gui/task.hpp"
 #include "media/export/progress.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

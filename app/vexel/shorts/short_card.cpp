@@ -12,6 +12,7 @@
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/status_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

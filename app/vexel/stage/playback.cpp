@@ -19,9 +19,11 @@
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/preview/thumbnails.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -15,8 +15,10 @@
 #include "core/json.hpp"
 #include "core/look_keys.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "core/project.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -9,6 +9,7 @@
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/panel_lists.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {

@@ -36,9 +36,11 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/import_state.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

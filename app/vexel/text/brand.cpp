@@ -17,6 +17,7 @@
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -5,6 +5,7 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/appearance_detail.hpp"
 #include "media/text/font_book.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -27,10 +27,12 @@
 #include "media/text/layout.hpp"
 #include "media/text/overlay.hpp"
 #include "media/text/raster.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

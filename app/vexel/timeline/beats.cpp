@@ -20,8 +20,10 @@
 #include "media/export/progress.hpp"
 #include "core/ops/beats.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -40,10 +40,12 @@
 #include "core/ops/drag.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/trim.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

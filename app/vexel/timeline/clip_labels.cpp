@@ -15,6 +15,7 @@
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -7,6 +7,7 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

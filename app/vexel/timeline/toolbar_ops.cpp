@@ -13,6 +13,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

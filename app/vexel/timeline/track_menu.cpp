@@ -34,6 +34,7 @@
 #include "core/passes/selection.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -1,6 +1,8 @@
 #pragma once
-// The view's outside services (executors and timers, file windows, the clock) and what a test puts
-// in their place; kept apart so the files that only ask a service need not see the whole view.
+// The view's outside services (executors and timers, file windows, the clock); kept apart so the
+// files that only ask a service need not see the whole view. The file windows themselves are in
+// view/file_windows.hpp, a change from a weak handle in view/with_vexel.hpp, and what a test puts in
+// the services' place in view/fakes.hpp.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -12,7 +14,6 @@
 
 #include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
-#include "platform/dialogs.hpp"
 
 namespace core {
 struct Project;
@@ -20,23 +21,10 @@ struct Project;
 
 namespace app {
 
-struct ProjectStore;      // app/shell/store.hpp
-struct StoreError;        // app/shell/store.hpp
-class PreviewCopyEngine;  // app/shell/storage_settings.hpp
+struct ProjectStore;  // app/shell/store.hpp
+struct StoreError;    // app/shell/store.hpp
 
-// The system's file windows. Each answer arrives once; a dropped sender means "no answer".
-class FileWindows {
-public:
-    virtual ~FileWindows() = default;
-    [[nodiscard]] virtual gui::OneShot<platform::PathAnswer> ask_new_path(platform::NewPathOptions options) = 0;
-    [[nodiscard]] virtual gui::OneShot<platform::PathsAnswer> ask_paths(platform::OpenPathsOptions options) = 0;
-    // Shows a file or folder in the file manager; the reason when the file manager could not be started.
-    [[nodiscard]] virtual std::optional<std::string> reveal(const std::filesystem::path& path) = 0;
-};
-
-// The desktop's chooser programs (zenity or kdialog), each shown from a thread of its own so the
-// UI thread never waits for the person.
-[[nodiscard]] std::shared_ptr<FileWindows> system_file_windows();
+class FileWindows;  // view/file_windows.hpp
 
 struct VexelServices {
     gui::App* app = nullptr;                    // executors and timers; none: nothing is scheduled
@@ -53,21 +41,6 @@ struct VexelServices {
         write_project;
 };
 
-// What a test puts in place of the real services.
-struct VexelFakes {
-    std::filesystem::path store_dir;  // empty: the editor's own store folder (project_store_dir)
-    gui::App* app = nullptr;
-    std::shared_ptr<FileWindows> file_windows;
-    std::function<std::string()> now_iso8601;  // default: the real clock
-    std::function<std::pair<std::uint16_t, std::uint16_t>()> local_hour_minute;
-    std::optional<std::filesystem::path> documents_folder;
-    std::shared_ptr<PreviewCopyEngine> preview_engine;
-    std::filesystem::path usual_preview_folder = "/cache/Preview copies";
-    std::filesystem::path voice_clean_folder;
-    std::function<std::expected<void, StoreError>(const ProjectStore&, const core::Project&, std::uint64_t)>
-        write_project;
-};
-
 [[nodiscard]] VexelServices& services_of(Vexel& v);
 [[nodiscard]] const VexelServices& services_of(const Vexel& v);
 // The time now as the view's clock gives it (a test's fake, or the real one).
@@ -77,23 +50,8 @@ struct VexelFakes {
 // The store the editor keeps for the whole run: the folder of project_store_dir.
 [[nodiscard]] ProjectStore editor_project_store();
 
-// A for_tests view held by an entity of `app`, with its own weak handle set for its tasks.
 // From now on, after every change of the view, closes the file windows whose window of the editor
 // has closed (AskedFileWindow). Every view is made with it, a test's too.
 void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
-[[nodiscard]] gui::Entity<Vexel> new_test_vexel(gui::App& app, core::Project project, VexelFakes fakes);
-
-namespace vexel_detail {
-// with_vexel's update, out of line: an update of the entity needs the whole view.
-bool update_view(gui::App& app, const gui::WeakEntity<Vexel>& weak, void (*run)(void*, Vexel&), void* f);
-}  // namespace vexel_detail
-
-// Runs `f(vexel)` when the entity still exists, then notifies it; false when it is gone.
-template <class F>
-bool with_vexel(gui::App& app, const gui::WeakEntity<Vexel>& weak, F&& f) {
-    auto step = [&f](Vexel& v) { f(v); };
-    return vexel_detail::update_view(
-        app, weak, [](void* s, Vexel& v) { (*static_cast<decltype(step)*>(s))(v); }, &step);
-}
 
 }  // namespace app

@@ -21,7 +21,9 @@
 #include "media/export/job_builder.hpp"
 #include "media/loudness.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

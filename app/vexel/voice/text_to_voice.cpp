@@ -29,8 +29,10 @@
 #include "speech/script.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/view/job_threads.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

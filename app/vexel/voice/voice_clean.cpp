@@ -17,8 +17,10 @@
 #include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -28,6 +28,7 @@
 #include "core/ops/add_clips.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

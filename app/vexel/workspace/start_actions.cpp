@@ -24,10 +24,12 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
+#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 

@@ -24,6 +24,7 @@
 #include "core/project.hpp"
 #include "media/effects/effects.hpp"
 #include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/open_project.hpp"
 
 namespace app {
 
