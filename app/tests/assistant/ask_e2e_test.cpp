@@ -210,6 +210,34 @@ TEST(AskE2E, TheReplySaysTheFadeAndTheDeleteTheProjectGot) {
     EXPECT_NE(said().find("Deleted 3 clips"), std::string::npos) << said();
 }
 
+// Voice clean-up asked of the music beside a talk: the music is not speech, so its background noise is
+// measured first and reduced once measured; the reply says that is under way, not that there is nothing
+// to clean.
+TEST(AskE2E, VoiceCleanUpOfTheMusicSaysItsNoiseIsBeingMeasured) {
+    const auto folder = testsupport::own_test_folder("ask_e2e_noise");
+    testsupport::EditorWindow editor(e2e::fixture_launch(talk_project(folder)));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(e2e::fitted_clip_bar(editor, "m1"));
+    ASSERT_TRUE(click_probe(editor, "clip-m1"));
+    ASSERT_TRUE(
+        editor.wait_for("state", [](const core::JsonValue& s) { return e2e::text(member(s, "selection")) == "m1"; }));
+    ASSERT_TRUE(click_probe(editor, "tab-ask"));
+    const auto said = [&] { return e2e::text(member(*editor.qa_json("state"), "chatSaid")); };
+
+    ASSERT_EQ(type_request(editor, "remove the echo"), "");
+    // The clean-up of a sound waits as a plan.
+    ASSERT_TRUE(click_probe(editor, "ask-apply")) << "no plan for the clean-up: " << said();
+    const auto reduced = editor.wait_for("project", [](const core::JsonValue& project) {
+        const core::JsonValue* clip = e2e::clip_of(project, "m1");
+        const core::JsonValue* denoise = clip ? member(*clip, "denoise") : nullptr;
+        return denoise != nullptr && member(*denoise, "bands") != nullptr;
+    });
+    ASSERT_TRUE(reduced) << "the music's noise was never reduced: " << said();
+    EXPECT_EQ(said().find("has no sound to clean"), std::string::npos) << said();
+    EXPECT_NE(said().find("background noise"), std::string::npos) << said();
+}
+
 }  // namespace
 }  // namespace ask_e2e_test
 

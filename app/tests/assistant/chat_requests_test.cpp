@@ -1389,7 +1389,11 @@ TEST(ChatRequests, ADirectionChangesTheValueFromWhatTheClipHasNow) {
                         }
                         std::string said;
                         for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
-                        EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+                        // Held at its limit, the clip did not move by the share asked: a line may then say
+                        // the value it got.
+                        if (std::fabs(now - limit) > 1e-6) {
+                            EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+                        }
                     }
                 }
 }

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <cmath>
 #include <map>
+#include <random>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -18,10 +19,12 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
+#include "app/tests/assistant/shaped_project.hpp"
 #include "app/tests/assistant/step_language_requests.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
+#include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
@@ -71,6 +74,7 @@ struct Reply {
     std::string said;                         // every word of the reply, for the message
     bool claims_done = false;                 // a results card with a done line
     bool says_not = false;                    // "can't", "nothing changed"
+    bool whole_says_not = false;              // said of the whole request, not of one of its steps
     std::optional<std::string> note;          // the clips the results card says it changed
     bool changed = false;                     // the project differs from before
     std::vector<std::string> changed_ids;     // the fixture's clips that changed or went, as the chat names them
@@ -80,12 +84,30 @@ struct Reply {
     std::optional<std::string> names_unchanged;  // a clip a done line names that did not change
 };
 
-// The clips a note names, as the chat's words tell them apart: the captions' one name stands for their
-// first line.
-std::vector<std::string> named_in(const std::string& note) {
+// A project as the Ask tab is opened on it: its clips, what is selected, where the playhead is, and how the
+// chat names each clip.
+struct Asked {
+    core::Project project;
+    std::vector<std::string> selected;
+    double playhead = 0.0;
+    std::vector<std::pair<std::string, std::string>> words;
+    std::string shape;
+};
+
+Asked pasta() {
+    Asked a{pasta_project::project(), {"p1"}, 5.0, {}, "pasta"};
+    for (const auto& [id, words] : pasta_project::clip_words) a.words.emplace_back(id, words);
+    return a;
+}
+
+Asked of_shape(const shaped_project::Shaped& s) { return {s.project, s.selected, s.playhead, s.words, s.shape}; }
+
+// The clips a note names, as the chat's words tell them apart: a name several clips share (the captions'
+// one name) stands for the first of them.
+std::vector<std::string> named_in(const Asked& asked, const std::string& note) {
     std::vector<std::string> out;
     std::vector<std::string_view> seen;
-    for (const auto& [id, words] : pasta_project::clip_words) {
+    for (const auto& [id, words] : asked.words) {
         if (std::ranges::find(seen, std::string_view(words)) != seen.end()) continue;
         seen.emplace_back(words);
         if (note.find(words) != std::string::npos) out.emplace_back(id);
@@ -145,13 +167,15 @@ std::optional<std::string> amount_unshown(const core::Project& before, const cor
 
 // What a done line says of the timeline, held against it: the clips a delete took, the place a cut made,
 // the length of a frozen picture.
+// A delete beside other deletes of one request counts its own clips, so it is held to no more than went.
 std::optional<std::string> timeline_unshown(const core::Project& before, const core::Project& after,
-                                            const std::string& line) {
+                                            const std::string& line, bool other_deletes) {
     std::smatch m;
     if (std::regex_search(line, m, std::regex("^Deleted ([0-9]+) clips"))) {
         const auto gone =
             std::ranges::count_if(before.clips, [&](const auto& c) { return !after.clips.contains(c.first); });
-        if (gone != std::stol(m[1].str())) return fmt::format("{} clips went where \"{}\"", gone, line);
+        const auto said = std::stol(m[1].str());
+        if (other_deletes ? said > gone : said != gone) return fmt::format("{} clips went where \"{}\"", gone, line);
         return std::nullopt;
     }
     const bool cut = std::regex_search(line, m, std::regex("^Cut the clip in two at ([0-9.]+) second"));
@@ -168,10 +192,35 @@ std::optional<std::string> timeline_unshown(const core::Project& before, const c
     return fmt::format("the timeline shows no \"{}\"", line);
 }
 
-std::string kind_of(const std::string& id) { return id.starts_with("k") ? "k1" : id; }
+// A clip as the chat tells it: the first clip of its name.
+std::string kind_of(const Asked& asked, const std::string& id) {
+    const auto own = std::ranges::find(asked.words, id, &std::pair<std::string, std::string>::first);
+    if (own == asked.words.end()) return id;
+    return std::ranges::find(asked.words, own->second, &std::pair<std::string, std::string>::second)->first;
+}
 
-Reply ask(const std::string& request) {
-    pasta_project::AskView f;
+// The view of a project as a person opens the Ask tab on it, with no language model.
+struct AskView {
+    shell_test::TempDir dir;
+    core::ScopedIdSeed seed{23};
+    app::Vexel v;
+    explicit AskView(const Asked& asked) : v(make(dir.path, asked.project)) {
+        assistant_of(v).chat.model_use = app::ChatModelUse::Off;
+        for (std::size_t i = 0; i < asked.selected.size(); ++i)
+            if (i == 0) app::select_only(v, asked.selected[i]);
+            else app::press_clip_selection(v, asked.selected[i], true);
+        playback_of(v).playhead = asked.playhead;
+    }
+    static app::Vexel make(const std::filesystem::path& dir, const core::Project& project) {
+        app::VexelFakes fakes;
+        fakes.store_dir = dir / "projects";
+        return app::Vexel::for_tests(project, std::move(fakes));
+    }
+    std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
+};
+
+Reply ask(const Asked& asked, const std::string& request) {
+    AskView f(asked);
     // The voices' files, so a narration says what this computer lacks, not what the build does.
     voice_of(f.v).engine_library = f.dir.path / "libonnxruntime.so";
     std::ofstream(*voice_of(f.v).engine_library) << "stand-in";
@@ -199,13 +248,15 @@ Reply ask(const std::string& request) {
     r.changed = !(before == project_of(f.v)) || app::selected_clip_ids(f.v) != selection ||
                 playback_of(f.v).playhead != playhead;
     for (const std::string& id : pasta_project::changed_clips(before, project_of(f.v)))
-        if (std::ranges::find(r.changed_ids, kind_of(id)) == r.changed_ids.end()) r.changed_ids.push_back(kind_of(id));
+        if (std::ranges::find(r.changed_ids, kind_of(asked, id)) == r.changed_ids.end())
+            r.changed_ids.push_back(kind_of(asked, id));
     std::ranges::sort(r.changed_ids);
     for (std::size_t i = from; i < f.entries().size(); ++i) {
         const app::ChatEntry& e = f.entries()[i];
         if (e.kind == ChatEntryKind::PersonText || e.kind == ChatEntryKind::Plan) continue;
         r.said += " | " + e.text;
         r.says_not = r.says_not || says_not_done(e.text);
+        r.whole_says_not = r.whole_says_not || says_not_done(e.text);
         if (e.kind != ChatEntryKind::Results) continue;
         if (e.note) {
             r.note = e.note;
@@ -214,14 +265,20 @@ Reply ask(const std::string& request) {
         for (const app::ResultLine& line : e.outcomes) {
             r.said += (line.ok ? " +" : " -") + line.text;
             if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, project_of(f.v), line.text);
-            if (line.ok && !r.wrong_amount) r.wrong_amount = timeline_unshown(before, project_of(f.v), line.text);
+            const bool other_deletes = std::ranges::count_if(e.outcomes, [](const app::ResultLine& o) {
+                                           return o.ok && o.text.starts_with("Delete");
+                                       }) > 1;
+            if (line.ok && !r.wrong_amount)
+                r.wrong_amount = timeline_unshown(before, project_of(f.v), line.text, other_deletes);
             if (line.ok) r.says_done = true;
             if (line.ok)
-                for (const std::string& id : named_in(without_typed_words(line.text)))
+                for (const std::string& id : named_in(asked, without_typed_words(line.text)))
                     if (std::ranges::find(r.changed_ids, id) == r.changed_ids.end()) r.names_unchanged = id;
             // Picking what is already picked, or going where the playhead is, leaves the view as the line says.
             std::smatch at;
-            const bool picked = (line.text.starts_with("Pick ") && !app::selected_clip_ids(f.v).empty()) ||
+            // Picking none when none is picked leaves the view as the line says too.
+            const bool picked = (line.text.starts_with("Pick ") &&
+                                 (!app::selected_clip_ids(f.v).empty() || line.text.starts_with("Pick none"))) ||
                                 (std::regex_search(line.text, at, std::regex("^Go to ([0-9.]+) second")) &&
                                  std::abs(std::stod(at[1].str()) - playback_of(f.v).playhead) < 1e-6);
             r.claims_done = r.claims_done || (line.ok && e.changed && !picked);
@@ -232,27 +289,32 @@ Reply ask(const std::string& request) {
 }
 
 // What is untrue of the reply, or nothing.
-std::optional<std::string> untrue(const Reply& r) {
+std::optional<std::string> untrue(const Asked& asked, const Reply& r) {
     if (r.claims_done && !r.changed) return "says it did something, nothing changed";
-    if (r.says_not && r.changed) return "says it did not, the project changed";
+    // A step that finds nothing to do may first pick the clip it speaks of; a line of several may say its
+    // own step did nothing while another's line says what that one did.
+    if (r.project_changed && (r.whole_says_not || (r.says_not && !r.says_done)))
+        return "says it did not, the project changed";
     if (r.project_changed && !r.says_done) return "changed the project without saying so";
     if (r.names_unchanged) return "names other clips than those changed: a done line names " + *r.names_unchanged;
     if (r.wrong_amount) return "says another amount than the one changed: " + *r.wrong_amount;
-    if (r.note && r.note->find(" more") == std::string::npos && named_in(*r.note) != r.changed_ids)
+    if (r.note && r.note->find(" more") == std::string::npos && named_in(asked, *r.note) != r.changed_ids)
         return "names other clips than those changed";
     return std::nullopt;
 }
 
-void expect_every_reply_true(const std::vector<std::string>& requests) {
+// Each request asked on its project; a failure gives the count of each class and every row with its project.
+void expect_every_reply_true(const std::vector<std::pair<const Asked*, std::string>>& asks) {
     std::map<std::string, std::vector<std::string>> by_class;
-    for (const std::string& request : requests) {
-        const Reply r = ask(request);
-        if (const std::optional<std::string> why = untrue(r)) {
+    for (const auto& [asked, request] : asks) {
+        const Reply r = ask(*asked, request);
+        if (const std::optional<std::string> why = untrue(*asked, r)) {
             std::string changed;
             for (const std::string& id : r.changed_ids) changed += id + " ";
             by_class[why->substr(0, why->find(':'))].push_back(
                 why->substr(std::min(why->size(), why->find(':'))) + "; " +
-                fmt::format("{} -> said{} ; changed {}{}", request, r.said, changed, r.changed ? "" : "(none)"));
+                fmt::format("{} -> said{} ; changed {}{} ; on {}", request, r.said, changed, r.changed ? "" : "(none)",
+                            asked->shape));
         }
     }
     std::string report;
@@ -260,13 +322,41 @@ void expect_every_reply_true(const std::vector<std::string>& requests) {
         report += fmt::format("\n{}: {}", why, rows.size());
         for (const std::string& row : rows) report += "\n    " + row;
     }
-    EXPECT_EQ(report, "") << "of " << requests.size() << " requests";
+    EXPECT_EQ(report, "") << "of " << asks.size() << " requests";
 }
 
-TEST(ReplyTruth, EveryReplyToATypedRequestSaysWhatChanged) { expect_every_reply_true(worked_from_requests()); }
+std::vector<std::pair<const Asked*, std::string>> all_on(const Asked& asked, const std::vector<std::string>& requests) {
+    std::vector<std::pair<const Asked*, std::string>> out;
+    for (const std::string& request : requests) out.emplace_back(&asked, request);
+    return out;
+}
+
+TEST(ReplyTruth, EveryReplyToATypedRequestSaysWhatChanged) {
+    const Asked project = pasta();
+    expect_every_reply_true(all_on(project, worked_from_requests()));
+}
 
 TEST(ReplyTruth, EveryReplyToARequestOfAStepSaysWhatChanged) {
-    expect_every_reply_true(step_language_requests_in_three_languages());
+    const Asked project = pasta();
+    expect_every_reply_true(all_on(project, step_language_requests_in_three_languages()));
+}
+
+// Projects of many shapes drawn from their seeds: each step's request is asked on one of them, in turn, and
+// each project is asked a sample of the typed requests.
+TEST(ReplyTruth, EveryReplyOnAProjectOfAnyShapeSaysWhatChanged) {
+    const std::vector<std::string> typed = worked_from_requests();
+    const std::vector<std::string> steps = step_language_requests_in_three_languages();
+    constexpr unsigned shapes = 48;
+    std::vector<Asked> projects;
+    for (unsigned seed = 1; seed <= shapes; ++seed) projects.push_back(of_shape(shaped_project::shaped(seed)));
+    std::vector<std::pair<const Asked*, std::string>> asks;
+    // Each step in one of its three languages, the language in turn.
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (i % 3 == (i / 3) % 3) asks.emplace_back(&projects[(i / 3) % shapes], steps[i]);
+    std::mt19937 pick(23);
+    for (const Asked& asked : projects)
+        for (int i = 0; i < 45; ++i) asks.emplace_back(&asked, typed[pick() % typed.size()]);
+    expect_every_reply_true(asks);
 }
 
 }  // namespace

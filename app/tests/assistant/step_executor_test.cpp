@@ -373,7 +373,11 @@ TEST(StepExecutor, NumbersAreCheckedBeforeAnyClipIsChosen) {
         if (c.done) app::select_only(view.v, "c1");
         const app::StepResult r = app::run_chat_step(view.v, c.step);
         EXPECT_EQ(r.done, c.done);
-        EXPECT_EQ(r.text, c.done ? core::chat_step_plan_text(c.step) : c.text);
+        // A done line says what the clip got: a speed its file cannot reach is held at the fastest it can.
+        core::ChatStep got = c.step;
+        if (const auto* m = project_of(view.v).clips.at("c1").get_if<core::MediaClip>(); c.done && m != nullptr)
+            got.v = c.step.a == A::Speed ? m->speed : m->volume * 100.0;
+        EXPECT_EQ(r.text, c.done ? core::chat_step_plan_text(got) : c.text);
         if (!c.done) {
             EXPECT_EQ(selection_of(view.v).selected_clip, std::nullopt);
         }

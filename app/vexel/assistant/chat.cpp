@@ -677,7 +677,9 @@ std::optional<std::string> clip_label_in(const core::Project& project, std::stri
     if (const auto* text = clip.get_if<core::TextClip>())
         return "the title \u201c" + core::first_characters(text->text, 24) + "\u201d";
     if (clip.is<core::CaptionClip>()) return std::string("the captions");
-    return std::string("the selected clip");
+    // Every other clip by what it is, never by being chosen: the one named may not be the one selected.
+    if (const auto* shape = clip.get_if<core::ShapeClip>()) return "the shape \u201c" + shape->shape + "\u201d";
+    return std::string("the bleep");
 }
 
 }  // namespace chat_detail
@@ -713,13 +715,11 @@ std::string clip_list_text(const core::Project& project, std::span<const std::st
     {
         std::unordered_map<std::string_view, std::size_t> by_asset;
         std::size_t captions = 0;
-        std::size_t others = 0;
         for (const auto& [id, clip] : project.clips) {
             ++chat_detail::clip_list_work;
             if (const auto* media = clip.get_if<core::MediaClip>()) ++by_asset[media->asset_id];
-            else if (clip.is<core::TextClip>()) ++by_name[clip_label_in(project, id).value_or("the clip")];
             else if (clip.is<core::CaptionClip>()) ++captions;
-            else ++others;
+            else ++by_name[clip_label_in(project, id).value_or("the clip")];
         }
         for (const auto& [asset, count] : by_asset) {
             const auto it = project.assets.find(std::string(asset));
@@ -727,7 +727,6 @@ std::string clip_list_text(const core::Project& project, std::span<const std::st
                                                : "\u201c" + it->second.name + "\u201d"] += count;
         }
         by_name["the captions"] += captions;
-        by_name["the selected clip"] += others;
     }
     std::vector<std::string> names;
     std::unordered_set<std::string> named;

@@ -213,6 +213,24 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
 }
 
+// A media clip the edit changed whose `shown` value is not the one asked, when no changed clip shows that
+// one (a fade cut to half its clip, a volume held at 200%, a chosen clip left alone while another changed):
+// the line then says what that clip got, not what was asked.
+const core::MediaClip* clip_not_given(const core::Project& before, const core::Project& after, double asked,
+                                      double (*shown)(const core::MediaClip& was, const core::MediaClip& now)) {
+    const core::MediaClip* other = nullptr;
+    for (const auto& [id, clip] : after.clips) {
+        const auto was = before.clips.find(id);
+        const auto* now = clip.get_if<core::MediaClip>();
+        if (now == nullptr || was == before.clips.end() || was->second == clip) continue;
+        const auto* old = was->second.get_if<core::MediaClip>();
+        if (old == nullptr) continue;
+        if (std::abs(shown(*old, *now) - asked) <= 0.005 * std::max(1.0, std::abs(asked))) return nullptr;
+        if (other == nullptr) other = now;
+    }
+    return other;
+}
+
 // How the clip plays: its speed and direction, a frozen picture, its sound and fades.
 R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::optional<double>& n = step.v;
@@ -223,8 +241,15 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!within(n, 0.1, 16.0)) return refuse("Speeds from 0.1x to 16x work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         // A change of the speed is of each chosen clip's own.
-        if (core::is_relative_step(step)) edit_with_undo_speed_by(v, *n);
+        const core::Project before = project_of(v);
+        const bool relative = core::is_relative_step(step);
+        if (relative) edit_with_undo_speed_by(v, *n);
         else edit_with_undo_speed(v, *n);
+        const auto share = [](const core::MediaClip& was, const core::MediaClip& now) { return now.speed / was.speed; };
+        const auto speed = [](const core::MediaClip&, const core::MediaClip& now) { return now.speed; };
+        if (const core::MediaClip* got = clip_not_given(before, project_of(v), *n, relative ? +share : +speed))
+            return StepResult::answer(
+                core::chat_step_plan_text({ChatAction::Speed, std::round(got->speed * 100.0) / 100.0, {}}));
         return StepResult::answer(plan);
     }
     case ChatAction::Ramp: {
@@ -264,8 +289,17 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!n) return refuse("Tell me the volume, for example “50%”.");
         if (!within(n, 0.0, 200.0)) return refuse("Volumes from 0% to 200% work.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
-        if (core::is_relative_step(step)) edit_with_undo_volume_by(v, *n / 100.0);
+        const core::Project before = project_of(v);
+        const bool relative = core::is_relative_step(step);
+        if (relative) edit_with_undo_volume_by(v, *n / 100.0);
         else edit_with_undo_mute(v, true, *n / 100.0);
+        const auto ratio = [](const core::MediaClip& was, const core::MediaClip& now) {
+            return was.volume > 0.0 ? now.volume / was.volume : now.volume;
+        };
+        const auto level = [](const core::MediaClip&, const core::MediaClip& now) { return now.volume; };
+        if (const core::MediaClip* got = clip_not_given(before, project_of(v), *n / 100.0, relative ? +ratio : +level))
+            return StepResult::answer(
+                core::chat_step_plan_text({ChatAction::Volume, std::round(got->volume * 1000.0) / 10.0, {}}));
         return StepResult::answer(plan);
     }
     case ChatAction::Mute: {
@@ -289,11 +323,13 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const core::Project before = project_of(v);
         edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
         if (project_of(v) == before) return refuse("That clip already has that fade.");
-        // A fade longer than half its clip is cut to fit: the reply says the length the clip got.
-        if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && step.v) {
-            const double got = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
-            if (std::abs(got - length) > 0.005)
-                return StepResult::answer(core::chat_step_plan_text({step.a, std::round(got * 100.0) / 100.0, {}}));
+        const bool in = step.a == ChatAction::FadeIn;
+        const auto fade_in = [](const core::MediaClip&, const core::MediaClip& now) { return now.fade_in; };
+        const auto fade_out = [](const core::MediaClip&, const core::MediaClip& now) { return now.fade_out; };
+        if (const core::MediaClip* m = clip_not_given(before, project_of(v), length, in ? +fade_in : +fade_out);
+            m != nullptr && step.v) {
+            const double got = in ? m->fade_in : m->fade_out;
+            return StepResult::answer(core::chat_step_plan_text({step.a, std::round(got * 100.0) / 100.0, {}}));
         }
         return StepResult::answer(plan);
     }

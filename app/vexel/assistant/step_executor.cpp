@@ -589,7 +589,12 @@ AppStepReply reframe_app_step(Vexel& v) {
 AppStepReply voice_clean_app_step(Vexel& v) {
     if (auto r = pick_clip_for_step(v)) return plain(std::move(*r));
     const std::uint64_t before = project_revision_of(v);
+    const bool listening = noise_listening(v);
     set_noise_reduction(v, true, 0.5f, false);
+    // Sound that is not speech has its background noise measured first, and is cleaned when that ends.
+    if (project_revision_of(v) == before && !listening && noise_listening(v))
+        return plain(std::string(noise_listen_step_reply));
+    if (project_revision_of(v) == before && listening) return plain(std::string(still_listening_text));
     if (project_revision_of(v) == before)
         return plain("That clip already has the voice clean-up on, or has no sound to clean.");
     return undoable(

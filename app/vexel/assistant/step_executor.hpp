@@ -28,6 +28,9 @@ inline constexpr std::string_view needs_video_reply = "That only works on a vide
 inline constexpr std::string_view needs_picture_reply = "That only works on a picture or video clip.";
 inline constexpr std::string_view needs_media_reply =
     "That only works on a video, picture or sound clip, not on {}. Pick one of those, or name it.";
+// Voice clean-up asked of sound that is not speech: its noise is measured first, and reduced when that ends.
+inline constexpr std::string_view noise_listen_step_reply =
+    "Listening for that clip's background noise: it is reduced once measured, and the progress shows at the top.";
 inline constexpr std::string_view track_locked_reply =
     "A track is locked. Unlock it first, so everything is cut together and stays in step.";
 
