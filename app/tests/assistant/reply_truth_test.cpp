@@ -30,6 +30,7 @@
 #include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/tests/test_view.hpp"
 
 namespace reply_truth_test {
 namespace {
@@ -203,7 +204,7 @@ std::string kind_of(const Asked& asked, const std::string& id) {
 struct AskView {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{23};
-    app::Vexel v;
+    app::TestView v;
     explicit AskView(const Asked& asked) : v(make(dir.path, asked.project)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         for (std::size_t i = 0; i < asked.selected.size(); ++i)
@@ -211,10 +212,10 @@ struct AskView {
             else app::press_clip_selection(v, asked.selected[i], true);
         playback_of(v).playhead = asked.playhead;
     }
-    static app::Vexel make(const std::filesystem::path& dir, const core::Project& project) {
+    static app::TestView make(const std::filesystem::path& dir, const core::Project& project) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
-        return app::Vexel::for_tests(project, std::move(fakes));
+        return app::TestView(project, std::move(fakes));
     }
     std::vector<app::ChatEntry>& entries() { return assistant_of(v).chat.entries; }
 };
