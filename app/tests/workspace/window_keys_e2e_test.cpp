@@ -200,32 +200,44 @@ void lap(Keys& k, const std::string& where, bool rings) {
     }
 }
 
-// F6 lands on a later control each time until it comes round to where it began, through at least
-// `regions` regions. Controls are told by name: a card that goes by itself meanwhile (a notice's
-// time ran out) moves the places of those after it.
+// F6 lands on a later control each time until it comes round to a control it landed on before,
+// through at least `regions` regions and past the window's end exactly once in that round. Controls
+// are told by name. The round is judged from the first landing it comes back to: a card that goes
+// by itself meanwhile (a notice's time ran out) changes where the regions start, so the first press
+// may land on a control that is no region's first once the card has gone.
 void regions_by_f6(Keys& k, const std::string& where, std::size_t regions) {
     SCOPED_TRACE(where);
     ASSERT_TRUE(k.key("F6"));
     std::optional<Tabs> first = k.tabs_where([](const Tabs& t) { return t.focused.has_value(); });
     ASSERT_TRUE(first) << "F6 gave no control the tab focus";
-    const std::string start = first->focused_element();
-    std::string at = start, landings = start;
-    std::size_t landed = 1, wraps = 0;
-    for (; landed < 40; ++landed) {
+    // Each landing, and whether F6 went past the window's end to reach it.
+    std::vector<std::pair<std::string, bool>> landed{{first->focused_element(), false}};
+    std::string landings = landed.front().first;
+    std::size_t round_from = 0;
+    bool round = false;
+    while (!round && landed.size() < 40) {
+        const std::string at = landed.back().first;
         ASSERT_TRUE(k.key("F6"));
         const std::optional<Tabs> t =
             k.tabs_where([&](const Tabs& x) { return x.focused && x.focused_element() != at; });
         ASSERT_TRUE(t) << "F6 did not move from " << at;
         const auto was = std::ranges::find_if(t->stops, [&](const Stop& s) { return s.element == at; });
-        if (was != t->stops.end() && *t->focused < static_cast<std::size_t>(was - t->stops.begin())) ++wraps;
-        at = t->focused_element();
-        landings += " " + at;
-        // Round again, or past where it began once that went by itself.
-        const bool gone = std::ranges::none_of(t->stops, [&](const Stop& s) { return s.element == start; });
-        if (at == start || (gone && wraps == 1)) break;
+        const bool wrapped = was != t->stops.end() && *t->focused < static_cast<std::size_t>(was - t->stops.begin());
+        const std::string to = t->focused_element();
+        landings += " " + to;
+        const auto before = std::ranges::find_if(landed, [&](const auto& l) { return l.first == to; });
+        if (before != landed.end()) {
+            round_from = static_cast<std::size_t>(before - landed.begin());
+            round = true;
+        }
+        landed.emplace_back(to, wrapped);
     }
+    ASSERT_TRUE(round) << "F6 never came round: " << landings;
+    // The round: from the landing come back to, to its second landing.
+    std::size_t wraps = 0;
+    for (std::size_t i = round_from + 1; i < landed.size(); ++i) wraps += landed[i].second ? 1 : 0;
     EXPECT_EQ(wraps, 1u) << "F6 went back within a lap: " << landings;
-    EXPECT_GE(landed, regions) << "F6 reached too few regions: " << landings;
+    EXPECT_GE(landed.size() - 1 - round_from, regions) << "F6 reached too few regions: " << landings;
 }
 
 // With nothing holding the ring, Space and the arrows are the editor's: Space plays, Right steps.
