@@ -23,6 +23,8 @@
 #include "app/tests/assistant/step_language_requests.hpp"
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
+#include "app/vexel/assistant/setting_names.hpp"
+#include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/voice/voice_state.hpp"
@@ -58,6 +60,13 @@ std::vector<std::string> step_language_requests_in_three_languages() {
             out.push_back(request + " karo");
             out.push_back(request + " \u0915\u0930\u094B");
         }
+    // Each setting changed from what it is now, up and down in turn, by a quarter of its range.
+    for (const core::SetSettingSpec& row : core::set_settings()) {
+        const std::string request = fmt::format("{} the {} by {}", out.size() % 2 == 0 ? "increase" : "reduce",
+                                                core::dashes_to_spaces(row.name), std::round((row.max - row.min) / 4));
+        for (const std::string_view helper : {"", " karo", " \u0915\u0930\u094B"})
+            out.push_back(request + std::string(helper));
+    }
     return out;
 }
 
@@ -145,8 +154,38 @@ const AmountSaid amounts_said[] = {
     {std::regex("Fade out over ([0-9.]+) second"), [](const auto&, const auto& a) { return a.fade_out; }, 1.0},
 };
 
+// A setting a done line says ("Set contrast to 100", "Raise exposure by 50 from what it is now"), held against
+// the changed media clips by the setting's own number in the editor, at the playhead.
+std::optional<std::string> setting_unshown(const core::Project& before, const core::Project& after,
+                                           const std::string& line, double playhead) {
+    std::smatch m;
+    const bool set = std::regex_search(line, m, std::regex("^Set ([a-z ]+) to (-?[0-9.]+)"));
+    if (!set && !std::regex_search(line, m, std::regex("^(Raise|Lower) ([a-z ]+) by ([0-9.]+).* what it is now")))
+        return std::nullopt;
+    std::string name = m[set ? 1 : 2].str();
+    std::ranges::replace(name, ' ', '-');
+    const std::optional<app::SettingTarget> target = app::set_setting_from_name(name);
+    if (!target || !core::find_set_setting(name) || name.starts_with("text-")) return std::nullopt;
+    const double want = std::stod(m[set ? 2 : 3].str()) * (m[1].str() == "Lower" ? -1 : 1);
+    const auto value = [&](const core::Clip& c) {
+        const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+        return app::slider_value(static_cast<app::SliderKind>(target->kind), c, t) * target->divisor;
+    };
+    std::optional<std::string> unshown;
+    for (const std::string& id : pasta_project::changed_clips(before, after)) {
+        const auto it = after.clips.find(id);
+        if (!before.clips.at(id).is<core::MediaClip>() || it == after.clips.end() || !it->second.is<core::MediaClip>())
+            continue;
+        const double shown = set ? value(it->second) : value(it->second) - value(before.clips.at(id));
+        if (std::abs(shown - want) <= 0.011 * std::max(1.0, std::abs(want))) return std::nullopt;
+        unshown = fmt::format("{} shows {:.3g} where \"{}\"", id, shown, line);
+    }
+    return unshown;
+}
+
 std::optional<std::string> amount_unshown(const core::Project& before, const core::Project& after,
-                                          const std::string& line) {
+                                          const std::string& line, double playhead) {
+    if (auto unshown = setting_unshown(before, after, line, playhead)) return unshown;
     for (const AmountSaid& row : amounts_said) {
         std::smatch m;
         if (!std::regex_search(line, m, row.said)) continue;
@@ -265,7 +304,8 @@ Reply ask(const Asked& asked, const std::string& request) {
         }
         for (const app::ResultLine& line : e.outcomes) {
             r.said += (line.ok ? " +" : " -") + line.text;
-            if (line.ok && !r.wrong_amount) r.wrong_amount = amount_unshown(before, project_of(f.v), line.text);
+            if (line.ok && !r.wrong_amount)
+                r.wrong_amount = amount_unshown(before, project_of(f.v), line.text, playhead);
             const bool other_deletes = std::ranges::count_if(e.outcomes, [](const app::ResultLine& o) {
                                            return o.ok && o.text.starts_with("Delete");
                                        }) > 1;

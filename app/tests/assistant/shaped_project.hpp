@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "app/vexel/assistant/setting_names.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "core/chat.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
@@ -172,6 +174,27 @@ inline void name_clips(Shaped& s) {
     }
 }
 
+// Some video and picture clips with the step language's settings at, or just inside, an end of their
+// ranges. Drawn apart from the rest of the shape, so the other draws stay as they were.
+inline void held_at_an_edge(unsigned seed, Shaped& s) {
+    Draw d(seed * 7919u + 1u);
+    std::vector<std::string> ids;
+    for (const auto& [id, clip] : s.project.clips)
+        if (clip.is<core::MediaClip>() && clip.track_id() == "main") ids.push_back(id);
+    for (const std::string& id : ids) {
+        if (!d.chance(0.5)) continue;
+        s.shape += " " + id + " at edges";
+        for (const core::SetSettingSpec& row : core::set_settings()) {
+            const std::optional<app::SettingTarget> target = app::set_setting_from_name(row.name);
+            if (!target || row.name.starts_with("text-") || !d.chance(0.6)) continue;
+            const double inside = (row.max - row.min) * d.of({0.0, 0.05});
+            const double value = d.chance(0.5) ? row.max - inside : row.min + inside;
+            app::set_slider_value(static_cast<app::SliderKind>(target->kind), s.project.clips.at(id),
+                                  value / target->divisor, 0.0);
+        }
+    }
+}
+
 inline Shaped shaped(unsigned seed) {
     Draw d(seed);
     Shaped s;
@@ -203,6 +226,7 @@ inline Shaped shaped(unsigned seed) {
     const double end = end_of(s.project);
     s.playhead = d.of({0.0, end / 2, end + 5.0});
     s.shape += fmt::format(" | selected {} | playhead {:.3g}", fmt::join(s.selected, ","), s.playhead);
+    held_at_an_edge(seed, s);
     name_clips(s);
     return s;
 }

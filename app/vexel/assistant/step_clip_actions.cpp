@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -216,8 +217,9 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
 // A media clip the edit changed whose `shown` value is not the one asked, when no changed clip shows that
 // one (a fade cut to half its clip, a volume held at 200%, a chosen clip left alone while another changed):
 // the line then says what that clip got, not what was asked.
-const core::MediaClip* clip_not_given(const core::Project& before, const core::Project& after, double asked,
-                                      double (*shown)(const core::MediaClip& was, const core::MediaClip& now)) {
+const core::MediaClip* clip_not_given(
+    const core::Project& before, const core::Project& after, double asked,
+    const std::function<double(const core::MediaClip& was, const core::MediaClip& now)>& shown) {
     const core::MediaClip* other = nullptr;
     for (const auto& [id, clip] : after.clips) {
         const auto was = before.clips.find(id);
@@ -394,6 +396,30 @@ R frame_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
 
 // ----- look, effect and motion actions -----
 
+// The done line of a setting step: its plan, or, when no clip it changed shows the value or change asked (a
+// contrast held at its limit, a change added to the first clip's value and set on the others), the value a
+// changed clip got.
+std::string set_line_given(const Vexel& v, const core::Project& before, const core::ChatStep& step,
+                           const std::string& plan) {
+    const std::string_view name = core::set_step_setting(step);
+    const std::optional<SettingTarget> target = set_setting_from_name(name);
+    if (!target || !step.v) return plan;
+    const auto kind = static_cast<SliderKind>(target->kind);
+    const double playhead = playback_of(v).playhead;
+    const auto value = [&](const core::MediaClip& m) {
+        const core::Clip c(m);
+        const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+        return slider_value(kind, c, t) * target->divisor;
+    };
+    const bool change = core::is_relative_step(step);
+    const auto shown = [&](const core::MediaClip& was, const core::MediaClip& now) {
+        return change ? value(now) - value(was) : value(now);
+    };
+    const core::MediaClip* got = clip_not_given(before, project_of(v), *step.v, shown);
+    if (got == nullptr) return plan;
+    return core::chat_step_plan_text({ChatAction::Set, std::round(value(*got) * 10.0) / 10.0, std::string(name)});
+}
+
 // A setting, a look, an effect, a movement or an animation of the clip.
 R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::optional<double>& n = step.v;
@@ -416,8 +442,9 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!value)
             return refuse(name == "text-position" ? "Pick a title or the captions first."
                                                   : "That setting is for a video or a picture.");
+        const core::Project before = project_of(v);
         if (auto r = run_set_step(v, name, *value)) return refuse(*r);
-        return StepResult::answer(plan);
+        return StepResult::answer(set_line_given(v, before, step, plan));
     }
     case ChatAction::Look: {
         std::optional<core::FilmLookPreset> preset;
