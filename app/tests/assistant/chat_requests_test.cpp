@@ -239,6 +239,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
         {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
+        {"mute the sixth clip", {}, Field::Gone, "There are only 4 clips."},
+        {"chhathi clip mute karo", {}, Field::Gone, "There are only 4 clips."},
+        {"scrap the title", {"p1", "t1"}, Field::Gone},
+        {"I can barely hear the narration. Louder please.", {"v1"}, Field::Louder},
         // Hinglish: times with pe, par, pr and their units, number words, ordinals, postpositions. A
         // cut inside the first 3 s cuts the title linked to the first piece too.
         {"3 second pe split karo", {"p1"}, Field::Split},
