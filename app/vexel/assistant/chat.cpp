@@ -994,6 +994,15 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     named.targets.resize(steps.size());
     if (std::ranges::none_of(steps, works_on_named_clip)) return named;
     // Steps that pick their own clip (a model's select step) say where they work.
+    // One that names a clip by a number past the clips there are picks none, and the steps after it would
+    // work on the selection: nothing runs.
+    for (const core::ChatStep& s : steps) {
+        if (s.a != ChatAction::Select || s.s != "clip") continue;
+        core::ClipReference place;
+        place.kind = Kind::Select;
+        place.select = s;
+        if (auto ids = clips_of_reference(v, place); !ids) return {std::move(ids.error()), std::nullopt, {}};
+    }
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; })) return named;
     // A thing taken back for another ("delete clip 2, no wait, clip 3") is not among the things the steps work on.
     const std::string meant = core::request_as_corrected(request);
