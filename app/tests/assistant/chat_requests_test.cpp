@@ -239,6 +239,10 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"make it black and white", {}, Field::Gone, "That clip already has that look.", "make it black and white"},
         {"fade in the first clip", {}, Field::Gone, "That clip already has that fade.", "fade in the first clip"},
         {"delete the sixth clip", {}, Field::Gone, "There are only 4 clips."},
+        {"mute the sixth clip", {}, Field::Gone, "There are only 4 clips."},
+        {"chhathi clip mute karo", {}, Field::Gone, "There are only 4 clips."},
+        {"scrap the title", {"p1", "t1"}, Field::Gone},
+        {"I can barely hear the narration. Louder please.", {"v1"}, Field::Louder},
         // Hinglish: times with pe, par, pr and their units, number words, ordinals, postpositions. A
         // cut inside the first 3 s cuts the title linked to the first piece too.
         {"3 second pe split karo", {"p1"}, Field::Split},
@@ -2068,4 +2072,23 @@ TEST(ChatRequests, ACountBeforeTheEdgesWordIsThatStretch) {
 }
 
 }  // namespace
+// A clip named past the clips there are, in the writer's answer: by the request's words or by a select step
+// of its own, nothing changes and the reply says how many there are.
+TEST(ChatRequests, WritersAnswerNamingAClipPastTheLastChangesNothing) {
+    for (const char* answer : {R"({"steps":[{"a":"mute","v":null,"s":""}]})",
+                               R"({"steps":[{"a":"select","v":6,"s":"clip"},{"a":"mute","v":null,"s":""}]})",
+                               R"({"steps":[{"a":"select","v":6,"s":"clip"},{"a":"delete","v":null,"s":""}]})"}) {
+        SCOPED_TRACE(answer);
+        View f;
+        const core::Project before = project_of(f.v);
+        app::finish_assistant_answer(f.v, std::string(answer), "mute the sixth clip",
+                                     app::current_request_context(f.v));
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
+        std::string said = f.entries().back().text;
+        for (const app::ResultLine& r : f.entries().back().outcomes) said += " " + r.text;
+        EXPECT_NE(said.find("There are only 4 clips."), std::string::npos) << said;
+    }
+}
+
 }  // namespace chat_requests_test

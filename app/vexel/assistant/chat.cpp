@@ -968,6 +968,21 @@ std::string capitalised(std::string text) {
     return text;
 }
 
+// The one reference of a request whose clauses can't be matched to its steps: the whole request's, or where
+// that names nothing ("I can barely hear the narration. Louder please."), the one thing its clauses name. Clauses
+// naming different things leave it naming nothing, as no one of them is sure to be meant.
+core::ClipReference one_reference_of(const std::string& meant, const std::vector<core::ClipReference>& clauses) {
+    core::ClipReference whole = core::read_clip_reference(meant);
+    if (whole.kind != core::ClipReference::Kind::None) return whole;
+    std::optional<core::ClipReference> named;
+    for (const core::ClipReference& ref : clauses) {
+        if (ref.kind == core::ClipReference::Kind::None) continue;
+        if (named && !(*named == ref)) return whole;
+        named = ref;
+    }
+    return named.value_or(whole);
+}
+
 // Each clause of a request names its own clips ("fade in at the start and fade out at the end"):
 // each step that works on a clip gets the clips its clause names, picked just before it runs, so no
 // edit lands on whatever happened to be selected. A clip named in words that can't be read, or that
@@ -979,11 +994,20 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
     named.targets.resize(steps.size());
     if (std::ranges::none_of(steps, works_on_named_clip)) return named;
     // Steps that pick their own clip (a model's select step) say where they work.
+    // One that names a clip by a number past the clips there are picks none, and the steps after it would
+    // work on the selection: nothing runs.
+    for (const core::ChatStep& s : steps) {
+        if (s.a != ChatAction::Select || s.s != "clip") continue;
+        core::ClipReference place;
+        place.kind = Kind::Select;
+        place.select = s;
+        if (auto ids = clips_of_reference(v, place); !ids) return {std::move(ids.error()), std::nullopt, {}};
+    }
     if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; })) return named;
     // A thing taken back for another ("delete clip 2, no wait, clip 3") is not among the things the steps work on.
     const std::string meant = core::request_as_corrected(request);
     std::vector<core::ClipReference> refs = core::read_clause_references(meant);
-    if (refs.size() != steps.size()) refs.assign(steps.size(), core::read_clip_reference(meant));
+    if (refs.size() != steps.size()) refs.assign(steps.size(), one_reference_of(meant, refs));
     std::vector<std::string> words;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ClipReference& ref = refs[i];
