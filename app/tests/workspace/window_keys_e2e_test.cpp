@@ -182,13 +182,16 @@ void lap(Keys& k, const std::string& where, bool rings) {
     std::string from = start;
     for (std::size_t i = walked.size(); i-- > 0;) {
         ASSERT_TRUE(k.key("shift+Tab"));
+        // A control gone by itself, this one or the one Shift+Tab left (the ring then moved to the control that
+        // took its place, and Shift+Tab went on from there).
         const std::optional<Tabs> back = k.tabs_where([&](const Tabs& t) {
-            return t.focused_element() == walked[i] || (!has(t, walked[i]) && t.focused && t.focused_element() != from);
+            return t.focused_element() == walked[i] ||
+                   ((!has(t, walked[i]) || !has(t, from)) && t.focused && t.focused_element() != from);
         });
         ASSERT_TRUE(back) << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to "
                           << walked[i];
         const std::string to = back->focused_element();
-        // Gone by itself: Shift+Tab is at a control Tab went through before it.
+        // Gone by itself: Shift+Tab is at a control Tab went through before this one.
         if (to != walked[i]) {
             const auto before = std::find(std::make_reverse_iterator(walked.begin() + static_cast<std::ptrdiff_t>(i)),
                                           walked.rend(), to);
