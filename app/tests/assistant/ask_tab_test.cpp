@@ -277,6 +277,32 @@ TEST(AskTab, TheWriterIsAskedWithTheVideoMap) {
     EXPECT_FALSE(app::assistant_video_map(empty_project()));
 }
 
+// Clauses naming different things that the rules read as fewer steps ("the captions blue", "clip 1 muted", read as one
+// colour step): no step is sure to be the one a clause meant, so the writer is asked, not the selection edited.
+TEST(AskTab, ARequestWhoseStepsCantBeGivenTheirClausesThingsGoesToTheWriter) {
+    WriterRoute route(R"({"steps":[{"a":"mute","v":null,"s":""}]})"
+                      "\n");
+    const std::filesystem::path log = route.models.path / "asked.txt";
+    const shell_test::EnvVar logging("TEST_WRITER_LOG", log.string());
+    Tab t([](app::Vexel& v) {
+        assistant_of(v).chat.model_use = app::ChatModelUse::WhenDownloaded;
+        project_of(v) = pasta_project::project();
+        app::select_only(v, "p2");
+    });
+    const core::Project before = project_of(t.vexel());
+    const std::string request =
+        "\u0915\u0948\u092A\u094D\u0936\u0928 \u0915\u094B \u0928\u0940\u0932\u093E "
+        "\u0915\u0930\u094B, \u0915\u094D\u0932\u093F\u092A 1 \u0915\u094B "
+        "\u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B";
+    t.type(request);
+    std::ifstream in(log);
+    const std::string asked((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(asked.find(request), std::string::npos) << "the writer was not asked";
+    ASSERT_EQ(t.chat().entries.back().kind, app::ChatEntryKind::Plan) << t.chat().entries.back().text;
+    EXPECT_EQ(pasta_project::changed_clips(before, project_of(t.vexel())), std::vector<std::string>{});
+    t.act([](app::Vexel& v) { app::stop_writer(v); });
+}
+
 // The map lists every track's clips, each by what a request calls it, so a model can aim at the
 // title, the music or the captions too.
 TEST(AskTab, TheVideoMapListsEveryTracksClipsWithTheirKindAndTimes) {

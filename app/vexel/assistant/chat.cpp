@@ -73,10 +73,11 @@ constexpr std::string_view plan_set_aside_text =
 // person (a plan, a question). `targets` are the clips the request named by what they are, selected
 // before the steps run; `named_as` is how the request named its clip, said after the clip's name.
 // On a large project the steps are worked out beside the window (work_beside), and true comes back while
-// they are under way; `nothing_done` is told once they turn out to have done nothing.
+// they are under way; `nothing_done` is told once they turn out to have done nothing. Steps the rules read
+// (`rules_read`) that can't each be given their own clause's thing go to the writer instead.
 bool carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                              std::optional<RequestContext> context, bool force_plan,
-                             std::function<void(Vexel&)> nothing_done = {});
+                             std::function<void(Vexel&)> nothing_done = {}, bool rules_read = false);
 bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::optional<std::string> named_as,
                    const std::vector<std::vector<std::string>>& targets,
                    const std::vector<std::optional<StepPieces>>& pieces = {},
@@ -85,6 +86,9 @@ bool run_steps_now(Vexel& v, const std::vector<core::ChatStep>& steps, std::opti
 // assistant named for every step).
 void run_plan_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                     const std::vector<std::string>& targets);
+
+// A request the rules leave to the writer: the writer when there is one, the suggestions otherwise.
+void hand_to_writer(Vexel& v, std::string_view text, const RequestContext& context);
 
 // "make the second clip 2 seconds shorter": the playhead moved to where the clip's edge goes, then
 // the edge trimmed to it, on that clip; or the sentence that says why it can't be.
@@ -507,7 +511,7 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
         return;
     }
     if (auto* read = std::get_if<core::StepsReading>(&reading)) {
-        carry_out_steps(v, text, std::move(read->steps), std::nullopt, false);
+        (void)carry_out_request_steps(v, text, std::move(read->steps), std::nullopt, false, {}, true);
         return;
     }
     if (auto* reply = std::get_if<core::ReplyReading>(&reading)) {
@@ -524,6 +528,10 @@ void submit_chat_request(Vexel& v, std::string_view typed) {
             add_assistant_text(v, std::move(*answer));
             return;
         }
+    hand_to_writer(v, text, context);
+}
+
+void chat_detail::hand_to_writer(Vexel& v, std::string_view text, const RequestContext& context) {
     if (assistant_model_usable(v) && enough_memory_for_local_model()) {
         ensure_assistant_model(v, text, context);
         return;
@@ -817,6 +825,8 @@ struct NamedClip {
     std::optional<std::string> words;   // how the request named its clip ("the last clip"), when one clause named one
     // Per step, the clips it works on, picked just before it runs; empty for the selection.
     std::vector<std::vector<std::string>> targets;
+    // The steps can't each be given the thing their own clause names (steps_left_unpaired).
+    bool unpaired = false;
 };
 
 // carry_out_request_steps once the clips the request names are found.
@@ -983,6 +993,45 @@ core::ClipReference one_reference_of(const std::string& meant, const std::vector
     return named.value_or(whole);
 }
 
+// Whether a request's select steps are those its clauses say ("mute clip 4 and select the third clip"): then each
+// step pairs with its own clause, and the steps before a pick are not left to what was selected before it.
+bool picks_are_the_clauses(const std::vector<core::ClipReference>& refs, const std::vector<core::ChatStep>& steps) {
+    if (refs.size() != steps.size()) return false;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i].a == ChatAction::Select && (refs[i].kind != core::ClipReference::Kind::Select ||
+                                                 refs[i].select.s != steps[i].s || refs[i].select.v != steps[i].v))
+            return false;
+    return true;
+}
+
+bool takes_a_thing(const core::ChatStep& s) { return works_on_named_clip(s) && !carries_its_own_place(s.a); }
+
+// Whether the steps can't all be given the thing their own clause names, where the clauses name things: a step on a
+// thing before a pick the clauses don't say, which would work on what was selected before it ("turn the music down and
+// select all"); or steps not one to one with clauses that name different things, where the request's one reference is
+// none of the clips a step works on ("कैप्शन को नीला करो, क्लिप 1 को म्यूट करो" read as one colour step, its one
+// reference the first clip) or there is none.
+bool steps_left_unpaired(const Vexel& v, const std::vector<core::ClipReference>& refs, const core::ClipReference& one,
+                         const std::vector<core::ChatStep>& steps) {
+    using Kind = core::ClipReference::Kind;
+    std::vector<const core::ClipReference*> things;
+    for (const core::ClipReference& ref : refs)
+        if (ref.kind != Kind::None && std::ranges::none_of(things, [&](const auto* t) { return *t == ref; }))
+            things.push_back(&ref);
+    if (things.empty()) return false;
+    const auto select = std::ranges::find(steps, ChatAction::Select, &core::ChatStep::a);
+    if (select != steps.end() && !picks_are_the_clauses(refs, steps))
+        return std::any_of(steps.begin(), select, takes_a_thing);
+    if (refs.size() == steps.size() || things.size() == 1) return false;
+    if (one.kind == Kind::None) return true;
+    const auto ids = clips_of_reference(v, one);
+    if (!ids) return false;  // said as the steps are pointed at it
+    return std::ranges::any_of(steps, [&](const core::ChatStep& s) {
+        return takes_a_thing(s) &&
+               std::ranges::none_of(*ids, [&](const std::string& id) { return step_works_on(project_of(v), s, id); });
+    });
+}
+
 // Each clause of a request names its own clips ("fade in at the start and fade out at the end"):
 // each step that works on a clip gets the clips its clause names, picked just before it runs, so no
 // edit lands on whatever happened to be selected. A clip named in words that can't be read, or that
@@ -1003,11 +1052,19 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
         place.select = s;
         if (auto ids = clips_of_reference(v, place); !ids) return {std::move(ids.error()), std::nullopt, {}};
     }
-    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; })) return named;
     // A thing taken back for another ("delete clip 2, no wait, clip 3") is not among the things the steps work on.
     const std::string meant = core::request_as_corrected(request);
     std::vector<core::ClipReference> refs = core::read_clause_references(meant);
-    if (refs.size() != steps.size()) refs.assign(steps.size(), one_reference_of(meant, refs));
+    const core::ClipReference one = one_reference_of(meant, refs);
+    named.unpaired = steps_left_unpaired(v, refs, one, steps);
+    if (std::ranges::any_of(steps, [](const core::ChatStep& s) { return s.a == ChatAction::Select; }) &&
+        !picks_are_the_clauses(refs, steps))
+        return named;
+    if (refs.size() != steps.size()) refs.assign(steps.size(), one);
+    // A step whose clause names nothing after one that does ("… aur use fade karo") works on that thing, not on
+    // whatever a step between them left selected.
+    for (std::size_t i = 1; i < refs.size(); ++i)
+        if (refs[i].kind == Kind::None && takes_a_thing(steps[i])) refs[i] = refs[i - 1];
     std::vector<std::string> words;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const core::ClipReference& ref = refs[i];
@@ -1150,7 +1207,7 @@ void carry_out_steps(Vexel& v, std::string_view request, std::vector<core::ChatS
 
 bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, std::vector<core::ChatStep> steps,
                                           std::optional<RequestContext> context, bool force_plan,
-                                          std::function<void(Vexel&)> nothing_done) {
+                                          std::function<void(Vexel&)> nothing_done, bool rules_read) {
     if (steps.empty()) {
         answer_not_understood(v, request);
         return false;
@@ -1172,7 +1229,10 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
                 std::vector<core::ChatStep> own = steps;
                 return point_steps_at_named_clip(x, request, own);
             },
-            [request = std::string(request), steps, context, force_plan, nothing_done](Vexel& x, NamedClip named) {
+            [request = std::string(request), steps, context, force_plan, nothing_done, rules_read](Vexel& x,
+                                                                                                   NamedClip named) {
+                // A writer's steps are its own pairing: they are not handed back to it.
+                named.unpaired = named.unpaired && rules_read;
                 if (!carry_out_named_steps(x, request, steps, std::move(named), context, force_plan, nothing_done) &&
                     nothing_done)
                     nothing_done(x);
@@ -1180,6 +1240,7 @@ bool chat_detail::carry_out_request_steps(Vexel& v, std::string_view request, st
         return true;
     }
     NamedClip named = point_steps_at_named_clip(v, request, steps);
+    named.unpaired = named.unpaired && rules_read;
     return carry_out_named_steps(v, request, std::move(steps), std::move(named), context, force_plan,
                                  std::move(nothing_done));
 }
@@ -1191,6 +1252,10 @@ bool chat_detail::carry_out_named_steps(Vexel& v, std::string_view request, std:
     if (named.answer) {
         add_assistant_text(v, std::move(*named.answer));
         return false;
+    }
+    if (named.unpaired) {
+        hand_to_writer(v, request, context.value_or(current_request_context(v)));
+        return true;
     }
     if (auto asked = core::first_follow_up_question(steps, request)) {
         const RequestContext ctx = context.value_or(current_request_context(v));
