@@ -19,7 +19,6 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"

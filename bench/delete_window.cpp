@@ -19,7 +19,6 @@
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"

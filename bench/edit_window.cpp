@@ -62,7 +62,6 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"

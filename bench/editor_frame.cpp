@@ -22,7 +22,6 @@
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/project.hpp"
 #include "gui/frame.hpp"

@@ -10,7 +10,6 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/instant_save.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"

@@ -13,7 +13,6 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"

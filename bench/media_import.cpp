@@ -23,7 +23,6 @@
 #include <unistd.h>
 
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"

@@ -20,7 +20,6 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "bench/frame_bench.hpp"

@@ -21,7 +21,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"

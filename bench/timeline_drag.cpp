@@ -29,7 +29,6 @@
 #include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"

@@ -19,7 +19,6 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/compound.hpp"

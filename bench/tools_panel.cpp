@@ -14,7 +14,6 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
 #include "tests/support/media_fixtures.hpp"

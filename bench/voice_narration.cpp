@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"

@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/settings_files.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"

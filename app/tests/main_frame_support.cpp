@@ -3,7 +3,6 @@
 #include <string>
 
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace frame_test {
 

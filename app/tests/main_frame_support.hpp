@@ -14,7 +14,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/main_window.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
@@ -22,6 +21,10 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace frame_test {
 

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/function_ref.hpp"
 
 namespace core {
@@ -23,6 +22,7 @@ class Context;
 namespace app {
 
 struct VexelFakes;
+struct Vexel;
 
 // A for_tests view on the heap: moving the holder keeps the view where it is, so a `Vexel&` taken
 // from it stays good. It is the view's namespace's, so that a call with the holder finds the view's

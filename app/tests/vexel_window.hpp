@@ -14,13 +14,16 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/tests/test_view.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace vexeltest {
 

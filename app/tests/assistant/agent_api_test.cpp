@@ -19,7 +19,6 @@
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"

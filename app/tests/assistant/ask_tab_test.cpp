@@ -20,7 +20,6 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"

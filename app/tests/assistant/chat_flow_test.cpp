@@ -28,7 +28,6 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"

@@ -20,7 +20,6 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
 #include "app/vexel/view/fakes.hpp"

@@ -46,7 +46,6 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/playback_state.hpp"

@@ -29,7 +29,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"

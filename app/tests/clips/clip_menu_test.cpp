@@ -13,7 +13,6 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"

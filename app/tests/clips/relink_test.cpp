@@ -11,7 +11,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/media/relink.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"

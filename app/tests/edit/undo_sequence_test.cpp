@@ -19,7 +19,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ids.hpp"

@@ -15,7 +15,6 @@
 #include "dfnet/cleaner.hpp"
 #include "media/export/job_builder.hpp"
 #include "tests/support/damaged_media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"

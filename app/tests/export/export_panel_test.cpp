@@ -12,7 +12,6 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"

@@ -29,7 +29,6 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"

@@ -9,7 +9,6 @@
 #include "app/tests/help_support.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"

@@ -17,7 +17,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/panel_state.hpp"

@@ -19,7 +19,6 @@
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"

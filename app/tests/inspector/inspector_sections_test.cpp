@@ -22,7 +22,6 @@
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"

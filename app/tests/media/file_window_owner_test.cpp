@@ -19,7 +19,6 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/open_project.hpp"

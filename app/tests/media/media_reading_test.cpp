@@ -29,7 +29,6 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"

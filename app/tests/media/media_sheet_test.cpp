@@ -20,7 +20,6 @@
 #include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

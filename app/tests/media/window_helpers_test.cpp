@@ -29,7 +29,6 @@
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"

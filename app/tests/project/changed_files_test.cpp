@@ -19,7 +19,6 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"

@@ -21,7 +21,6 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/status_state.hpp"

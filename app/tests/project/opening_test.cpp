@@ -31,7 +31,6 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"

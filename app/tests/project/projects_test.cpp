@@ -39,7 +39,6 @@
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/templates/saved_editor.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"

@@ -16,7 +16,6 @@
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/file_windows.hpp"

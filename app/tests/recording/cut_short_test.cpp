@@ -16,7 +16,6 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"

@@ -12,7 +12,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
 #include "app/vexel/view/fakes.hpp"

@@ -50,7 +50,6 @@
 #include "app/vexel/podcast/podcast_state.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/templates/templates_state.hpp"

@@ -15,7 +15,6 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 

@@ -25,7 +25,6 @@
 #include "app/vexel/stage/preview_copies.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copy_map.hpp"

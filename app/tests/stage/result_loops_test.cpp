@@ -20,7 +20,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"

@@ -15,7 +15,6 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"

@@ -11,7 +11,6 @@
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/beats.hpp"
 #include "core/passes/markers.hpp"

@@ -8,7 +8,6 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"

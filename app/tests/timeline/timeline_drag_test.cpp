@@ -33,7 +33,6 @@
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

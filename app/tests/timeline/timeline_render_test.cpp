@@ -24,7 +24,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/edit/undo_list.hpp"

@@ -14,7 +14,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "core/tests/forms_support.hpp"

@@ -11,7 +11,6 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/forms_support.hpp"

@@ -26,7 +26,6 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"

@@ -20,7 +20,6 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"

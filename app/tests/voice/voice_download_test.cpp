@@ -10,7 +10,6 @@
 #include <thread>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"

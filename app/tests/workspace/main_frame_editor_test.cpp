@@ -33,7 +33,6 @@
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

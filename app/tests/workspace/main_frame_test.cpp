@@ -30,7 +30,6 @@
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

@@ -12,7 +12,6 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/export/export_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"

@@ -18,7 +18,6 @@
 #include "app/vexel/project/save_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/tests/text_fixture.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"

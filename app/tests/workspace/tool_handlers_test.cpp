@@ -21,7 +21,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"

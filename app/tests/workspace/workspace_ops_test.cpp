@@ -28,7 +28,6 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/tests/workspace/framing_support.hpp"

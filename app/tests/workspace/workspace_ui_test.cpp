@@ -23,7 +23,6 @@
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"

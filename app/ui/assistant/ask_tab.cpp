@@ -21,7 +21,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "gui/keys_layer.hpp"

@@ -2,7 +2,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {

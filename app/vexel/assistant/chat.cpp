@@ -34,7 +34,6 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"

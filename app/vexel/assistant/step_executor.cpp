@@ -52,7 +52,6 @@
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template_build.hpp"
 #include "core/look_keys.hpp"
 #include "core/ops/beats.hpp"

@@ -25,7 +25,6 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
 #include "captions/worker.hpp"

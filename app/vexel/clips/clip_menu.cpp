@@ -6,7 +6,6 @@
 
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/queries.hpp"

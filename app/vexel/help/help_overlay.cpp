@@ -3,7 +3,6 @@
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/view/services.hpp"

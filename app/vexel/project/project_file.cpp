@@ -17,7 +17,6 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"

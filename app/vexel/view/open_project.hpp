@@ -3,13 +3,13 @@
 // members every room reads, with the view and the project only named.
 #include <cstdint>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace core {
 struct Project;
 }
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] core::Project& project_of(Vexel& v);
 [[nodiscard]] const core::Project& project_of(const Vexel& v);

@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 
 namespace core {
@@ -23,6 +22,7 @@ namespace app {
 
 struct ProjectStore;  // app/shell/store.hpp
 struct StoreError;    // app/shell/store.hpp
+struct Vexel;
 
 class FileWindows;  // view/file_windows.hpp
 

@@ -25,7 +25,6 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/look_keys.hpp"
 #include "core/media_files.hpp"
