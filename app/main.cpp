@@ -25,7 +25,7 @@
 #include "gui/window_system_errors.hpp"
 #include "media/export/progress.hpp"
 #include "speech/worker.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 // Ask the drivers of computers with two graphics chips for the faster one (read by name).
 extern "C" {

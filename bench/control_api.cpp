@@ -18,8 +18,8 @@
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -20,9 +20,9 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

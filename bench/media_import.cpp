@@ -28,9 +28,9 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

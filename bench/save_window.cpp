@@ -27,9 +27,9 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
-#include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "app/tests/shell_support.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 struct Vexel;

@@ -18,8 +18,8 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 struct Vexel;

@@ -13,8 +13,8 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 struct Vexel;

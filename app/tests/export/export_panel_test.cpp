@@ -15,6 +15,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -12,8 +12,8 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace feedback_form_test {
 namespace {

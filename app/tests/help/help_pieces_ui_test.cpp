@@ -13,6 +13,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace help_pieces_ui_test {
 namespace {

@@ -41,6 +41,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/fakes.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace clip_tool_jobs_test {
 namespace {

@@ -35,6 +35,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace window_helpers_test {
 namespace {

@@ -24,8 +24,8 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace opening_forms_test {
 namespace {

@@ -7,8 +7,8 @@
 #include "app/vexel/project/projects.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 struct Vexel;

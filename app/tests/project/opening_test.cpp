@@ -33,9 +33,11 @@
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace opening_test {
 namespace {

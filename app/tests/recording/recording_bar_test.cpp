@@ -19,6 +19,7 @@
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace recording_bar_test {
 namespace {

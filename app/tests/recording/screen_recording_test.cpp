@@ -65,7 +65,6 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/open_project.hpp"

@@ -42,6 +42,8 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace voiceover_take_test {
 namespace {

@@ -25,8 +25,8 @@
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace result_loops_test {
 namespace {

@@ -21,6 +21,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace stage_playback_test {
 namespace {

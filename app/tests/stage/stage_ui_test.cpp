@@ -43,6 +43,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace stage_ui_test {
 namespace {

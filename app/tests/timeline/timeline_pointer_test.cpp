@@ -25,6 +25,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace timeline_pointer_test {
 namespace {

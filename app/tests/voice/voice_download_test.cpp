@@ -15,8 +15,8 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace voice_download_test {
 namespace {

@@ -12,9 +12,9 @@
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace left_panel_segment_test {
 namespace {

@@ -36,10 +36,12 @@
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace main_frame_test {
 namespace {

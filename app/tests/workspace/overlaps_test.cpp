@@ -26,6 +26,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace overlaps_test {
 namespace {

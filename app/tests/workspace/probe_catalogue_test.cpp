@@ -59,6 +59,7 @@
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace probe_catalogue_test {
 namespace {

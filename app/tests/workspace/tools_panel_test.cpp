@@ -45,6 +45,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace tools_panel_test {
 namespace {

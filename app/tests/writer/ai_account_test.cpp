@@ -31,6 +31,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 namespace {

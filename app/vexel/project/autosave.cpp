@@ -16,6 +16,8 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -17,6 +17,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/project_caps.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -41,6 +41,8 @@
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

@@ -9,8 +9,8 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -42,6 +42,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -45,6 +45,8 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 
