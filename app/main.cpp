@@ -19,14 +19,13 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/worker.hpp"
 #include "gui/app.hpp"
 #include "gui/sdl_platform.hpp"
 #include "gui/window_system_errors.hpp"
 #include "media/export/progress.hpp"
 #include "speech/worker.hpp"
-#include "app/vexel/view/services.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 // Ask the drivers of computers with two graphics chips for the faster one (read by name).
 extern "C" {

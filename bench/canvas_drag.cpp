@@ -12,7 +12,6 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"

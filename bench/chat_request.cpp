@@ -9,7 +9,6 @@
 
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/playback_state.hpp"

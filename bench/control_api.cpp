@@ -15,12 +15,11 @@
 #include "app/tests/assistant/raw_http.hpp"
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/agent_steps.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/local_http_server.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -17,15 +17,14 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/overlaps.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -62,7 +62,6 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
 #include "app/vexel/shorts/moments_writer.hpp"
@@ -116,10 +115,11 @@
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

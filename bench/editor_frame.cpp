@@ -22,7 +22,6 @@
 #include "app/ui/start_gui.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/project.hpp"
 #include "gui/frame.hpp"
@@ -34,10 +33,10 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

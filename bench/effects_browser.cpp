@@ -14,7 +14,6 @@
 #include "app/vexel/look/effects_browser.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/test_app.hpp"
@@ -23,8 +22,8 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -10,15 +10,14 @@
 
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_size.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/instant_save.hpp"
 #include "gui/test_app.hpp"
 #include "media/export/job_builder.hpp"
 #include "media/export/run.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

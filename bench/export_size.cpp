@@ -45,10 +45,9 @@
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -9,7 +9,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/playback_state.hpp"

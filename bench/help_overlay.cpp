@@ -15,7 +15,6 @@
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
@@ -23,8 +22,8 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

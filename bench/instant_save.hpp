@@ -5,7 +5,6 @@
 #include <string>
 
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "gui/app.hpp"
 

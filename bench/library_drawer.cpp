@@ -13,7 +13,6 @@
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/test_app.hpp"
@@ -21,9 +20,9 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/caption_settings.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/tests/test_view.hpp"

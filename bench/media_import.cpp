@@ -23,15 +23,14 @@
 #include <unistd.h>
 
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

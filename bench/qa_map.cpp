@@ -20,7 +20,6 @@
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "bench/frame_bench.hpp"
@@ -32,9 +31,9 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

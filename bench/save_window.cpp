@@ -21,16 +21,15 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
-#include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

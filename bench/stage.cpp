@@ -19,7 +19,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/frame_state.hpp"

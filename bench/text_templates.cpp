@@ -11,7 +11,6 @@
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"

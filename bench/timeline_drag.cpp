@@ -29,7 +29,6 @@
 #include "bench/two_hour_project.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/overlaps.hpp"
@@ -42,6 +41,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

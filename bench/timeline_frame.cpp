@@ -19,7 +19,6 @@
 
 #include "app/ui/root_view.hpp"
 #include "app/ui/start_gui.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ops/compound.hpp"
@@ -31,9 +30,9 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -14,15 +14,14 @@
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "gui/view.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

@@ -13,7 +13,6 @@
 
 #include "app/ui/captions/transcript_drawer.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/frame_bench.hpp"
 #include "core/ops/transcript.hpp"
 #include "gui/font_setup.hpp"

@@ -17,7 +17,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "bench/two_hour_project.hpp"
 #include "core/ids.hpp"
 #include "core/ops/transcript.hpp"

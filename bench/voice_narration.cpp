@@ -9,7 +9,6 @@
 
 #include <unistd.h>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "core/project.hpp"
 #include "gui/test_app.hpp"
@@ -17,9 +16,9 @@
 #include "speech/script.hpp"
 #include "speech/worker.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

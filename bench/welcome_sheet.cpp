@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/settings_files.hpp"
 #include "bench/frame_bench.hpp"
 #include "gui/font_setup.hpp"
@@ -19,8 +18,8 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace {
 

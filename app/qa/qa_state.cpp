@@ -65,6 +65,7 @@
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

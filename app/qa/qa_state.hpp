@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The "state" reply for `v` in `window`.
 std::string qa_state_reply(const Vexel& v, const gui::Window& window);

@@ -8,11 +8,14 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace vexeltest {
 

@@ -14,13 +14,16 @@
 #include "app/tests/export/phone_projects.hpp"
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace export_test {
 

@@ -14,14 +14,15 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/main_window.hpp"
 #include "gui/view.hpp"
-#include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
-#include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/home_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
+#include "core/project.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace frame_test {
 
@@ -94,24 +95,10 @@ struct MainFrame {
     fs::path store_dir = dir.path / "Projects";
     gui::Entity<app::Vexel> view;
 
-    // Home (`editor` false) or the editor with `project` open.
+    // Home (`editor` false) or the editor with `project` open (main_frame_support.cpp, so that a test
+    // of the window need not see the fakes or the states it sets).
     explicit MainFrame(gui::Size size, bool editor = false, core::Project project = project_with_media(),
-                       std::shared_ptr<app::FileWindows> windows = nullptr, bool menu_bar = false) {
-        fs::create_directories(store_dir);
-        app::VexelFakes f;
-        f.store_dir = store_dir;
-        f.app = &kit.t.app();
-        f.file_windows = std::move(windows);
-        f.now_iso8601 = [] { return std::string(frame_now); };
-        f.local_hour_minute = [] { return std::pair<std::uint16_t, std::uint16_t>{9, 5}; };
-        view = app::new_test_vexel(kit.t.app(), std::move(project), f);
-        vexeltest::update_view(kit.t.app(), view, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-            home_of(v).editor_open = editor;
-            menus_of(v).menu_bar_on = menu_bar;
-        });
-        kit.t.open_window({.size = size}, [this](gui::Window&, gui::App&) { return vexeltest::window_view(view); });
-        kit.t.run_until_parked();
-    }
+                       std::shared_ptr<app::FileWindows> windows = nullptr, bool menu_bar = false);
 
     template <class F>
     void update(F&& f) {

@@ -9,13 +9,16 @@
 
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace playtest {
 

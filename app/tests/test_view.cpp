@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/tests/view_entity.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"

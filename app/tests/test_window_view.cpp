@@ -1,9 +1,9 @@
 // The window over a test's view, apart from the holder: it draws through the view's render, which the
 // sanitizer build's edit-sequence test (it takes the holder alone) does not compile.
-#include "app/tests/test_view.hpp"
 #include "app/vexel/vexel.hpp"
 #include "gui/app.hpp"
 #include "gui/view.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace vexeltest {
 

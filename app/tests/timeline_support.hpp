@@ -2,11 +2,14 @@
 // A headless view with a laid-out timeline: Advanced mode (194 px headers), the body at (0, 500),
 // 1206 x 250 px, so the lanes start at x = 206 and the first row at y = 524; 100 px per second.
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/tests/test_view.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace tltest {
 

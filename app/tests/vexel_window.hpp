@@ -12,15 +12,14 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/tests/shell_support.hpp"
-#include "app/ui/inspector/inspector.hpp"
-#include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/workspace/pointer_routes.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/services.hpp"
-#include "app/tests/test_view.hpp"
+#include "app/tests/view_entity.hpp"
+#include "core/project.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace vexeltest {
 
@@ -29,28 +28,7 @@ namespace vexeltest {
 class InspectorHost final : public gui::View {
 public:
     explicit InspectorHost(gui::Entity<app::Vexel> e) : entity_(std::move(e)) {}
-    gui::AnyElement render() override {
-        gui::Window* w = gui::Window::current();
-        w->note_rendered_entity(vexeltest::view_id(entity_));
-        app::qa_frame_begin();
-        return vexeltest::render_view(w->app(), entity_, [&](app::Vexel& v) {
-            app::sync_effect_scope(v);
-            auto root = gui::div().relative().size_full().flex_row().justify_end().child(app::render_inspector(v, *w));
-            const gui::WeakEntity<app::Vexel> weak = services_of(v).self;
-            root =
-                std::move(root)
-                    .on_mouse_move([weak](const gui::MouseMoveEvent& e, gui::Window&, gui::App& a) {
-                        (void)app::with_vexel(a, weak, [&](app::Vexel& x) {
-                            (void)app::route_pointer_move(x, e.position.x, e.position.y,
-                                                          e.pressed_button == gui::MouseButton::Left);
-                        });
-                    })
-                    .on_mouse_up(gui::MouseButton::Left, [weak](const gui::MouseUpEvent&, gui::Window&, gui::App& a) {
-                        (void)app::with_vexel(a, weak, [](app::Vexel& x) { (void)app::finish_drags(x); });
-                    });
-            return gui::AnyElement(std::move(root).child(app::qa_frame_end_element()));
-        });
-    }
+    gui::AnyElement render() override;  // vexel_window.cpp
 
 private:
     gui::Entity<app::Vexel> entity_;

@@ -13,7 +13,6 @@
 #include "app/vexel/look/paste_look.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_dispatch.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/vexel.hpp"

@@ -8,11 +8,12 @@
 // The clipboard, delete and select-all actions act only while the view itself or nothing holds the
 // keyboard focus (view_has_key_focus), so they never take keys from a text field; they then neither
 // act nor redraw. Every other handler redraws the view.
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Adds the handlers to an element builder (Styled::with).
 struct ClipCommandActions {

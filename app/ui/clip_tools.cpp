@@ -10,7 +10,6 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/kit/widgets.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"

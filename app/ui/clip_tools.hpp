@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/mask.hpp"
 #include "gui/element.hpp"
@@ -20,6 +19,8 @@
 #include "media/kernels/scopes.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- grading wheels and curves -----
 

@@ -6,12 +6,13 @@
 //   timeline body: div().with(timeline_asset_drop(view)).child(render_drop_ghost(v, geometry))
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "gui/app.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The asset's name on an accent pill, drawn under the pointer while it is dragged.
 [[nodiscard]] gui::AnyView render_dragged_asset(const DraggedAsset& asset);

@@ -7,12 +7,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr const char* mixed_selection_text =
     "You picked several different things. Split and Delete work on all of them. Click just one to change how it "

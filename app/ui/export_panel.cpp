@@ -21,7 +21,6 @@
 #include "app/vexel/export/export_texts.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"

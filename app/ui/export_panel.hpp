@@ -7,11 +7,12 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The panel's element tree; none while it is closed. The main window calls this on every redraw with
 // the view's own (mutable) state: while the choices screen shows, it starts the size estimate and the

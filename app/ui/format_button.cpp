@@ -14,7 +14,6 @@
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/timeline/toolbar_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"

@@ -1,7 +1,6 @@
 #pragma once
 // The frame-format button with its menu of formats, and the voice-over bar beside it. They stand
 // in the top bar in a short window and under the preview otherwise.
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/frame_format.hpp"
 #include <optional>
 
@@ -9,6 +8,8 @@
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // "YouTube video", "Shorts / Reels / TikTok", "Square post", "Portrait post", or "Same as my video"
 // for a custom shape.

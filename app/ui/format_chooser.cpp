@@ -9,7 +9,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

@@ -3,11 +3,12 @@
 // option cards. A choice starts the new project in that format.
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/frame_format.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The format's outline with its longer side `size` px: thin (buttons, menu rows), or bold with a
 // dot in the middle (the chooser's cards).

@@ -10,7 +10,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The stage asks twice a render: for the slot above the picture (`upper`) and for the one after it;
 // at most one gives the bar.

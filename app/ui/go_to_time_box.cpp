@@ -9,7 +9,6 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"

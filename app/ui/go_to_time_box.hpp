@@ -3,10 +3,11 @@
 // window stays live and a click elsewhere closes it.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None while the box is closed. The first render after opening makes the field and focuses it.
 [[nodiscard]] std::optional<gui::AnyElement> render_go_to_time_box(Vexel& v, gui::Window& window);

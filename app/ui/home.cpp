@@ -25,7 +25,6 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "core/time.hpp"
 #include "gui/tab_focus.hpp"
@@ -33,7 +32,8 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/frame_format.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The width of Home's column of links on the left.
 inline constexpr float home_nav_width = 232.0f;

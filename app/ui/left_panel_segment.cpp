@@ -6,7 +6,6 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One equal-width part of the switch; a click selects tab `value` and asks for the properties.
 [[nodiscard]] gui::Div left_panel_segment(std::string_view id, std::uint8_t value, std::string_view label,

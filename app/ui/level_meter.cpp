@@ -7,7 +7,6 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/playback_parts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/frame.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"

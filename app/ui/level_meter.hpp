@@ -3,10 +3,11 @@
 // green, yellow above 0.5 and red from 0.88.
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view level_meter_tip =
     "Sound level (left and right). Keep the loudest moments out of the red.";

@@ -43,7 +43,6 @@
 #include "app/ui/top_bar.hpp"
 #include "app/ui/workspace.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/vexel.hpp"
 

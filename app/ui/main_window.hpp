@@ -3,12 +3,13 @@
 // Home or the editor taking the height left, then the open overlays (project menu, format chooser,
 // the open menu's list) and last the status notice, which stands over everything. UI thread.
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 gui::AnyElement render_main_window(Vexel& v, gui::Window& window, gui::Context<Vexel>& cx);
 

@@ -9,7 +9,6 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/tips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "gui/escape_layers.hpp"
 #include "gui/keys_layer.hpp"

@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "gui/element.hpp"
@@ -16,6 +15,8 @@
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One tab of the strip ("menu-N") and one tab of the list's tab row in short windows ("menu-tab-N").
 gui::AnyElement menu_tab_wide(const gui::WeakEntity<Vexel>& view, std::size_t index, std::string_view title,

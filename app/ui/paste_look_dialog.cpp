@@ -9,7 +9,6 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/clip_command_state.hpp"

@@ -4,11 +4,12 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The six check rows "paste-part-0" … "paste-part-5", in order; a click flips its part.
 [[nodiscard]] std::vector<gui::AnyElement> paste_part_rows(const std::array<bool, 6>& choices,

@@ -11,7 +11,6 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "app/vexel/view/frame_state.hpp"

@@ -5,10 +5,11 @@
 // painting the whole window for each picture.
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view stage_picture_part = "stage-picture";
 inline constexpr std::string_view timeline_playhead_part = "timeline-playhead";

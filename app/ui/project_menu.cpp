@@ -18,7 +18,6 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/project/save_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

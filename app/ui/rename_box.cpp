@@ -13,7 +13,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/kit/text_input.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/keys_layer.hpp"

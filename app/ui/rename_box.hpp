@@ -3,10 +3,11 @@
 // Home or a track. No scrim: a click elsewhere leaves the field, which ends the rename.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None while nothing is being renamed. The render that first draws a box makes its field, filled
 // with the current name, selected, and gives it the keyboard focus; the render after the rename ended

@@ -5,13 +5,14 @@
 
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/focus.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Escape: a file dragged within the window is dropped nowhere, else the layer drawn in front closes
 // (gui/escape_layers.hpp: menus, dialogs, cards, boxes mark themselves), else the view's own part

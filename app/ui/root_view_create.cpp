@@ -62,6 +62,8 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

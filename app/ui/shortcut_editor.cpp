@@ -1,6 +1,5 @@
 #include "app/ui/shortcut_editor.hpp"
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 #include <string>

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "app/vexel/shortcuts/shortcut_capture.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/keys.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Starts a capture for `id` (add, or replace key `index`): no binding stays registered, and the
 // view takes the keyboard focus in `window` so every press reaches it.

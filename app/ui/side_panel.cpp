@@ -21,7 +21,6 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/panel_state.hpp"

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 #include "media/text/layer.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view big_preview_tip = "Full screen preview: just the video and play controls (F)";
 inline constexpr std::string_view exit_big_preview_tip = "Back to editing (F or Esc)";

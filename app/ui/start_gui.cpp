@@ -15,7 +15,6 @@
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menus.hpp"
 #include "gui/font_setup.hpp"
 #include "gui/icon_assets.hpp"

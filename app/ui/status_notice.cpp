@@ -8,7 +8,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/podcast/podcast_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/ops/podcast_cut.hpp"

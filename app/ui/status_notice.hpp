@@ -1,10 +1,11 @@
 #pragma once
 // The status line drawn as a small floating notice near the bottom, centred over the stage area,
 // with a close button and, after an undecided project took its video's shape, "Change format".
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // How far the notice's bottom edge stands above the window's bottom edge.
 [[nodiscard]] float status_notice_lift(const Vexel& v);

@@ -48,7 +48,6 @@
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/bubble.hpp"
@@ -68,6 +67,7 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

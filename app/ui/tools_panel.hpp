@@ -7,12 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/image.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] std::optional<gui::AnyElement> render_tools_panel(Vexel& v, std::uint8_t tool, gui::Window& window);
 

@@ -12,7 +12,6 @@
 #include "app/ui/templates/template_gallery.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/posts/posts.hpp"

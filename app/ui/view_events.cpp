@@ -1,6 +1,5 @@
 #include "app/ui/view_events.hpp"
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 

@@ -4,12 +4,13 @@
 #include <functional>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 #include "gui/escape_layers.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace view_events_detail {
 // The view's weak handle, which a listener keeps.

@@ -19,7 +19,6 @@
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/help/tour.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/panel_state.hpp"

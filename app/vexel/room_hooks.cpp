@@ -1,4 +1,3 @@
-#include "app/vexel/vexel_fwd.hpp"
 
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/assistant/ask_job.hpp"

@@ -59,6 +59,8 @@
 #include "core/time.hpp"
 #include "platform/open_url.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

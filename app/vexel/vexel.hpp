@@ -15,8 +15,6 @@
 #include <optional>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace base {
 class ThreadGroup;
 }

@@ -49,6 +49,8 @@
 #include "base/thread.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

@@ -19,7 +19,6 @@
 #include "app/vexel/assistant/agent_steps.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
@@ -28,8 +27,9 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 namespace {

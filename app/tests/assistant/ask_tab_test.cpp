@@ -20,7 +20,6 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -31,9 +30,9 @@
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace ask_tab_test {
 namespace {

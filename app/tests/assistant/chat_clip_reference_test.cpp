@@ -13,7 +13,6 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat/suggest.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"

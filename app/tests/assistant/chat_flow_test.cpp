@@ -28,7 +28,6 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
@@ -49,6 +48,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace chat_flow_test {
 namespace {

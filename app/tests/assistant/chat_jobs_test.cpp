@@ -14,7 +14,6 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"

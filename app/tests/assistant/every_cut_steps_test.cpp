@@ -13,7 +13,6 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/clips/clip_settings.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/clip_map.hpp"

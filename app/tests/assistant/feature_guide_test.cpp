@@ -18,7 +18,6 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/panel_lists.hpp"
 #include "app/vexel/view/panel_state.hpp"

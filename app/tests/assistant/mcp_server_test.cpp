@@ -20,14 +20,13 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "platform/child_process.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 namespace {

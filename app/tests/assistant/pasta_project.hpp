@@ -16,7 +16,6 @@
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"

@@ -33,6 +33,8 @@
 #include "core/chat/typed_request.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
+#include "app/vexel/view/fakes.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace reply_truth_test {
 namespace {

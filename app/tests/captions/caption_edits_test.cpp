@@ -8,7 +8,6 @@
 #include "app/vexel/captions/caption_edits.hpp"
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"

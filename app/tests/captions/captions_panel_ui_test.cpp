@@ -29,7 +29,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/captions/transcript_edit.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
@@ -42,8 +41,9 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace captions_panel_ui_test {
 namespace {

@@ -30,7 +30,6 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
@@ -40,6 +39,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace chapters_translate_test {
 namespace {

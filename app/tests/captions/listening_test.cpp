@@ -26,7 +26,6 @@
 #include "app/vexel/shorts/short_card.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "captions/worker.hpp"
 #include "core/ops/transcript.hpp"
@@ -41,6 +40,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace listening_test {
 namespace {

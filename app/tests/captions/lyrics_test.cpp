@@ -12,7 +12,6 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"

@@ -18,7 +18,6 @@
 #include "app/vexel/timeline/drop.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"

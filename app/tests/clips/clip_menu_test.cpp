@@ -13,7 +13,6 @@
 #include "app/vexel/clips/clipboard.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
@@ -26,6 +25,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace clip_menu_test {
 namespace {

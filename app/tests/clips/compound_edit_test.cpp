@@ -11,7 +11,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
 #include "core/forms/compound.hpp"
@@ -24,6 +23,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace compound_edit_test {
 namespace {

@@ -16,7 +16,6 @@
 #include "app/vexel/clips/line_up.hpp"
 #include "app/vexel/clips/quick_tools.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
@@ -27,6 +26,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace line_up_test {
 namespace {

@@ -11,11 +11,11 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/media/relink.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace relink_test {
 namespace {

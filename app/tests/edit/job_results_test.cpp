@@ -9,7 +9,6 @@
 #include "app/vexel/edit/job_results.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/selection_state.hpp"

@@ -5,7 +5,6 @@
 
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace undo_sequence_steps {

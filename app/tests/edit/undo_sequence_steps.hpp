@@ -4,7 +4,9 @@
 // build (without that library) undo_sequence_no_appearance.cpp, whose steps do nothing.
 #include <cstdint>
 
-#include "app/vexel/vexel_fwd.hpp"
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace undo_sequence_steps {
 

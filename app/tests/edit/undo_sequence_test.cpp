@@ -19,7 +19,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/tests/edit/undo_sequence_steps.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/compound.hpp"
 #include "core/ids.hpp"
@@ -31,6 +30,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace undo_sequence_test {
 namespace {

@@ -15,7 +15,6 @@
 #include "dfnet/cleaner.hpp"
 #include "media/export/job_builder.hpp"
 #include "tests/support/damaged_media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
@@ -23,6 +22,9 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 #include <set>
 

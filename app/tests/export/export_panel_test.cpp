@@ -12,10 +12,10 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 extern "C" {
 #include <libavutil/error.h>

@@ -10,7 +10,6 @@
 #include "app/vexel/graphics/graphic_style.hpp"
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/status_state.hpp"

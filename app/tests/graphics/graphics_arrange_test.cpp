@@ -15,7 +15,6 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "core/project.hpp"

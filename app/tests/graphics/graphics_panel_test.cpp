@@ -29,13 +29,13 @@
 #include "core/graphics/diagram_record.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace graphics_panel_test {
 namespace {

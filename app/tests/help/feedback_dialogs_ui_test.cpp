@@ -16,7 +16,6 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
 

@@ -9,12 +9,11 @@
 #include "app/tests/help_support.hpp"
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "core/project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace feedback_form_test {
 namespace {

@@ -17,7 +17,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/panel_state.hpp"
@@ -27,9 +26,9 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace help_features_test {
 namespace {

@@ -17,11 +17,10 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace help_overlay_ui_test {
 namespace {

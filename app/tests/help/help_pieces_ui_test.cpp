@@ -9,11 +9,11 @@
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/ui/kit/theme.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace help_pieces_ui_test {
 namespace {

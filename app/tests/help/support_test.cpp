@@ -19,7 +19,6 @@
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
@@ -28,8 +27,8 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace support_test {
 namespace {

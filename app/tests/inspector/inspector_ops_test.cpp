@@ -14,7 +14,6 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/project/autosave.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"

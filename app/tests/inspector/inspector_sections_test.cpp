@@ -22,7 +22,6 @@
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
@@ -31,9 +30,10 @@
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace inspector_sections_test {
 namespace {

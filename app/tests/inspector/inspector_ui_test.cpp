@@ -18,7 +18,6 @@
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"

@@ -11,7 +11,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/drawer/media_drawer.hpp"
 #include "app/vexel/library/free_library.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/png.hpp"
 #include "core/project.hpp"
 #include "app/tests/test_view.hpp"

@@ -19,7 +19,6 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"

@@ -19,7 +19,6 @@
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "tests/support/raw_http.hpp"

@@ -14,7 +14,6 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/templates/templates.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"

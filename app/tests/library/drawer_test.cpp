@@ -26,7 +26,6 @@
 #include "core/ops/queries.hpp"
 #include "gui/png.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"

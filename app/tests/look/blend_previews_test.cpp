@@ -15,7 +15,6 @@
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "gui/test_app.hpp"
 #include "media/kernels/looks.hpp"
@@ -27,6 +26,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace blend_previews_test {
 namespace {

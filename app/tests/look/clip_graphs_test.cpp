@@ -13,7 +13,6 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/project/autosave.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/pointer_routes.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"

@@ -15,7 +15,6 @@
 #include "app/tests/vexel_window.hpp"
 #include "app/ui/inspector/inspector.hpp"
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"

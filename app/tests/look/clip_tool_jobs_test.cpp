@@ -34,7 +34,6 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
@@ -42,6 +41,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/fakes.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace clip_tool_jobs_test {
 namespace {

@@ -16,7 +16,6 @@
 #include "core/forms/mask.hpp"
 #include "media/compose/clip_look.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"

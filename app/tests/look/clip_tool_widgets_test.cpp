@@ -21,7 +21,6 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/masking.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/tests/ops_support.hpp"
@@ -34,6 +33,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace clip_tool_widgets_test {
 namespace {

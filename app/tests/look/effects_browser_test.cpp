@@ -24,7 +24,6 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"

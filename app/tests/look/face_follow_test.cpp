@@ -6,7 +6,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/face_follow.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/motion/keyframes.hpp"
 #include "core/tests/ops_support.hpp"

@@ -15,7 +15,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/look_fields.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/bubble.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "core/forms/grade.hpp"

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/vexel/inspector/inspector.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"

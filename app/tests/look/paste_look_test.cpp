@@ -9,7 +9,6 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/look/paste_look.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/json.hpp"

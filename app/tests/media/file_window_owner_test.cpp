@@ -19,12 +19,12 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace file_window_owner_test {
 namespace {

@@ -28,7 +28,6 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -41,9 +40,9 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace media_import_test {
 namespace {

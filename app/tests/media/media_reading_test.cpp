@@ -29,13 +29,13 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace media_reading_test {
 namespace {

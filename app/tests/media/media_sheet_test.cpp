@@ -20,7 +20,6 @@
 #include "app/shell/settings_files.hpp"
 #include "gui/png.hpp"
 #include "gui/test_images.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
@@ -31,6 +30,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace media_sheet_test {
 namespace {

@@ -29,13 +29,13 @@
 #include "core/forms/compound.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/render_image.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace window_helpers_test {
 namespace {

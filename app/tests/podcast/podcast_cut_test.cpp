@@ -14,7 +14,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/playback_state.hpp"

@@ -24,7 +24,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
@@ -35,6 +34,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace podcast_line_up_test {
 namespace {

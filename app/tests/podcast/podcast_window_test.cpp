@@ -18,7 +18,6 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_keys.hpp"
@@ -34,6 +33,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace podcast_window_test {
 namespace {

@@ -11,7 +11,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/tests/test_view.hpp"
 

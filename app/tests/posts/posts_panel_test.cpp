@@ -22,7 +22,6 @@
 #include "core/tests/ops_support.hpp"
 #include "tests/support/poll.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
 

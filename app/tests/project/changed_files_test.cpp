@@ -19,7 +19,6 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/quit.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
@@ -28,8 +27,8 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace changed_files_test {
 namespace {

@@ -21,12 +21,11 @@
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/project/renames.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace opening_forms_test {
 namespace {

@@ -5,11 +5,14 @@
 
 #include "app/vexel/project/project_file.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace opening_support {
 

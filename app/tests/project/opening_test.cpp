@@ -31,12 +31,13 @@
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/fakes.hpp"
 
 namespace opening_test {
 namespace {

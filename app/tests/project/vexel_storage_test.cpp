@@ -16,7 +16,6 @@
 #include "app/vexel/project/storage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/file_windows.hpp"
@@ -25,6 +24,8 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace vexel_storage_test {
 namespace {

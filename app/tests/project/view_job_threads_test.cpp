@@ -25,7 +25,6 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"

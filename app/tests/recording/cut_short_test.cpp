@@ -16,17 +16,16 @@
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/recording_file.hpp"
 #include "media/record/wav_writer.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace cut_short_test {
 namespace {

@@ -12,7 +12,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/test_app.hpp"
 #include "media/record/camera.hpp"
 #include "app/vexel/view/fakes.hpp"
@@ -20,6 +19,7 @@
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace recording_bar_test {
 namespace {

@@ -16,13 +16,13 @@
 #include "app/ui/recording/recording_windows.hpp"
 #include "app/vexel/recording/recording_bar.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "platform/recording_stop.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace recording_windows_test {
 namespace {

@@ -36,13 +36,14 @@
 #include "tests/support/poll.hpp"
 #include "tests/support/sound_server.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace voiceover_take_test {
 namespace {

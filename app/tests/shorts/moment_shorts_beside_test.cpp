@@ -22,7 +22,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/moments.hpp"
@@ -34,9 +33,9 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace moment_shorts_beside_test {
 namespace {

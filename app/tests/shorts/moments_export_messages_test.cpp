@@ -7,7 +7,6 @@
 
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"

@@ -15,9 +15,10 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace moments_state_test {
 namespace {

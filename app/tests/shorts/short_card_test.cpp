@@ -15,7 +15,6 @@
 #include "app/vexel/shorts/make_short.hpp"
 #include "app/vexel/shorts/short_card.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 

@@ -15,7 +15,6 @@
 #include "app/vexel/shorts/shorts_export.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "dfnet/cleaner.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 

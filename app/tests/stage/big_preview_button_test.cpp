@@ -10,7 +10,6 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/frame_format.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 

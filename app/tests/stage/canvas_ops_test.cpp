@@ -14,7 +14,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"

@@ -21,7 +21,6 @@
 #include "media/preview/preview_engine.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "gui/tests/probes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 
 namespace playback_parts_test {

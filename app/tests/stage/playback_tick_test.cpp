@@ -4,7 +4,6 @@
 #include <chrono>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/view/playback_state.hpp"

@@ -36,10 +36,9 @@
 #include "base/group_raise.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/poll.hpp"
-#include "app/vexel/vexel_fwd.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace real_time_group_test {
 namespace {

@@ -20,14 +20,13 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/root_view.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/preview/copies.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace result_loops_test {
 namespace {

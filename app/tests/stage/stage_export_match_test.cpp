@@ -34,7 +34,6 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/settings.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/grade.hpp"
@@ -66,6 +65,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 #include <unistd.h>
 

@@ -16,7 +16,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
 #include "core/ops/clip_index.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/transition.hpp"
 #include "core/json.hpp"

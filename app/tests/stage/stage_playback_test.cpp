@@ -15,13 +15,13 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/playback_state.hpp"
 
 namespace stage_playback_test {
 namespace {

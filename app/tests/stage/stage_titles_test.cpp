@@ -14,7 +14,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/text/font_book.hpp"
@@ -25,6 +24,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace stage_titles_test {
 namespace {

@@ -27,7 +27,6 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -44,6 +43,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
+#include "app/vexel/view/services.hpp"
 
 namespace stage_ui_test {
 namespace {

@@ -14,7 +14,6 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/add_clips.hpp"
 #include "media/audio_out.hpp"

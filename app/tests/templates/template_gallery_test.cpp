@@ -18,7 +18,6 @@
 #include "core/ops/add_clips.hpp"
 #include "core/panel_lists.hpp"
 #include "gui/escape_layers.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"

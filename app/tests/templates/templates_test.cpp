@@ -24,7 +24,6 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/builtin_templates.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"
@@ -36,6 +35,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace templates_test {
 namespace {

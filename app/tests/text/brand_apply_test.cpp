@@ -11,7 +11,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"

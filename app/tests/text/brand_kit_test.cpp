@@ -23,7 +23,6 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/test_keys.hpp"
 #include "gui/test_app.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"

@@ -18,7 +18,6 @@
 #include "app/ui/clip_tools.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/anim_picker.hpp"

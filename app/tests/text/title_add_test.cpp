@@ -10,7 +10,6 @@
 #include "app/vexel/text/titles.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ids.hpp"

@@ -11,7 +11,6 @@
 
 #include "app/tests/kit_fixture.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/beats.hpp"
 #include "core/passes/markers.hpp"
@@ -23,6 +22,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace beats_test_app {
 namespace {

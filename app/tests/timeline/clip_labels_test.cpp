@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/json.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

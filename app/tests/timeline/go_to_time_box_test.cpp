@@ -8,7 +8,6 @@
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/go_to_time_box.hpp"
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "core/tests/ops_support.hpp"
@@ -18,9 +17,9 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace go_to_time_box_test {
 namespace {

@@ -13,7 +13,6 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"

@@ -33,7 +33,6 @@
 #include "core/ops/transcript.hpp"
 #include "gui/test_app.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
@@ -41,6 +40,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace timeline_drag_test {
 namespace {

@@ -23,9 +23,9 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace timeline_pointer_test {
 namespace {

@@ -24,7 +24,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/edit/undo_list.hpp"
@@ -34,10 +33,11 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace timeline_render_test {
 namespace {

@@ -30,7 +30,6 @@
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

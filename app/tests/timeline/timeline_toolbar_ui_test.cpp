@@ -24,7 +24,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "gui/png.hpp"
@@ -37,10 +36,10 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace timeline_toolbar_ui_test {
 namespace {

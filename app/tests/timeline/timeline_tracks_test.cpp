@@ -20,7 +20,6 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace timeline_tracks_test {
 namespace {

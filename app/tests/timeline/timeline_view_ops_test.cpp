@@ -8,7 +8,6 @@
 #include "app/tests/timeline_support.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/tests/test_view.hpp"

@@ -9,7 +9,6 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"

@@ -16,7 +16,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "media/loudness.hpp"
@@ -25,9 +24,9 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace loudness_view_test {
 namespace {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/narration.hpp"
 #include "core/json.hpp"
 #include "core/tests/forms_support.hpp"

@@ -14,7 +14,6 @@
 #include "app/tests/shell_support.hpp"
 #include "app/ui/tools_panel.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "core/tests/forms_support.hpp"
@@ -22,10 +21,10 @@
 #include "core/tests/ops_support.hpp"
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace noise_chips_ui_test {
 namespace {

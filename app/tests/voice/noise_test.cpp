@@ -11,7 +11,6 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/forms_support.hpp"
@@ -23,9 +22,9 @@
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace noise_view_test {
 namespace {

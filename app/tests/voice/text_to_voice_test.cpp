@@ -26,7 +26,6 @@
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/transcript_words.hpp"
@@ -44,6 +43,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace text_to_voice_test {
 namespace {

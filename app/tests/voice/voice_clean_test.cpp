@@ -20,7 +20,6 @@
 
 #include "app/tests/shell_support.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/voice/noise.hpp"
@@ -39,9 +38,9 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace voice_clean_view_test {
 namespace {

@@ -10,14 +10,13 @@
 #include <thread>
 
 #include "app/tests/shell_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/text_to_voice.hpp"
 #include "base/thread.hpp"
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace voice_download_test {
 namespace {

@@ -32,7 +32,6 @@ extern "C" {
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/forms/clip_extras.hpp"
@@ -52,6 +51,7 @@ extern "C" {
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace callback_audit_test {
 namespace {

@@ -17,7 +17,6 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/shell/settings_files.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"

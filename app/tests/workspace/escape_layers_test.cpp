@@ -39,7 +39,6 @@
 #include "app/vexel/project/save_state.hpp"
 #include "core/project.hpp"
 #include "gui/escape_layers.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/frame_state.hpp"

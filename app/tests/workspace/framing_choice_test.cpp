@@ -9,7 +9,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/framing_offer.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/tests/ops_support.hpp"
@@ -18,6 +17,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace framing_choice_test {
 namespace {

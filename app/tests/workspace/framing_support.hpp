@@ -8,9 +8,12 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
 #include "app/vexel/view/open_project.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace framingtest {
 

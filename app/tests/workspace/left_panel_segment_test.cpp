@@ -7,15 +7,14 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/kit_fixture.hpp"
 #include "app/ui/left_panel_segment.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace left_panel_segment_test {
 namespace {

@@ -26,6 +26,7 @@
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
+#include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
@@ -33,7 +34,6 @@
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
@@ -41,6 +41,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace main_frame_editor_test {
 namespace {

@@ -30,17 +30,18 @@
 #include "tests/support/media_fixtures.hpp"
 #include "core/frame_format.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace main_frame_test {
 namespace {

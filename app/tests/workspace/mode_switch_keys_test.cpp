@@ -22,7 +22,6 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "tests/support/editor_window.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"

@@ -13,7 +13,6 @@
 #include "app/tests/main_frame_support.hpp"
 #include "app/tests/workspace_support.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/stage/stage_state.hpp"
@@ -27,6 +26,7 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace overlaps_test {
 namespace {

@@ -34,7 +34,6 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/tests/workspace/framing_support.hpp"
@@ -60,6 +59,7 @@
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace probe_catalogue_test {
 namespace {

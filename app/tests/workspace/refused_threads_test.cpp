@@ -33,7 +33,6 @@
 #include "base/thread_testing.hpp"
 #include "core/json.hpp"
 #include "media/ffmpeg_resources.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"

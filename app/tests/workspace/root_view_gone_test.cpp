@@ -12,17 +12,16 @@
 
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/export/export_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/ops/queries.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace root_view_gone_test {
 namespace {

@@ -20,7 +20,6 @@
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace settings_files_test {
 namespace {

@@ -16,7 +16,6 @@
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"

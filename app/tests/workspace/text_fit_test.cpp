@@ -18,10 +18,10 @@
 #include "app/vexel/project/save_state.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/tests/text_fixture.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace text_fit_test {
 namespace {

@@ -21,7 +21,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
@@ -40,6 +39,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace tool_handlers_test {
 namespace {

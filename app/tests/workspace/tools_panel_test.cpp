@@ -37,7 +37,6 @@
 #include "media/effects/effects.hpp"
 #include "media/kernels/lut.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
@@ -46,6 +45,7 @@
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace tools_panel_test {
 namespace {

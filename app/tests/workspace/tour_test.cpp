@@ -21,7 +21,6 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "core/ops/transcript.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"

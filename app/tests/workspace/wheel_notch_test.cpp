@@ -14,7 +14,6 @@
 #include "app/qa/qa.hpp"
 #include "app/tests/main_frame_support.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/view/panel_state.hpp"

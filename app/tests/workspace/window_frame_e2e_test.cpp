@@ -10,7 +10,6 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/json.hpp"
 #include "tests/support/editor_window.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace window_frame_e2e_test {
 namespace {

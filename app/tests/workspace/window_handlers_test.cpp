@@ -14,7 +14,6 @@
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/templates/templates_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"

@@ -12,7 +12,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/help/help_features.hpp"
 #include "app/vexel/help/show_me.hpp"
 #include "app/vexel/library/free_library.hpp"

@@ -28,7 +28,6 @@
 #include "app/vexel/media/asset_menu.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/tests/workspace/framing_support.hpp"
@@ -56,6 +55,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace workspace_ops_test {
 namespace {

@@ -23,7 +23,6 @@
 #include "core/motion/presets.hpp"
 #include "core/ops/bleeps.hpp"
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
@@ -34,6 +33,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace workspace_ui_test {
 namespace {

@@ -28,10 +28,10 @@
 #include "core/tests/ops_support.hpp"
 #include "platform/credentials.hpp"
 #include "app/vexel/writer/ai_account.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/tests/test_view.hpp"
 #include "gui/app.hpp"
+#include "app/tests/view_entity.hpp"
 
 namespace app {
 namespace {

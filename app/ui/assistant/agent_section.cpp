@@ -9,7 +9,6 @@
 #include "app/vexel/assistant/agent.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/mcp_server.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

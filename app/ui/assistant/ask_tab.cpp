@@ -21,7 +21,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/shortcuts/keymap.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "gui/keys_layer.hpp"
@@ -32,7 +31,7 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
-#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -3,11 +3,12 @@
 // results with Undo, questions with choice buttons), the welcome suggestions, the thinking row with
 // Stop, the download offer, the AI assistants section, and the Ask box with Send.
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 gui::AnyElement render_chat(Vexel& v, gui::Window& window);
 // One entry of the conversation; `newest_results`: the last results entry of the list.

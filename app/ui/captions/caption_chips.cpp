@@ -13,7 +13,6 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/graphics/caption_words.hpp"

@@ -10,12 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The small heading between the blocks.
 [[nodiscard]] gui::Div caption_section_label(std::string_view text);

@@ -25,7 +25,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/graphics_card.hpp"
 #include "captions/model.hpp"
 #include "captions/transcribe.hpp"

@@ -4,12 +4,13 @@
 // captions off and the subtitle file; the options (chapters, translation) and the list of every caption.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] gui::AnyElement render_captions_panel(Vexel& v);
 // A caption's entrance animation as drawn (its style over the caption base style); none for others.

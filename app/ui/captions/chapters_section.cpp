@@ -14,7 +14,6 @@
 #include "app/vexel/captions/chapters_panel.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"

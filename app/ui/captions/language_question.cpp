@@ -12,7 +12,6 @@
 #include "app/vexel/captions/caption_settings.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listening.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

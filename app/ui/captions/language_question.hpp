@@ -3,10 +3,11 @@
 // likely language, and "Not now".
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] std::optional<gui::AnyElement> render_language_question(const Vexel& v);
 

@@ -16,7 +16,6 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/lyrics.hpp"
 #include "app/vexel/text/brand.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/passes/lyrics.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/with_vexel.hpp"

@@ -20,7 +20,6 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"

@@ -13,7 +13,6 @@
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/library/free_library.hpp"
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "app/vexel/kit/search_field.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr float drawer_width = 300.0f;
 

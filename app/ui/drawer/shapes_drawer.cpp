@@ -17,7 +17,6 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/search_and_times.hpp"
 
 namespace app {

@@ -4,7 +4,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/text/text_tool_panel.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

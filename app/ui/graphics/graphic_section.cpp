@@ -28,7 +28,6 @@
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"

@@ -4,11 +4,12 @@
 // and with two or more selected, lining them up and bringing them in one after another.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None unless the primary selected clip is a graphic.
 [[nodiscard]] std::optional<gui::AnyElement> render_graphic_section(Vexel& v, gui::Window& window);

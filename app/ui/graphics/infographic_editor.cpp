@@ -9,7 +9,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/graphics/diagram_record.hpp"

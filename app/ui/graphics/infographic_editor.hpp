@@ -3,10 +3,11 @@
 // behind it and its layout. The drawer shows it in place of its own content while it is given one.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None unless an infographic is the primary selection and its inputs are built.
 [[nodiscard]] std::optional<gui::Div> render_infographic_editor(Vexel& v);

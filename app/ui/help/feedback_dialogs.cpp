@@ -12,7 +12,6 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "gui/tab_focus.hpp"

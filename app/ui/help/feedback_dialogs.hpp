@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "app/vexel/help/help_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One element per open dialog, the rate dialog's first; none while both are closed. Called on every
 // frame: it makes the open dialog's text boxes on its first frame and gives the keyboard back to the

@@ -24,7 +24,6 @@
 #include "app/vexel/shortcuts/keymap.hpp"
 #include "app/vexel/shortcuts/shortcut_commands.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"

@@ -5,11 +5,12 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The overlay while help is open (nothing otherwise: the next opening starts its reveal again).
 [[nodiscard]] std::optional<gui::AnyElement> render_help(Vexel& v, gui::Window& window);

@@ -11,7 +11,6 @@
 #include "app/vexel/help/support.hpp"
 #include "app/shell/support_report.hpp"
 #include "app/shell/update_feed.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "gui/app.hpp"

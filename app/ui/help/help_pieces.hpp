@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct HowToEntry {
     std::string_view id;  // the card's probe; the link is id + "-show"

@@ -6,7 +6,6 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/actions.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"

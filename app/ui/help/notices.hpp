@@ -4,10 +4,11 @@
 #include <optional>
 
 #include "app/vexel/help/help_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The strip of the support notices: a full-width row with the notices' tint; `id` is also its probe.
 [[nodiscard]] gui::Div notice_bar(std::string_view id);

@@ -18,7 +18,6 @@
 #include "app/vexel/look/grading.hpp"
 #include "app/vexel/look/green_screen.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/mask.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/services.hpp"

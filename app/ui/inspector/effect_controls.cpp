@@ -14,7 +14,6 @@
 #include "app/ui/inspector/parts.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/effects/effects.hpp"
 #include "app/vexel/view/services.hpp"
 

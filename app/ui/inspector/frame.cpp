@@ -12,7 +12,6 @@
 #include "app/ui/workspace/tour.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/services.hpp"

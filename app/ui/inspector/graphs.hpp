@@ -7,6 +7,10 @@
 
 #include "app/ui/inspector/parts.hpp"
 
+namespace app {
+struct Vexel;
+}  // namespace app
+
 namespace app::inspector_ui {
 
 // A tool chip (keyframe, motion preset and speed-ramp chips): 7 px corners, hover border.

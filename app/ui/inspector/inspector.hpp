@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_effect.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The whole panel (300 px wide): header, edit tabs and the accordion of sections.
 [[nodiscard]] gui::AnyElement render_inspector(Vexel& v, gui::Window& window);

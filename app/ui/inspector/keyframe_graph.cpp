@@ -8,7 +8,6 @@
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/keygraph.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/window.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

@@ -7,7 +7,6 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/inspector/graphs.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/presets.hpp"
 #include "app/vexel/view/services.hpp"
 

@@ -11,6 +11,10 @@
 #include "gui/element.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 
+namespace app {
+struct Vexel;
+}  // namespace app
+
 namespace app::inspector_ui {
 
 // One titled, collapsible group of controls.

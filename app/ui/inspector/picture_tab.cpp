@@ -21,7 +21,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"

@@ -12,7 +12,6 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/retime.hpp"
 #include "gui/window.hpp"
 #include "app/vexel/view/frame_state.hpp"

@@ -13,7 +13,6 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"

@@ -14,7 +14,6 @@
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/templates/addon_actions.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/loudness.hpp"
 #include "app/vexel/voice/noise.hpp"
 #include "app/vexel/voice/voice_state.hpp"

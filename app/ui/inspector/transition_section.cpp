@@ -18,7 +18,6 @@
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/previews.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/transition.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

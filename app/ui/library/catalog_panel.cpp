@@ -13,7 +13,6 @@
 #include "app/vexel/templates/addon_actions.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/menu_bar_state.hpp"
 #include "gui/tab_focus.hpp"
 

@@ -4,11 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What a row shows after the item's name: " · 5 stickers" for a sticker pack, " · n songs" for a
 // music pack, nothing for the others.

@@ -4,10 +4,11 @@
 // pointer; and the small card that plays a transition hovered in the Transition tool itself.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Nothing while the browser is closed (or closes itself because its clip or tool went).
 [[nodiscard]] std::optional<gui::AnyElement> render_effects_browser(Vexel& v);

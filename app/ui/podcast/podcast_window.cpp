@@ -15,12 +15,12 @@
 #include "app/vexel/podcast/podcast.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/copy_map.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

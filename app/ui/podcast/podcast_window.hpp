@@ -6,11 +6,12 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/podcast_cut.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view podcast_offer_tip =
     "Recorded one conversation with two or more cameras? Pick each camera's video: Korvane lines them up by "

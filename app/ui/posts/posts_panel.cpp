@@ -17,7 +17,6 @@
 #include "app/vexel/posts/post_requests.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/posts/posts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"

@@ -5,10 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] std::optional<gui::AnyElement> render_posts_panel(Vexel& v);
 

@@ -7,7 +7,6 @@
 #include "app/vexel/project/changed_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

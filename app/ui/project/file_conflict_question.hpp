@@ -3,10 +3,11 @@
 // save mine as a copy, or replace theirs.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None while no such question is open.
 [[nodiscard]] std::optional<gui::AnyElement> render_file_conflict_question(const Vexel& v);

@@ -8,7 +8,6 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -3,10 +3,11 @@
 // folder). It shows the storage page's state and calls its operations; it keeps nothing of its own.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None while the page is closed.
 [[nodiscard]] std::optional<gui::AnyElement> render_settings_dialog(const Vexel& v);

@@ -8,7 +8,6 @@
 #include "app/ui/view_events.hpp"
 #include "app/vexel/recording/cut_short.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -4,10 +4,11 @@
 // card until the next start.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] std::optional<gui::AnyElement> render_cut_short_offer(const Vexel& v);
 

@@ -12,7 +12,6 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

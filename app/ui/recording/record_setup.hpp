@@ -4,10 +4,11 @@
 #include <functional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One large tick-box row; its id is also its probe name.
 gui::Div record_option_row(std::string_view id, std::string_view label, bool ticked,

@@ -16,7 +16,6 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/sdl_platform.hpp"
 #include "media/preview/recording_files.hpp"
 #include "platform/pointer.hpp"

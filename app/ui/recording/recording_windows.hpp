@@ -3,11 +3,12 @@
 // on top and never takes the keyboard focus: the countdown (3, 2, 1; a press starts at once) and
 // the recording bar (time, stop shortcut, Stop; dragged anywhere by a press elsewhere on it).
 // Keeping a window out of the screen capture has no means on X11: the bar shows in the video.
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr gui::Size countdown_window_size{230, 250};
 inline constexpr gui::Size recording_bar_size{330, 76};

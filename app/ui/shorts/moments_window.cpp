@@ -16,7 +16,6 @@
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The cards of the listed moments, in list order; ids "moment-{i}" and "moment-show-{i}".
 [[nodiscard]] std::vector<gui::AnyElement> moment_cards(const Vexel& v);

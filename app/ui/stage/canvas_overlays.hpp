@@ -12,6 +12,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // The overlays in drawing order, in canvas pixels (the stage places them over the picture).
 [[nodiscard]] std::vector<gui::AnyElement> canvas_overlays(Vexel& v, float cw, float ch);
 // A round or square 12 px handle centred on a canvas point.

@@ -13,7 +13,6 @@
 #include "app/vexel/library/content.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
 #include "core/panel_lists.hpp"

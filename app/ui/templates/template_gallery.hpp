@@ -7,10 +7,11 @@
 
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] gui::Div template_category_chip(std::string id, std::string label, bool lit,
                                               std::optional<std::string> category, const Vexel& v);

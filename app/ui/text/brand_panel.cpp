@@ -21,7 +21,6 @@
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/keys_layer.hpp"
 #include "media/text/font_book.hpp"
 #include "gui/tab_focus.hpp"

@@ -7,13 +7,14 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "gui/element.hpp"
 #include "gui/window.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The see-through option (30, 50, 75, 100) nearest to the kit's opacity; a tie keeps the smaller.
 [[nodiscard]] std::uint32_t marked_see_through(float opacity);

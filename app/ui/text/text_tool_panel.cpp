@@ -19,7 +19,6 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/text_tool.hpp"
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "base/unicode.hpp"

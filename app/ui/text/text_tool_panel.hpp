@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::array<std::string_view, 7> text_swatch_colours{"#ffffff", "#ffd400", "#ff3b30", "#34c759",
                                                                      "#32d4ff", "#a259ff", "#000000"};

@@ -6,7 +6,6 @@
 #include "app/qa/qa.hpp"
 #include "app/ui/kit/tips.hpp"
 #include "app/ui/view_events.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/color.hpp"
 #include "gui/tab_focus.hpp"

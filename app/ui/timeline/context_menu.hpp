@@ -4,11 +4,12 @@
 #include <optional>
 
 #include "app/vexel/timeline/track_menu.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct MenuPlace {
     float left = 0.0f;

@@ -1,7 +1,6 @@
 #include "app/ui/timeline/divider.hpp"
 
 #include "app/qa/qa.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "gui/color.hpp"
 #include "app/vexel/view/with_vexel.hpp"

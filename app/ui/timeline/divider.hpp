@@ -1,9 +1,10 @@
 #pragma once
 // The 8 px strip across the timeline panel's top edge that resizes it.
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] gui::AnyElement timeline_divider(const Vexel& v);
 

@@ -13,7 +13,6 @@
 #include "app/ui/kit/tips.hpp"
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/keyframes.hpp"
 #include "gui/color.hpp"

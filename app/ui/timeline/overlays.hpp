@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/clip.hpp"
 #include "core/focus_zoom.hpp"
@@ -16,6 +15,8 @@
 #include "gui/paint.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct CurveCanvasInput {
     std::vector<core::KeyPoint> volume_keys;          // clip-local times, as stored

@@ -24,7 +24,6 @@
 #include "core/ops/queries.hpp"
 #include "gui/color.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] gui::Div render_timeline_toolbar(const Vexel& v);
 // The quick tools for the selection: Split and Delete in Simple mode, all nine in Advanced.

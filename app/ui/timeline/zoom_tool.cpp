@@ -11,7 +11,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/vexel/clips/clip_commands.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/focus_edit.hpp"

@@ -6,11 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] gui::Div focus_option_button(std::string id, std::string label, bool selected);
 // "Zoom here", the Auto zoom rows for a clip with recorded clicks, then the selected zoom's controls.

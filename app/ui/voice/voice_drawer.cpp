@@ -17,7 +17,6 @@
 #include "gui/keys_layer.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/window_links.hpp"

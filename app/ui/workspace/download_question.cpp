@@ -7,7 +7,6 @@
 #include "app/ui/kit/widgets.hpp"
 #include "app/ui/view_events.hpp"
 #include "app/vexel/posts/posts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 
 namespace app {

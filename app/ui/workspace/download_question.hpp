@@ -4,10 +4,11 @@
 // beside the card closes it.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // None while no question waits.
 [[nodiscard]] std::optional<gui::AnyElement> render_download_question(const Vexel& v);

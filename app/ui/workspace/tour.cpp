@@ -11,7 +11,6 @@
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/help/tour.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/tab_focus.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"

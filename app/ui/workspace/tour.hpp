@@ -5,10 +5,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // An invisible canvas filling its parent that records the parent's painted bounds under `name`.
 // A change marks the view changed, so the card follows a target that moved.

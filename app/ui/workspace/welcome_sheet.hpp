@@ -3,10 +3,11 @@
 // computer, and where to start. Every way out marks it seen, so it never comes back.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/element.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Hides the sheet and, only when it was showing, writes the "welcome-seen" marker.
 void dismiss_welcome(Vexel& v);

@@ -12,7 +12,6 @@
 #include "app/vexel/assistant/step_executor.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
 #include "app/vexel/view/playback_state.hpp"
@@ -20,6 +19,7 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

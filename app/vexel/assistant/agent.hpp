@@ -6,12 +6,13 @@
 #include <string_view>
 
 #include "app/vexel/assistant/agent_server.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/clipboard.hpp"
 #include "core/json.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view agent_how_to_edit =
     "POST /v1/do with {\"expect_revision\": <revision>, \"target\": [clip ids] (optional), \"steps\": [{\"a\": "

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "app/vexel/assistant/assistant_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 
 namespace app {
+
+struct Vexel;
 
 [[nodiscard]] AgentStepsOutcome run_agent_steps(Vexel& v, std::string_view note,
                                                 const std::vector<core::ChatStep>& steps, bool needs_approval);

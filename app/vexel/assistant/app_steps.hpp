@@ -9,10 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct AppStepReply {
     std::string text;

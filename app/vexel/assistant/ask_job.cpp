@@ -15,7 +15,6 @@
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "captions/model.hpp"
 #include "core/chat.hpp"

@@ -10,9 +10,10 @@
 #include "app/vexel/assistant/chat_server.hpp"
 #include "app/vexel/assistant/chat_state.hpp"
 #include "app/vexel/writer/writer_client.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace ask_texts {
 inline constexpr std::string_view busy = "The assistant is busy.";

@@ -2,8 +2,7 @@
 
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
-#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <span>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // What the chat remembers of one request it ran.
 struct AssistantRequestMark {

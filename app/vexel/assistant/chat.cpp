@@ -34,7 +34,6 @@
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
@@ -55,6 +54,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -13,7 +13,6 @@
 
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/assistant_undo.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace core {
@@ -21,6 +20,8 @@ struct GuideEntry;  // core/panel_lists.hpp
 }
 
 namespace app {
+
+struct Vexel;
 
 namespace chat_texts {
 inline constexpr std::string_view still_downloading =

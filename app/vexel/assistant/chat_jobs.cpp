@@ -16,7 +16,6 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "core/forms/clip_extras.hpp"

@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/phrase.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // After the app step of `action` ran and its reply became the newest chat entry: a job the step left
 // running is watched by that entry.

@@ -7,7 +7,6 @@
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/kit/child_slot.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 
 namespace app {

@@ -2,7 +2,6 @@
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/assistant/assistant_state.hpp"
 #include "app/vexel/assistant/chat_server.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "platform/credentials.hpp"

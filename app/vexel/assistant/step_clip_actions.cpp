@@ -23,7 +23,6 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/focus_zooms.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel.hpp"
 #include "app/vexel/workspace/tool_edits.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "core/chat.hpp"

@@ -52,7 +52,6 @@
 #include "core/chat.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "app/vexel/timeline/beats.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template_build.hpp"
 #include "core/look_keys.hpp"
 #include "core/ops/beats.hpp"
@@ -62,6 +61,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

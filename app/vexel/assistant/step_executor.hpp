@@ -15,10 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/phrase_match.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view step_not_here_reply = "I can't do that one from the chat yet.";
 inline constexpr std::string_view pick_clip_reply =

@@ -6,6 +6,10 @@
 
 #include "app/vexel/assistant/step_executor.hpp"
 
+namespace app {
+struct Vexel;
+}  // namespace app
+
 namespace app::step_handlers {
 
 // The refusal of the first selected clip that sits on a locked track.

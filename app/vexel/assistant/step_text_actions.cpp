@@ -14,7 +14,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/forms/lookup.hpp"

@@ -15,7 +15,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "base/unicode.hpp"
 #include "core/chat.hpp"

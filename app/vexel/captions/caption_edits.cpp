@@ -5,7 +5,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_tool.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/chapter_words.hpp"
 #include "core/ops/queries.hpp"
 #include "core/passes/chapters.hpp"

@@ -4,12 +4,13 @@
 // every spoken caption as one undo step. Also the caption styles a step may name. UI thread.
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Fills the chapters state: the list and its note, or the sentence saying why there is none; the
 // "Copied" and "Markers added" marks are cleared.

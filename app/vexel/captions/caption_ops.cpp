@@ -19,7 +19,6 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/export/export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/ops/captions.hpp"

@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The SubRip text of the project's captions (compound clips opened up), as they show on screen.
 [[nodiscard]] std::string captions_srt(const Vexel& v);

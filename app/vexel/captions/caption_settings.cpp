@@ -9,7 +9,6 @@
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

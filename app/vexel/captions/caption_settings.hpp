@@ -11,10 +11,11 @@
 #include <vector>
 
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/model.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Standard, Fast, Best: indexed by the speech model choice.
 [[nodiscard]] const std::array<captions::SpeechModel, 3>& general_speech_models();

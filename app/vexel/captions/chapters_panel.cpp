@@ -9,7 +9,6 @@
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/ai_account.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/captions/captions_state.hpp"

@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view titles_kept_text =
     "The AI's answer wasn't one title per chapter, so the titles are as they were.";

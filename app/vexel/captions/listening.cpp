@@ -25,7 +25,6 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "captions/download.hpp"
 #include "captions/transcribe.hpp"
 #include "captions/worker.hpp"
@@ -34,6 +33,7 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

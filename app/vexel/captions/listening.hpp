@@ -12,11 +12,12 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view nothing_to_listen_text =
     "None of the clips on the timeline have any sound, so there's nothing to listen to.";

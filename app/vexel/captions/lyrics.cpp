@@ -12,7 +12,6 @@
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ops/captions.hpp"
 #include "core/ops/queries.hpp"

@@ -10,12 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/json.hpp"
 #include "core/passes/lyrics.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct LyricPlace {
     std::string_view label;

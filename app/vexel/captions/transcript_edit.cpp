@@ -23,7 +23,6 @@
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"
@@ -31,6 +30,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

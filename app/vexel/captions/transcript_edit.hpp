@@ -11,9 +11,10 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct ReviewPause {
     std::string_view name;

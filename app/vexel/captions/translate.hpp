@@ -11,10 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct TranslateTarget {
     std::string_view shown;

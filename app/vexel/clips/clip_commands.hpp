@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/vexel/look/transitions.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/trim.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view gap_closed_notice =
     "The gap closed because the magnet is on. To leave gaps, turn the magnet off (the magnet button above the "

@@ -5,9 +5,10 @@
 #include <string>
 
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Opens the clip menu for a right press on `clip_id` at window (x, y): a clip outside the selection
 // becomes the only selected clip first. Replaces any open menu.

@@ -8,11 +8,12 @@
 #include <span>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "core/forms/transition.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Compound clips keep their speed.
 void edit_with_undo_speed(Vexel& v, double speed);

@@ -10,7 +10,6 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/paste.hpp"
 #include "core/passes/selection.hpp"
 #include "app/vexel/view/clip_command_state.hpp"

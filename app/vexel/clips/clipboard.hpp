@@ -4,9 +4,9 @@
 // fresh links among themselves. UI thread.
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view paste_locked_notice =
     "That track is locked, so nothing was pasted into it. Unlock the track to edit it.";

@@ -7,7 +7,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/compound.hpp"
 #include "core/ops/magnet.hpp"
 #include "app/vexel/view/selection_state.hpp"

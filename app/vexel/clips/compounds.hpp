@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "app/vexel/edit/compound_levels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view compound_made_text =
     "Made a compound clip. Double-click it (or right-click → Open) to edit what's inside.";

@@ -12,7 +12,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/drag.hpp"
 #include "core/ops/queries.hpp"
 #include "media/audio_reader.hpp"

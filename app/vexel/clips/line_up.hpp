@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/vexel/clips/line_up_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view listening_text = "Listening to both sounds to line them up…";
 inline constexpr std::string_view no_same_sound_text =

@@ -15,7 +15,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
 #include "app/vexel/view/clip_command_state.hpp"

@@ -8,9 +8,9 @@
 #include <utility>
 #include <variant>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // 0 Split, 1 Delete, 2 Split audio, 3 Sync audio, 4 Freeze frame, 5 Reverse, 6 Mirror, 7 Rotate, 8 Crop.
 using QuickTool = std::uint8_t;

@@ -6,6 +6,8 @@
 
 namespace app {
 
+struct Vexel;
+
 // Changes the project outside the history (the file it saves to, its id or name, a mark of its own):
 // the drag in progress ends first, as before every edit, so no step of it that lands later brings
 // back the press-time project, and the new revision is what a late step or end is checked against.

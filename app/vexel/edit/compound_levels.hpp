@@ -6,10 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The compound id of the primary selected clip, when that is a compound clip of the shown project.
 [[nodiscard]] std::optional<std::string> selected_compound_id(const Vexel& v);

@@ -12,11 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "core/forms/clip_effect.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- texts -----
 inline constexpr std::string_view nothing_under_playhead_notice =

@@ -6,13 +6,14 @@
 #include <string_view>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/grade.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/ops/podcast_cut.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view pinned_text =
     "Pinned: it now moves with what's behind it. Drag it to nudge where it sits.";

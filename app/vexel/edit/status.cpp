@@ -3,7 +3,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/kit/tip_texts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/status_state.hpp"

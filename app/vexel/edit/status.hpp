@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::chrono::seconds status_lifetime{7};
 

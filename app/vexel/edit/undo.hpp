@@ -11,12 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "core/ops/overlaps.hpp"
 #include "core/ops/queries.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view locked_track_notice =
     "Some of those clips are on a locked track, so they weren't changed. Unlock the track to edit them.";

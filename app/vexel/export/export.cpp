@@ -26,7 +26,6 @@
 #include "app/vexel/export/export_size.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -47,6 +46,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -19,11 +19,12 @@
 
 #include "app/vexel/export/export_state.hpp"
 #include "app/vexel/export/export_texts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "media/export/export_job.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- opening and closing -----
 

@@ -9,13 +9,13 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/export/export_texts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -8,9 +8,10 @@
 #include <utility>
 
 #include "app/vexel/export/export_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // 0 to the project's length with the whole video chosen or without In and Out marks, else the marks.
 [[nodiscard]] std::pair<double, double> export_range(const Vexel& v);

@@ -15,7 +15,6 @@
 #include "app/vexel/stage/canvas.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/ops/queries.hpp"

@@ -10,10 +10,11 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view already_in_front_text = "It is already in front of everything it overlaps.";
 inline constexpr std::string_view already_behind_text = "It is already behind everything it overlaps.";

@@ -7,7 +7,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/open_project.hpp"
 

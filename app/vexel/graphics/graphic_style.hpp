@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // A copy of the primary selected graphic: its resolved style without the graphic, the graphic, and
 // the clip's base opacity.

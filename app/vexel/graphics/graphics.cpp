@@ -8,7 +8,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/library/drawer_state.hpp"
 #include "app/vexel/stage/stage.hpp"

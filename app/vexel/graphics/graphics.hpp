@@ -11,13 +11,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/frame_format.hpp"
 #include "gui/image.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One graphic clip ready to be placed: x, y is a shape's centre or a line's start point.
 struct GraphicPiece {

@@ -8,7 +8,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/graphics/graphics_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/ops/queries.hpp"
 #include "gui/keys_layer.hpp"
@@ -17,6 +16,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -6,9 +6,10 @@
 #include <string>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Builds the inputs for the edited infographic (again when the clip or its kind changes), drops them
 // when there is none, and otherwise gives every input without the keyboard focus the clip's words.

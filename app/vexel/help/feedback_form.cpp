@@ -13,7 +13,6 @@
 #include "app/shell/support_memory.hpp"
 #include "app/vexel/help/support.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/text_ops.hpp"
 #include "media/export/encoder.hpp"

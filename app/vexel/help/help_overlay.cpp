@@ -3,11 +3,10 @@
 #include "app/vexel/help/help_state.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

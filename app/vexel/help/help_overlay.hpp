@@ -9,9 +9,10 @@
 #include <utility>
 
 #include "app/vexel/kit/text_input.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace help_tabs {
 inline constexpr std::uint8_t features = 0, shortcuts = 1, support = 2;

@@ -13,7 +13,6 @@
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
 #include "app/vexel/templates/templates.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "core/ops/queries.hpp"

@@ -19,7 +19,6 @@
 #include "app/vexel/help/feedback_form.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/shortcuts/shortcuts_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/clipboard.hpp"
 #include "gui/keys_layer.hpp"
 #include "platform/open_url.hpp"

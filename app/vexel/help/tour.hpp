@@ -9,10 +9,11 @@
 #include <optional>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What a step asks the person to do. Its room tells when it was done through a hook the tour fills
 // (install_tour_hooks), and the step then moves on instead of covering what the action brought up.

@@ -32,6 +32,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -12,10 +12,11 @@
 
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_effect.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- tabs and sections -----
 

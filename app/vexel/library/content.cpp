@@ -10,7 +10,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/templates/catalog.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/shell/addons.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace content_texts {
 inline constexpr std::string_view intro =

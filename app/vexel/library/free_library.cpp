@@ -14,7 +14,6 @@
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/stage/playback.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/audio_out.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/vexel/library/drawer_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/template.hpp"
 #include "gui/image.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace library_texts {
 inline constexpr const char* missing = "The free library isn't installed with this copy of the app.";

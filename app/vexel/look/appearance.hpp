@@ -15,7 +15,6 @@
 
 #include "app/shell/addons.hpp"
 #include "app/vexel/look/tool_numbers.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/bubble.hpp"
 #include "core/project.hpp"
 #include "core/cursor.hpp"
@@ -27,6 +26,8 @@
 #include "core/forms/transition.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- text styles -----
 

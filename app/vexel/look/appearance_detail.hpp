@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/open_project.hpp"
+
+namespace app {
+struct Vexel;
+}  // namespace app
 
 namespace app::appearance_detail {
 

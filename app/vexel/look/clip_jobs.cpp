@@ -4,7 +4,6 @@
 
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

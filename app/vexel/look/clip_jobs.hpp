@@ -15,12 +15,13 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace clip_jobs_detail {
 

@@ -11,7 +11,6 @@
 #include "app/vexel/look/previews_state.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/look/previews.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/transition.hpp"
 #include "media/effects/effects.hpp"

@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/image.hpp"
 #include "core/browse_lists.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view browser_search_placeholder = "Search: tape, heart, glow, funny\u2026";
 inline constexpr std::string_view browser_no_match_text =

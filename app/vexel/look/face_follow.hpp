@@ -6,11 +6,12 @@
 #include <span>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The face the tracker followed through one clip; sample times are source times.
 struct ClipFaceTrack {

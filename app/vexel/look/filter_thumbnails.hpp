@@ -9,12 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/image.hpp"
 #include "core/project.hpp"
 #include "media/frame.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What a set is made from.
 struct FilterThumbnailInput {

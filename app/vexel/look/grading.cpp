@@ -14,7 +14,6 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/transitions.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
@@ -27,6 +26,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/forms/grade.hpp"
 #include "core/forms/look.hpp"
@@ -18,6 +17,8 @@
 #include "media/frame.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view auto_colour_done_text =
     "Auto colour: contrast stretched and colour cast evened out. Fine-tune it in the curves below.";

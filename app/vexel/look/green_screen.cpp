@@ -21,6 +21,7 @@
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

@@ -7,10 +7,11 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/grade.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr core::ChromaKey key_green{0, 200, 60, 0.5f, 0.4f};
 inline constexpr core::ChromaKey key_blue{20, 70, 220, 0.5f, 0.4f};

@@ -20,6 +20,7 @@
 #include "core/motion/presets.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -13,10 +13,11 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_graph_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct KeyGraphProperty {
     std::string_view key;  // the name under the clip's keyframes

@@ -16,6 +16,7 @@
 #include "media/compose/clip_look.hpp"
 #include "media/probe.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -9,7 +9,6 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/face_frame.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"

@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/faces.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view no_face_found_text =
     "No face found in this clip. A blur is in the middle: drag the sliders to place it.";

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 struct PasteLookPart {
     std::string_view key;

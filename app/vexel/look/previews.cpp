@@ -16,7 +16,6 @@
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/filter_thumbnails.hpp"
 #include "app/vexel/look/previews_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/chat.hpp"
 #include "core/ops/queries.hpp"
 #include "media/kernels/adjust.hpp"

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::uint8_t preview_sort_transition = 0;
 inline constexpr std::uint8_t preview_sort_effect = 1;

@@ -7,7 +7,6 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance_state.hpp"
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
@@ -19,6 +18,7 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

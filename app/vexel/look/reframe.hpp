@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "media/faces.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view reframe_followed_text =
     "The frame now follows the face. Drag on the preview to adjust it.";

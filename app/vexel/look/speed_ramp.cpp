@@ -22,6 +22,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

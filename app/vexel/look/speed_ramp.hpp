@@ -11,10 +11,11 @@
 #include "app/vexel/look/browser_state.hpp"
 #include "app/vexel/look/clip_graph_state.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/speed.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Height on the graph of a speed: 0.2x at 0, 1x at 0.5, 5x at 1 (logarithmic).
 [[nodiscard]] double ramp_level(double speed);

@@ -14,7 +14,6 @@
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/stage/clip_position.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/mask.hpp"
 #include "core/graphics/clip_geometry.hpp"

@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/compose/stabilize.hpp"
 #include "media/tracking.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view steady_wrong_clip_text = "Steadying works on video clips that play forwards.";
 inline constexpr std::string_view steady_failed_text =

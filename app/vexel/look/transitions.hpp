@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view transition_needs_clip_text =
     "Select a clip (or put the playhead on one) to add the default transition into it.";

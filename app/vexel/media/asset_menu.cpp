@@ -11,7 +11,6 @@
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/media/relink.hpp"
 #include "app/vexel/stage/stage_state.hpp"

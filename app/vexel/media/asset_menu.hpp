@@ -10,10 +10,11 @@
 
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The three "Smooth preview: …" lines of a video asset (the current one ticked) and a separator;
 // nothing for other assets or none.

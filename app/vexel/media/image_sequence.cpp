@@ -11,7 +11,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"

@@ -17,7 +17,6 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/media_files.hpp"
 #include "core/forms/settings_docs.hpp"
@@ -41,6 +40,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

@@ -14,7 +14,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/media_files.hpp"
 #include "media/probe.hpp"
@@ -23,6 +22,7 @@
 namespace app {
 
 struct ImportWaiter;  // app/vexel/vexel.hpp
+struct Vexel;
 
 // Status texts of the import and its roads, used by code and tests alike.
 namespace media_texts {

@@ -20,6 +20,7 @@
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/import_state.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One file's reading: none for `reading` when the file is not there (or is no plain file), which is
 // Missing's business.

@@ -8,7 +8,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/open_project.hpp"

@@ -5,10 +5,11 @@
 #include <filesystem>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view relink_chosen_missing_text = "That file isn't there any more. Choose it again.";
 

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "base/channel.hpp"
@@ -14,6 +13,8 @@
 #include "media/preview/thumbnails.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Asks, through request_asset_previews, for the pictures and peaks of every asset that has none asked
 // yet; the first ask starts the threads and the loops that take their replies. Nothing without an app

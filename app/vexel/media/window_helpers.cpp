@@ -11,7 +11,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/timeline_pictures.hpp"
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // "{}" is the asset's name.
 inline constexpr std::string_view remove_media_compound_open_text =

@@ -22,7 +22,6 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "core/media_files.hpp"
 #include "core/ops/queries.hpp"

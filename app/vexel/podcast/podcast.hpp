@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "app/vexel/podcast/podcast_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view podcast_not_on_shot_text =
     "Put the playhead on one of the camera shots, then press the camera's number.";

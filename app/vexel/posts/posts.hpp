@@ -19,12 +19,13 @@
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/writer/writer_batch.hpp"
 #include "app/vexel/writer/writer_models.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace posts_texts {
 inline constexpr std::string_view no_speech = "There's no speech in this video to write a post from.";

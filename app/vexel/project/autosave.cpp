@@ -11,12 +11,13 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/shell/file_guard.hpp"
 #include "gui/task.hpp"
 
 namespace app {
 
 struct KeepOriginals;  // projects.hpp
+struct Vexel;
 
 inline constexpr std::chrono::milliseconds autosave_delay{600};
 

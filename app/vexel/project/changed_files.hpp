@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 namespace changed_files_texts {
 inline constexpr const char* file_title = "“{}” was changed by another program";

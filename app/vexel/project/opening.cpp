@@ -1,7 +1,6 @@
 #include "app/vexel/project/opening.hpp"
 
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

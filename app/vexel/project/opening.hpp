@@ -10,11 +10,12 @@
 #include <utility>
 
 #include "app/vexel/project/project_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Starts a new open shown as `name` (`store_id`: the Home card it came from): every earlier open
 // still running is dropped when it ends. Returns the open's generation.

@@ -17,7 +17,6 @@
 #include "app/vexel/edit/compound_levels.hpp"
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/autosave.hpp"
 #include "app/vexel/project/opening.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -42,6 +41,8 @@
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
 
 namespace app {
 

@@ -14,7 +14,6 @@
 #include "app/shell/store.hpp"
 #include "core/ops/clip_index.hpp"
 #include "app/vexel/project/projects.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "app/shell/file_guard.hpp"
@@ -22,6 +21,8 @@
 #include "gui/task.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace project_file_texts {
 inline constexpr const char* saved_to = "Saved to {}";

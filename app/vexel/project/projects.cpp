@@ -35,7 +35,6 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/ids.hpp"
 #include "core/media_files.hpp"
@@ -49,6 +48,9 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/interactive.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
 #include "app/shell/store.hpp"
 #include "app/shell/file_guard.hpp"
@@ -21,6 +20,8 @@
 #include "core/ops/overlaps.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Status texts of these operations, used by code and tests alike.
 namespace project_texts {

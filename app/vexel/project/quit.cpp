@@ -6,12 +6,11 @@
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/file_windows.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -1,10 +1,11 @@
 #pragma once
 // What happens to unsaved work when the editor quits (Exit, Ctrl+Q or the last window closing): a
 // changed project is written before the process ends, with the rules of every other save.
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Commits a drag in progress, then saves when the project changed (or when it is stored and a save
 // failed). A template preview or an empty project is never written.

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view rename_failed_text = "Couldn't rename that project.";
 

@@ -9,7 +9,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/project/project_file.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"

@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "app/shell/storage_settings.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view export_uses_voices_text = "An export is using them. Clear them when it has finished.";
 inline constexpr std::string_view keep_preview_copies_here_label = "Keep preview copies here";

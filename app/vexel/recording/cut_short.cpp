@@ -17,7 +17,6 @@
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/recording/voiceover.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "media/preview/recording_files.hpp"
 #include "media/probe.hpp"

@@ -10,11 +10,12 @@
 
 #include "app/shell/store.hpp"
 #include "app/vexel/recording/take_record.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/task.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The sentence naming the cut-short recordings kept in `folder`; empty for none.
 [[nodiscard]] std::string cut_short_recordings_text(const std::vector<std::filesystem::path>& files,

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/vexel/recording/screen_recording.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {

@@ -9,13 +9,14 @@
 #include <functional>
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/geometry.hpp"
 #include "gui/image.hpp"
 #include "media/record/camera.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::chrono::milliseconds recording_bar_tick_period{66};
 inline constexpr std::uint32_t recording_bar_bounds_every = 15;

@@ -2,7 +2,6 @@
 
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/project/quit.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/voiceover.hpp"

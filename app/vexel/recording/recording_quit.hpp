@@ -3,10 +3,11 @@
 // on the timeline before the quit goes on.
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // A quit while a take or a screen recording runs asks first (stop and keep it, keep recording, or quit
 // and discard); while a stopped one is still on its way to the timeline it waits for it. True when the

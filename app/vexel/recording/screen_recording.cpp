@@ -18,7 +18,6 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
@@ -43,6 +42,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -13,11 +13,12 @@
 
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/cursor.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view stop_shortcut_label = "Ctrl+Shift+2";
 // Under the microphone option when the setup found none and turned it off.

@@ -6,10 +6,9 @@
 #include "app/shell/project_files.hpp"
 #include "app/vexel/project/projects.hpp"
 #include "app/vexel/recording/voiceover.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/record/recording_file.hpp"
-#include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

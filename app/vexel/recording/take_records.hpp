@@ -5,9 +5,10 @@
 #include <filesystem>
 
 #include "app/vexel/recording/take_record.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The running take's record: its project, the "Voiceover" track when the project has one, and the
 // place it was pressed at; written beside `file`.

@@ -14,7 +14,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/recording/recording_texts.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/recording/screen_recording.hpp"
 #include "app/vexel/recording/take_records.hpp"
 #include "app/vexel/stage/playback.hpp"
@@ -28,6 +27,7 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

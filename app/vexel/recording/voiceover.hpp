@@ -9,10 +9,11 @@
 
 #include "app/vexel/recording/recording_services.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view voiceover_too_short_text = "That recording was too short.";
 inline constexpr std::string_view voiceover_not_added_text = "The recording couldn't be added.";

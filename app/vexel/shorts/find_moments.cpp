@@ -35,7 +35,6 @@
 #include "app/shell/settings_files.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/ids.hpp"
 #include "core/ops/queries.hpp"
@@ -46,6 +45,8 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
+#include "app/vexel/view/service_calls.hpp"
 
 namespace app {
 

@@ -13,11 +13,12 @@
 
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "core/passes/moments.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view no_speech_for_moments_text = "There's no speech in this video to find moments in.";
 inline constexpr std::string_view moments_out_of_date_text =

@@ -14,7 +14,6 @@
 #include "app/vexel/captions/listening.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/clip_tools_state.hpp"
 #include "app/vexel/look/reframe.hpp"
 #include "app/vexel/media/media.hpp"

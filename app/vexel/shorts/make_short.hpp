@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view nothing_brought_in_text =
     "None of those files could be brought in, so nothing was made.";

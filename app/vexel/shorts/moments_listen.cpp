@@ -18,7 +18,6 @@
 #include "app/vexel/captions/captions_state.hpp"
 #include "app/vexel/captions/listen_sound.hpp"
 #include "app/vexel/edit/edit_beside.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/download_question.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/shell/settings_files.hpp"
@@ -34,6 +33,7 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "base/channel.hpp"
 #include "captions/model.hpp"
 #include "captions/words.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // One stretch of a file to hear again: the asset, its file and the stretch in the file's own seconds.
 struct ListenPiece {

@@ -11,7 +11,6 @@
 
 #include "app/shell/app_log.hpp"
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_client.hpp"
 #include "app/vexel/posts/posts.hpp"
 #include "app/vexel/writer/writer_batch.hpp"

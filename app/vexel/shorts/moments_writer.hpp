@@ -12,10 +12,11 @@
 
 #include "app/vexel/writer/writer_models.hpp"
 #include "app/vexel/shorts/shorts_export.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/json.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view simpler_score_text = "These are picked by a simpler score instead.";
 

@@ -7,9 +7,10 @@
 #include <string_view>
 
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view short_card_heading = "Making your Short\u2026";
 inline constexpr std::string_view short_cancelled_text =

@@ -14,7 +14,6 @@
 #include "app/vexel/media/media.hpp"
 #include "app/vexel/shorts/find_moments.hpp"
 #include "app/vexel/shorts/moments_listen.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_clean.hpp"
 #include "base/thread.hpp"
 #include "core/export/settings.hpp"

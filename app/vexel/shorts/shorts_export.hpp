@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "app/vexel/shorts/moments.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "core/passes/moments.hpp"
 #include "core/passes/transcript_words.hpp"
 #include "media/export/export_job.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // A moments job's messages: progress, the writer's verdicts, then exactly one done or failed (an empty
 // text: it was stopped).

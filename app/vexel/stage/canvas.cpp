@@ -14,7 +14,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/graphics/diagram_record.hpp"
 #include "core/look_keys.hpp"
@@ -29,6 +28,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "app/vexel/stage/canvas_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/graphic.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- geometry (pure) -----
 

@@ -14,7 +14,6 @@
 #include "app/vexel/stage/playhead_look.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "media/export/job_builder.hpp"

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"
@@ -20,6 +19,7 @@ namespace app {
 
 class PlaybackSound;  // stage_state.hpp
 struct PlaybackTick;  // app/vexel/vexel.hpp
+struct Vexel;
 
 inline constexpr std::chrono::nanoseconds playback_tick_period{16'667'000};
 // How long a play with sound waits for its sound to be heard before it goes on without it.

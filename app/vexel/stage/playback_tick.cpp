@@ -1,7 +1,6 @@
 #include "app/vexel/stage/playback_tick.hpp"
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/playback_state.hpp"
 
 namespace app {

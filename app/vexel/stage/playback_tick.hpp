@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // The Bleep buttons, the B key and the clip menu's "Bleep here": a bleep over the marked range, or
 // 0.5 s at the playhead, made the only selected clip; the new bleep's id.

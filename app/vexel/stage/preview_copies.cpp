@@ -15,7 +15,6 @@
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
 #include "media/preview/copy_map.hpp"
 #include "app/vexel/view/home_state.hpp"

@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "media/preview/copies.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // "{}" is the source's file name.
 inline constexpr std::string_view preview_copy_failed_text =

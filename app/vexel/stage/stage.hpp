@@ -16,13 +16,14 @@
 
 #include "app/vexel/stage/busy_source.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/look.hpp"
 #include "media/preview/copy_map.hpp"
 #include "media/preview/preview_frame.hpp"
 #include "media/preview/render_image.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // ----- sizes -----
 

@@ -10,7 +10,6 @@
 #include "app/shell/addons.hpp"
 #include "app/shell/data_dir.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/json.hpp"
 #include "core/look_keys.hpp"

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 namespace addon_texts {
 inline constexpr std::string_view no_look =

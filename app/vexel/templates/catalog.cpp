@@ -7,7 +7,6 @@
 #include "app/shell/shell_utils.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/panel_lists.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

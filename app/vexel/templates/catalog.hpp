@@ -9,10 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace catalog_texts {
 inline constexpr std::string_view loading = "Looking for what's new\u2026";

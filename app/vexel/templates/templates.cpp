@@ -28,7 +28,6 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
 #include "app/vexel/project/save_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/builtin_templates.hpp"
@@ -41,6 +40,7 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "app/vexel/templates/templates_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/template.hpp"
 
 namespace app {
+
+struct Vexel;
 
 namespace template_texts {
 inline constexpr const char* inserted = "\u201C{}\u201D is in your video at {} ({:.0f} s). Undo takes it out again.";

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"

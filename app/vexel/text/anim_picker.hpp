@@ -8,10 +8,11 @@
 #include <optional>
 
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The order the list offers the animations in.
 inline constexpr std::array<std::uint8_t, 19> anim_picker_order{0, 1, 2, 13, 12, 3,  15, 16, 4, 5,

@@ -11,7 +11,6 @@
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/text/text_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/forms/logo_corner.hpp"
 #include "core/ops/add_clips.hpp"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // "Adds your intro, your outro and your logo (top-left).", "Adds your brand." for an empty kit.
 [[nodiscard]] std::string brand_kit_summary(const core::BrandKit& kit);

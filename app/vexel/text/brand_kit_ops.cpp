@@ -17,7 +17,6 @@
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/store.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/colour_code.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/services.hpp"

@@ -10,12 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/image.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/logo_corner.hpp"
 
 namespace app {
+
+struct Vexel;
 
 enum class BrandFileSlot : std::uint8_t { logo = 0, intro = 1, outro = 2 };
 

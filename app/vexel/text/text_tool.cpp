@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/text/brand.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/text/titles.hpp"

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "app/vexel/text/titles.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/settings_docs.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/forms/text_style.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The primary selection's style when it is a text clip (the default style under its own entries).
 [[nodiscard]] std::optional<core::TextStyle> selected_title_style(const Vexel& v);

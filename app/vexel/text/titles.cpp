@@ -14,7 +14,6 @@
 #include "app/vexel/stage/stage_state.hpp"
 #include "app/vexel/text/text_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/unicode.hpp"
 #include "core/export/flatten.hpp"
 #include "core/ops/add_clips.hpp"
@@ -33,6 +32,7 @@
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/text_style.hpp"
 #include "gui/window.hpp"
 #include "media/text/layer.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view canvas_text_placeholder = "Type something";
 inline constexpr std::string_view unshowable_letters_text =

@@ -12,7 +12,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/look/clip_jobs.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
 #include "app/vexel/view/timeline_state.hpp"

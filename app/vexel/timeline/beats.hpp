@@ -12,11 +12,12 @@
 #include <string_view>
 
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "media/beats.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view beats_click_song_text =
     "Click the song (or the clip with the music) on the timeline first, then find the beats.";

@@ -26,7 +26,6 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/forms/transition.hpp"
 #include "core/graphics/clip_geometry.hpp"
@@ -46,6 +45,7 @@
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "gui/events.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view trim_file_end_text =
     "That's all there is of this video or sound, so the clip can't get any longer. To fill more time, add the "

@@ -2,7 +2,6 @@
 
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,11 @@
 
 #include "app/shell/shell_utils.hpp"         // graphic_clip_label
 #include "app/vexel/timeline/selection.hpp"  // selected_clip_ids
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The name on the clip's timeline bar.
 [[nodiscard]] std::string clip_label(const Vexel& v, const core::Clip& clip);

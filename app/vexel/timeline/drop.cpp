@@ -9,7 +9,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/clip_index.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {
 
 struct DropGhost;  // app/vexel/vexel.hpp
+struct Vexel;
 
 // The payload of an asset drag.
 struct DraggedAsset {

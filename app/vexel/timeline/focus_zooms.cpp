@@ -10,7 +10,6 @@
 #include "app/vexel/edit/undo.hpp"
 #include "app/vexel/stage/playback.hpp"
 #include "app/vexel/timeline/keyframes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/motion/focus.hpp"
 #include "core/motion/presets.hpp"

@@ -10,12 +10,13 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/clip.hpp"
 #include "core/cursor.hpp"
 #include "core/motion/focus_edit.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view no_clicks_to_zoom_text = "No clicks to zoom on in this part of the clip.";
 

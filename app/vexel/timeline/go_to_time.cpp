@@ -4,7 +4,6 @@
 
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/graphics/search_and_times.hpp"
 #include "app/vexel/view/open_project.hpp"

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view go_to_time_help_text =
     "Type a time like 83, 1:23 or 1:23:12 (minutes, seconds, frames).";

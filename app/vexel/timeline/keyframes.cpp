@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/vexel/timeline/clip_labels.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/motion/keyframes.hpp"
 #include "app/vexel/view/playback_state.hpp"
 #include "app/vexel/view/selection_state.hpp"

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // The primary selected media clip and the playhead's time inside it, held to 0..duration.
 [[nodiscard]] std::optional<std::pair<std::string, double>> selected_clip_time(const Vexel& v);

@@ -8,7 +8,6 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/inspector/inspector_state.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"

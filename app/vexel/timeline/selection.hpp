@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/geometry.hpp"
 #include "core/track.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // selected_clip_ids: with the other selection basics in edit/undo.hpp.
 // A click on a clip's transition bar: the clip alone is selected and its Transition tool opens (the

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "app/vexel/stage/stage.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/panel_state.hpp"

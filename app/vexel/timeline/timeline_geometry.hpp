@@ -6,16 +6,19 @@
 // playhead and a new main track in view.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/track.hpp"
 #include "gui/events.hpp"
 
 namespace app {
+
+struct Vexel;
+enum class EditorMode : std::uint8_t;
 
 inline constexpr float tl_ruler_height = 24.0f;
 inline constexpr float tl_lane_inset = 12.0f;  // lanes start this far right of the header column

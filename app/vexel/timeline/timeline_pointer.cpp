@@ -5,7 +5,6 @@
 
 #include "app/vexel/edit/edit_state.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "app/vexel/timeline/selection.hpp"
 #include "app/vexel/view/timeline_state.hpp"

@@ -6,10 +6,11 @@
 
 #include "app/vexel/timeline/clip_drag.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/events.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::chrono::milliseconds auto_scroll_period{16};
 inline constexpr float auto_scroll_zone = 56.0f;

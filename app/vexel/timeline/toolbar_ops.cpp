@@ -6,7 +6,6 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/stage/stage.hpp"
 #include "app/vexel/timeline/timeline_geometry.hpp"
 #include "app/vexel/timeline/track_menu.hpp"

@@ -5,10 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The magnet button: edit_with_undo_toggle_magnet, then the status line says which way it went.
 void toggle_magnet(Vexel& v);

@@ -12,10 +12,11 @@
 
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/kit/menu_entries.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/track.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view track_deleted_text = "Track deleted. Undo (Ctrl/Cmd+Z) brings it back.";
 inline constexpr std::string_view main_track_emptied_text =

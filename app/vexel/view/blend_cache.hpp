@@ -4,10 +4,11 @@
 #include <optional>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/image.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The stage's last blend composition, and the images it replaced that the stage still lets go of.
 struct BlendCache {

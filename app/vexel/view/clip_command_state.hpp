@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What a drag of an asset over the timeline would make, drawn by the timeline while it hovers.
 struct DropGhost {

@@ -10,8 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace core {
 struct Project;
 }
@@ -27,6 +25,7 @@ struct ProjectStore;      // app/shell/store.hpp
 struct StoreError;        // app/shell/store.hpp
 class PreviewCopyEngine;  // app/shell/storage_settings.hpp
 class FileWindows;        // view/file_windows.hpp
+struct Vexel;
 
 // What a test puts in place of the real services.
 struct VexelFakes {

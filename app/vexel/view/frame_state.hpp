@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // What the main window's layout works out each frame (the window size itself is kept with the menu
 // bar), and the overlays and modes of the main window that have no concern of their own yet.

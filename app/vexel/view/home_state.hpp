@@ -9,11 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/project_summary.hpp"
 #include "gui/image.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct ProjectMenu {
     std::string id;

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // A flow that waits for files to come in (Make my Short, a moments search, a podcast cut, a template)
 // leaves here what follows when an import ends, so the import runs it without knowing the flow.

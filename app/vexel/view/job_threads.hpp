@@ -5,10 +5,11 @@
 #include <stop_token>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Starts `body` on a named thread owned by the view's job_threads. The body ends soon after its
 // stop_token is set (it may link the token to its job's own cancel flag with a StopLink). The failure

@@ -1,23 +1,16 @@
 #pragma once
-// The view's open project, its revision and whether the view can show dialogs: the accessors of the
-// members every room reads, with the view and the project only named.
-#include <cstdint>
-
-#include "app/vexel/vexel_fwd.hpp"
-
+// The view's open project, the member every room reads, with the view and the project only named.
+// Its revision and the dialogs flag have headers of their own (project_revision.hpp, interactive.hpp),
+// so a file that reads the project does not rebuild when they change.
 namespace core {
 struct Project;
 }
 
 namespace app {
 
+struct Vexel;
+
 [[nodiscard]] core::Project& project_of(Vexel& v);
 [[nodiscard]] const core::Project& project_of(const Vexel& v);
-// Raised by every change of the project.
-[[nodiscard]] std::uint64_t& project_revision_of(Vexel& v);
-[[nodiscard]] const std::uint64_t& project_revision_of(const Vexel& v);
-// The view can show dialogs (a window with file windows).
-[[nodiscard]] bool& interactive_of(Vexel& v);
-[[nodiscard]] const bool& interactive_of(const Vexel& v);
 
 }  // namespace app

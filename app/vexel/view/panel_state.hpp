@@ -5,10 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/focus.hpp"
 
 namespace app {
+
+struct Vexel;
 
 enum class EditorMode : std::uint8_t { Simple, Advanced };
 

@@ -6,13 +6,13 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "gui/task.hpp"
 
 namespace app {
 
 class PlaybackSound;  // stage_state.hpp
+struct Vexel;
 
 struct PlaybackTick {};
 // Starts the thread that sends ticks; the default is the "playback-ticks" thread.

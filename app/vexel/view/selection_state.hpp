@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/geometry.hpp"
 
 namespace app {
+
+struct Vexel;
 
 enum class BandPhase : std::uint8_t { Idle, Pressed, Dragging };
 

@@ -1,8 +1,9 @@
 #pragma once
 // The view's outside services (executors and timers, file windows, the clock); kept apart so the
 // files that only ask a service need not see the whole view. The file windows themselves are in
-// view/file_windows.hpp, a change from a weak handle in view/with_vexel.hpp, and what a test puts in
-// the services' place in view/fakes.hpp.
+// view/file_windows.hpp, a change from a weak handle in view/with_vexel.hpp, what a test puts in
+// the services' place in view/fakes.hpp, and what the services answer (the time, the store) in
+// view/service_calls.hpp.
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -12,7 +13,6 @@
 #include <string>
 #include <utility>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 
 namespace core {
@@ -23,6 +23,7 @@ namespace app {
 
 struct ProjectStore;  // app/shell/store.hpp
 struct StoreError;    // app/shell/store.hpp
+struct Vexel;
 
 class FileWindows;  // view/file_windows.hpp
 
@@ -43,15 +44,5 @@ struct VexelServices {
 
 [[nodiscard]] VexelServices& services_of(Vexel& v);
 [[nodiscard]] const VexelServices& services_of(const Vexel& v);
-// The time now as the view's clock gives it (a test's fake, or the real one).
-[[nodiscard]] std::string now_iso8601_of(const Vexel& v);
-[[nodiscard]] std::pair<std::uint16_t, std::uint16_t> local_hour_minute_of(const Vexel& v);
-
-// The store the editor keeps for the whole run: the folder of project_store_dir.
-[[nodiscard]] ProjectStore editor_project_store();
-
-// From now on, after every change of the view, closes the file windows whose window of the editor
-// has closed (AskedFileWindow). Every view is made with it, a test's too.
-void close_file_windows_with_their_windows(Vexel& v, gui::Context<Vexel>& cx);
 
 }  // namespace app

@@ -3,10 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/task.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct StatusState {
     std::string text;

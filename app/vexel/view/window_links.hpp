@@ -3,12 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 #include "gui/focus.hpp"
 #include "gui/task.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // What ties the view to its window: the keyboard focus it gives back after a menu entry, the QA
 // port and the UI tasks it owns (dropping the view ends them). The QA port reads the view, so the

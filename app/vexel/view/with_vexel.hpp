@@ -1,7 +1,6 @@
 #pragma once
 // A change of the view from a callback that holds only its weak handle (a task, a timer, an element's
 // listener), with the view and the app only named: the update runs out of line, where the view is whole.
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace gui {
 class App;
@@ -10,6 +9,8 @@ class WeakEntity;
 }  // namespace gui
 
 namespace app {
+
+struct Vexel;
 
 namespace vexel_detail {
 // with_vexel's update, out of line: an update of the entity needs the whole view.

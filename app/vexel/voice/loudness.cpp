@@ -11,7 +11,6 @@
 #include "app/shell/storage_settings.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/undo.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "base/channel.hpp"

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "app/vexel/edit/edit_commands.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view muted_only_text = "Those clips are muted, so there's no sound to level.";
 inline constexpr std::string_view still_cleaning_text =

@@ -1,5 +1,4 @@
 #include "app/vexel/voice/narration.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "app/vexel/view/open_project.hpp"
 

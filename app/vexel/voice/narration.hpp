@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct NarrationEntry {
     std::string asset_id;

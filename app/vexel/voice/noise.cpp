@@ -13,7 +13,6 @@
 #include "app/vexel/voice/voice_clean.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "app/vexel/kit/failure_causes.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/channel.hpp"
 #include "base/thread.hpp"
 #include "core/ops/queries.hpp"

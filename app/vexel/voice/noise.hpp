@@ -12,9 +12,10 @@
 
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::string_view noise_listen_busy_text = "Listening for the background noise\u2026";
 inline constexpr std::string_view noise_reduced_text =

@@ -15,7 +15,6 @@
 #include "app/vexel/edit/edit_beside.hpp"
 #include "app/vexel/edit/status.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/media/window_helpers.hpp"
 #include "base/pool.hpp"
 #include "captions/download.hpp"

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/voice/voice_state.hpp"
@@ -23,6 +22,8 @@
 #include "speech/synth.hpp"
 
 namespace app {
+
+struct Vexel;
 
 struct VoiceChoice {
     std::string_view id;

@@ -14,7 +14,6 @@
 #include "app/shell/app_log.hpp"
 #include "app/vexel/export/export.hpp"
 #include "app/vexel/export/export_texts.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/voice/voice_state.hpp"
 #include "media/export/job_builder.hpp"
 #include "app/vexel/view/with_vexel.hpp"

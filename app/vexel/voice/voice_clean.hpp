@@ -10,10 +10,11 @@
 
 #include "app/shell/voice_clean_service.hpp"
 #include "app/vexel/stage/busy_source.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The file a clip's voice clean-up works on: the clip's asset's file when clean-up is on, the asset
 // has sound, neither the clip nor its track is muted and the file's metadata can be read; none

@@ -25,7 +25,6 @@
 #include "app/vexel/workspace/workspace_state.hpp"
 #include "app/vexel/project/save_state.hpp"
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/look_keys.hpp"
 #include "core/media_files.hpp"
@@ -40,6 +39,7 @@
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
+#include "app/vexel/view/project_revision.hpp"
 
 namespace app {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 #include "core/frame_format.hpp"
 
 namespace app {
 
 struct MenuBarState;  // menu_bar_state.hpp
+struct Vexel;
 
 // Under this work height the voice-over bar and the format button move into the top bar.
 inline constexpr float short_work_height = 1080.0f;

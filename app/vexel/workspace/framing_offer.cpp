@@ -20,7 +20,6 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/workspace/workspace.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/forms/style_presets.hpp"
 #include "core/look_keys.hpp"

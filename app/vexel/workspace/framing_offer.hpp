@@ -10,10 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 enum class FramingChoice : std::uint8_t {
     FollowFace = 0,

@@ -1,7 +1,6 @@
 #include "app/vexel/workspace/media_sheet.hpp"
 
 #include "app/vexel/media/media.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/frame.hpp"
 #include "app/vexel/workspace/menu_bar.hpp"
 #include "app/vexel/workspace/workspace.hpp"

@@ -5,10 +5,11 @@
 // while big preview, Home, another page or a narrow window with a selection hide it. UI thread.
 #include <vector>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/asset.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Where the sheet stands in the window: its distances from the window's edges, in px.
 struct MediaSheetPlace {

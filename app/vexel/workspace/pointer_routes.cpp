@@ -8,7 +8,6 @@
 #include "app/vexel/look/keygraph.hpp"
 #include "app/vexel/look/speed_ramp.hpp"
 #include "app/vexel/stage/canvas.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/workspace/ui_layout.hpp"
 #include "app/vexel/view/clip_command_state.hpp"

@@ -1,9 +1,10 @@
 #pragma once
 // The main window's pointer, handed to the drags under way in every room: the timeline's height, the
 // inspector's sliders, the stage's canvas, the grading wheels and curves, the keyframe and ramp graphs.
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Every pointer move over the main window: with the left button held the drags under way go on,
 // without it they end. True when something was under way (the window redraws).

@@ -14,7 +14,6 @@
 #include "app/vexel/project/project_state.hpp"
 #include "app/vexel/recording/voiceover_state.hpp"
 #include "app/vexel/stage/stage_state.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "base/group_raise.hpp"
 #include "app/vexel/view/playback_state.hpp"

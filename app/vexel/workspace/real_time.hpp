@@ -8,10 +8,11 @@
 #include <chrono>
 #include <optional>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "gui/app.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // Whether the person waits on the window in real time, and, when that lasts only until a moment
 // passes with nothing else to tell (an open's first picture that never comes), that moment.

@@ -13,7 +13,6 @@
 #include "app/vexel/posts/posts_state.hpp"
 #include "app/vexel/recording/screen_recording_state.hpp"
 #include "app/vexel/text/brand_kit_ops.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/shell/store.hpp"

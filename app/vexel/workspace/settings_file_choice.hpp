@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "app/shell/file_guard.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The held settings files of this window's data folder, oldest first.
 [[nodiscard]] std::vector<HeldSettingsFile> held_settings_of(const Vexel& v);

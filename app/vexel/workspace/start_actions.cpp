@@ -22,7 +22,6 @@
 #include "app/vexel/workspace/tool_gate.hpp"
 #include "app/vexel/media/media.hpp"
 #include "app/shell/settings_files.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/shell/start_options.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 inline constexpr std::chrono::seconds start_action_delay{2};
 

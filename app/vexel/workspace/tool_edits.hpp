@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "core/project.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // unmute: audioMuted off and `volume` set at the playhead's place in the clip (a volume key when the
 // clip has volume keys); else audioMuted on, the volume kept.

@@ -8,9 +8,10 @@
 #include <string_view>
 
 #include "app/vexel/look/appearance.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // no_tool, open_tool_number and selected_media_clip: with the tool numbers in look/appearance.hpp.
 

@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "app/shell/data_dir.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "app/shell/store.hpp"
 #include "core/forms/settings_docs.hpp"

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
-
 namespace app {
+
+struct Vexel;
 
 // The file's text: {"timelineHeight": h} pretty, h as a JSON number, or null for none or not finite.
 [[nodiscard]] std::string ui_layout_text(std::optional<float> timeline_height);

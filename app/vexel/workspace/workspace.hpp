@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/workspace/workspace_state.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // The pages of the media drawer, as the rail groups them.
 enum class DrawerPage : std::uint8_t { Media, Captions, Text, Words, Audio, Stickers, Shapes, Voice };

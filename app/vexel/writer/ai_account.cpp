@@ -21,7 +21,6 @@
 #include "app/shell/file_guard.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 #include "app/vexel/writer/private_file.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 #include "base/thread.hpp"
 #include "base/unicode.hpp"
 #include "core/forms/layer_steps.hpp"

@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include "app/vexel/edit/status.hpp"
-#include "app/vexel/vexel_fwd.hpp"
 
 namespace app {
 

@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "app/vexel/vexel_fwd.hpp"
 #include "app/vexel/writer/writer_state.hpp"
 
 namespace app {
+
+struct Vexel;
 
 // True when it asked (the caller stops): a missing model of 101 MB or more, not confirmed just now.
 // A new question replaces one still open.
