@@ -223,7 +223,7 @@ inline Shaped shaped(unsigned seed) {
     Shaped s;
     s.project = empty_project();
     s.project.settings.magnetic = d.chance(0.6);
-    s.shape = fmt::format("seed {}{}:", seed, s.project.settings.magnetic ? " magnet" : "");
+    s.shape = fmt::format("seed {}{}:", seed, s.project.settings.magnetic.value_or(false) ? " magnet" : "");
     s.project.tracks = {named_track("text", TrackKind::Text, "Text 1", d, s.shape),
                         named_track("caps", TrackKind::Text, "Captions", d, s.shape),
                         named_track("shapes", TrackKind::Video, "Shapes", d, s.shape),
