@@ -1427,7 +1427,12 @@ TEST(ChatRequests, ATitleMadeBiggerOrSmallerChangesFromTheSizeItHasNow) {
             EXPECT_TRUE(bigger ? now > was : now < was) << was << " to " << now;
             std::string said;
             for (const app::ResultLine& r : f.entries().back().outcomes) said += r.text;
-            EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
+            // A size held at the end of its range is said as the size it got.
+            const double share = 100.0 * now / core::TextStyle::default_style().size;
+            const auto range = core::set_setting_range("text-size");
+            if (std::abs(share - range->max) < 0.5 || std::abs(share - range->min) < 0.5)
+                EXPECT_EQ(said, fmt::format("Set text size to {}%", std::round(share))) << said;
+            else EXPECT_NE(said.find("what it is now"), std::string::npos) << said;
         }
 }
 

@@ -7,6 +7,7 @@
 // and the project changed; or it names a clip as changed that did not change, or leaves out one that did.
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <cmath>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
@@ -24,6 +26,8 @@
 #include "app/vexel/assistant/ask_job.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/assistant/setting_names.hpp"
+#include "app/vexel/assistant/step_executor.hpp"
+#include "app/vexel/look/appearance.hpp"
 #include "app/vexel/inspector/inspector.hpp"
 #include "app/vexel/edit/selected_clips.hpp"
 #include "app/vexel/timeline/selection.hpp"
@@ -31,6 +35,8 @@
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
+#include "core/forms/text_style.hpp"
+#include "core/ops/queries.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
@@ -156,33 +162,92 @@ const AmountSaid amounts_said[] = {
     {std::regex("Fade out over ([0-9.]+) second"), [](const auto&, const auto& a) { return a.fade_out; }, 1.0},
 };
 
-// A setting a done line says ("Set contrast to 100", "Raise exposure by 50 from what it is now"), held against
-// the changed media clips by the setting's own number in the editor, at the playhead.
-std::optional<std::string> setting_unshown(const core::Project& before, const core::Project& after,
-                                           const std::string& line, double playhead) {
-    std::smatch m;
-    const bool set = std::regex_search(line, m, std::regex("^Set ([a-z ]+) to (-?[0-9.]+)"));
-    if (!set && !std::regex_search(line, m, std::regex("^(Raise|Lower) ([a-z ]+) by ([0-9.]+).* what it is now")))
-        return std::nullopt;
-    std::string name = m[set ? 1 : 2].str();
-    std::ranges::replace(name, ' ', '-');
-    const std::optional<app::SettingTarget> target = app::set_setting_from_name(name);
-    if (!target || !core::find_set_setting(name) || name.starts_with("text-")) return std::nullopt;
-    const double want = std::stod(m[set ? 2 : 3].str()) * (m[1].str() == "Lower" ? -1 : 1);
-    const auto value = [&](const core::Clip& c) {
-        const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
-        return app::slider_value(static_cast<app::SliderKind>(target->kind), c, t) * target->divisor;
-    };
+// A clip's number for a setting as the editor shows it, at the playhead: its slider, or for the text size
+// the share of its kind's usual size; none on a clip of another kind than the setting's (a title's place
+// and size are on titles and captions, the others on videos, pictures and sounds).
+std::optional<double> setting_value(const std::string& setting, const core::Clip& c, double playhead) {
+    if (setting == "text-size") {
+        const std::optional<float> size = app::shown_text_size(c);
+        if (!size) return std::nullopt;
+        const float usual = c.is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
+                                                      : core::TextStyle::default_style().size;
+        return 100.0 * *size / usual;
+    }
+    const std::optional<app::SettingTarget> target = app::set_setting_from_name(setting);
+    const bool text = c.is<core::TextClip>() || c.is<core::CaptionClip>();
+    if (!target || (setting.starts_with("text-") ? !text : !c.is<core::MediaClip>())) return std::nullopt;
+    const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+    return app::slider_value(static_cast<app::SliderKind>(target->kind), c, t) * target->divisor;
+}
+
+// Whether the edit changed a clip other than by moving it along (a neighbour pushed on by a longer clip).
+bool changed_in_place(const core::Clip& was, const core::Clip& now) {
+    core::Clip placed = was;
+    placed.common().start = now.start();
+    return !(placed == now);
+}
+
+// The amount of a done line held against the clips it speaks of: `shown` gives what each changed clip shows
+// (none for a clip of another kind). A line that says some clips stopped at their limit ("(2 of the 3 clips
+// stopped at their limit)", "(each of the 2 clips …)") counts them; one without holds when a changed clip
+// shows the amount, as the other steps of one request may act on other clips.
+std::optional<std::string> held_against(
+    const core::Project& before, const core::Project& after, const std::string& line, double want,
+    const std::function<std::optional<double>(const core::Clip&, const core::Clip&)>& shown) {
+    std::size_t changed = 0;  // the clips whose number changed
+    std::size_t touched = 0;  // and those changed in place with the number as it was (at a limit already)
+    std::size_t full = 0;
     std::optional<std::string> unshown;
     for (const std::string& id : pasta_project::changed_clips(before, after)) {
         const auto it = after.clips.find(id);
-        if (!before.clips.at(id).is<core::MediaClip>() || it == after.clips.end() || !it->second.is<core::MediaClip>())
-            continue;
-        const double shown = set ? value(it->second) : value(it->second) - value(before.clips.at(id));
-        if (std::abs(shown - want) <= 0.011 * std::max(1.0, std::abs(want))) return std::nullopt;
-        unshown = fmt::format("{} shows {:.3g} where \"{}\"", id, shown, line);
+        if (it == after.clips.end() || !changed_in_place(before.clips.at(id), it->second)) continue;
+        const std::optional<double> got = shown(before.clips.at(id), it->second);
+        const std::optional<double> same = shown(before.clips.at(id), before.clips.at(id));
+        if (!got || !same) continue;
+        ++(std::abs(*got - *same) > 1e-9 ? changed : touched);
+        if (std::abs(*got - want) <= 0.011 * std::max(1.0, std::abs(want))) ++full;
+        else unshown = fmt::format("{} shows {:.3g} where \"{}\"", id, *got, line);
     }
-    return unshown;
+    std::smatch m;
+    if (!std::regex_search(line, m, std::regex("\\((each|[0-9]+) of the ([0-9]+) clips stopped at"))) {
+        if (full > 0) return std::nullopt;
+        return unshown;
+    }
+    // The clips the edit changed in place beside the chosen ones are not known here, so the count said lies
+    // between those whose number changed and all it changed.
+    const std::size_t of = std::stoul(m[2].str());
+    const std::size_t held = m[1].str() == "each" ? of : std::stoul(m[1].str());
+    if (of >= changed && of <= changed + touched && held + full >= of && held <= of) return std::nullopt;
+    return fmt::format("{} changed, {} more in place, {} show the amount, where \"{}\"", changed, touched, full, line);
+}
+
+// A setting a done line says ("Set contrast to 100", "Raise exposure by 50 from what it is now", "Make the text
+// size 150% of what it is now"), held against the changed clips by the setting's own number in the editor, at
+// the playhead.
+std::optional<std::string> setting_unshown(const core::Project& before, const core::Project& after,
+                                           const std::string& line, double playhead) {
+    std::smatch m;
+    std::string name;
+    double want = 0.0;
+    enum { Value, Added, Share } said = Value;
+    if (std::regex_search(line, m, std::regex("^Set ([a-z ]+) to (-?[0-9.]+)"))) {
+        name = m[1].str(), want = std::stod(m[2].str());
+    } else if (std::regex_search(line, m, std::regex("^(Raise|Lower) ([a-z ]+) by ([0-9.]+).* what it is now"))) {
+        name = m[2].str(), want = std::stod(m[3].str()) * (m[1].str() == "Lower" ? -1 : 1), said = Added;
+    } else if (std::regex_search(line, m, std::regex("^Make the (text size) ([0-9.]+)% of what it is now"))) {
+        name = m[1].str(), want = std::stod(m[2].str()) / 100.0, said = Share;
+    } else {
+        return std::nullopt;
+    }
+    std::ranges::replace(name, ' ', '-');
+    if (!core::find_set_setting(name)) return std::nullopt;
+    return held_against(before, after, line, want,
+                        [&](const core::Clip& b, const core::Clip& a) -> std::optional<double> {
+                            const std::optional<double> was = setting_value(name, b, playhead);
+                            const std::optional<double> now = setting_value(name, a, playhead);
+                            if (!was || !now) return std::nullopt;
+                            return said == Value ? *now : said == Added ? *now - *was : (*was > 0 ? *now / *was : *now);
+                        });
 }
 
 std::optional<std::string> amount_unshown(const core::Project& before, const core::Project& after,
@@ -192,17 +257,14 @@ std::optional<std::string> amount_unshown(const core::Project& before, const cor
         std::smatch m;
         if (!std::regex_search(line, m, row.said)) continue;
         const double want = std::stod(m[1].str()) * row.scale;
-        // Steps of one request may act on other clips: the amount holds when a changed clip shows it.
-        std::optional<std::string> unshown;
-        for (const std::string& id : pasta_project::changed_clips(before, after)) {
-            const auto* was = before.clips.at(id).get_if<core::MediaClip>();
-            const auto it = after.clips.find(id);
-            if (was == nullptr || it == after.clips.end() || !it->second.is<core::MediaClip>()) continue;
-            const double shown = row.now(*was, *it->second.get_if<core::MediaClip>());
-            if (std::abs(shown - want) <= 0.011 * std::max(1.0, want)) return std::nullopt;
-            unshown = fmt::format("{} shows {:.3g} where \"{}\"", id, shown, line);
-        }
-        if (unshown) return unshown;
+        if (auto unshown = held_against(before, after, line, want,
+                                        [&](const core::Clip& b, const core::Clip& a) -> std::optional<double> {
+                                            const auto* was = b.get_if<core::MediaClip>();
+                                            const auto* now = a.get_if<core::MediaClip>();
+                                            if (was == nullptr || now == nullptr) return std::nullopt;
+                                            return row.now(*was, *now);
+                                        }))
+            return unshown;
     }
     return std::nullopt;
 }
@@ -400,6 +462,154 @@ TEST(ReplyTruth, EveryReplyOnAProjectOfAnyShapeSaysWhatChanged) {
     for (const Asked& asked : projects)
         for (int i = 0; i < 45; ++i) asks.emplace_back(&asked, typed[pick() % typed.size()]);
     expect_every_reply_true(asks);
+}
+
+// ----- a change from what each chosen clip has -----
+
+// A step that changes a value from what the clip has, and what it asks of each clip, read from its plan
+// sentence: an amount added ("… by 25 from what it is now") or a share ("150% of", "2× what it is now").
+struct Change {
+    core::ChatStep step;
+    std::string setting;  // the setting whose number the clip shows it by
+    bool added = false;
+    double amount = 0.0;
+};
+
+// Every step of the step language in its relative form, each with an amount up and one down.
+std::vector<Change> changes_of_the_step_language() {
+    std::vector<Change> out;
+    for (const core::ChatStep& base : step_language_requests::steps_of_the_step_language()) {
+        core::ChatStep step = base;
+        const bool set = base.a == core::ChatAction::Set;
+        step.s = set ? base.s + " " + std::string(core::relative_step_text) : std::string(core::relative_step_text);
+        if (!core::is_relative_step(step)) continue;
+        std::vector<double> amounts;
+        if (const core::SetSettingSpec* row = set ? core::find_set_setting(base.s) : nullptr) {
+            const double quarter = std::round((row->max - row->min) / 4);
+            amounts = {quarter, -quarter, std::round(100.0 * 100.0 / quarter)};
+        } else if (base.v) {
+            amounts = {*base.v, *base.v > 10 ? std::round(100.0 * 100.0 / *base.v) : 1.0 / *base.v};
+        }
+        for (const double amount : amounts) {
+            step.v = amount;
+            // A setting's check is of a value, so its change (made by the reading) is taken as it is.
+            if (!set && !core::chat_step_valid(step)) continue;
+            const std::string plan = core::chat_step_plan_text(step);
+            std::smatch m;
+            Change c{step, set ? base.s : "", false, 0.0};
+            if (std::regex_search(plan, m, std::regex("^(Raise|Lower) .* by ([0-9.]+)"))) {
+                c.added = true;
+                c.amount = std::stod(m[2].str()) * (m[1].str() == "Lower" ? -1 : 1);
+            } else if (std::regex_search(plan, m, std::regex("^Make the ([a-z ]+) ([0-9.]+)(%|\u00D7)"))) {
+                c.amount = std::stod(m[2].str()) / (m[3].str() == "%" ? 100.0 : 1.0);
+                // The setting the sentence speaks of: volume, speed, fade in seconds, text size.
+                for (const core::SetSettingSpec& row : core::set_settings())
+                    if (c.setting.empty() && core::dashes_to_spaces(row.name).starts_with(m[1].str()))
+                        c.setting = row.name;
+            }
+            if (c.amount != 0.0 && !c.setting.empty()) out.push_back(std::move(c));
+        }
+    }
+    return out;
+}
+
+// The step run as the tool server runs it on `ids`; its one line.
+app::StepOutcome run_on(app::TestView& v, const core::ChatStep& step, const std::vector<std::string>& ids) {
+    const std::vector<std::vector<std::string>> targets{ids};
+    const std::vector<app::StepOutcome> out = app::run_chat_steps(v, std::span(&step, 1), targets, {}, nullptr);
+    return out.empty() ? app::StepOutcome{} : out.front();
+}
+
+// What is untrue of one change on the chosen clips: a clip that did not change from its own value by the
+// change (held at a limit: the same step again on it alone leaves it), or a line that says otherwise.
+std::optional<std::string> change_untrue(const Asked& asked, const Change& c) {
+    AskView f(asked);
+    const double playhead = asked.playhead;
+    const core::Project before = project_of(f.v);
+    const app::StepOutcome said = run_on(f.v, c.step, asked.selected);
+    const core::Project after = project_of(f.v);
+    std::size_t changed = 0;
+    std::size_t full = 0;
+    std::vector<double> short_of;  // the values of the changed clips that did not get the whole change
+    std::string wrong;
+    // The chosen clips, and any other whose number the step changed (the captions go together).
+    for (const auto& [id, first] : before.clips) {
+        const bool chosen = std::ranges::find(asked.selected, id) != asked.selected.end();
+        // Without the magnet a clip made longer covers the clips after it, which may go.
+        if (!after.clips.contains(id)) continue;
+        const std::optional<double> was = setting_value(c.setting, first, playhead);
+        const std::optional<double> now = setting_value(c.setting, after.clips.at(id), playhead);
+        if (!was || !now || (!chosen && std::abs(*now - *was) <= 1e-6) || (!c.added && std::abs(*was) < 1e-9)) continue;
+        const double want = c.added ? *was + c.amount : *was * c.amount;
+        const bool got = c.added ? std::abs(*now - want) <= 0.011 * std::max(1.0, std::abs(c.amount))
+                                 : std::abs(*now / *was - c.amount) <= 0.01 * c.amount;
+        const bool moved = std::abs(*now - *was) > 1e-6 || changed_in_place(first, after.clips.at(id));
+        changed += moved ? 1 : 0;
+        full += got && moved ? 1 : 0;
+        if (moved && !got) short_of.push_back(*now);
+        if (got) continue;
+        const bool toward = (want - *was) * (*now - *was) >= 0 && std::abs(*now - *was) < std::abs(want - *was);
+        const double held_at = *now;
+        (void)run_on(f.v, c.step, {id});
+        const auto still = project_of(f.v).clips.find(id);
+        const std::optional<double> again =
+            still == project_of(f.v).clips.end() ? std::nullopt : setting_value(c.setting, still->second, playhead);
+        if (!toward || !again || std::abs(*again - held_at) > 1e-6)
+            wrong += fmt::format(" {} went {:.4g} -> {:.4g} (wanted {:.4g});", id, *was, held_at, want);
+    }
+    const std::string line = said.text;
+    const std::string plan = core::chat_step_plan_text(c.step);
+    if (said.kind != app::StepOutcomeKind::Done) {
+        if (changed > 0) wrong += " refused, yet clips changed;";
+    } else if (line == plan) {
+        if (full != changed) wrong += fmt::format(" {} of {} changed clips got the whole change;", full, changed);
+    } else if (std::smatch m;
+               std::regex_search(line, m, std::regex("\\((each|[0-9]+) of the ([0-9]+) clips stopped"))) {
+        const std::size_t held = m[1].str() == "each" ? changed : std::stoul(m[1].str());
+        if (!line.starts_with(plan) || std::stoul(m[2].str()) != changed || held != changed - full)
+            wrong += fmt::format(" {} changed, {} got the whole change;", changed, full);
+    } else if (std::regex_search(line, m, std::regex(" (-?[0-9.]+)(\u00D7)?"))) {
+        // The value the clips got, said as the step says a value.
+        const double value = std::stod(m[1].str()) * (m[2].matched ? 100.0 : 1.0);
+        const bool each =
+            std::ranges::all_of(short_of, [&](double x) { return std::abs(x - value) <= 0.06 + 0.01 * std::abs(x); });
+        if (full != 0 || short_of.empty() || !each)
+            wrong += fmt::format(" {} changed clips got other values;", changed);
+    } else {
+        wrong += " a line that says no amount;";
+    }
+    if (wrong.empty()) return std::nullopt;
+    return fmt::format("{} [{}] on {} -> \"{}\":{}", plan, fmt::join(asked.selected, ","), asked.shape, line, wrong);
+}
+
+// Each relative step with its amounts, on drawn projects, with two to four of the clips it is for chosen.
+TEST(ReplyTruth, AChangeOfSeveralClipsIsEachClipsOwnAndTheReplySaysWhatEachGot) {
+    std::vector<Asked> projects;
+    for (unsigned seed = 1; seed <= 60; ++seed) projects.push_back(of_shape(shaped_project::shaped(seed)));
+    std::mt19937 pick(25);
+    std::vector<std::string> untrue_rows;
+    std::size_t asked = 0;
+    for (const Change& c : changes_of_the_step_language()) {
+        std::size_t tried = 0;
+        for (std::size_t k = 0; k < projects.size() && tried < 6; ++k) {
+            Asked a = projects[(k + pick()) % projects.size()];
+            std::vector<std::string> fit;
+            // A share of nothing has no own value to come from, so such a clip is not chosen for a share.
+            for (const auto& [id, clip] : a.project.clips)
+                if (const std::optional<double> now = setting_value(c.setting, clip, a.playhead);
+                    now && (c.added || std::abs(*now) > 1e-9) && app::step_works_on(a.project, c.step, id) &&
+                    !core::clip_is_locked(a.project, id))
+                    fit.push_back(id);
+            if (fit.size() < 2) continue;
+            std::ranges::shuffle(fit, pick);
+            fit.resize(std::min<std::size_t>(fit.size(), 2 + pick() % 3));
+            a.selected = fit;
+            ++tried;
+            ++asked;
+            if (auto why = change_untrue(a, c)) untrue_rows.push_back(*why);
+        }
+    }
+    EXPECT_EQ(fmt::format("{}", fmt::join(untrue_rows, "\n")), "") << untrue_rows.size() << " of " << asked;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "app/vexel/assistant/setting_names.hpp"
 #include "app/vexel/look/appearance.hpp"
 #include "core/chat.hpp"
+#include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
 #include "media/compose/clip_look.hpp"
 
@@ -195,12 +196,34 @@ inline void held_at_an_edge(unsigned seed, Shaped& s) {
     }
 }
 
+// Some titles at other sizes and places than the usual, some at an end of those settings' ranges, drawn
+// apart like the settings above.
+inline void titles_apart(unsigned seed, Shaped& s) {
+    Draw d(seed * 104729u + 3u);
+    const std::optional<core::SettingRange> size = core::set_setting_range("text-size");
+    const std::optional<core::SettingRange> place = core::set_setting_range("text-position");
+    if (!size || !place) return;
+    std::vector<std::string> titles;
+    for (const auto& [id, clip] : s.project.clips)
+        if (clip.is<core::TextClip>()) titles.push_back(id);
+    for (const std::string& id : titles) {
+        if (!d.chance(0.7)) continue;
+        auto* t = s.project.clips.at(id).get_if<core::TextClip>();
+        const double share = d.of({size->min, 45.0, 100.0, 180.0, size->max}) / 100.0;
+        core::JsonObject style;
+        style.insert("size", core::JsonValue(share * core::TextStyle::default_style().size));
+        t->style = core::JsonValue(std::move(style));
+        t->transform.y = d.of({place->min, 30.0, 70.0, place->max}) / 100.0;
+        s.shape += fmt::format(" {} at {:.0f}% {:.0f}", id, share * 100.0, t->transform.y * 100.0);
+    }
+}
+
 inline Shaped shaped(unsigned seed) {
     Draw d(seed);
     Shaped s;
     s.project = empty_project();
     s.project.settings.magnetic = d.chance(0.6);
-    s.shape = fmt::format("seed {}{}:", seed, s.project.settings.magnetic ? " magnet" : "");
+    s.shape = fmt::format("seed {}{}:", seed, s.project.settings.magnetic.value_or(false) ? " magnet" : "");
     s.project.tracks = {named_track("text", TrackKind::Text, "Text 1", d, s.shape),
                         named_track("caps", TrackKind::Text, "Captions", d, s.shape),
                         named_track("shapes", TrackKind::Video, "Shapes", d, s.shape),
@@ -227,6 +250,7 @@ inline Shaped shaped(unsigned seed) {
     s.playhead = d.of({0.0, end / 2, end + 5.0});
     s.shape += fmt::format(" | selected {} | playhead {:.3g}", fmt::join(s.selected, ","), s.playhead);
     held_at_an_edge(seed, s);
+    titles_apart(seed, s);
     name_clips(s);
     return s;
 }

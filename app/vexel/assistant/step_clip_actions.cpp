@@ -2,6 +2,7 @@
 // framing, and how they look and move.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -213,23 +214,104 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     }
 }
 
-// A media clip the edit changed whose `shown` value is not the one asked, when no changed clip shows that
-// one (a fade cut to half its clip, a volume held at 200%, a chosen clip left alone while another changed):
-// the line then says what that clip got, not what was asked.
-const core::MediaClip* clip_not_given(
-    const core::Project& before, const core::Project& after, double asked,
-    const std::function<double(const core::MediaClip& was, const core::MediaClip& now)>& shown) {
-    const core::MediaClip* other = nullptr;
+// What a step asks of each clip: a value, an amount added to what the clip has, or a share of it.
+enum class Asked : std::uint8_t { Value, Added, Times };
+
+// The quantity a step changes, as `of` reads it on a clip (none on a clip it is not for), and what was asked.
+struct Measure {
+    std::function<std::optional<double>(const core::Clip&)> of;
+    Asked asked = Asked::Value;
+    double amount = 0.0;
+};
+
+// A media clip's field as a measure.
+Measure media_measure(double (*field)(const core::MediaClip&), Asked asked, double amount) {
+    return {[field](const core::Clip& c) -> std::optional<double> {
+                const auto* m = c.get_if<core::MediaClip>();
+                return m != nullptr ? std::optional<double>(field(*m)) : std::nullopt;
+            },
+            asked, amount};
+}
+
+// How an edit came out on the clips whose measured quantity it changed, and on the chosen clips it changed in
+// place though their quantity stayed (held at a limit already): how many, how many show what was asked, and
+// one that does not (held at a limit, or cut to half its clip). A clip only moved along is not counted, nor
+// one the edit changed otherwise beside the chosen ones.
+struct Given {
+    std::size_t changed = 0;
+    std::size_t shown = 0;
+    std::optional<std::string> other;
+    bool others_alike = true;  // every clip not showing what was asked got the same value
+};
+
+Given given_by(const core::Project& before, const core::Project& after, const Measure& m,
+               const std::vector<std::string>& chosen) {
+    Given g;
+    std::optional<double> other_value;
     for (const auto& [id, clip] : after.clips) {
         const auto was = before.clips.find(id);
-        const auto* now = clip.get_if<core::MediaClip>();
-        if (now == nullptr || was == before.clips.end() || was->second == clip) continue;
-        const auto* old = was->second.get_if<core::MediaClip>();
-        if (old == nullptr) continue;
-        if (std::abs(shown(*old, *now) - asked) <= 0.005 * std::max(1.0, std::abs(asked))) return nullptr;
-        if (other == nullptr) other = now;
+        if (was == before.clips.end() || was->second == clip) continue;
+        const std::optional<double> old = m.of(was->second);
+        const std::optional<double> now = m.of(clip);
+        if (!old || !now) continue;
+        if (std::abs(*now - *old) <= 1e-9) {
+            core::Clip placed = was->second;
+            placed.common().start = clip.start();
+            if (placed == clip || std::ranges::find(chosen, id) == chosen.end()) continue;
+        }
+        ++g.changed;
+        const double shown = m.asked == Asked::Value   ? *now
+                             : m.asked == Asked::Added ? *now - *old
+                                                       : (*old > 0.0 ? *now / *old : *now);
+        if (std::abs(shown - m.amount) <= 0.005 * std::max(1.0, std::abs(m.amount))) {
+            ++g.shown;
+            continue;
+        }
+        if (other_value && std::abs(*other_value - *now) > 1e-6) g.others_alike = false;
+        if (!g.other) g.other = id, other_value = now;
     }
-    return other;
+    return g;
+}
+
+// The done line: the plan when every clip the edit changed shows what was asked; the value they got
+// (`as_set`) when none does and all got the same; else the plan and how many stopped short of it.
+std::string line_given(const Given& g, const std::string& plan,
+                       const std::function<std::string(const core::Clip&)>& as_set, const core::Project& after) {
+    if (!g.other) return plan;
+    if (g.shown == 0 && g.others_alike) return as_set(after.clips.at(*g.other));
+    const std::size_t held = g.changed - g.shown;
+    if (g.shown == 0) return fmt::format("{} (each of the {} clips stopped at its limit)", plan, g.changed);
+    return fmt::format("{} ({} of the {} clips stopped at {} limit)", plan, held, g.changed,
+                       held == 1 ? "its" : "their");
+}
+
+// The chosen clips in turns, the clips `own` gives the same value in one turn, each turn the selection
+// alone for `apply`: a change from what each clip has is each clip's own, where the edits take one value
+// for all. The captions are one (they move and are styled together), so the first chosen line stands for
+// them. A request is one undo entry, so the turns undo together. The first refusal, or none.
+std::optional<std::string> in_turns_by_own(Vexel& v, const std::function<std::optional<double>(const core::Clip&)>& own,
+                                           const std::function<std::optional<std::string>(Vexel&, double)>& apply) {
+    std::vector<std::pair<std::pair<double, bool>, std::vector<std::string>>> turns;
+    bool caption = false;
+    for (const std::string& id : selected_clip_ids(v)) {
+        const core::Clip& c = project_of(v).clips.at(id);
+        const std::optional<double> value = own(c);
+        if (!value || (c.is<core::CaptionClip>() && std::exchange(caption, true))) continue;
+        const std::pair<double, bool> key{*value, c.is<core::CaptionClip>()};
+        const auto turn = std::ranges::find(turns, key, [](const auto& t) { return t.first; });
+        if (turn == turns.end()) turns.push_back({key, {id}});
+        else turn->second.push_back(id);
+    }
+    const SelectionState person = selection_of(v);
+    std::optional<std::string> refused;
+    for (auto& [key, ids] : turns) {
+        select_only(v, ids.front());
+        selection_of(v).also_selected.assign(ids.begin() + 1, ids.end());
+        std::ranges::sort(selection_of(v).also_selected);
+        if (auto r = apply(v, key.first); r && !refused) refused = std::move(r);
+    }
+    selection_of(v) = person;
+    return refused;
 }
 
 // How the clip plays: its speed and direction, a frozen picture, its sound and fades.
@@ -246,12 +328,14 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const bool relative = core::is_relative_step(step);
         if (relative) edit_with_undo_speed_by(v, *n);
         else edit_with_undo_speed(v, *n);
-        const auto share = [](const core::MediaClip& was, const core::MediaClip& now) { return now.speed / was.speed; };
-        const auto speed = [](const core::MediaClip&, const core::MediaClip& now) { return now.speed; };
-        if (const core::MediaClip* got = clip_not_given(before, project_of(v), *n, relative ? +share : +speed))
-            return StepResult::answer(
-                core::chat_step_plan_text({ChatAction::Speed, std::round(got->speed * 100.0) / 100.0, {}}));
-        return StepResult::answer(plan);
+        const Measure speed =
+            media_measure([](const core::MediaClip& m) { return m.speed; }, relative ? Asked::Times : Asked::Value, *n);
+        const auto as_set = [](const core::Clip& c) {
+            const double got = c.get_if<core::MediaClip>()->speed;
+            return core::chat_step_plan_text({ChatAction::Speed, std::round(got * 100.0) / 100.0, {}});
+        };
+        return StepResult::answer(
+            line_given(given_by(before, project_of(v), speed, selected_clip_ids(v)), plan, as_set, project_of(v)));
     }
     case ChatAction::Ramp: {
         if (!core::find_by_name(core::ramp_presets(), s, [](const core::RampPreset& r) { return r.id; }))
@@ -294,14 +378,14 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const bool relative = core::is_relative_step(step);
         if (relative) edit_with_undo_volume_by(v, *n / 100.0);
         else edit_with_undo_mute(v, true, *n / 100.0);
-        const auto ratio = [](const core::MediaClip& was, const core::MediaClip& now) {
-            return was.volume > 0.0 ? now.volume / was.volume : now.volume;
+        const Measure volume = media_measure([](const core::MediaClip& m) { return m.volume; },
+                                             relative ? Asked::Times : Asked::Value, *n / 100.0);
+        const auto as_set = [](const core::Clip& c) {
+            const double got = c.get_if<core::MediaClip>()->volume;
+            return core::chat_step_plan_text({ChatAction::Volume, std::round(got * 1000.0) / 10.0, {}});
         };
-        const auto level = [](const core::MediaClip&, const core::MediaClip& now) { return now.volume; };
-        if (const core::MediaClip* got = clip_not_given(before, project_of(v), *n / 100.0, relative ? +ratio : +level))
-            return StepResult::answer(
-                core::chat_step_plan_text({ChatAction::Volume, std::round(got->volume * 1000.0) / 10.0, {}}));
-        return StepResult::answer(plan);
+        return StepResult::answer(
+            line_given(given_by(before, project_of(v), volume, selected_clip_ids(v)), plan, as_set, project_of(v)));
     }
     case ChatAction::Mute: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
@@ -314,25 +398,37 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::FadeOut: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = fade_without_media(v, step.a == ChatAction::FadeIn, plan)) return r;
-        double length = n.value_or(1.0);
-        // A change of the fade is of the one the chosen clip has, the usual second when it has none.
-        if (const core::MediaClip* m = selected_media_clip(v); m != nullptr && core::is_relative_step(step)) {
-            const double now = step.a == ChatAction::FadeIn ? m->fade_in : m->fade_out;
-            length *= now > 0.0 ? now : 1.0;
-        }
-        length = std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0);
-        const core::Project before = project_of(v);
-        edit_with_undo_selected_fades(v, length, step.a == ChatAction::FadeIn);
-        if (project_of(v) == before) return refuse("That clip already has that fade.");
         const bool in = step.a == ChatAction::FadeIn;
-        const auto fade_in = [](const core::MediaClip&, const core::MediaClip& now) { return now.fade_in; };
-        const auto fade_out = [](const core::MediaClip&, const core::MediaClip& now) { return now.fade_out; };
-        if (const core::MediaClip* m = clip_not_given(before, project_of(v), length, in ? +fade_in : +fade_out);
-            m != nullptr && step.v) {
-            const double got = in ? m->fade_in : m->fade_out;
-            return StepResult::answer(core::chat_step_plan_text({step.a, std::round(got * 100.0) / 100.0, {}}));
+        const bool relative = core::is_relative_step(step);
+        const auto held = [](double length) { return std::isnan(length) ? 1.0 : std::clamp(length, 0.1, 10.0); };
+        const core::Project before = project_of(v);
+        if (relative) {
+            // A change of the fade is of the one each chosen clip has, the usual second when it has none.
+            const auto own = [&](const core::Clip& c) -> std::optional<double> {
+                const auto* m = c.get_if<core::MediaClip>();
+                if (m == nullptr) return std::nullopt;
+                const double now = in ? m->fade_in : m->fade_out;
+                return held(n.value_or(1.0) * (now > 0.0 ? now : 1.0));
+            };
+            (void)in_turns_by_own(v, own, [in](Vexel& view, double length) -> std::optional<std::string> {
+                edit_with_undo_selected_fades(view, length, in);
+                return std::nullopt;
+            });
+        } else {
+            edit_with_undo_selected_fades(v, held(n.value_or(1.0)), in);
         }
-        return StepResult::answer(plan);
+        if (project_of(v) == before) return refuse("That clip already has that fade.");
+        if (!step.v) return StepResult::answer(plan);
+        const Measure fade = media_measure(
+            in ? +[](const core::MediaClip& m) { return m.fade_in; }
+               : +[](const core::MediaClip& m) { return m.fade_out; },
+            relative ? Asked::Times : Asked::Value, relative ? *step.v : held(*step.v));
+        const auto as_set = [&](const core::Clip& c) {
+            const auto* m = c.get_if<core::MediaClip>();
+            return core::chat_step_plan_text({step.a, std::round((in ? m->fade_in : m->fade_out) * 100.0) / 100.0, {}});
+        };
+        return StepResult::answer(
+            line_given(given_by(before, project_of(v), fade, selected_clip_ids(v)), plan, as_set, project_of(v)));
     }
     default: return std::nullopt;
     }
@@ -395,28 +491,45 @@ R frame_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
 
 // ----- look, effect and motion actions -----
 
-// The done line of a setting step: its plan, or, when no clip it changed shows the value or change asked (a
-// contrast held at its limit, a change added to the first clip's value and set on the others), the value a
-// changed clip got.
+// The setting's value as its step reads it on a clip at the playhead (the text size as a percent of its
+// kind's usual size); none on a clip the setting is not for.
+std::function<std::optional<double>(const core::Clip&)> setting_of(std::string_view name, double playhead) {
+    if (name == "text-size")
+        return [](const core::Clip& c) -> std::optional<double> {
+            const std::optional<float> size = shown_text_size(c);
+            if (!size) return std::nullopt;
+            const float usual = c.is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
+                                                          : core::TextStyle::default_style().size;
+            return static_cast<double>(*size) / static_cast<double>(usual) * 100.0;
+        };
+    const std::optional<SettingTarget> target = set_setting_from_name(name);
+    if (!target) return [](const core::Clip&) { return std::optional<double>(); };
+    const bool text = name == "text-position";
+    return [kind = static_cast<SliderKind>(target->kind), divisor = target->divisor, text,
+            playhead](const core::Clip& c) -> std::optional<double> {
+        if (text ? !is_text_kind(c) : !c.is<core::MediaClip>()) return std::nullopt;
+        const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
+        return slider_value(kind, c, t) * divisor;
+    };
+}
+
+// The done line of a setting step: its plan, or, when a clip it changed does not show the value or change
+// asked (a contrast held at its limit), the value the clips got or how many stopped short.
 std::string set_line_given(const Vexel& v, const core::Project& before, const core::ChatStep& step,
                            const std::string& plan) {
     const std::string_view name = core::set_step_setting(step);
-    const std::optional<SettingTarget> target = set_setting_from_name(name);
-    if (!target || !step.v) return plan;
-    const auto kind = static_cast<SliderKind>(target->kind);
-    const double playhead = playback_of(v).playhead;
-    const auto value = [&](const core::MediaClip& m) {
-        const core::Clip c(m);
-        const double t = std::clamp(playhead - c.start(), 0.0, std::max(0.0, c.duration()));
-        return slider_value(kind, c, t) * target->divisor;
-    };
+    if (!step.v) return plan;
     const bool change = core::is_relative_step(step);
-    const auto shown = [&](const core::MediaClip& was, const core::MediaClip& now) {
-        return change ? value(now) - value(was) : value(now);
+    const bool share = change && name == "text-size";
+    Measure m{setting_of(name, playback_of(v).playhead),
+              share    ? Asked::Times
+              : change ? Asked::Added
+                       : Asked::Value,
+              share ? *step.v / 100.0 : *step.v};
+    const auto as_set = [&](const core::Clip& c) {
+        return core::chat_step_plan_text({ChatAction::Set, std::round(*m.of(c) * 10.0) / 10.0, std::string(name)});
     };
-    const core::MediaClip* got = clip_not_given(before, project_of(v), *step.v, shown);
-    if (got == nullptr) return plan;
-    return core::chat_step_plan_text({ChatAction::Set, std::round(value(*got) * 10.0) / 10.0, std::string(name)});
+    return line_given(given_by(before, project_of(v), m, selected_clip_ids(v)), plan, as_set, project_of(v));
 }
 
 // A setting, a look, an effect, a movement or an animation of the clip.
@@ -431,18 +544,9 @@ R look_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             return refuse("Tell me which setting, for example contrast, saturation or opacity.");
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_locks(v)) return refuse(*r);
-        // A change of the text size is a share of the size the text has; of the others, an amount added.
-        const bool change = core::is_relative_step(step);
-        if (change && name == "text-size") {
-            if (auto r = change_text_size(v, *n)) return refuse(*r);
-            return StepResult::answer(plan);
-        }
-        const std::optional<double> value = change ? set_value_changed_by(v, name, *n) : n;
-        if (!value)
-            return refuse(name == "text-position" ? "Pick a title or the captions first."
-                                                  : "That setting is for a video or a picture.");
         const core::Project before = project_of(v);
-        if (auto r = run_set_step(v, name, *value)) return refuse(*r);
+        if (auto r = core::is_relative_step(step) ? change_setting_of_each(v, name, *n) : run_set_step(v, name, *n))
+            return refuse(*r);
         return StepResult::answer(set_line_given(v, before, step, plan));
     }
     case ChatAction::Look: {
@@ -578,8 +682,8 @@ namespace app {
 
 namespace set_step_detail {
 
-// `value` percent of the usual size of the primary's kind of text, or of the size it has now.
-std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
+// `value` percent of the usual size of the primary's kind of text.
+std::optional<std::string> set_text_size(Vexel& v, double value) {
     const auto range = core::set_setting_range("text-size");
     if (!range) return std::string("I don't have that setting.");
     if (!(value >= range->min && value <= range->max))
@@ -590,13 +694,11 @@ std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
         auto it = project_of(v).clips.find(*selection_of(v).selected_clip);
         if (it != project_of(v).clips.end()) primary = &it->second;
     }
-    std::optional<float> base = primary != nullptr ? shown_text_size(*primary) : std::nullopt;
-    if (!base) return std::string("Pick a title or the captions first.");
-    if (!of_now)
-        base = primary->is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
-                                                : core::TextStyle::default_style().size;
-    // Every clip that changes gets the same size: the primary's kind's, or its own, scaled.
-    const auto size = static_cast<float>(static_cast<double>(*base) * value / 100.0);
+    if (primary == nullptr || !shown_text_size(*primary)) return std::string("Pick a title or the captions first.");
+    const float base = primary->is<core::CaptionClip>() ? core::TextStyle::uppercase_default().size
+                                                        : core::TextStyle::default_style().size;
+    // Every clip that changes gets the same size, the primary's kind's scaled.
+    const auto size = static_cast<float>(static_cast<double>(base) * value / 100.0);
     const auto patch = [size](core::TextStyle& style) { style.size = size; };
     const std::vector<std::string> ids = selected_clip_ids(v);
     if (ids.size() > 1 && std::ranges::find(ids, *selection_of(v).selected_clip) != ids.end())
@@ -607,30 +709,33 @@ std::optional<std::string> set_text_size(Vexel& v, double value, bool of_now) {
 
 }  // namespace set_step_detail
 
-std::optional<std::string> change_text_size(Vexel& v, double percent) {
-    return set_step_detail::set_text_size(v, percent, true);
-}
-
-std::optional<double> set_value_changed_by(const Vexel& v, std::string_view name, double change) {
-    const std::optional<SettingTarget> target = set_setting_from_name(name);
+std::optional<std::string> change_setting_of_each(Vexel& v, std::string_view name, double change) {
     const std::optional<core::SettingRange> range = core::set_setting_range(name);
-    if (!target || !range) return change;
-    // The change is added to what the first picked clip the setting is for has (a title's or the captions' place,
-    // a video's or picture's other settings); with none picked it has nothing to be added to, and taken as the
-    // value itself it would set, or be refused as, a number nobody said.
-    const bool text = name == "text-position";
-    for (const std::string& id : selected_clip_ids(v)) {
-        const core::Clip& c = project_of(v).clips.at(id);
-        if (text ? !step_handlers::clip_steps::is_text_kind(c) : !c.is<core::MediaClip>()) continue;
-        const double t = std::clamp(playback_of(v).playhead - c.start(), 0.0, std::max(0.0, c.duration()));
-        const double now = slider_value(static_cast<SliderKind>(target->kind), c, t) * target->divisor;
-        return std::clamp(now + change, range->min, range->max);
-    }
-    return std::nullopt;
+    if (!range) return std::string("I don't have that setting.");
+    // The text size changes by a share of itself, asked within the size's own range; the others by an amount.
+    const bool share = name == "text-size";
+    if (share && !(change >= range->min && change <= range->max))
+        return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min),
+                           core::format_step_number(range->max));
+    const auto of = step_handlers::clip_steps::setting_of(name, playback_of(v).playhead);
+    bool any = false;
+    const auto own = [&](const core::Clip& c) -> std::optional<double> {
+        const std::optional<double> now = of(c);
+        if (!now) return std::nullopt;
+        any = true;
+        return std::clamp(share ? *now * change / 100.0 : *now + change, range->min, range->max);
+    };
+    std::optional<std::string> refused = step_handlers::clip_steps::in_turns_by_own(
+        v, own, [name](Vexel& view, double value) { return run_set_step(view, name, value); });
+    // With no picked clip the setting is for, the change has nothing to be added to.
+    if (!any)
+        return std::string(name.starts_with("text-") ? "Pick a title or the captions first."
+                                                     : "That setting is for a video or a picture.");
+    return refused;
 }
 
 std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value) {
-    if (name == "text-size") return set_step_detail::set_text_size(v, value, false);
+    if (name == "text-size") return set_step_detail::set_text_size(v, value);
     const std::optional<SettingTarget> target = set_setting_from_name(name);
     const std::optional<core::SettingRange> range = core::set_setting_range(name);
     if (!target || !range) return std::string("I don't have that setting.");

@@ -82,12 +82,10 @@ enum class StepRoute : std::uint8_t { Executor, HandedBack, Runner };
 // The `set` step: one named setting of the selected clips to a number, through the clip's own edit.
 // None when done (or nothing needed changing); else the sentence that says why not.
 [[nodiscard]] std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double value);
-// The picked title's or captions' text size made `percent` of the size it has now (run_set_step's
-// "text-size" is a share of the usual size); refusals as run_set_step's.
-[[nodiscard]] std::optional<std::string> change_text_size(Vexel& v, double percent);
-// The setting's value on the first picked clip it is for, now, with `change` added, kept within the setting's
-// range; none when no picked clip is one the setting is for.
-[[nodiscard]] std::optional<double> set_value_changed_by(const Vexel& v, std::string_view name, double change);
+// The setting of each picked clip it is for changed from that clip's own value, kept within the setting's
+// range: the text size made `change` percent of the size it has, the others with `change` added. Refusals
+// as run_set_step's, and one when no picked clip is one the setting is for.
+[[nodiscard]] std::optional<std::string> change_setting_of_each(Vexel& v, std::string_view name, double change);
 
 // ----- the request runner -----
 
