@@ -1258,7 +1258,7 @@ bool a_deed_not_wanted(std::string_view request) {
 }
 
 // "should there be a transition here?", "in case the music drowns me out, lower it", "the music was louder before you
-// touched it": advice asked of a thing ("should", "would" or "will" without "you" or "it"), a condition put first, or
+// touched it": advice asked of a thing ("should", "would" or "will" with a thing after it), a condition put first, or
 // how a thing was, said alone, asks no step; the step's words in it would do what was only weighed or recalled.
 bool asks_advice_a_condition_or_how_it_was(std::string_view request) {
     const std::string p = prepare_text(request);
@@ -1266,8 +1266,10 @@ bool asks_advice_a_condition_or_how_it_was(std::string_view request) {
     if (w.size() < 3) return false;
     if (chat_rule_words::is_one(w[0], {"should", "shall"}) && !chat_rule_words::is_one(w[1], {"you", "u", "ya"}))
         return true;
+    // "would love it if ...", "would be great to ...": a wish said so is an ask.
     if (chat_rule_words::is_one(w[0], {"would", "will", "wouldnt"}) &&
-        !chat_rule_words::is_one(w[1], {"you", "u", "ya", "it", "its"}))
+        !chat_rule_words::is_one(w[1], {"you", "u", "ya", "it", "its", "like", "love", "appreciate", "prefer", "rather",
+                                        "be", "want", "need", "really"}))
         return true;
     if (chat_rule_words::is_one(w[0], {"assuming", "supposing", "provided", "providing"}) ||
         p.starts_with(" in case ") || p.starts_with(" as long as "))

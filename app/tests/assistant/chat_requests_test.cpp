@@ -1044,6 +1044,7 @@ TEST(ChatRequests, AdviceOthersWordsOrAThingLeftAloneIsTheWriters) {
     const std::pair<const char*, const char*> cases[] = {
         {"kya aap music hata sakte ho?", "m1"},
         {"would you mute the music", "m1"},
+        {"would be great if you could mute the music", "m1"},
         {"clip 3 mute karo, music rehne do", "p3"},
         {"the music was too loud, turn it down", "m1"},
     };
