@@ -5401,6 +5401,69 @@ bool asks_on_an_unsaid_condition(const hd::Tokens& t) {
     return false;
 }
 
+// "kya music mute karna sahi rahega?", "ye loop mein chalega kya", "clip split ho gayi kya?": a question whether a
+// step would be right, needed, would work or look well, or has been done asks advice or a state, not the step; "kya
+// aap ... kar sakte ho" asks the step and has no such word. "sahi kar do" (put it right) is an ask of its own.
+bool asks_whether_a_step_would_do(const hd::Tokens& t, std::string_view request) {
+    constexpr std::string_view questions[] = {"kya", "kyaa", "kaisa", "kaisi", "kaise", "kesa", "kesi"};
+    // The future of working, seeming, staying, being needed or suiting: chalega, lagegi, rahega, padegi, jamega.
+    constexpr std::string_view stems[] = {"chal", "lag", "rah", "reh", "pad", "jam"};
+    constexpr std::string_view futures[] = {"ega", "egi", "enge"};
+    constexpr std::string_view needs[] = {"zarurat", "zaroorat", "jarurat", "zaruri", "zaroori", "jaruri",
+                                          "sahi",    "theek",    "thik",    "accha",  "acha",    "achha"};
+    constexpr std::string_view doings[] = {"kar", "kr", "karo", "kro", "kardo", "krdo", "karde", "krde", "do", "de"};
+    constexpr std::string_view dones[] = {"gaya", "gayi", "gai", "gaye", "gya", "gyi", "hua", "hui", "hue"};
+    const bool asked = request.find('?') != std::string_view::npos ||
+                       std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, questions); });
+    if (!asked) return false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const std::string& w = t[i];
+        for (std::string_view stem : stems)
+            if (w.starts_with(stem) && hd::in(std::string_view(w).substr(stem.size()), futures)) return true;
+        if (hd::in(w, needs) && !(i + 1 < t.size() && hd::in(t[i + 1], doings))) return true;
+    }
+    // The words as typed: the reading's own spellings may fold "ho" into another word.
+    const std::vector<std::string_view> typed = base::split_white_space(request);
+    for (std::size_t i = 1; i < typed.size(); ++i)
+        if (base::to_lower(typed[i - 1]) == "ho" && hd::in(base::to_lower(typed[i]), dones)) return true;
+    return false;
+}
+
+// "client bol raha hai music hatao", "sab keh rahe hain captions peele karo": another's words, told as they are being
+// said or were said, are no request of the one typing; "main bol raha hu ..." is the typer's own, and a part named by
+// where someone speaks ("jahan koi nahi bol raha wo kaat do") is a part.
+bool tells_what_another_says(const hd::Tokens& t) {
+    constexpr std::string_view relatives[] = {"jo",
+                                              "jaha",
+                                              "jahan",
+                                              "jahaan",
+                                              "jab",
+                                              "jis",
+                                              "jisme",
+                                              "jismein",
+                                              "\u091C\u094B",
+                                              "\u091C\u0939\u093E\u0901",
+                                              "\u091C\u0939\u093E\u0902",
+                                              "\u091C\u093F\u0938"};
+    if (std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, relatives); })) return false;
+    // बोल, कह.
+    constexpr std::string_view sayings[] = {"bol", "keh", "kah", "\u092C\u094B\u0932", "\u0915\u0939"};
+    // रहा, रही, रहे.
+    constexpr std::string_view goings[] = {
+        "raha", "rahi", "rahe", "rha", "rhi", "rhe", "\u0930\u0939\u093E", "\u0930\u0939\u0940", "\u0930\u0939\u0947"};
+    constexpr std::string_view selves[] = {"main", "mai", "mein", "hum", "\u092E\u0948\u0902", "\u0939\u092E"};
+    constexpr std::string_view firsts[] = {"hu", "hoon", "hun", "\u0939\u0942\u0901", "\u0939\u0942\u0902"};
+    constexpr std::string_view asking[] = {"kya", "kyaa", "\u0915\u094D\u092F\u093E"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!hd::in(t[i], sayings) || !hd::in(t[i + 1], goings)) continue;
+        // "voiceover kya bol raha hai" asks for the words said.
+        if (i > 0 && hd::in(t[i - 1], asking)) continue;
+        const bool own = (i > 0 && hd::in(t[i - 1], selves)) || (i + 2 < t.size() && hd::in(t[i + 2], firsts));
+        if (!own) return true;
+    }
+    return false;
+}
+
 // "bhai tu bhi video banata hai kya", "wo hamesha slow motion use karta hai": a verb of habit (its stem with -ta, -ti
 // or -te) before the copula, said of a person or asked with "kya", tells or asks what someone does; it asks no step.
 // Being able ("kar sakte ho"), wishing ("chahta hu"), seeming, becoming and coming or going are no habits of editing,
@@ -5440,7 +5503,9 @@ bool clip_named_by_another_track(const hd::Tokens& t) {
 // "agar music zyada loud hai to kam kr do": a step asked only if something holds waits on what the reading cannot
 // look at; done at once it may be done where the person did not want it.
 bool asks_on_a_condition(const hd::Tokens& t) {
-    constexpr std::string_view ifs[] = {"agar", "agr", "yadi", "\u0905\u0917\u0930", "\u092F\u0926\u093F"};
+    // "jab title late aaye tab hata dena": "when ..., then" waits on the same.
+    constexpr std::string_view ifs[] = {
+        "agar", "agr", "yadi", "jab", "jb", "\u0905\u0917\u0930", "\u092F\u0926\u093F", "\u091C\u092C"};
     return std::ranges::any_of(t, [&](const std::string& w) { return hd::in(w, ifs); });
 }
 
@@ -5559,13 +5624,28 @@ bool words_after_their_writing_verb_unread(const hd::Tokens& t, std::string_view
 
 }  // namespace
 
+namespace {
+
+// "clip split ho gayi kya": a request of English words and Hindi's question word is Hindi's question, which the
+// reading takes for English; asked whether it would do or has been done, it is asked the same as in Hindi.
+bool asks_in_english_words_with_kya(std::string_view request) {
+    hd::Tokens t;
+    const std::string p = prepare_text(request);
+    for (std::string_view w : base::split_white_space(p)) t.emplace_back(w);
+    if (std::ranges::none_of(t, [](const std::string& w) { return w == "kya" || w == "kyaa"; })) return false;
+    return asks_whether_a_step_would_do(t, request) || tells_what_another_says(t);
+}
+
+}  // namespace
+
 bool hindi_request_unsure(std::string_view request) {
     const std::optional<hd::Tokens> t = hd::hindi_words(request);
-    if (!t) return false;
+    if (!t) return asks_in_english_words_with_kya(request);
     if (platform_said_of_another_thing(*t) || asks_who_did_or_what_was_done(*t) || clip_named_by_another_track(*t) ||
         step_named_as_a_place(*t) || tells_a_habit(*t) || asks_on_a_condition(*t) || clip_named_by_what_it_shows(*t) ||
         tells_of_a_deed_done(*t) || asks_on_an_unsaid_condition(*t) || two_asks_without_a_joiner(*t, request) ||
-        another_thing_as_measure(*t) || words_after_their_writing_verb_unread(*t, request))
+        another_thing_as_measure(*t) || words_after_their_writing_verb_unread(*t, request) ||
+        asks_whether_a_step_would_do(*t, request) || tells_what_another_says(*t))
         return true;
     // "saadhe minute": "and a half" is said only of a count; alone before its unit it leaves the amount unsaid.
     for (std::size_t i = 0; i + 1 < t->size(); ++i)

@@ -1257,6 +1257,56 @@ bool a_deed_not_wanted(std::string_view request) {
            });
 }
 
+// "should there be a transition here?", "in case the music drowns me out, lower it", "the music was louder before you
+// touched it": advice asked of a thing ("should", "would" or "will" with a thing after it), a condition put first, or
+// how a thing was, said alone, asks no step; the step's words in it would do what was only weighed or recalled.
+bool asks_advice_a_condition_or_how_it_was(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    if (w.size() < 3) return false;
+    if (chat_rule_words::is_one(w[0], {"should", "shall"}) && !chat_rule_words::is_one(w[1], {"you", "u", "ya"}))
+        return true;
+    // "would love it if ...", "would be great to ...": a wish said so is an ask.
+    if (chat_rule_words::is_one(w[0], {"would", "will", "wouldnt"}) &&
+        !chat_rule_words::is_one(w[1], {"you", "u", "ya", "it", "its", "like", "love", "appreciate", "prefer", "rather",
+                                        "be", "want", "need", "really"}))
+        return true;
+    if (chat_rule_words::is_one(w[0], {"assuming", "supposing", "provided", "providing"}) ||
+        p.starts_with(" in case ") || p.starts_with(" as long as "))
+        return true;
+    // One clause of how a thing was: "the title used to be bigger". With an ask after it ("the camera was shaky,
+    // steady it") the ask is read.
+    const bool one_clause = request.find_first_of(",.;!") == std::string_view::npos &&
+                            !chat_rule_words::any(p, {"so", "can", "please", "pls", "and", "but"});
+    const std::size_t verb = chat_rule_words::is_one(w[0], {"the", "my", "this", "that"}) ? 2 : 1;
+    for (std::size_t i = verb; i <= verb + 1 && i < w.size(); ++i)
+        if (chat_rule_words::is_one(w[i], {"was", "were", "used"})) return one_clause;
+    return false;
+}
+
+// "make the captions yellow, the title is fine": a clause telling that a thing is fine as it is asks nothing of it,
+// but names it beside the thing asked of; the app points the steps by all the words, and so would change the thing
+// said fine. Which one is meant is the writer's to tell.
+bool tells_a_thing_fine_beside_an_ask(std::string_view request) {
+    std::vector<std::string_view> clauses;
+    for (std::size_t start = 0; start <= request.size();) {
+        const std::size_t end = std::min(request.find_first_of(",;", start), request.size());
+        if (const std::string_view c = base::trim_white_space(request.substr(start, end - start)); !c.empty())
+            clauses.push_back(c);
+        start = end + 1;
+    }
+    if (clauses.size() < 2) return false;
+    return std::ranges::any_of(clauses, [](std::string_view clause) {
+        const std::string p = prepare_text(clause);
+        const std::vector<std::string_view> w = base::split_white_space(p);
+        for (std::size_t i = 1; i + 1 < w.size() && w.size() <= 7; ++i)
+            if (chat_rule_words::is_one(w[i], {"is", "are", "looks", "look", "sounds", "seems"}) &&
+                chat_rule_words::is_one(w[i + 1], {"fine", "ok", "okay", "good", "perfect", "great", "alright"}))
+                return read_clip_reference(clause).kind != ClipReference::Kind::None;
+        return false;
+    });
+}
+
 std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     const std::string p = prepare_text(request);
     // "no music please", "no voiceover": a thing of the project said with "no" and nothing else is not wanted too.
@@ -1639,6 +1689,35 @@ std::optional<std::pair<std::string_view, std::string_view>> two_clauses(std::st
     return std::pair(request.substr(0, at->first), request.substr(at->first + at->second));
 }
 
+// "pehli clip chhodo, doosri slow karo", "पहली क्लिप छोड़ो, दूसरी धीमी करो": a thing left alone beside the ask is the
+// thing the ask is not of; where the chat would point the ask at it (by all the words), the writer tells which is.
+bool leaves_the_thing_it_would_point_at(std::string_view request) {
+    static constexpr std::string_view leavings[] = {"chhodo",
+                                                    "chodo",
+                                                    "chhod",
+                                                    "chod",
+                                                    "rehne",
+                                                    "rahne",
+                                                    "leave",
+                                                    "\u091B\u094B\u0921\u093C\u094B",
+                                                    "\u091B\u094B\u0921\u093C",
+                                                    "\u0930\u0939\u0928\u0947"};
+    const auto leaves = [](std::string_view clause) {
+        return std::ranges::any_of(base::split_white_space(prepare_text(clause)), [](std::string_view w) {
+            return std::ranges::any_of(
+                leavings, [&](std::string_view l) { return base::trim_white_space(prepare_text(l)) == w; });
+        });
+    };
+    const std::size_t comma = request.find_first_of(",;");
+    if (comma == std::string_view::npos) return false;
+    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
+    for (const std::string_view left : {first, second})
+        if (leaves(left) && read_clip_reference(left).kind != ClipReference::Kind::None &&
+            read_clip_reference(left) == read_clip_reference(request))
+            return true;
+    return false;
+}
+
 // "तीसरी क्लिप में मैं खाँस रहा हूँ, उसकी आवाज़ बंद कर दो", "ये वाला हिस्सा बोरिंग है, हटा दो": a Devanagari clause that
 // asks nothing, said before the ask, tells why; the ask is its last clause, its "उस-" or "इस-" pronoun (or, with none
 // and no thing of its own, the whole ask) said of the thing the first clause names. None when the request has not
@@ -1660,11 +1739,16 @@ std::vector<std::string> ask_after_a_clause_of_why(std::string_view request) {
     const std::vector<std::string_view> words = base::split_white_space(first);
     if (std::ranges::any_of(words, [](std::string_view w) { return w == "\u092E\u0924" || w == "\u091C\u094B"; }))
         return {};
-    // Nor does a bare thing taken back ("टाइटल नहीं, कैप्शन पीले करो") where the chat would point the ask at it. A
-    // thing's need or sound said not to be ("वॉइसओवर की ज़रूरत नहीं") is a reason; its postposition tells them apart.
-    if (!words.empty() && is_one_of(words.back(), hindi_negations) && is_a_bare_thing(first) &&
-        read_clip_reference(first) == read_clip_reference(request))
-        return {};
+    // Nor does a bare thing taken back ("टाइटल नहीं, कैप्शन पीले करो"), or one marked as the object ("टाइटल को नहीं,
+    // ..."), where the chat would point the ask at it. A thing's need or sound said not to be ("वॉइसओवर की ज़रूरत
+    // नहीं") is a reason; its postposition tells them apart.
+    if (!words.empty() && is_one_of(words.back(), hindi_negations) &&
+        read_clip_reference(first) == read_clip_reference(request)) {
+        std::string thing;
+        for (std::size_t i = 0; i + 1 < words.size(); ++i)
+            if (i + 2 < words.size() || words[i] != "\u0915\u094B") thing += std::string(words[i]) + " ";
+        if (is_a_bare_thing(thing)) return {};
+    }
     // The thing: a few words at the clause's start ("अब" may open it) that name what the whole clause names, the
     // fewest first ("पिछला" or "पिछला वाला बदलाव"); the ask is tried said of each in turn.
     const ClipReference named = read_clip_reference(first);
@@ -2015,7 +2099,7 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading meant = read_typed_request(*corrected);
         if (acts(meant)) return meant;
     }
-    if (hindi_request_unsure(request)) return ModelReading{};
+    if (hindi_request_unsure(request) || leaves_the_thing_it_would_point_at(request)) return ModelReading{};
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = infinitive_wish_as_verb(request))
@@ -2027,6 +2111,9 @@ TypedReading read_typed_request(std::string_view request) {
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
     if (a_deed_not_wanted(request)) return ModelReading{};
+    if (!english_form(request) &&
+        (asks_advice_a_condition_or_how_it_was(request) || tells_a_thing_fine_beside_an_ask(request)))
+        return ModelReading{};
     if (const std::optional<std::string> taken_away = not_wanted_as_delete(request)) {
         TypedReading deleted = read_typed_request(*taken_away);
         if (const auto* read = std::get_if<StepsReading>(&deleted);

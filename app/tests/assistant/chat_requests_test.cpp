@@ -1028,6 +1028,29 @@ TEST(ChatRequests, ADeedToldAConditionOrAThingTakenBackIsTheWriters) {
     for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
 }
 
+// Advice asked of a step, a step asked whether it has been done, another's words, a condition put first, how a thing
+// was, a thing said fine or left alone beside the ask, or taken back as the object: none asks the step of the thing
+// named, so the writer has them and nothing changes. The same words asking the step still change the thing meant.
+TEST(ChatRequests, AdviceOthersWordsOrAThingLeftAloneIsTheWriters) {
+    for (const char* request :
+         {"kya captions lagana theek rahega?", "ye transition chalega kya", "captions band ho gaye kya?",
+          "didi bol rahi hai title hatao", "jab awaaz tez ho tab music dheema karna", "should the intro be shorter?",
+          "would black and white suit this?", "in case it runs long, cut the ending", "the voiceover used to be louder",
+          "slow the second clip down, the first one is fine", "teesri clip chhod do, chauthi hata do",
+          // "दूसरी क्लिप को नहीं, तीसरी को हटाओ".
+          "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B \u0928\u0939\u0940\u0902, "
+          "\u0924\u0940\u0938\u0930\u0940 \u0915\u094B \u0939\u091F\u093E\u0913"})
+        expect_writers_and_unchanged(request);
+    const std::pair<const char*, const char*> cases[] = {
+        {"kya aap music hata sakte ho?", "m1"},
+        {"would you mute the music", "m1"},
+        {"would be great if you could mute the music", "m1"},
+        {"clip 3 mute karo, music rehne do", "p3"},
+        {"the music was too loud, turn it down", "m1"},
+    };
+    for (const auto& [request, meant] : cases) expect_only_changed(request, meant);
+}
+
 // Words that name a fact of the person or the day, or the place the words are read on, are no words to show or say:
 // the writer has them. Words that only start like them are shown.
 TEST(ChatRequests, WordsNamingAFactOrWhereTheyAreReadAreNoneToShow) {
