@@ -585,6 +585,41 @@ std::string with_count_after_its_edge(const std::string& clause) {
     return out;
 }
 
+// "clip 2 muted", "the song muted please", "i want clip 3 mirrored": a thing said with the past participle of a
+// step's verb after it asks for the verb done to it. A word of a state or a question ("why is clip 2 muted", "the
+// music is not muted") leaves the clause as it was.
+std::string with_result_as_participle(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> participles[] = {
+        {"muted", "mute"},       {"unmuted", "unmute"},       {"mirrored", "mirror"},      {"flipped", "flip"},
+        {"reversed", "reverse"}, {"stabilized", "stabilize"}, {"stabilised", "stabilise"}, {"deleted", "delete"},
+        {"removed", "remove"},   {"duplicated", "duplicate"}, {"looped", "loop"},          {"blurred", "blur"}};
+    std::vector<std::string_view> w = base::split_white_space(clause);
+    if (w.empty()) return clause;
+    const auto verb = std::ranges::find(participles, w.back(), &std::pair<std::string_view, std::string_view>::first);
+    // Said alone, a word of taking away may tell what was done ("deleted"); a word of how the clip plays asks it.
+    if (verb == std::end(participles) || (w.size() == 1 && is_one(verb->second, {"delete", "remove"}))) return clause;
+    std::size_t from = 0;
+    for (std::initializer_list<std::string_view> wish : {std::initializer_list<std::string_view>{"i", "want"},
+                                                         {"i", "need"},
+                                                         {"id", "like"},
+                                                         {"i", "would", "like"},
+                                                         {"get"},
+                                                         {"have"}})
+        if (w.size() > wish.size() + 1 && std::ranges::equal(wish, std::span(w).first(wish.size()))) {
+            from = wish.size();
+            break;
+        }
+    const std::span thing = std::span(w).subspan(from, w.size() - 1 - from);
+    if (thing.size() > 5 || std::ranges::any_of(thing, [](std::string_view x) {
+            return is_one(x, {"is", "are", "was", "were", "be", "been", "why", "how", "what", "not", "dont", "no",
+                              "still", "already", "who", "isnt", "arent", "when"});
+        }))
+        return clause;
+    std::string out = " " + std::string(verb->second) + " ";
+    for (std::string_view x : thing) out.append(x).append(" ");
+    return out;
+}
+
 std::string with_plain_words(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::string_view> words[] = {
         {" subs ", " subtitles "},
@@ -702,8 +737,8 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_count_after_its_edge(
-        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)))));
+    return with_result_as_participle(with_count_after_its_edge(
+        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out))))));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
@@ -1343,7 +1378,8 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
             if (std::string text(base::trim_white_space(request.substr(colon + 1))); is_usable_text(text))
                 return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
-    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over", "voice"}) && has_says_word(c)) ||
+    if ((any(c, {"read", "say", "narrate", "narration", "narrator", "voiceover", "voice over", "voice"}) &&
+         has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
@@ -1895,9 +1931,29 @@ std::string with_plural_transition_as_its_name(std::string clause) {
     return clause;
 }
 
+// "dissolves everywhere", "fade throughout", "crossfade to next": a transition's place said short after its name is
+// every cut between the clips, or the cut into the next clip.
+std::string with_transition_place_said_short(std::string clause) {
+    static constexpr std::pair<std::string_view, std::string_view> places[] = {
+        {" everywhere ", " between all the clips "},
+        {" throughout ", " between all the clips "},
+        {" to next ", " to the next clip "},
+        {" into next ", " into the next clip "}};
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        for (std::string_view plural : {"", "s", "es"})
+            for (const auto& [short_place, place] : places) {
+                const std::string said = " " + std::string(name) + std::string(plural) + std::string(short_place);
+                const std::string meant = " " + std::string(name) + std::string(place);
+                for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said))
+                    clause.replace(at, said.size(), meant);
+            }
+    return clause;
+}
+
 std::string in_plain_words(std::string_view clause) {
-    return with_captions_switched_off_as_removed(with_plural_transition_as_its_name(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))))));
+    return with_captions_switched_off_as_removed(
+        with_transition_place_said_short(with_plural_transition_as_its_name(with_complaint_as_wish(with_plain_verb(
+            with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause)))))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {
