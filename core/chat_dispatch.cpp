@@ -384,6 +384,29 @@ std::optional<std::string> change_taken_back(std::string_view command) {
     return std::string(" undo ");
 }
 
+// Where the command starts in the clause: what people put before a command adds nothing to it.
+std::size_t command_head(std::string_view out) {
+    std::size_t head = 1;
+    for (bool again = true; again;) {
+        again = false;
+        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
+                                      "also ", "and ", "then ", "quickly "})
+            if (out.substr(head).starts_with(lead)) {
+                head += lead.size();
+                again = true;
+            }
+        // "can we lose clip two", "could i trash the intro": asked of us, as "can you" is, the command follows; "can
+        // we have captions" stays the wish for a thing.
+        for (std::string_view ask : {"can we ", "could we ", "can i ", "could i "})
+            if (const std::string_view rest = out.substr(head);
+                rest.starts_with(ask) && !is_one(first_word(rest.substr(ask.size())), {"have", "get", "see"})) {
+                head += ask.size();
+                again = true;
+            }
+    }
+    return head;
+}
+
 // A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
 // the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
 // silence", "take a break"). A verb whose sense needs its object names the words of that object.
@@ -458,25 +481,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"cool down", "make cool", {}},
     };
     std::string out = clause;
-    // What people put before a command adds nothing to it.
-    std::size_t head = 1;
-    for (bool again = true; again;) {
-        again = false;
-        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
-                                      "also ", "and ", "then ", "quickly "})
-            if (std::string_view(out).substr(head).starts_with(lead)) {
-                head += lead.size();
-                again = true;
-            }
-        // "can we lose clip two", "could i trash the intro": asked of us, as "can you" is, the command follows; "can
-        // we have captions" stays the wish for a thing.
-        for (std::string_view ask : {"can we ", "could we ", "can i ", "could i "})
-            if (const std::string_view rest = std::string_view(out).substr(head);
-                rest.starts_with(ask) && !is_one(first_word(rest.substr(ask.size())), {"have", "get", "see"})) {
-                head += ask.size();
-                again = true;
-            }
-    }
+    const std::size_t head = command_head(out);
     // "would you mind adding captions": the verb asked for, said plainly.
     if (std::string_view rest = std::string_view(out).substr(head);
         rest.starts_with("mind ") || rest.starts_with("do you mind "))
@@ -1931,8 +1936,8 @@ std::string with_plural_transition_as_its_name(std::string clause) {
     return clause;
 }
 
-// "dissolves everywhere", "fade throughout", "crossfade to next": a transition's place said short after its name is
-// every cut between the clips, or the cut into the next clip.
+// "dissolves everywhere", "fade throughout", "wipe to next": a transition's place said short after its name is every
+// cut between the clips, or the cut into the next clip.
 std::string with_transition_place_said_short(std::string clause) {
     static constexpr std::pair<std::string_view, std::string_view> places[] = {
         {" everywhere ", " between all the clips "},
