@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -50,6 +51,26 @@ std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector
     return std::pair{static_cast<double>(o), at};
 }
 
+// A count with a part of one before its unit ("one and a half times", "two point five seconds", "3 and a half
+// secs") ending at word `at`: its value and the word it starts at. The part is a half or a tenth's digits.
+std::optional<std::pair<double, std::size_t>> count_with_part_at(const std::vector<std::string_view>& w,
+                                                                 std::size_t at) {
+    const auto whole_at = [&](std::size_t end) -> std::optional<std::pair<double, std::size_t>> {
+        double v = 0;
+        if (const auto [p, e] = std::from_chars(w[end].data(), w[end].data() + w[end].size(), v);
+            e == std::errc() && p == w[end].data() + w[end].size())
+            return std::pair{v, end};
+        return spelled_count_at(w, end);
+    };
+    if (at >= 3 && w[at] == "half" && w[at - 1] == "a" && w[at - 2] == "and")
+        if (const auto whole = whole_at(at - 3)) return std::pair{whole->first + 0.5, whole->second};
+    if (at < 2 || w[at - 1] != "point") return std::nullopt;
+    const auto tenth = spelled_count_at(w, at);
+    if (!tenth || tenth->second != at || tenth->first > 9) return std::nullopt;
+    if (const auto whole = whole_at(at - 2)) return std::pair{whole->first + tenth->first / 10, whole->second};
+    return std::nullopt;
+}
+
 }  // namespace chat_dispatch_detail
 
 // "forty five seconds", "twenty percent": a count in words before its unit is its number.
@@ -62,9 +83,22 @@ std::string with_counts_as_numbers(const std::string& text) {
             i + 1 < said.size() &&
             chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute", "minutes", "min",
                                                   "mins", "percent", "%", "times", "x"});
-        const auto count = unit_next ? chat_dispatch_detail::spelled_count_at(said, i) : std::nullopt;
-        // The tens word of "forty five" is taken into its count.
-        if (count && count->second < i && !words.empty()) words.pop_back();
+        // A level is said as a bare count after its setting ("the music volume at forty", "volume to sixty five").
+        const bool level_next =
+            i + 1 == said.size() || !chat_dispatch_detail::spelled_count_at(said, i + 1).has_value();
+        const auto level = [&](std::size_t at) {
+            return at > 0 && level_next &&
+                   (said[at - 1] == "volume" ||
+                    (at > 1 && chat_rule_words::is_one(said[at - 1], {"to", "at"}) && said[at - 2] == "volume"));
+        };
+        auto count = unit_next ? chat_dispatch_detail::count_with_part_at(said, i) : std::nullopt;
+        if (!count && unit_next) count = chat_dispatch_detail::spelled_count_at(said, i);
+        if (!count && !unit_next)
+            if (const auto bare = chat_dispatch_detail::spelled_count_at(said, i);
+                bare && bare->first >= 2 && level(bare->second))
+                count = bare;
+        // The words before the last of the count ("forty" of "forty five") are taken into it.
+        for (std::size_t k = count ? count->second : i; k < i && !words.empty(); ++k) words.pop_back();
         words.push_back(count ? format_step_number(count->first) : std::string(said[i]));
     }
     std::string out = " ";
@@ -315,6 +349,64 @@ std::optional<std::string> named_thing_cut_away(std::string_view command) {
     return "delete the " + thing + " ";
 }
 
+// "reverse the last change", "cancel my last edit", "roll back what you just did": a change of the project's, taken
+// back by any verb of taking back, is undone. The whole command is the verb and the change: "reverse the last clip"
+// names no change, and stays the clip played backwards.
+std::optional<std::string> change_taken_back(std::string_view command) {
+    std::vector<std::string_view> w = base::split_white_space(command);
+    std::size_t at = 0;
+    const auto next_is = [&](std::initializer_list<std::string_view> words) {
+        if (at >= w.size() || !is_one(w[at], words)) return false;
+        ++at;
+        return true;
+    };
+    if (next_is({"take", "roll"})) {
+        if (!next_is({"back"})) return std::nullopt;
+    } else if (next_is({"get"})) {
+        if (!next_is({"rid"}) || !next_is({"of"})) return std::nullopt;
+    } else if (!next_is({"reverse", "cancel", "revert", "undo", "scrap", "remove", "delete", "drop", "ditch"}))
+        return std::nullopt;
+    bool change = false;
+    if (next_is({"what"})) {
+        if (!next_is({"you", "u", "i"})) return std::nullopt;
+        next_is({"just"});
+        change = next_is({"did", "made", "changed", "done"});
+    } else {
+        next_is({"the", "my", "your", "that", "this"});
+        const bool last = next_is({"last", "previous", "latest", "recent"});
+        change = next_is({"change", "edit", "step", "thing", "action"}) && (last || at == 2 || w[at - 2] == "that");
+        if (change && next_is({"you", "u", "i"})) {
+            next_is({"just"});
+            change = next_is({"did", "made", "changed", "done"});
+        }
+    }
+    if (!change || at != w.size()) return std::nullopt;
+    return std::string(" undo ");
+}
+
+// Where the command starts in the clause: what people put before a command adds nothing to it.
+std::size_t command_head(std::string_view out) {
+    std::size_t head = 1;
+    for (bool again = true; again;) {
+        again = false;
+        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
+                                      "also ", "and ", "then ", "quickly "})
+            if (out.substr(head).starts_with(lead)) {
+                head += lead.size();
+                again = true;
+            }
+        // "can we lose clip two", "could i trash the intro": asked of us, as "can you" is, the command follows; "can
+        // we have captions" stays the wish for a thing.
+        for (std::string_view ask : {"can we ", "could we ", "can i ", "could i "})
+            if (const std::string_view rest = out.substr(head);
+                rest.starts_with(ask) && !is_one(first_word(rest.substr(ask.size())), {"have", "get", "see"})) {
+                head += ask.size();
+                again = true;
+            }
+    }
+    return head;
+}
+
 // A verb said in other words at the head of a command ("trash the third clip", "slice it here", "silence
 // the music") is the verb the readers know; elsewhere in the clause the word may be a thing ("remove the
 // silence", "take a break"). A verb whose sense needs its object names the words of that object.
@@ -389,17 +481,7 @@ std::string with_plain_verb(const std::string& clause) {
         {"cool down", "make cool", {}},
     };
     std::string out = clause;
-    // What people put before a command adds nothing to it.
-    std::size_t head = 1;
-    for (bool again = true; again;) {
-        again = false;
-        for (std::string_view lead : {"go ahead and ", "i want you to ", "i need you to ", "lets ", "let us ", "now ",
-                                      "also ", "and ", "then ", "quickly "})
-            if (std::string_view(out).substr(head).starts_with(lead)) {
-                head += lead.size();
-                again = true;
-            }
-    }
+    const std::size_t head = command_head(out);
     // "would you mind adding captions": the verb asked for, said plainly.
     if (std::string_view rest = std::string_view(out).substr(head);
         rest.starts_with("mind ") || rest.starts_with("do you mind "))
@@ -423,6 +505,7 @@ std::string with_plain_verb(const std::string& clause) {
     }
     if (const auto taken = named_thing_cut_away(std::string_view(out).substr(head)))
         return out.substr(0, head) + *taken;
+    if (const auto undone = change_taken_back(std::string_view(out).substr(head))) return out.substr(0, head) + *undone;
     for (const Synonym& s : synonyms) {
         const std::string said = std::string(s.said) + " ";
         if (!std::string_view(out).substr(head).starts_with(said)) continue;
@@ -504,6 +587,41 @@ std::string with_count_after_its_edge(const std::string& clause) {
             std::swap(words[i], words[i + 1]);
     std::string out = " ";
     for (std::string_view w : words) out.append(w).append(" ");
+    return out;
+}
+
+// "clip 2 muted", "the song muted please", "i want clip 3 mirrored": a thing said with the past participle of a
+// step's verb after it asks for the verb done to it. A word of a state or a question ("why is clip 2 muted", "the
+// music is not muted") leaves the clause as it was.
+std::string with_result_as_participle(const std::string& clause) {
+    static constexpr std::pair<std::string_view, std::string_view> participles[] = {
+        {"muted", "mute"},       {"unmuted", "unmute"},       {"mirrored", "mirror"},      {"flipped", "flip"},
+        {"reversed", "reverse"}, {"stabilized", "stabilize"}, {"stabilised", "stabilise"}, {"deleted", "delete"},
+        {"removed", "remove"},   {"duplicated", "duplicate"}, {"looped", "loop"},          {"blurred", "blur"}};
+    std::vector<std::string_view> w = base::split_white_space(clause);
+    if (w.empty()) return clause;
+    const auto verb = std::ranges::find(participles, w.back(), &std::pair<std::string_view, std::string_view>::first);
+    // Said alone, a word of taking away may tell what was done ("deleted"); a word of how the clip plays asks it.
+    if (verb == std::end(participles) || (w.size() == 1 && is_one(verb->second, {"delete", "remove"}))) return clause;
+    std::size_t from = 0;
+    for (std::initializer_list<std::string_view> wish : {std::initializer_list<std::string_view>{"i", "want"},
+                                                         {"i", "need"},
+                                                         {"id", "like"},
+                                                         {"i", "would", "like"},
+                                                         {"get"},
+                                                         {"have"}})
+        if (w.size() > wish.size() + 1 && std::ranges::equal(wish, std::span(w).first(wish.size()))) {
+            from = wish.size();
+            break;
+        }
+    const std::span thing = std::span(w).subspan(from, w.size() - 1 - from);
+    if (thing.size() > 5 || std::ranges::any_of(thing, [](std::string_view x) {
+            return is_one(x, {"is", "are", "was", "were", "be", "been", "why", "how", "what", "not", "dont", "no",
+                              "still", "already", "who", "isnt", "arent", "when"});
+        }))
+        return clause;
+    std::string out = " " + std::string(verb->second) + " ";
+    for (std::string_view x : thing) out.append(x).append(" ");
     return out;
 }
 
@@ -624,8 +742,8 @@ std::string with_plain_words(const std::string& clause) {
                 break;
             out.replace(at, said.size(), plain);
         }
-    return with_count_after_its_edge(
-        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out)))));
+    return with_result_as_participle(with_count_after_its_edge(
+        with_more_as_comparative(with_speed_taken_away_as_normal(with_track_as_its_sound(std::move(out))))));
 }
 
 // A complaint that a thing is too much of something ("the music is too loud", "this clip is way too
@@ -1265,7 +1383,8 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
             if (std::string text(base::trim_white_space(request.substr(colon + 1))); is_usable_text(text))
                 return make(ChatAction::Narrate, std::nullopt, std::move(text));
     }
-    if ((any(c, {"read", "say", "narrate", "voiceover", "voice over", "voice"}) && has_says_word(c)) ||
+    if ((any(c, {"read", "say", "narrate", "narration", "narrator", "voiceover", "voice over", "voice"}) &&
+         has_says_word(c)) ||
         (has(c, "narration") && request.find(':') != std::string_view::npos)) {
         static constexpr std::string_view triggers[] = {
             "out loud:", "out loud", "saying", "says", "read out:", ":", "read out", "say", "read", "narrate"};
@@ -1817,9 +1936,29 @@ std::string with_plural_transition_as_its_name(std::string clause) {
     return clause;
 }
 
+// "dissolves everywhere", "fade throughout", "wipe to next": a transition's place said short after its name is every
+// cut between the clips, or the cut into the next clip.
+std::string with_transition_place_said_short(std::string clause) {
+    static constexpr std::pair<std::string_view, std::string_view> places[] = {
+        {" everywhere ", " between all the clips "},
+        {" throughout ", " between all the clips "},
+        {" to next ", " to the next clip "},
+        {" into next ", " into the next clip "}};
+    for (std::string_view name : chat_list(ChatList::Transitions))
+        for (std::string_view plural : {"", "s", "es"})
+            for (const auto& [short_place, place] : places) {
+                const std::string said = " " + std::string(name) + std::string(plural) + std::string(short_place);
+                const std::string meant = " " + std::string(name) + std::string(place);
+                for (auto at = clause.find(said); at != std::string::npos; at = clause.find(said))
+                    clause.replace(at, said.size(), meant);
+            }
+    return clause;
+}
+
 std::string in_plain_words(std::string_view clause) {
-    return with_captions_switched_off_as_removed(with_plural_transition_as_its_name(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause))))))));
+    return with_captions_switched_off_as_removed(
+        with_transition_place_said_short(with_plural_transition_as_its_name(with_complaint_as_wish(with_plain_verb(
+            with_particle_after_verb(with_plain_words(without_courtesy(with_hearing_as_wish(clause)))))))));
 }
 
 std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request) {

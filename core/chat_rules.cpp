@@ -155,6 +155,23 @@ void join_clips_named_again(std::vector<std::string>& words) {
         }
 }
 
+// "two and a half times", "1 and a half seconds": a count with a half before its unit is one amount, not two
+// clauses.
+void join_counts_and_a_half(std::vector<std::string>& words) {
+    for (std::size_t i = 1; i + 3 < words.size(); ++i) {
+        if (words[i] != "and" || words[i + 1] != "a" || words[i + 2] != "half") continue;
+        if (!is_one(words[i + 3],
+                    {"times", "x", "second", "seconds", "sec", "secs", "minute", "minutes", "min", "mins", "percent"}))
+            continue;
+        std::optional<double> whole = number_word_value(words[i - 1]);
+        for (const auto& n : request_words::numbers)
+            if (n.english == words[i - 1]) whole = n.value;
+        if (!whole || *whole < 0) continue;
+        words[i - 1] = format_step_number(*whole + 0.5);
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i), words.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> split_clauses(std::string_view piece) {
@@ -213,6 +230,7 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         if (noun_before && (words[before - 1] == "clip" || words[before - 1] == "shot")) words[before - 1] += "s";
     }
     join_clips_named_again(words);
+    join_counts_and_a_half(words);
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';

@@ -91,6 +91,25 @@ std::string with_nouns_spelled_right(const std::string& prepared) {
     return changed ? out + " " : prepared;
 }
 
+// "clip2", "shot3": a clip's number typed onto its noun is the noun and the number, as every reader of a clip reads
+// them. The words framed by blanks.
+std::string with_clip_numbers_apart(const std::string& prepared) {
+    std::string out;
+    bool changed = false;
+    for (std::string_view w : base::split_white_space(prepared)) {
+        const std::size_t digits = w.find_first_of("0123456789");
+        const std::string_view noun = w.substr(0, digits);
+        const bool joined = digits != std::string_view::npos && (noun == "clip" || noun == "shot") &&
+                            w.size() - digits <= 2 &&
+                            w.find_first_not_of("0123456789", digits) == std::string_view::npos;
+        out.append(" ").append(noun);
+        if (joined) out.append(" ").append(w.substr(digits));
+        else out.append(w.substr(noun.size()));
+        changed = changed || joined;
+    }
+    return changed ? out + " " : prepared;
+}
+
 }  // namespace chat_words_detail
 
 std::string fold_text(std::string_view text) {
@@ -156,7 +175,8 @@ std::string prepare_text(std::string_view text) {
         }
     }
     if (out.back() != ' ') out += ' ';
-    return chat_words_detail::with_nouns_spelled_as_the_tables(chat_words_detail::with_nouns_spelled_right(out));
+    return chat_words_detail::with_nouns_spelled_as_the_tables(
+        chat_words_detail::with_nouns_spelled_right(chat_words_detail::with_clip_numbers_apart(out)));
 }
 
 bool has_word(std::string_view prepared, std::string_view word) {

@@ -50,6 +50,15 @@ std::optional<Amount> find_amount(const std::vector<std::string_view>& w) {
     return std::nullopt;
 }
 
+// "trim 1 sec start clip 3", "cut clip 4 end 2s": the edge's word said right beside the amount, with no "off" or
+// "from" between, is where the amount goes.
+bool edge_said_bare(const std::vector<std::string_view>& w, const Amount& a) {
+    const auto edge = [](std::string_view x) {
+        return x == "end" || std::ranges::find(rw::start_edge_words, x) != std::end(rw::start_edge_words);
+    };
+    return (a.unit + 1 < w.size() && edge(w[a.unit + 1])) || (a.first > 0 && edge(w[a.first - 1]));
+}
+
 // -1 shorter, +1 longer, 0 a length to set, none when the request says neither.
 std::optional<int> change_kind(std::string_view e, const std::vector<std::string_view>& w, const Amount& a) {
     // "for 5 seconds", "to 5 seconds" ("5 second tak"), but not a span ("keep from 10 to 20 seconds",
@@ -70,10 +79,13 @@ std::optional<int> change_kind(std::string_view e, const std::vector<std::string
                         (to && any(e, std::span<const std::string_view>(rw::length_off_verbs))) ||
                         (a.unit + 1 < w.size() && w[a.unit + 1] == "long");
     if (set_to) return 0;
-    // "trim 2 seconds off the end", "remove 2 seconds from the start of clip 3": taken from an edge.
-    const bool from_an_edge =
-        has(e, "from") && (has(e, "end") || any(e, std::span<const std::string_view>(rw::start_edge_words)));
-    if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) && (has(e, "off") || from_an_edge)) return -1;
+    // "trim 2 seconds off the end", "remove 2 seconds from the start of clip 3", "cut a second at the end of clip 2":
+    // taken from an edge.
+    const bool from_an_edge = any(e, {"from", "at", "in"}) &&
+                              (has(e, "end") || any(e, std::span<const std::string_view>(rw::start_edge_words)));
+    if (any(e, std::span<const std::string_view>(rw::length_off_verbs)) &&
+        (has(e, "off") || from_an_edge || edge_said_bare(w, a)))
+        return -1;
     return std::nullopt;
 }
 
@@ -140,6 +152,14 @@ std::optional<LengthChange> read_length_change(std::string_view request) {
     // Said of the clip in hand ("2 seconds from the end of this clip"), it is that clip's.
     const bool clip_in_hand = chat_rule_words::any(rest, {"this clip", "this one", "the selected clip", "this shot"});
     if (off_a_clip && (change.clip.kind == ClipReference::Kind::None || change.clip.kind == ClipReference::Kind::Every))
+        return std::nullopt;
+    // Said bare or "at" it, the edge is a clip's only where the clip is named; "cut 2 seconds at the end" may be the
+    // video's.
+    const bool said_shorter = std::ranges::any_of(request_words::length_words, [&](const request_words::LengthWord& l) {
+        return chat_rule_words::any(e, std::span<const std::string_view>(l.english));
+    });
+    if (*kind == -1 && !off_a_clip && !said_shorter && !chat_rule_words::any(e, {"off", "from"}) && !clip_in_hand &&
+        change.clip.kind == ClipReference::Kind::None)
         return std::nullopt;
     if ((change.to_length ||
          (!english && !chat_rule_words::has(e, "off") && chat_rule_words::has(e, "from") && !clip_in_hand)) &&

@@ -595,6 +595,26 @@ std::optional<std::string_view> after_a_question_clause(std::string_view request
     return std::nullopt;
 }
 
+// "can we lose clip two? it's blurry", "mute clip 3, it's too loud": a last clause that only says how the thing is,
+// said of it by a pronoun after the ask, tells why; the ask, as typed, is all before it. None when the request has
+// no such last clause, or when that clause goes on to ask more ("it's too loud so turn it down").
+std::optional<std::string_view> ask_before_its_reason(std::string_view request) {
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    std::size_t last = spans.size();
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+        if (ends_a_clause(words_of(request, spans, i, i))) last = i + 1;
+    if (last == spans.size()) return std::nullopt;
+    const std::string reason = prepare_text(request.substr(spans[last].first));
+    static constexpr std::string_view states[] = {
+        " its ",     " it is ",   " it looks ",   " it sounds ", " it seems ",  " it feels ",
+        " thats ",   " that is ", " theyre ",     " they are ",  " they look ", " they sound ",
+        " this is ", " it was ",  " that looks ", " it goes ",   " it drags "};
+    if (std::ranges::none_of(states, [&](std::string_view w) { return reason.starts_with(w); })) return std::nullopt;
+    if (chat_rule_words::any(reason, {"so", "and", "then", "also", "but", "please", "can", "could", "make", "just"}))
+        return std::nullopt;
+    return request.substr(0, spans[last - 1].second);
+}
+
 // "बिना आवाज़ के": Hindi's "without" governs the words up to the postposition that closes its frame, and the frame is
 // read only if the request without all of it reads otherwise. The last word of the frame of word i, or i.
 std::size_t end_of_frame(std::string_view request, WordSpans spans, std::size_t i) {
@@ -2093,6 +2113,8 @@ TypedReading read_typed_request(std::string_view request) {
         }
         return read_typed_request(ascii);
     }
+    if (const std::optional<std::string_view> ask = ask_before_its_reason(request))
+        if (TypedReading asked = read_typed_request(*ask); acts(asked)) return asked;
     // A correction is read before the Hindi checks: the words taking a thing back leave the request unsure only
     // where no thing meant can be read in its place.
     if (const std::optional<std::string> corrected = request_as_meant(request)) {

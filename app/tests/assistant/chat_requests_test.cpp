@@ -2099,6 +2099,100 @@ TEST(ChatRequests, ACountBeforeTheEdgesWordIsThatStretch) {
     }
 }
 
+// A count with a half or a tenth before its unit is that one amount: "one point five" is no 5, and "and a half" joins
+// the count it follows rather than starting a clause of its own.
+TEST(ChatRequests, ACountWithAHalfOrATenthIsOneAmount) {
+    const std::tuple<const char*, core::ChatAction, double> cases[] = {
+        {"speed clip 3 up one point five times", core::ChatAction::Speed, 1.5},
+        {"make the last clip two and a half times faster", core::ChatAction::Speed, 2.5},
+        {"fade the song out over two and a half seconds", core::ChatAction::FadeOut, 2.5},
+        {"set the voiceover volume to forty", core::ChatAction::Volume, 40.0},
+    };
+    for (const auto& [request, action, amount] : cases) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, action);
+        EXPECT_EQ(steps[0].v, amount);
+    }
+}
+
+// Typed as people type in a hurry or ask politely, the clip and the thing are still read: a clip's number typed onto
+// its noun, an edge said beside its amount, an ask opened by "can we", a thing with the result wanted after it.
+TEST(ChatRequests, AHurriedOrAskedFormChangesTheClipItNames) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"reverse clip4", "p4"},
+        {"trim 2 secs end clip 3", "p3"},
+        {"cut 1 second at the start of clip 2", "p2"},
+        {"can we ditch the third clip", "p3"},
+        {"the voiceover muted please", "v1"},
+        {"i want clip 2 mirrored", "p2"},
+    };
+    for (const auto& [request, clip] : cases) expect_only_changed(request, clip);
+    // With no clip named, an amount at the video's end is the video's, never the selected clip's.
+    EXPECT_FALSE(std::holds_alternative<core::LengthChange>(core::read_typed_request("cut 2 seconds at the end")));
+    for (const char* request : {"why is clip 2 muted", "can we have music"}) {
+        SCOPED_TRACE(request);
+        EXPECT_TRUE(std::ranges::none_of(steps_read(request),
+                                         [](const core::ChatStep& s) { return s.a == core::ChatAction::Mute; }));
+    }
+}
+
+// A last clause that says how the thing is, after the ask, tells why: the ask alone is done.
+TEST(ChatRequests, AReasonSaidAfterTheAskAddsNoStep) {
+    for (const char* request : {"mute clip 4, it's way too loud", "can we lose the second clip? it's blurry"}) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_TRUE(steps[0].a == core::ChatAction::Mute || steps[0].a == core::ChatAction::Delete);
+    }
+}
+
+// A change taken back by any verb of taking back is undone; the same verbs said of a clip act on the clip.
+TEST(ChatRequests, AChangeTakenBackIsUndone) {
+    for (const char* request : {"reverse my last change", "roll back what you just did"}) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, core::ChatAction::Undo);
+    }
+    const std::vector<core::ChatStep> clip = steps_read("reverse the last clip");
+    ASSERT_EQ(clip.size(), 1u);
+    EXPECT_EQ(clip[0].a, core::ChatAction::Reverse);
+}
+
+// Words given to the narration ("narration saying ...") are its words, whatever they name; a transition said to go
+// "everywhere" goes at every cut.
+TEST(ChatRequests, NarrationsWordsAndATransitionsShortPlaceAreRead) {
+    const std::tuple<const char*, core::ChatAction, const char*> cases[] = {
+        {"record narration saying the best part is next", core::ChatAction::Narrate, "the best part is next"},
+        {"wipes everywhere", core::ChatAction::TransitionAll, "wipe"},
+    };
+    for (const auto& [request, action, text] : cases) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, action);
+        EXPECT_EQ(steps[0].s, text);
+    }
+}
+
 }  // namespace
 // A clip named past the clips there are, in the writer's answer: by the request's words or by a select step
 // of its own, nothing changes and the reply says how many there are.
