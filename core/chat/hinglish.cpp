@@ -1611,13 +1611,18 @@ std::string spelling_key(std::string_view w) {
     const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     std::u32string k;
     if (devanagari) {
-        // The nukta, written apart or as one character with its letter ("ख़"), is dropped.
+        // The nukta, written apart or as one character with its letter ("ख़"), is dropped. "ै" and "े", "ौ" and "ो",
+        // are written for each other, as the sounds are near ("चोथी", "ऐंड", "कैप्शन", "केप्शन").
         for (char32_t c : base::decode_utf8(without_nukta(w))) {
             k += c == 0x901   ? 0x902
                  : c == 0x940 ? 0x93F
                  : c == 0x942 ? 0x941
                  : c == 0x908 ? 0x907
                  : c == 0x90A ? 0x909
+                 : c == 0x948 ? 0x947
+                 : c == 0x94C ? 0x94B
+                 : c == 0x910 ? 0x90F
+                 : c == 0x914 ? 0x913
                               : c;
         }
         // The glide people write or leave out after a vowel ("दायें", "दाएं"; "लिये", "लिए"): "ये" is "ए" and "यि" is
@@ -3414,25 +3419,14 @@ Tokens with_undone_and_again_read(Tokens t) {
         t.erase(from, to);
     }
     // Put or shown twice ("do baar lagao", "do baar dikhao") is played twice: repeated too.
-    constexpr std::string_view play[] = {"chalao",
-                                         "chala",
-                                         "chalado",
-                                         "chalana",
-                                         "play",
-                                         "lagao",
-                                         "laga",
-                                         "dikha",
-                                         "daalo",
-                                         "dalo",
-                                         "dikhao",
-                                         "\u091A\u0932\u093E\u0913",
-                                         "\u091A\u0932\u093E",
-                                         "\u091A\u0932\u093E\u0907\u090F",
-                                         "\u091A\u0932\u093E\u0928\u093E",
-                                         "\u091A\u0932\u0928\u0940",
-                                         "\u091A\u0932\u0947",
-                                         "\u0926\u093F\u0916\u093E\u0913",
-                                         "\u0926\u093F\u0916\u093E\u0907\u090F"};
+    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play", "lagao", "laga", "dikha",
+                                         "daalo", "dalo", "dikhao", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E",
+                                         "\u091A\u0932\u093E\u0907\u090F", "\u091A\u0932\u093E\u0928\u093E",
+                                         "\u091A\u0932\u0928\u0940", "\u091A\u0932\u0947",
+                                         "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E\u0907\u090F",
+                                         // Sounded ("दो बार बजाओ"), said of a clip.
+                                         "\u092C\u091C\u093E\u0913", "\u092C\u091C\u0947"};
+    constexpr std::string_view sounded[] = {"\u092C\u091C\u093E\u0913", "\u092C\u091C\u0947"};
     constexpr std::string_view times_of[] = {"do", "2", "teen", "3", "\u0926\u094B", "\u0924\u0940\u0928"};
     constexpr std::string_view time_word[] = {"baar", "\u092C\u093E\u0930"};
     constexpr std::string_view one[] = {"ek", "1", "\u090F\u0915"};
@@ -3443,10 +3437,30 @@ Tokens with_undone_and_again_read(Tokens t) {
     const auto once_more_at = [&](std::size_t i) {
         return i + 2 < t.size() && in(t[i], one) && in(t[i + 1], time_word) && in(t[i + 2], more);
     };
+    // "लगातार दो बार": twice in a row is twice.
+    constexpr std::string_view in_a_row[] = {"lagatar", "lagaatar", "\u0932\u0917\u093E\u0924\u093E\u0930"};
+    // "ये क्लिप (एक बार) फिर से चले": a clip named, played again, as "dobara" says it.
+    const auto a_clip = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w);
+        return english == std::optional<std::string_view>("clip") || english == std::optional<std::string_view>("it");
+    };
+    const auto again_at = [&](std::size_t i) {
+        if (in(t[i], again)) return i + 1;
+        const bool clip_named = std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i), a_clip);
+        return clip_named && i + 2 < t.size() && in(t[i], then) && in(t[i + 1], from_word) ? i + 2 : t.size();
+    };
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (in(t[i], in_a_row) && i + 1 < t.size() && in(t[i + 1], times_of))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+        // "एक बार फिर से": once again is again.
+        if (i + 3 < t.size() && in(t[i], one) && in(t[i + 1], time_word) && in(t[i + 2], then) &&
+            in(t[i + 3], from_word))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         const bool times = i + 2 < t.size() && in(t[i], times_of) && in(t[i + 1], time_word);
-        const std::size_t verb = once_more_at(i) ? i + 3 : times ? i + 2 : in(t[i], again) ? i + 1 : t.size();
+        const std::size_t verb = once_more_at(i) ? i + 3 : times ? i + 2 : again_at(i);
         if (verb >= t.size() || !in(t[verb], play)) continue;
+        if (in(t[verb], sounded) && !std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i), a_clip))
+            continue;
         std::size_t end = verb + 1;
         if (once_more_at(end)) end += 3;
         // "दो बार चलनी चाहिए": the wish adds nothing to the step.
@@ -4505,6 +4519,41 @@ Tokens with_kind_of_music_dropped(Tokens t) {
     return t;
 }
 
+// "पीछे कोई धुन बजनी चाहिए", "एक गाना चाहिए पीछे", "कृपया कोई धुन जोड़ दीजिए": music "behind" is the background's,
+// wherever it is said, and a tune (धुन) put in or played is music; a tune cut to or named by what is on it ("धुन पर
+// कट", "धुन के साथ") stays the beat, and "behind" of a thing named ("क्लिप के पीछे") or "from behind" stays as said.
+Tokens with_music_behind_read(Tokens t) {
+    constexpr std::string_view tune = "\u0927\u0941\u0928", behind = "\u092A\u0940\u091B\u0947";
+    constexpr std::string_view marks[] = {"\u092A\u0930",
+                                          "\u092A\u0947",
+                                          "\u0915\u0947",
+                                          "\u0915\u0940",
+                                          "\u0915\u093E",
+                                          "\u0938\u0947",
+                                          "\u0935\u093E\u0932\u0940",
+                                          "\u0935\u093E\u0932\u093E",
+                                          "\u0935\u093E\u0932\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == tune && (i + 1 == t.size() || !in(t[i + 1], marks))) t[i] = "\u0917\u093E\u0928\u093E";
+    const bool music = std::ranges::any_of(
+        t, [](const std::string& w) { return english_word(w) == std::optional<std::string_view>("music"); });
+    // "म्यूज़िक को पीछे कर दो": the music put back is made quieter, no music wished for.
+    constexpr std::string_view put_back[] = {"\u0915\u0930",
+                                             "\u0915\u0930\u094B",
+                                             "\u0915\u0940\u091C\u093F\u090F",
+                                             "\u0915\u0930\u0947\u0902",
+                                             "\u0915\u0930\u093F\u090F",
+                                             "\u0930\u0916\u094B",
+                                             "\u0939\u091F\u093E\u0913"};
+    const auto at = std::ranges::find(t, behind);
+    if (!music || at == t.end() || (at + 1 != t.end() && (in(*(at + 1), marks) || in(*(at + 1), put_back))) ||
+        (at != t.begin() && in(*(at - 1), marks)))
+        return t;
+    t.erase(at);
+    t.insert(t.begin(), {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921", "\u092E\u0947\u0902"});
+    return t;
+}
+
 // "प्लेहेड जहाँ है वहीं से काटो", "अभी जहाँ प्लेहेड है वहाँ क्लिप काटो", "जहाँ मैं हूँ वहीं": the place where the playhead
 // (or the one editing) is, taken up by "there", is here. A clause of anything else ("जहाँ कोई नहीं बोल रहा") stays.
 Tokens with_playhead_where_it_is_read(Tokens t) {
@@ -4672,19 +4721,19 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
 }
 
 Tokens with_word_passes_read(Tokens t) {
-    return with_haste_of_the_asking_dropped(with_softeners_dropped(
-        join_phrases(with_manner_without_read(with_participles_joined(with_change_pointed_at_read(
-            with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-                with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                    with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
-                        with_thing_that_was_put_read(with_what_is_said_read(with_clip_looped_read(
-                            with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
-                                with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
-                                    with_times_said_otherwise_read(with_mistake_owned_first_dropped(
-                                        with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                            with_playhead_where_it_is_read(with_lack_of_sound_or_colour_read(
-                                                with_slow_coming_and_going_read(with_video_said_last_read(
-                                                    std::move(t)))))))))))))))))))))))))))))))))))));
+    t = with_music_behind_read(with_playhead_where_it_is_read(
+        with_lack_of_sound_or_colour_read(with_slow_coming_and_going_read(with_video_said_last_read(std::move(t))))));
+    return with_haste_of_the_asking_dropped(
+        with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+            with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(
+                with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
+                    with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
+                        with_what_was_done_read(with_thing_that_was_put_read(with_what_is_said_read(
+                            with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
+                                with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
+                                    with_fractions_of_times_read(with_times_said_otherwise_read(
+                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
+                                            with_kind_of_music_dropped(std::move(t)))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
