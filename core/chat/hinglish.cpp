@@ -4519,6 +4519,37 @@ Tokens with_kind_of_music_dropped(Tokens t) {
     return t;
 }
 
+// "वॉइसओवर ठीक से सुनाई नहीं दे रहा", "म्यूज़िक सुनाई नहीं देता": a sound that is not heard (well), told of and nothing more,
+// asks for it louder, as "I can't hear the voice-over" does. Only a sound's own noun says which; said of no sound the
+// request stays as typed.
+Tokens with_sound_not_heard_read(Tokens t) {
+    constexpr std::string_view heard = "\u0938\u0941\u0928\u093E\u0908";
+    constexpr std::string_view nots[] = {"\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+    // The verb's tenses and helpers after "नहीं": दे रहा/रही (है), देता/देती (है).
+    constexpr std::string_view giving[] = {"\u0926\u0947",       "\u0930\u0939\u093E",       "\u0930\u0939\u0940",
+                                           "\u0930\u0939\u0947", "\u0926\u0947\u0924\u093E", "\u0926\u0947\u0924\u0940",
+                                           "\u0939\u0948",       "\u0939\u0948\u0902"};
+    // How well: properly, clearly.
+    constexpr std::string_view well[] = {
+        "\u0920\u0940\u0915",       "\u0938\u0947", "\u0905\u091A\u094D\u091B\u0947", "\u0938\u093E\u092B",
+        "\u0938\u093E\u092B\u093C", "\u0915\u0940", "\u0906\u0935\u093E\u091C",       "\u0906\u0935\u093E\u091C\u093C"};
+    constexpr std::string_view sounds[] = {"music", "voiceover", "narration", "voice"};
+    const auto at = std::ranges::find(t, heard);
+    if (at == t.end() || at == t.begin() || at + 1 == t.end() || !in(*(at + 1), nots) ||
+        !std::all_of(at + 2, t.end(), [&](const std::string& w) { return in(w, giving); }))
+        return t;
+    Tokens thing(t.begin(), at);
+    while (!thing.empty() && in(thing.back(), well)) thing.pop_back();
+    if (thing.empty() || !std::ranges::any_of(thing, [&](const std::string& w) {
+            const std::optional<std::string_view> e = english_word(w);
+            const std::optional<std::string> borrowed = e ? std::nullopt : loanword(w);
+            return (e && in(*e, sounds)) || (borrowed && in(*borrowed, sounds));
+        }))
+        return t;
+    thing.insert(thing.end(), {"\u0915\u0940", "\u0906\u0935\u093E\u091C\u093C", "\u092C\u0922\u093C\u093E\u0913"});
+    return thing;
+}
+
 // "पीछे कोई धुन बजनी चाहिए", "एक गाना चाहिए पीछे", "कृपया कोई धुन जोड़ दीजिए": music "behind" is the background's,
 // wherever it is said, and a tune (धुन) put in or played is music; a tune cut to or named by what is on it ("धुन पर
 // कट", "धुन के साथ") stays the beat, and "behind" of a thing named ("क्लिप के पीछे") or "from behind" stays as said.
@@ -4721,8 +4752,8 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
 }
 
 Tokens with_word_passes_read(Tokens t) {
-    t = with_music_behind_read(with_playhead_where_it_is_read(
-        with_lack_of_sound_or_colour_read(with_slow_coming_and_going_read(with_video_said_last_read(std::move(t))))));
+    t = with_sound_not_heard_read(with_music_behind_read(with_playhead_where_it_is_read(
+        with_lack_of_sound_or_colour_read(with_slow_coming_and_going_read(with_video_said_last_read(std::move(t)))))));
     return with_haste_of_the_asking_dropped(
         with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
             with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(
