@@ -1612,7 +1612,7 @@ std::string spelling_key(std::string_view w) {
     std::u32string k;
     if (devanagari) {
         // The nukta, written apart or as one character with its letter ("ख़"), is dropped. "ै" and "े", "ौ" and "ो",
-        // are written for each other, as the sounds are near ("चोथी", "ऐंड", "कैप्शन", "केप्शन").
+        // are written for each other, as the sounds are near ("चोथी", "ऐंड").
         for (char32_t c : base::decode_utf8(without_nukta(w))) {
             k += c == 0x901   ? 0x902
                  : c == 0x940 ? 0x93F
