@@ -3355,9 +3355,8 @@ Tokens with_thing_that_was_put_read(Tokens t) {
 }
 
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
-// the thing brought back is no step of its own; "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again
-// is repeated. Both scripts read alike.
-Tokens with_undone_and_again_read(Tokens t) {
+// the thing brought back is no step of its own. Both scripts read alike.
+Tokens with_undo_brought_back_read(Tokens t) {
     constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
     // Brought back (ला-), never taken back (ले/लो), which is the undo itself.
     constexpr std::string_view bring[] = {"lao",
@@ -3418,6 +3417,15 @@ Tokens with_undone_and_again_read(Tokens t) {
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
     }
+    return t;
+}
+
+// "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again is repeated, in both scripts, once the undo
+// brought back is read.
+Tokens with_undone_and_again_read(Tokens t) {
+    t = with_undo_brought_back_read(std::move(t));
+    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
+    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     // Put or shown twice ("do baar lagao", "do baar dikhao") is played twice: repeated too.
     constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play", "lagao", "laga", "dikha",
                                          "daalo", "dalo", "dikhao", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E",
