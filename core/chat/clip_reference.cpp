@@ -827,6 +827,23 @@ std::string with_edges_said_plainly(const std::string& prepared) {
     return out;
 }
 
+// "ये क्लिप एक बार और चलाओ", "clip do baar chalao", "play the clip 2 times": a count said before "times" counts how
+// often, never which clip, so it goes with its word.
+std::string without_counts_of_times(const std::string& prepared) {
+    static constexpr std::string_view times[] = {
+        "baar", "bar", "times", "dafa", "\u092C\u093E\u0930", "\u0926\u092B\u093E", "\u0926\u092B\u093C\u093E"};
+    const std::vector<std::string_view> words = base::split_white_space(prepared);
+    std::string out = " ";
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + 1 < words.size() && is_folded(words[i + 1], times) && count_word(fold_text(words[i]))) {
+            ++i;
+            continue;
+        }
+        out.append(words[i]).append(" ");
+    }
+    return out;
+}
+
 // "dusre number ki clip", "3 number wali clip": a place or a number said before "number" and the clip noun is that
 // clip, read as "dusre clip" and "clip number 3".
 std::string with_number_before_clip_read(const std::string& prepared) {
@@ -982,8 +999,8 @@ ClipReference read_clip_reference(std::string_view typed) {
     // "सब-टाइटल" names the captions, as "सबटाइटल" does.
     const std::string joined = hyphened_words_joined(typed);
     const std::string_view request = joined;
-    const std::string p =
-        crd::with_edges_said_plainly(crd::with_number_before_clip_read(with_one_as_clip(prepare_text(request))));
+    const std::string p = crd::with_edges_said_plainly(
+        crd::with_number_before_clip_read(with_one_as_clip(crd::without_counts_of_times(prepare_text(request)))));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));

@@ -1611,13 +1611,18 @@ std::string spelling_key(std::string_view w) {
     const bool devanagari = std::ranges::any_of(text, [](char32_t c) { return c >= 0x900 && c <= 0x97F; });
     std::u32string k;
     if (devanagari) {
-        // The nukta, written apart or as one character with its letter ("ख़"), is dropped.
+        // The nukta, written apart or as one character with its letter ("ख़"), is dropped. "ै" and "े", "ौ" and "ो",
+        // are written for each other, as the sounds are near ("चोथी", "ऐंड").
         for (char32_t c : base::decode_utf8(without_nukta(w))) {
             k += c == 0x901   ? 0x902
                  : c == 0x940 ? 0x93F
                  : c == 0x942 ? 0x941
                  : c == 0x908 ? 0x907
                  : c == 0x90A ? 0x909
+                 : c == 0x948 ? 0x947
+                 : c == 0x94C ? 0x94B
+                 : c == 0x910 ? 0x90F
+                 : c == 0x914 ? 0x913
                               : c;
         }
         // The glide people write or leave out after a vowel ("दायें", "दाएं"; "लिये", "लिए"): "ये" is "ए" and "यि" is
@@ -1800,8 +1805,9 @@ std::size_t raw_phrase_length(const std::vector<std::string_view>& raw, std::siz
     // the tables write.
     constexpr std::string_view given[] = {"\u0926\u0947", "\u0926\u0947\u0902", "\u0926\u0940\u091C\u093F\u090F",
                                           "\u0926\u0940\u091C\u093F\u092F\u0947"};
+    // A phrase is up to four words ("जिस पर लिखा हो").
     Tokens keys;
-    for (std::size_t k = i; k < raw.size() && k < i + 3; ++k) {
+    for (std::size_t k = i; k < raw.size() && k < i + 4; ++k) {
         keys.emplace_back(base::trim_white_space(prepare_text(raw[k])));
         if (k > i && in(keys.back(), given)) keys.back() = "\u0926\u094B";
     }
@@ -3312,11 +3318,12 @@ Tokens with_what_was_done_read(Tokens t) {
 // "जो फ़िल्टर लगाया था उसे हटा दो", "जो म्यूज़िक मैंने डाला वो निकाल दो": a thing named in a clause of what was put
 // on, then pointed at again, is that thing ("फ़िल्टर हटा दो"); the clause only says it is there.
 Tokens with_thing_that_was_put_read(Tokens t) {
-    constexpr std::string_view put[] = {"\u0932\u0917\u093E\u092F\u093E", "\u0932\u0917\u093E\u0908",
-                                        "\u0932\u0917\u093E\u090F",       "\u0932\u0917\u093E\u092F\u0947",
-                                        "\u0921\u093E\u0932\u093E",       "\u0921\u093E\u0932\u0940",
-                                        "\u0921\u093E\u0932\u0947",       "\u091C\u094B\u0921\u093E",
-                                        "\u091C\u094B\u0921\u0940",       "\u091C\u094B\u0921\u0947"};
+    constexpr std::string_view put[] = {
+        "\u0932\u0917\u093E\u092F\u093E", "\u0932\u0917\u093E\u0908", "\u0932\u0917\u093E\u090F",
+        "\u0932\u0917\u093E\u092F\u0947", "\u0921\u093E\u0932\u093E", "\u0921\u093E\u0932\u0940",
+        "\u0921\u093E\u0932\u0947", "\u091C\u094B\u0921\u093E", "\u091C\u094B\u0921\u0940", "\u091C\u094B\u0921\u0947",
+        // Done, of a change that stays on the clip ("जो क्रॉप किया था").
+        "\u0915\u093F\u092F\u093E", "\u0915\u0940", "\u0915\u093F\u090F", "\u0915\u093F\u092F\u0947"};
     constexpr std::string_view tense[] = {"\u0925\u093E",       "\u0925\u0940",       "\u0925\u0947", "\u0939\u0948",
                                           "\u0939\u0948\u0902", "\u0917\u092F\u093E", "\u0917\u0908", "\u0917\u090F"};
     constexpr std::string_view pronoun[] = {"\u0935\u094B",       "\u0935\u0939",
@@ -3324,9 +3331,9 @@ Tokens with_thing_that_was_put_read(Tokens t) {
                                             "\u0935\u0947",       "\u0909\u0928\u094D\u0939\u0947\u0902"};
     constexpr std::string_view who[] = {"\u0905\u092D\u0940", "\u092E\u0948\u0902\u0928\u0947",
                                         "\u0939\u092E\u0928\u0947", "\u092A\u0939\u0932\u0947"};
-    constexpr std::string_view things[] = {"look",      "filter",     "music",    "song",     "title",
-                                           "text",      "transition", "effect",   "captions", "subtitles",
-                                           "voiceover", "sticker",    "narration"};
+    constexpr std::string_view things[] = {"look",       "filter", "music",    "song",      "title",     "text",
+                                           "transition", "effect", "captions", "subtitles", "voiceover", "sticker",
+                                           "narration",  "crop",   "mask",     "blur"};
     const auto thing = [&](const std::string& w) {
         const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
         const std::optional<std::string> borrowed = english ? std::nullopt : loanword(w);
@@ -3348,9 +3355,8 @@ Tokens with_thing_that_was_put_read(Tokens t) {
 }
 
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
-// the thing brought back is no step of its own; "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again
-// is repeated. Both scripts read alike.
-Tokens with_undone_and_again_read(Tokens t) {
+// the thing brought back is no step of its own. Both scripts read alike.
+Tokens with_undo_brought_back_read(Tokens t) {
     constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
     // Brought back (ला-), never taken back (ले/लो), which is the undo itself.
     constexpr std::string_view bring[] = {"lao",
@@ -3411,26 +3417,24 @@ Tokens with_undone_and_again_read(Tokens t) {
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
     }
+    return t;
+}
+
+// "do baar chalao", "दो बार दिखाओ", "दोबारा चलाओ": a clip played again is repeated, in both scripts, once the undo
+// brought back is read.
+Tokens with_undone_and_again_read(Tokens t) {
+    t = with_undo_brought_back_read(std::move(t));
+    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
+    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     // Put or shown twice ("do baar lagao", "do baar dikhao") is played twice: repeated too.
-    constexpr std::string_view play[] = {"chalao",
-                                         "chala",
-                                         "chalado",
-                                         "chalana",
-                                         "play",
-                                         "lagao",
-                                         "laga",
-                                         "dikha",
-                                         "daalo",
-                                         "dalo",
-                                         "dikhao",
-                                         "\u091A\u0932\u093E\u0913",
-                                         "\u091A\u0932\u093E",
-                                         "\u091A\u0932\u093E\u0907\u090F",
-                                         "\u091A\u0932\u093E\u0928\u093E",
-                                         "\u091A\u0932\u0928\u0940",
-                                         "\u091A\u0932\u0947",
-                                         "\u0926\u093F\u0916\u093E\u0913",
-                                         "\u0926\u093F\u0916\u093E\u0907\u090F"};
+    constexpr std::string_view play[] = {"chalao", "chala", "chalado", "chalana", "play", "lagao", "laga", "dikha",
+                                         "daalo", "dalo", "dikhao", "\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E",
+                                         "\u091A\u0932\u093E\u0907\u090F", "\u091A\u0932\u093E\u0928\u093E",
+                                         "\u091A\u0932\u0928\u0940", "\u091A\u0932\u0947",
+                                         "\u0926\u093F\u0916\u093E\u0913", "\u0926\u093F\u0916\u093E\u0907\u090F",
+                                         // Sounded ("दो बार बजाओ"), said of a clip.
+                                         "\u092C\u091C\u093E\u0913", "\u092C\u091C\u0947"};
+    constexpr std::string_view sounded[] = {"\u092C\u091C\u093E\u0913", "\u092C\u091C\u0947"};
     constexpr std::string_view times_of[] = {"do", "2", "teen", "3", "\u0926\u094B", "\u0924\u0940\u0928"};
     constexpr std::string_view time_word[] = {"baar", "\u092C\u093E\u0930"};
     constexpr std::string_view one[] = {"ek", "1", "\u090F\u0915"};
@@ -3441,10 +3445,30 @@ Tokens with_undone_and_again_read(Tokens t) {
     const auto once_more_at = [&](std::size_t i) {
         return i + 2 < t.size() && in(t[i], one) && in(t[i + 1], time_word) && in(t[i + 2], more);
     };
+    // "लगातार दो बार": twice in a row is twice.
+    constexpr std::string_view in_a_row[] = {"lagatar", "lagaatar", "\u0932\u0917\u093E\u0924\u093E\u0930"};
+    // "ये क्लिप (एक बार) फिर से चले": a clip named, played again, as "dobara" says it.
+    const auto a_clip = [&](const std::string& w) {
+        const std::optional<std::string_view> english = english_word(w);
+        return english == std::optional<std::string_view>("clip") || english == std::optional<std::string_view>("it");
+    };
+    const auto again_at = [&](std::size_t i) {
+        if (in(t[i], again)) return i + 1;
+        const bool clip_named = std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i), a_clip);
+        return clip_named && i + 2 < t.size() && in(t[i], then) && in(t[i + 1], from_word) ? i + 2 : t.size();
+    };
     for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (in(t[i], in_a_row) && i + 1 < t.size() && in(t[i + 1], times_of))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+        // "एक बार फिर से": once again is again.
+        if (i + 3 < t.size() && in(t[i], one) && in(t[i + 1], time_word) && in(t[i + 2], then) &&
+            in(t[i + 3], from_word))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.begin() + static_cast<std::ptrdiff_t>(i) + 2);
         const bool times = i + 2 < t.size() && in(t[i], times_of) && in(t[i + 1], time_word);
-        const std::size_t verb = once_more_at(i) ? i + 3 : times ? i + 2 : in(t[i], again) ? i + 1 : t.size();
+        const std::size_t verb = once_more_at(i) ? i + 3 : times ? i + 2 : again_at(i);
         if (verb >= t.size() || !in(t[verb], play)) continue;
+        if (in(t[verb], sounded) && !std::any_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(i), a_clip))
+            continue;
         std::size_t end = verb + 1;
         if (once_more_at(end)) end += 3;
         // "दो बार चलनी चाहिए": the wish adds nothing to the step.
@@ -3899,7 +3923,8 @@ Tokens with_manner_without_read(Tokens t) {
 // done, not a clip; taken away, it is undone.
 Tokens with_change_pointed_at_read(Tokens t) {
     constexpr std::string_view changes[] = {"\u092C\u0926\u0932\u093E\u0935", "\u0915\u093E\u092E",
-                                            "\u090F\u0921\u093F\u091F", "\u091A\u0947\u0902\u091C"};
+                                            "\u090F\u0921\u093F\u091F", "\u091A\u0947\u0902\u091C",
+                                            "\u0938\u094D\u091F\u0947\u092A"};
     constexpr std::string_view pointers[] = {"\u092A\u093F\u091B\u0932\u093E",
                                              "\u092A\u093F\u091B\u0932\u0940",
                                              "\u092A\u093F\u091B\u0932\u0947",
@@ -3919,6 +3944,20 @@ Tokens with_change_pointed_at_read(Tokens t) {
         t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(i) + 1);
         t[from] = "undo";
         i = from;
+        // "पिछला स्टेप कैंसल करो", "आखिरी बदलाव रद्द कर दो": the change called off is undone too.
+        constexpr std::string_view called_off[] = {"\u0915\u0948\u0902\u0938\u0932", "\u0930\u0926\u094D\u0926"};
+        constexpr std::string_view done[] = {"\u0915\u0930\u094B",
+                                             "\u0915\u0930",
+                                             "\u0926\u094B",
+                                             "\u0926\u0940\u091C\u093F\u090F",
+                                             "\u0915\u0930\u0947\u0902",
+                                             "\u0915\u0940\u091C\u093F\u090F",
+                                             "\u0915\u0930\u093F\u090F"};
+        if (from + 1 < t.size() && in(t[from + 1], called_off)) {
+            std::size_t end = from + 2;
+            while (end < t.size() && in(t[end], done)) ++end;
+            if (end == t.size()) t.resize(from + 1);
+        }
     }
     return t;
 }
@@ -4488,6 +4527,193 @@ Tokens with_kind_of_music_dropped(Tokens t) {
     return t;
 }
 
+// "वॉइसओवर ठीक से सुनाई नहीं दे रहा", "म्यूज़िक सुनाई नहीं देता": a sound that is not heard (well), told of and nothing more,
+// asks for it louder, as "I can't hear the voice-over" does. Only a sound's own noun says which; said of no sound the
+// request stays as typed.
+Tokens with_sound_not_heard_read(Tokens t) {
+    constexpr std::string_view heard = "\u0938\u0941\u0928\u093E\u0908";
+    constexpr std::string_view nots[] = {"\u0928\u0939\u0940\u0902", "\u0928\u0939\u0940"};
+    // The verb's tenses and helpers after "नहीं": दे रहा/रही (है), देता/देती (है).
+    constexpr std::string_view giving[] = {"\u0926\u0947",       "\u0930\u0939\u093E",       "\u0930\u0939\u0940",
+                                           "\u0930\u0939\u0947", "\u0926\u0947\u0924\u093E", "\u0926\u0947\u0924\u0940",
+                                           "\u0939\u0948",       "\u0939\u0948\u0902"};
+    // How well: properly, clearly.
+    constexpr std::string_view well[] = {
+        "\u0920\u0940\u0915",       "\u0938\u0947", "\u0905\u091A\u094D\u091B\u0947", "\u0938\u093E\u092B",
+        "\u0938\u093E\u092B\u093C", "\u0915\u0940", "\u0906\u0935\u093E\u091C",       "\u0906\u0935\u093E\u091C\u093C"};
+    constexpr std::string_view sounds[] = {"music", "voiceover", "narration", "voice"};
+    const auto at = std::ranges::find(t, heard);
+    if (at == t.end() || at == t.begin() || at + 1 == t.end() || !in(*(at + 1), nots) ||
+        !std::all_of(at + 2, t.end(), [&](const std::string& w) { return in(w, giving); }))
+        return t;
+    Tokens thing(t.begin(), at);
+    while (!thing.empty() && in(thing.back(), well)) thing.pop_back();
+    if (thing.empty() || !std::ranges::any_of(thing, [&](const std::string& w) {
+            const std::optional<std::string_view> e = english_word(w);
+            const std::optional<std::string> borrowed = e ? std::nullopt : loanword(w);
+            return (e && in(*e, sounds)) || (borrowed && in(*borrowed, sounds));
+        }))
+        return t;
+    thing.insert(thing.end(), {"\u0915\u0940", "\u0906\u0935\u093E\u091C\u093C", "\u092C\u0922\u093C\u093E\u0913"});
+    return thing;
+}
+
+// "पीछे कोई धुन बजनी चाहिए", "एक गाना चाहिए पीछे", "कृपया कोई धुन जोड़ दीजिए": music "behind" is the background's,
+// wherever it is said, and a tune (धुन) put in or played is music; a tune cut to or named by what is on it ("धुन पर
+// कट", "धुन के साथ") stays the beat, and "behind" of a thing named ("क्लिप के पीछे") or "from behind" stays as said.
+Tokens with_music_behind_read(Tokens t) {
+    constexpr std::string_view tune = "\u0927\u0941\u0928", behind = "\u092A\u0940\u091B\u0947";
+    constexpr std::string_view marks[] = {"\u092A\u0930",
+                                          "\u092A\u0947",
+                                          "\u0915\u0947",
+                                          "\u0915\u0940",
+                                          "\u0915\u093E",
+                                          "\u0938\u0947",
+                                          "\u0935\u093E\u0932\u0940",
+                                          "\u0935\u093E\u0932\u093E",
+                                          "\u0935\u093E\u0932\u0947"};
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (t[i] == tune && (i + 1 == t.size() || !in(t[i + 1], marks))) t[i] = "\u0917\u093E\u0928\u093E";
+    const bool music = std::ranges::any_of(
+        t, [](const std::string& w) { return english_word(w) == std::optional<std::string_view>("music"); });
+    // "म्यूज़िक को पीछे कर दो": the music put back is made quieter, no music wished for.
+    constexpr std::string_view put_back[] = {"\u0915\u0930",
+                                             "\u0915\u0930\u094B",
+                                             "\u0915\u0940\u091C\u093F\u090F",
+                                             "\u0915\u0930\u0947\u0902",
+                                             "\u0915\u0930\u093F\u090F",
+                                             "\u0930\u0916\u094B",
+                                             "\u0939\u091F\u093E\u0913"};
+    const auto at = std::ranges::find(t, behind);
+    if (!music || at == t.end() || (at + 1 != t.end() && (in(*(at + 1), marks) || in(*(at + 1), put_back))) ||
+        (at != t.begin() && in(*(at - 1), marks)))
+        return t;
+    t.erase(at);
+    t.insert(t.begin(), {"\u092C\u0948\u0915\u0917\u094D\u0930\u093E\u0909\u0902\u0921", "\u092E\u0947\u0902"});
+    return t;
+}
+
+// "प्लेहेड जहाँ है वहीं से काटो", "अभी जहाँ प्लेहेड है वहाँ क्लिप काटो", "जहाँ मैं हूँ वहीं": the place where the playhead
+// (or the one editing) is, taken up by "there", is here. A clause of anything else ("जहाँ कोई नहीं बोल रहा") stays.
+Tokens with_playhead_where_it_is_read(Tokens t) {
+    constexpr std::string_view where[] = {"\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "\u091C\u0939\u093E"};
+    constexpr std::string_view there[] = {"\u0935\u0939\u0940\u0902", "\u0935\u0939\u0940", "\u0935\u0939\u093E\u0901",
+                                          "\u0935\u0939\u093E\u0902", "\u0935\u0939\u093E"};
+    constexpr std::string_view is[] = {"\u0939\u0948", "\u0939\u0942\u0901", "\u0939\u0942\u0902",
+                                       "\u0930\u0941\u0915\u093E", "\u0930\u0941\u0915\u0940"};
+    // The playhead in its spellings, the cursor, the line, "I", and the words that point at now.
+    constexpr std::string_view at_now[] = {"\u092A\u094D\u0932\u0947\u0939\u0947\u0921",
+                                           "\u092A\u094D\u0932\u0947",
+                                           "\u0939\u0947\u0921",
+                                           "\u0915\u0930\u094D\u0938\u0930",
+                                           "\u0932\u093E\u0907\u0928",
+                                           "\u092E\u0948\u0902",
+                                           "\u0905\u092D\u0940",
+                                           "\u0907\u0938",
+                                           "\u0935\u0915\u094D\u0924"};
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!in(t[i], where)) continue;
+        std::size_t k = i + 1;
+        while (k < t.size() && k < i + 4 && in(t[k], at_now)) ++k;
+        if (k + 1 >= t.size() || !in(t[k], is) || !in(t[k + 1], there)) continue;
+        std::size_t from = i;
+        while (from > 0 && in(t[from - 1], at_now)) --from;
+        // Something must say it is the playhead's place, before "where" or inside the clause.
+        if (from == i && k == i + 1) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(from) + 1, t.begin() + static_cast<std::ptrdiff_t>(k) + 2);
+        t[from] = "\u092F\u0939\u093E\u0901";
+        i = from;
+    }
+    return t;
+}
+
+// "इस क्लिप को बेआवाज़ कर दो", "दूसरी क्लिप को बेरंग कर दो": Hindi's "बे-" makes a thing's lack of a noun; lacking
+// its sound a clip is muted, lacking its colour it is black and white. Other nouns so made stay as typed.
+Tokens with_lack_of_sound_or_colour_read(Tokens t) {
+    constexpr std::string_view lacking = "\u092C\u0947";
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!t[i].starts_with(lacking) || t[i].size() <= lacking.size() + 3) continue;
+        const std::optional<std::string_view> noun = english_word(t[i].substr(lacking.size()));
+        if (noun == std::optional<std::string_view>("volume") || noun == std::optional<std::string_view>("sound")) {
+            t[i] = "\u092E\u094D\u092F\u0942\u091F";
+        } else if (noun == std::optional<std::string_view>("colour")) {
+            t[i] = "\u092C\u094D\u0932\u0948\u0915";
+            t.insert(t.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                     {"\u090F\u0902\u0921", "\u0935\u094D\u0939\u093E\u0907\u091F"});
+        }
+    }
+    return t;
+}
+
+// "पहली क्लिप धीरे धीरे दिखाई दे", "गाना धीमे धीमे खत्म हो", "आखिरी क्लिप फेड होकर खत्म हो": a thing that slowly comes
+// into sight or starts fades in, one that slowly ends, vanishes or goes black fades out, when the clause ends in being
+// so. Showing it slowly ("धीरे धीरे दिखाओ") may ask it played slowly, so only the verbs of becoming count.
+Tokens with_slow_coming_and_going_read(Tokens t) {
+    constexpr std::string_view slow[] = {"\u0927\u0940\u0930\u0947", "\u0927\u0940\u092E\u0947",
+                                         "\u0906\u0939\u093F\u0938\u094D\u0924\u093E"};
+    constexpr std::string_view slow_joined[] = {"\u0927\u0940\u0930\u0947-\u0927\u0940\u0930\u0947",
+                                                "\u0927\u0940\u092E\u0947-\u0927\u0940\u092E\u0947"};
+    constexpr std::string_view from = "\u0938\u0947";
+    constexpr std::string_view fade[] = {"\u092B\u0947\u0921", "\u092B\u093C\u0947\u0921"};
+    constexpr std::string_view having_been[] = {"\u0939\u094B\u0915\u0930", "\u0939\u094B\u0915\u0947"};
+    // Seen (दिखे, दिखाई दे), coming into view (उभरे) and starting.
+    constexpr std::string_view coming[] = {"\u0926\u093F\u0916\u0947",       "\u0926\u093F\u0916\u0947\u0902",
+                                           "\u0926\u093F\u0916\u093E\u0908", "\u0926\u093F\u0916\u0928\u093E",
+                                           "\u0909\u092D\u0930\u0947",       "\u0936\u0941\u0930\u0942",
+                                           "\u0936\u0941\u0930\u0941"};
+    // Ended, vanished, gone black or dark.
+    constexpr std::string_view going[] = {"\u0916\u0924\u094D\u092E",
+                                          "\u0916\u093C\u0924\u094D\u092E",
+                                          "\u0917\u093E\u092F\u092C",
+                                          "\u0917\u093C\u093E\u092F\u092C",
+                                          "\u0915\u093E\u0932\u0940",
+                                          "\u0915\u093E\u0932\u093E",
+                                          "\u0905\u0902\u0927\u0947\u0930\u093E",
+                                          "\u0913\u091D\u0932"};
+    // What may close the clause: being, becoming, wishing, and the do-verb of an end or a start made.
+    constexpr std::string_view being[] = {"\u0939\u094B",
+                                          "\u0939\u094B\u0928\u0940",
+                                          "\u0939\u094B\u0928\u093E",
+                                          "\u0939\u094B\u0902",
+                                          "\u0939\u094B\u0917\u093E",
+                                          "\u0939\u094B\u0917\u0940",
+                                          "\u091C\u093E\u090F",
+                                          "\u091C\u093E\u092F\u0947",
+                                          "\u091C\u093E\u090F\u0902",
+                                          "\u0926\u0947",
+                                          "\u0926\u0947\u0902",
+                                          "\u091A\u093E\u0939\u093F\u090F",
+                                          "\u0915\u0930\u094B",
+                                          "\u0915\u0930",
+                                          "\u0926\u094B",
+                                          "\u0915\u0940\u091C\u093F\u090F",
+                                          "\u0915\u0930\u0947\u0902",
+                                          "\u0926\u0940\u091C\u093F\u090F"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        std::size_t manner = 0;  // how many words say it is done slowly, or faded
+        if (in(t[i], slow_joined)) manner = 1;
+        else if (in(t[i], slow) && (t[i + 1] == t[i] || t[i + 1] == from)) manner = 2;
+        else if (in(t[i], fade) && in(t[i + 1], having_been)) manner = 2;
+        if (manner == 0) continue;
+        const std::size_t verb = i + manner;
+        const bool comes = in(t[verb], coming), goes = in(t[verb], going);
+        if (!comes && !goes) continue;
+        const bool made = std::all_of(t.begin() + static_cast<std::ptrdiff_t>(verb) + 1, t.end(),
+                                      [&](const std::string& w) { return in(w, being); });
+        // Things seen or gone black become so ("दिखे" is itself the wish); only an end or a start is made with the
+        // do-verb.
+        const bool seen = t[verb].ends_with("\u0947") || t[verb].ends_with("\u0947\u0902");
+        const bool of_being =
+            verb + 1 < t.size() ? in(t[verb + 1], std::span(being).first(12)) : seen && t[verb] != going[0];
+        const bool a_start_or_end = t[verb].starts_with("\u0936") || t[verb].starts_with("\u0916");
+        if (!made || (!of_being && !(a_start_or_end && verb + 1 < t.size()))) continue;
+        t.erase(t.begin() + static_cast<std::ptrdiff_t>(i), t.end());
+        t.insert(t.end(), {"\u092B\u0947\u0921", comes ? "\u0907\u0928" : "\u0906\u0909\u091F", "\u0915\u0930\u094B"});
+        break;
+    }
+    return t;
+}
+
 // "गाना निकाल दो वीडियो से", "म्यूज़िक चाहिए वीडियो में": the video a thing is taken from or put in, said after the verb
 // as Hindi may, is read where it is said first.
 Tokens with_video_said_last_read(Tokens t) {
@@ -4534,17 +4760,19 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
 }
 
 Tokens with_word_passes_read(Tokens t) {
-    return with_haste_of_the_asking_dropped(with_softeners_dropped(
-        join_phrases(with_manner_without_read(with_participles_joined(with_change_pointed_at_read(
-            with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
-                with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
-                    with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
-                        with_thing_that_was_put_read(with_what_is_said_read(with_clip_looped_read(
-                            with_unwanted_things_read(with_sound_not_wanted_read(with_template_topic_read(
-                                with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
-                                    with_times_said_otherwise_read(with_mistake_owned_first_dropped(
-                                        with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                            with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))))));
+    t = with_sound_not_heard_read(with_music_behind_read(with_playhead_where_it_is_read(
+        with_lack_of_sound_or_colour_read(with_slow_coming_and_going_read(with_video_said_last_read(std::move(t)))))));
+    return with_haste_of_the_asking_dropped(
+        with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+            with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(
+                with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
+                    with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
+                        with_what_was_done_read(with_thing_that_was_put_read(with_what_is_said_read(
+                            with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
+                                with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
+                                    with_fractions_of_times_read(with_times_said_otherwise_read(
+                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
+                                            with_kind_of_music_dropped(std::move(t)))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -4774,6 +5002,14 @@ std::optional<std::string> words_a_new_text_says(const std::vector<std::string_v
         "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u094B",
         "\u091C\u093F\u0938\u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u0948",
         "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B",
+        // The relative's postposition written apart or joined, "on" as "in" ("जिस पर", "जिसपे", "जिस में", "जिसमे").
+        "\u091C\u093F\u0938 \u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938 \u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u0948",
+        "\u091C\u093F\u0938\u092A\u0930 \u0932\u093F\u0916\u093E \u0939\u0948",
+        "\u091C\u093F\u0938\u092A\u0947 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938 \u092A\u0947 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938 \u092E\u0947\u0902 \u0932\u093F\u0916\u093E \u0939\u094B",
+        "\u091C\u093F\u0938\u092E\u0947 \u0932\u093F\u0916\u093E \u0939\u094B",
         // The same in Latin letters ("ek title daalo jisme likha ho Happy Diwali").
         "jisme likha ho", "jisme likha hai", "jismein likha ho", "jismein likha hai", "jispe likha ho",
         "jispar likha ho"};
@@ -5286,10 +5522,17 @@ std::optional<std::string> said_words_after_their_verb(std::string_view request)
     // Said words in Hindi's own script are Hindi words, so no marker tells a second ask among them; a joiner
     // ("और", "फिर") may start one, and leaves the request to the other rules.
     constexpr std::string_view joiners[] = {"\u0914\u0930", "\u092B\u093F\u0930", "\u0924\u092C"};
+    // "एक आवाज़ डालो जो बोले धन्यवाद": a voice put in that says the words says them as the verb of saying does.
+    constexpr std::string_view put_in[] = {"\u090F\u0915", "\u0921\u093E\u0932\u094B", "\u0932\u0917\u093E\u0913",
+                                           "\u091C\u094B\u0921\u094B", "\u091C\u094B"};
+    constexpr std::string_view says[] = {"\u092C\u094B\u0932\u0947", "\u0915\u0939\u0947",
+                                         "\u092C\u094B\u0932\u0947\u0902", "\u0915\u0939\u0947\u0902"};
     const auto key = [&](std::size_t i) { return hd::without_nukta(base::trim_white_space(prepare_text(raw[i]))); };
     std::size_t at = 0;
-    while (at < raw.size() && hd::in(key(at), voice)) ++at;
-    if (at + 1 >= raw.size() || !hd::in(key(at), verbs)) return std::nullopt;
+    while (at < raw.size() && (hd::in(key(at), voice) || hd::in(key(at), put_in))) ++at;
+    // Put in, the voice is followed by what it says, never by another verb.
+    if (at > 0 && hd::in(key(at - 1), put_in) && !(at < raw.size() && hd::in(key(at), says))) return std::nullopt;
+    if (at + 1 >= raw.size() || !(hd::in(key(at), verbs) || hd::in(key(at), says))) return std::nullopt;
     // "बोलो" alone may be "tell me" ("बोलो वीडियो कितना लंबा है"); said to a voice named first it is what it says.
     constexpr std::string_view voice_nouns[] = {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930", "\u0913\u0935\u0930",
                                                 "\u0906\u0935\u093E\u091C", "\u0928\u0948\u0930\u0947\u0936\u0928"};
@@ -5683,11 +5926,29 @@ std::optional<std::string> hindi_ask_after_a_statement(std::string_view request)
     return std::nullopt;
 }
 
+// "वॉइस ओवर में Hello everyone बोलो", "नैरेशन में 'चलो शुरू करें' कहो": the voice named first, then the words and
+// the verb of saying, as they are said with no voice named ("'Hi' बोलो").
+std::optional<std::string> words_before_their_verb_to_a_voice(const std::vector<std::string_view>& raw) {
+    constexpr std::string_view voices[] = {"\u0935\u0949\u0907\u0938\u0913\u0935\u0930",
+                                           "\u0935\u0949\u092F\u0938\u0913\u0935\u0930", "\u0913\u0935\u0930",
+                                           "\u0928\u0948\u0930\u0947\u0936\u0928", "\u0906\u0935\u093E\u091C"};
+    constexpr std::string_view in_it[] = {"\u092E\u0947\u0902", "\u092E\u0947", "\u0938\u0947"};
+    const auto key = [&](std::size_t i) { return hd::without_nukta(base::trim_white_space(prepare_text(raw[i]))); };
+    std::size_t at = 0;
+    while (at < raw.size() && at < 3 && !hd::in(key(at), in_it)) ++at;
+    if (at == 0 || at + 2 >= raw.size() || !hd::in(key(at - 1), voices)) return std::nullopt;
+    const std::optional<std::string> said = words_then_their_verb(
+        std::vector<std::string_view>(raw.begin() + static_cast<std::ptrdiff_t>(at) + 1, raw.end()));
+    if (!said || !said->starts_with("say ")) return std::nullopt;
+    return said;
+}
+
 std::optional<std::string> title_words_english(std::string_view request) {
     const std::vector<std::string_view> raw = base::split_white_space(request);
     if (std::optional<std::string> words = written_text_as_its_words(raw)) return title_words_english(*words);
     if (std::optional<std::string> at_an_end = text_at_an_end_english(request)) return at_an_end;
     if (std::optional<std::string> said = said_words_after_their_verb(request)) return said;
+    if (std::optional<std::string> said = words_before_their_verb_to_a_voice(raw)) return said;
     if (std::optional<std::string> usual = title_request_in_usual_order(raw))
         if (std::optional<std::string> title = title_words_english(*usual)) return title;
     // "Welcome likh do screen pe": Hindi says where the words go after its verb as freely as before it, so the place

@@ -1462,6 +1462,72 @@ TEST(DevanagariForms, AClipsNumberSaidBeforeItNamesTheClipAndIsNoAmount) {
               "");
 }
 
+// A thing that slowly comes into sight or starts fades in; one that slowly ends, vanishes or goes dark fades out,
+// however the slowness is said. The sound's "धीमे" doubled is that slowness, never a quieter sound, which was the
+// reading of "संगीत धीमे धीमे खत्म हो". Shown slowly ("दिखाओ") may ask it played slowly, so it stays unread.
+TEST(DevanagariForms, AThingThatSlowlyAppearsOrEndsFades) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"तीसरी क्लिप धीरे-धीरे दिखे", "तीसरी क्लिप पर फेड इन करो"},
+                  {"म्यूज़िक आहिस्ता आहिस्ता शुरू होना चाहिए", "म्यूज़िक को फेड इन करो"},
+                  {"चौथी क्लिप धीरे से गायब हो जाए", "चौथी क्लिप को फेड आउट करो"},
+                  {"दूसरी क्लिप फ़ेड होकर खत्म हो", "दूसरी क्लिप को फेड आउट करो"},
+                  {"संगीत धीमे धीमे खत्म हो", "संगीत को फेड आउट करो"},
+                  {"पहली क्लिप धीरे धीरे अंधेरा हो जाए", "पहली क्लिप को फेड आउट करो"},
+              }),
+              "");
+    EXPECT_EQ(read_as("इसे धीरे धीरे दिखाओ"), "(no steps)");
+}
+
+// The words a voice says, said between the voice and the verb of saying ("नैरेशन में Hello friends बोलिए") or after
+// "a voice that says" with no colon, are said as typed; a text's words after "on which is written" with the relative's
+// postposition written apart ("जिस पे लिखा हो") are its words.
+TEST(DevanagariForms, AVoicesWordsAndATextsWordsReadWhereverTheyAreSaid) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"नैरेशन में Hello friends बोलिए", "नैरेशन में बोलिए: Hello friends"},
+                  {"वॉयसओवर में 'चलो चलें' कहो", "वॉयसओवर में कहो: चलो चलें"},
+                  {"एक आवाज़ जोड़ो जो कहे स्वागत है दोस्तों", "एक आवाज़ जोड़ो जो कहे: स्वागत है दोस्तों"},
+                  {"एक टाइटल डालो जिस पे लिखा हो Big Sale", "एक टाइटल डालो जिसमें लिखा हो 'Big Sale'"},
+              }),
+              "");
+}
+
+// Everyday Devanagari forms read as their plain ones: the playhead's place said as "where it is, there"; "बे-" (without)
+// of a clip's sound or colour; a change done to a clip, then pointed at; a step called off; "ै" and "ौ" written as "े"
+// and "ो"; a clip played again once more or in a row; music "behind" or a tune put in; a sound not heard.
+TEST(DevanagariForms, EverydayFormsReadAsTheirPlainOnes) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"जहाँ प्लेहेड है वहाँ से काटिए", "यहाँ से काटिए"},
+                  {"कर्सर जहां है वहीं से काट दो", "यहाँ से काट दो"},
+                  {"तीसरी क्लिप बेआवाज़ कर दीजिए", "तीसरी क्लिप म्यूट कर दीजिए"},
+                  {"चौथी क्लिप बेरंग करो", "चौथी क्लिप ब्लैक एंड व्हाइट करो"},
+                  {"जो मास्क किया था वो हटा दो", "मास्क हटा दो"},
+                  {"आखिरी स्टेप कैंसल कर दो", "अनडू करो"},
+                  {"चोथी क्लिप तेज़ करो", "चौथी क्लिप तेज़ करो"},
+                  {"इसे ब्लैक ऐंड व्हाइट करो", "इसे ब्लैक एंड व्हाइट करो"},
+                  {"दूसरी क्लिप लगातार दो बार चलाओ", "दूसरी क्लिप दोबारा चलाओ"},
+                  {"तीसरी क्लिप एक बार फिर से चलनी चाहिए", "तीसरी क्लिप दोबारा चलाओ"},
+                  {"पीछे कोई धुन लगा दो", "बैकग्राउंड म्यूज़िक लगा दो"},
+                  {"एक गाना चाहिए पीछे", "बैकग्राउंड म्यूज़िक लगा दो"},
+                  {"म्यूज़िक ठीक से सुनाई नहीं दे रहा", "म्यूज़िक की आवाज़ बढ़ाओ"},
+                  // A tune cut to is the beat, and music put back is made quieter.
+                  {"धुन पर कट लगाओ", "बीट पर कट लगाओ"},
+                  {"म्यूज़िक को पीछे कर दो", "म्यूज़िक धीमा कर दो"},
+              }),
+              "");
+}
+
+// A count said before "बार" (times) counts how often, never which clip: "ये क्लिप एक बार और चलाओ" pointed at the first
+// clip, so the clip at hand was not the one repeated.
+TEST(DevanagariForms, ACountOfTimesNamesNoClip) {
+    EXPECT_EQ(read_otherwise_than({
+                  {"ये क्लिप एक बार और चलाओ", "ये क्लिप दोबारा चलाओ"},
+                  {"ये क्लिप एक बार फिर से चलनी चाहिए", "ये क्लिप दोबारा चलाओ"},
+                  {"is clip ko ek baar aur chalao", "is clip ko dobara chalao"},
+                  {"तीसरी क्लिप दो बार चलाओ", "तीसरी क्लिप दोबारा चलाओ"},
+              }),
+              "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
