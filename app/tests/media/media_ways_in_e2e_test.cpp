@@ -166,7 +166,9 @@ public:
 
     // Runs one way in and holds what it did to the import's; then takes it all back. A way in that asks
     // for no file and adds no clip of the file's media is no way in for it, and is only taken back.
-    void run(const std::string& what, const std::function<Use()>& act, bool placed_by_pointer = false) {
+    // A way in that names the file's media or its kind, or that the file's tile starts, must add it.
+    void run(const std::string& what, const std::function<Use()>& act, bool placed_by_pointer = false,
+             bool for_file = true) {
         SCOPED_TRACE(media_.id + ": " + what);
         std::error_code gone;
         fs::remove(asked_, gone);
@@ -178,6 +180,7 @@ public:
         const bool asked = fs::exists(asked_);
         if (!changed) {
             ASSERT_FALSE(asked) << "it asked for the file and added nothing";
+            EXPECT_FALSE(for_file) << "it names the file or its kind and added nothing";
             return;
         }
         const std::optional<Landing> landing = landed(*changed, placed_by_pointer);
@@ -218,13 +221,23 @@ public:
             if (!inside(box, within) || !says_add(name)) continue;
             bool other = false;
             for (const auto& [id, a] : object_of(baseline_, "assets"))
-                other = other || (id != media_.id && name.find(id) != std::string::npos);
-            // A sound's ways in (a song, a voice) are held to a song's import by their own test.
-            for (const char* sound : {"audio", "music", "song", "voice", "sound"})
-                other = other || has_word(name, sound);
+                other = other || (id != media_.id && has_word(name, id));
+            // A sound's own ways in (a song, a voice) are held to a song's import by their own test.
+            bool sound = false, picture = false;
+            for (const char* w : {"audio", "music", "song", "voice", "sound"}) sound = sound || has_word(name, w);
+            for (const char* w : {"video", "videos", "videos,", "photo", "photos", "photos,", "sticker", "stickers"})
+                picture = picture || has_word(name, w);
+            other = other || (sound && !picture);
             if (!other && seen_.insert(media_.id + name).second) out.emplace_back(name, box);
         }
         return out;
+    }
+
+    [[nodiscard]] bool names_file(std::string_view name) const {
+        if (has_word(name, media_.id)) return true;
+        for (const char* w : {"video", "videos", "videos,", "photo", "photos", "photos,", "sticker", "stickers"})
+            if (has_word(name, w)) return true;
+        return false;
     }
 
     void tried(const std::string& name) { seen_.insert(media_.id + name); }
@@ -324,31 +337,93 @@ void drawer_ways(testsupport::EditorWindow& editor, MediaWays& ways, const std::
         const auto shown = map ? probe(*map, drawer) : std::nullopt;
         ASSERT_TRUE(shown);
         for (const auto& [name, box] : ways.adders(*map, *shown))
-            ways.run("the drawer's " + name,
-                     [&, item = name] { return used_if(open() && e2e::click_probe(editor, item)); });
+            ways.run(
+                "the drawer's " + name, [&, item = name] { return used_if(open() && e2e::click_probe(editor, item)); },
+                false, ways.names_file(name));
     }
 }
 
-// The menu bar's items that say they add, import or insert, each menu opened from its own tab.
-void menu_bar_ways(testsupport::EditorWindow& editor, MediaWays& ways, const core::JsonValue& map) {
-    for (const auto& [tab, box] : probes(map)) {
-        if (!tab.starts_with("menu-") || tab.starts_with("menu-item-") || tab == "menu-bar" || tab == "menu-list")
-            continue;
-        const auto open = [&, tab = tab]() -> std::optional<core::JsonValue> {
-            close_tops(editor);
-            if (!e2e::click_probe(editor, tab)) return std::nullopt;
-            return editor.wait_for(
-                "map", [](const core::JsonValue& m) { return probe(m, "menu-list").has_value(); },
-                std::chrono::seconds(5));
+// The menus' items that say they add, import or insert. F10 brings up the menus (the strip may be
+// hidden), and each menu is opened from its own tab.
+void menu_ways(testsupport::EditorWindow& editor, MediaWays& ways) {
+    const auto bring_up = [&]() -> std::optional<core::JsonValue> {
+        close_tops(editor);
+        if (!editor.xdotool({"key", "F10"})) return std::nullopt;
+        return editor.wait_for(
+            "map", [](const core::JsonValue& m) { return probe(m, "menu-list").has_value(); }, std::chrono::seconds(5));
+    };
+    const auto first = bring_up();
+    ASSERT_TRUE(first) << "F10 brings up no menu";
+    std::vector<std::string> tabs;
+    for (const auto& [name, box] : probes(*first))
+        if (name.starts_with("menu-") && !name.starts_with("menu-item-") && name != "menu-bar" && name != "menu-list")
+            tabs.push_back(name);
+    ASSERT_FALSE(tabs.empty()) << "the menus have no tabs";
+    for (const std::string& tab : tabs) {
+        // The open menu's list stands under its tab; a press on the tab of the open menu closes it.
+        const auto under_tab = [&](const core::JsonValue& m) {
+            const auto list = probe(m, "menu-list");
+            const auto at = probe(m, tab);
+            return list && at && list->x >= at->x - 12 && list->x < at->x + at->w;
+        };
+        const auto open = [&]() -> std::optional<core::JsonValue> {
+            if (!bring_up()) return std::nullopt;
+            for (int press = 0; press < 3; ++press) {
+                const auto now = editor.qa_json("map");
+                if (now && under_tab(*now)) return now;
+                if (!e2e::click_probe(editor, tab)) return std::nullopt;
+            }
+            return std::nullopt;
         };
         const auto menu = open();
         if (!menu) continue;  // a tab that opens no list
-        const auto list = probe(*menu, "menu-list");
-        const auto items = ways.adders(*menu, *list);
+        const auto items = ways.adders(*menu, *probe(*menu, "menu-list"));
         close_tops(editor);
         for (const auto& [name, item_box] : items)
-            ways.run("the menu " + tab + "'s " + name,
-                     [&, item = name] { return used_if(open() && e2e::click_probe(editor, item)); });
+            ways.run(
+                "the menu " + tab + "'s " + name,
+                [&, item = name] { return used_if(open() && e2e::click_probe(editor, item)); }, false,
+                ways.names_file(name));
+    }
+    close_tops(editor);
+}
+
+// The shortcuts: each command of the help's shortcut list whose name says it adds, imports or
+// inserts gets a key of the test's own (its chip is clicked and the key pressed), and that key is
+// pressed in the editor.
+void shortcut_ways(testsupport::EditorWindow& editor, MediaWays& ways) {
+    const auto show_list = [&]() -> std::optional<core::JsonValue> {
+        close_tops(editor);
+        if (!e2e::click_probe(editor, "shortcuts") || !e2e::click_probe(editor, "help-shortcuts")) return std::nullopt;
+        return editor.wait_for(
+            "map", [](const core::JsonValue& m) { return probe(m, "help-body").has_value(); }, std::chrono::seconds(5));
+    };
+    const auto list = show_list();
+    ASSERT_TRUE(list) << "no shortcut list";
+    std::vector<std::string> chips;
+    for (const auto& [name, item] : object_of(*list, "items"))
+        if (name.starts_with("key-") && name.ends_with("-0")) chips.push_back(name);
+    ASSERT_FALSE(chips.empty()) << "the shortcut list has no keys";
+    const std::vector<std::string> keys = {"ctrl+shift+F9", "ctrl+shift+F11", "ctrl+shift+F12"};
+    std::size_t next = 0;
+    const auto body = probe(*list, "help-body");
+    for (const std::string& chip : chips) {
+        const std::string command = chip.substr(4, chip.size() - 6);
+        if (!says_add(command) || next == keys.size()) continue;
+        const std::string key = keys[next++];
+        ways.run("the shortcut of " + command, [&] {
+            if (!show_list()) return Use::failed;
+            // The list scrolls: down until the chip is seen.
+            for (int notch = 0; notch < 60; ++notch) {
+                const auto now = editor.qa_json("map");
+                const auto at = now ? probe(*now, chip) : std::nullopt;
+                if (at && at->w > 0 && at->h > 0 && inside(*at, *body)) break;
+                if (!editor.click("Korvane", body->cx(), body->cy(), 5)) return Use::failed;
+            }
+            if (!e2e::click_probe(editor, chip) || !editor.xdotool({"key", key})) return Use::failed;
+            close_tops(editor);
+            return used_if(editor.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", key}));
+        });
     }
 }
 
@@ -449,11 +524,15 @@ TEST(MediaWaysInE2E, EveryWayInPutsAVideoOrAPhotoWhereTheImportPutsIt) {
         // The stage's own adders (the empty stage's import).
         if (const auto map = editor.qa_json("map"); map && probe(*map, "stage"))
             for (const auto& [name, box] : ways.adders(*map, *probe(*map, "stage")))
-                ways.run("the stage's " + name, [&, item = name] {
-                    close_tops(editor);
-                    return used_if(e2e::click_probe(editor, item));
-                });
-        menu_bar_ways(editor, ways, *first);
+                ways.run(
+                    "the stage's " + name,
+                    [&, item = name] {
+                        close_tops(editor);
+                        return used_if(e2e::click_probe(editor, item));
+                    },
+                    false, ways.names_file(name));
+        menu_ways(editor, ways);
+        shortcut_ways(editor, ways);
         tile_ways(editor, ways, m.id);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
     }
