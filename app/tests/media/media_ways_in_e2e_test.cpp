@@ -1,9 +1,9 @@
 // The real editor under a private X server: a video or a photo put on an empty timeline by any way the
 // window has gives the clip the import gives for the same file: its place, length, framing and fades,
-// the selection, one step for Undo, and the project's format and length. The ways in are found from
-// the window: in every drawer the rail opens and every sheet a drawer's controls bring up, the
-// controls whose names say they add, import or insert and that name the file's media or no media at
-// all; the menu bar's items that say so; the items of the file tile's menu; and the tile dragged onto
+// one step for Undo, and the project's format and length. The ways in are found from the window: in
+// every drawer the rail opens and on the stage, the controls whose names say they add, import, insert
+// or drop and that name the file's media or no media at all; the menus' items that say so; the
+// shortcuts of the commands that say so; the items of the file tile's menu; and the tile dragged onto
 // the stage, onto each timeline row and below the rows. The file windows are answered by a stand-in
 // `zenity` with the file being tried.
 #include <gtest/gtest.h>
@@ -320,8 +320,7 @@ bool drag(testsupport::EditorWindow& editor, const Box& from, double to_x, doubl
            editor.xdotool(at(to_x, to_y)) && editor.xdotool({"mouseup", "1"});
 }
 
-// The ways in of the drawers: each rail drawer's adders, and those of every view a drawer's own presses
-// bring up (a bigger media sheet) without changing the project.
+// The ways in of the drawers: each rail drawer's adders.
 void drawer_ways(testsupport::EditorWindow& editor, MediaWays& ways, const std::vector<std::string>& rails) {
     for (const std::string& rail : rails) {
         SCOPED_TRACE(rail);
