@@ -175,8 +175,7 @@ public:
         const Use used = act();
         ASSERT_NE(used, Use::failed) << "could not use it";
         if (used == Use::refused) return;
-        const auto changed = editor_.wait_for(
-            "project", [&](const core::JsonValue& p) { return differs(p); }, std::chrono::seconds(15));
+        const std::optional<core::JsonValue> changed = change_made();
         const bool asked = fs::exists(asked_);
         if (!changed) {
             ASSERT_FALSE(asked) << "it asked for the file and added nothing";
@@ -245,6 +244,23 @@ public:
     [[nodiscard]] const std::vector<std::string>& walked() const { return walked_; }
 
 private:
+    // What the way in did to the project, once it is done: the input is handled when xdotool returns, and a
+    // file window it opened or an import it started ends in a change, waited for; a way in that started
+    // neither has done all it does by the next frame.
+    std::optional<core::JsonValue> change_made() {
+        const auto idle = editor_.wait_for("state", [](const core::JsonValue& s) {
+            const core::JsonValue* open = member(s, "fileWindowOpen");
+            return !(open && open->is_bool() && open->as_bool()) && number(member(s, "importing")) == 0;
+        });
+        if (!idle) return std::nullopt;
+        if (fs::exists(asked_))
+            return editor_.wait_for("project", [&](const core::JsonValue& p) { return differs(p); });
+        if (!editor_.sync_input()) return std::nullopt;
+        auto now = editor_.qa_json("project");
+        if (now && differs(*now)) return now;
+        return std::nullopt;
+    }
+
     bool differs(const core::JsonValue& p) const {
         return core::json_to_string(core::JsonValue(object_of(p, "clips"))) !=
                    core::json_to_string(core::JsonValue(object_of(baseline_, "clips"))) ||
@@ -288,10 +304,12 @@ private:
 
     void take_back() {
         close_tops(editor_);
+        // Each Undo is handled and drawn when xdotool returns, so the project is read once after it.
         for (int step = 0; step < 4; ++step) {
-            if (editor_.wait_for(
-                    "project", [&](const core::JsonValue& p) { return !differs(p); }, std::chrono::seconds(3)))
-                return;
+            if (!editor_.sync_input()) break;
+            const auto now = editor_.qa_json("project");
+            ASSERT_TRUE(now) << "no project";
+            if (!differs(*now)) return;
             ASSERT_TRUE(
                 editor_.xdotool({"search", "--sync", "--name", "^Korvane$", "key", "--window", "%1", "ctrl+z"}));
         }
@@ -329,7 +347,10 @@ void drawer_ways(testsupport::EditorWindow& editor, MediaWays& ways, const std::
             close_tops(editor);
             const auto now = editor.qa_json("map");
             if (now && probe(*now, drawer)) return true;
-            return e2e::click_probe(editor, rail) && e2e::settled_probe(editor, drawer).has_value();
+            // The click is handled and drawn when it returns: a rail that opens no drawer shows none now.
+            if (!e2e::click_probe(editor, rail)) return false;
+            const auto after = editor.qa_json("map");
+            return after && probe(*after, drawer) && e2e::settled_probe(editor, drawer).has_value();
         };
         if (!open()) continue;  // a rail button that opens no drawer
         const auto map = editor.qa_json("map");
