@@ -441,6 +441,7 @@ void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
                     main ? std::optional<std::string_view>(*main) : std::nullopt;
                 if (core::AddResult id = core::add_asset_clip(p, asset_id, track, t)) added = *id;
             }
+            if (added) frame_on_main_track(p, *added);
             return added;
         },
         select_added);
@@ -484,16 +485,7 @@ void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
                 sound ? core::add_sound_clip(p, asset_id, t) : core::add_asset_clip(p, asset_id, std::nullopt, t);
             if (!id) return added;
             added = *id;
-            // A picture landing on the main track is framed at once: it fills a frame of nearly its own
-            // shape, otherwise it fits with blurred sides.
-            const std::optional<std::string> main = core::main_track_id(p);
-            const auto clip = p.clips.find(*added);
-            if (sound || !main || clip == p.clips.end() || clip->second.track_id() != *main) return added;
-            const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
-            const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
-            if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return added;
-            if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
-                set_clip_framing(p, *added, core::aspect_matches_frame(*r));
+            frame_on_main_track(p, *added);
             return added;
         },
         select_added);
@@ -669,6 +661,17 @@ void select_new_clips_and_report(Vexel& v, std::vector<std::string> ids, std::st
 }
 
 // ----- framing -----
+
+void frame_on_main_track(core::Project& p, std::string_view clip_id) {
+    const std::optional<std::string> main = core::main_track_id(p);
+    const auto clip = p.clips.find(std::string(clip_id));
+    if (!main || clip == p.clips.end() || clip->second.track_id() != *main) return;
+    const core::MediaClip* m = clip->second.get_if<core::MediaClip>();
+    const auto asset = m ? p.assets.find(m->asset_id) : p.assets.end();
+    if (asset == p.assets.end() || asset->second.kind == core::AssetKind::Audio) return;
+    if (const std::optional<double> r = core::clip_frame_aspect(p, clip->second))
+        set_clip_framing(p, clip_id, core::aspect_matches_frame(*r));
+}
 
 void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill) {
     core::MediaClip* m = media_of(p, clip_id);

@@ -141,6 +141,10 @@ void cancel_track_rename(Vexel& v);
 
 // Centres a media clip and makes it fill the frame (`fill`) or sit whole over a blurred copy of itself.
 void set_clip_framing(core::Project& p, std::string_view clip_id, bool fill);
+// How every way in frames a picture (a video or a photo) it puts on the main track, the import's
+// among them: it fills a frame of nearly its own shape, otherwise it fits with blurred sides. A clip
+// elsewhere, or a sound, is left as it is.
+void frame_on_main_track(core::Project& p, std::string_view clip_id);
 
 // ----- transitions -----
 

@@ -72,6 +72,7 @@ void add_with(Vexel& v, std::function<core::AddResult(core::Project&)> add) {
         v,
         [add = std::move(add)](core::Project& p) {
             core::AddResult id = add(p);
+            if (id) frame_on_main_track(p, *id);
             return id ? Id(std::move(*id)) : Id();
         },
         [](Vexel& x, Id& added) {

@@ -181,12 +181,7 @@ void frame_step(Vexel& v, const std::vector<core::Asset>& added, bool was_empty)
             }
             core::set_camera_bubbles(p);
         }
-        for (const std::string& id : fresh) {
-            const auto it = p.clips.find(id);
-            if (it == p.clips.end()) continue;
-            if (const std::optional<double> r = core::clip_frame_aspect(p, it->second))
-                set_clip_framing(p, id, core::aspect_matches_frame(*r));
-        }
+        for (const std::string& id : fresh) frame_on_main_track(p, id);
     });
     // Into an empty project the placing and the framing are one step for Undo.
     if (was_empty && depth > 0 && history_of(v).undo.size() > depth) history_of(v).join_newest_two();

@@ -184,7 +184,9 @@ std::optional<std::string> place_at(core::Project& copy, std::string_view asset_
     }
     case DropAdd::on_track: id = core::add_asset_clip_or_overlay(copy, asset_id, place->asked, place->time); break;
     }
-    return id ? std::optional(*id) : std::nullopt;
+    if (!id) return std::nullopt;
+    frame_on_main_track(copy, *id);
+    return *id;
 }
 
 // Where the clip's start lands: a clip on the magnetic main track is packed after the clips before it
