@@ -2545,6 +2545,33 @@ constexpr std::string_view done_to_parts[] = {"remove", "cut", "delete", "mute",
 // "क्लिप का बाकी हिस्सा") is its part after here, or before here, in either script, never the whole clip: bounded at
 // here or the playhead it is that side trimmed; with no bound said, the part as English says it ("the last part of
 // this clip"), which no step takes for the clip.
+// "clip ka end thoda kaat do", "iska aakhri hissa thoda kaat do", "shuru ka thoda sa hissa kaat do": a bit cut from
+// a side of a thing, said last with or without the side's part, is that edge trimmed, as English says it ("cut a bit
+// off the end of the clip"). A side's part with no amount leaves how much unsaid, and stays with the rules below.
+Tokens with_bit_off_an_edge_read(Tokens out) {
+    constexpr std::string_view cuts[] = {"cut", "remove", "trim"};
+    std::size_t verb = !out.empty() && out.back() == "make" ? out.size() - 1 : out.size();
+    if (verb < 3 || !in(out[verb - 1], cuts)) return out;
+    --verb;
+    bool bit = false, part = false;
+    std::optional<bool> start;
+    std::size_t k = verb;
+    for (; k > 0; --k) {
+        const std::string& w = out[k - 1];
+        if (w == "a bit" && !bit) bit = true;
+        else if (w == "part" && !part && !start) part = true;
+        else if (!start && (w == "end" || w == "start" || w == "beginning")) start = w != "end";
+        else if (!start && part && (w == "last" || w == "first")) start = w == "first";
+        else break;
+    }
+    if (!bit || !start) return out;
+    Tokens said{"cut", "a bit", "off", "the", *start ? "start" : "end"};
+    if (k == 0) return said;
+    said.emplace_back("of");
+    for (std::size_t i = 0; i < k; ++i) said.push_back(out[i] == "its" ? "it" : out[i]);
+    return said;
+}
+
 Tokens with_rest_and_start_parts_read(Tokens out) {
     constexpr std::string_view start_sides[] = {"start", "first", "beginning"};
     constexpr std::string_view end_sides[] = {"rest", "end", "last", "after", "\u092C\u093E\u0926"};
@@ -4406,7 +4433,7 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
         with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
-    else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));
+    else out = with_rest_and_start_parts_read(with_bit_off_an_edge_read(with_latin_asides_read(std::move(out))));
     return out;
 }
 

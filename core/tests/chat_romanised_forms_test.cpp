@@ -1742,6 +1742,41 @@ TEST(RomanisedForms, AStatementBeforeTheAskLeavesItsAmountAlone) {
     EXPECT_NE(reading_of("ye podcast hai, edit kar do"), reading_of("ye edit kar do"));
 }
 
+// "clip ka end thoda kaat do", "shuru ka thoda sa hissa kaat do": a bit cut from a side of a clip is that edge
+// trimmed, whichever word says the side and whether its part is said; with no amount how much stays unsaid.
+TEST(RomanisedForms, ABitCutFromASideOfAClipTrimsThatEdge) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"ka end", "end"},        {"ka aakhri hissa", "end"},     {"ka last part", "end"},    {"ki shuruat", "start"},
+        {"ki starting", "start"}, {"ka shuru ka hissa", "start"}, {"ka pehla hissa", "start"}};
+    for (std::string_view thing : {"clip", "teesri clip", "is clip", "iska"})
+        for (const auto& [side, edge] : sides)
+            for (std::string_view bit : {"thoda", "thodi", "thoda sa"})
+                for (std::string_view verb : {"kaat do", "hata do", "trim kro"}) {
+                    // "iska" holds its own "ka".
+                    const std::string said =
+                        thing == "iska" ? std::string(side.substr(side.find(' ') + 1)) : std::string(side);
+                    rows.emplace_back(fmt::format("{} {} {} {}", thing, said, bit, verb),
+                                      fmt::format("steps trim_{}()", edge));
+                }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("teesri clip ka aakhri hissa hata do"), "writer");
+}
+
+// "subtitles nahi chahiye hata do": a thing said not wanted, then the verb that takes it away, with no comma between,
+// is read as with one.
+TEST(RomanisedForms, NotWantedThenTakenAwayWithoutACommaIsTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"subtitles", "title", "gaana", "ye clip", "dusri clip", "voiceover"})
+        for (std::string_view no : {"nahi chahiye", "nhi chahiye", "nahi chaiye"})
+            for (std::string_view verb : {"hata do", "hatao", "use hata do", "nikal do", "delete kro"})
+                rows.emplace_back(fmt::format("{} {} {}", thing, no, verb),
+                                  reading_of(fmt::format("{} {}, {}", thing, no, verb)));
+    EXPECT_EQ(misread_composed(rows), "");
+    // Not wanted and then another step is no removal.
+    EXPECT_NE(reading_of("music nahi chahiye slow kro"), reading_of("music hata do"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
