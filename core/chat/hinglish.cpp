@@ -4418,6 +4418,33 @@ Tokens with_share_of_a_change_read(Tokens out) {
 
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
+// "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed, pointed at or named,
+// taken back is undone. Taking back ("wapas") says so of a deed pointed at alone ("pichla wala wapas karo"); a verb
+// that also takes away or turns a clip ("hatao", "ulta karo", "cancel") says so only with the deed named, so "last wala
+// hatao" still deletes the last clip. "kaam" (work) reads as "kam" (less): before the verb with nothing or its pointer
+// before it, it is the deed.
+Tokens with_last_deed_taken_back_read(Tokens out) {
+    constexpr std::string_view places[] = {"previous", "last"};
+    constexpr std::string_view pointers[] = {"it", "this", "that"};
+    constexpr std::string_view deeds[] = {"change", "changes", "edit", "edits", "work", "step", "the last change"};
+    constexpr std::string_view taking_back[] = {"undo", "take back"};
+    constexpr std::string_view taking_away[] = {"remove", "cancel", "mirror make", "mirror"};
+    // "abhi wala change" reads as "the last change" in one; "abhi wala" alone leaves no word.
+    std::size_t i = 0;
+    const bool placed = i < out.size() && in(out[i], places);
+    const bool pointed = placed || (i < out.size() && in(out[i], pointers));
+    if (pointed) ++i;
+    // "pichla wala change": "wala" after a place reads as the clip of that place.
+    if (placed && i + 1 < out.size() && out[i] == "clip") ++i;
+    const bool deed = i < out.size() && (in(out[i], deeds) || ((pointed || i == 0) && out[i] == "reduce"));
+    if (deed) ++i;
+    std::string verb;
+    for (std::size_t k = i; k < out.size(); ++k) verb += (verb.empty() ? "" : " ") + out[k];
+    if ((deed && (in(verb, taking_back) || in(verb, taking_away))) || (placed && in(verb, taking_back)))
+        return Tokens{"undo"};
+    return out;
+}
+
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
@@ -4433,7 +4460,9 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
         with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
-    else out = with_rest_and_start_parts_read(with_bit_off_an_edge_read(with_latin_asides_read(std::move(out))));
+    else
+        out = with_last_deed_taken_back_read(
+            with_rest_and_start_parts_read(with_bit_off_an_edge_read(with_latin_asides_read(std::move(out)))));
     return out;
 }
 

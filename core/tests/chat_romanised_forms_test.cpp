@@ -1777,6 +1777,22 @@ TEST(RomanisedForms, NotWantedThenTakenAwayWithoutACommaIsTakenAway) {
     EXPECT_NE(reading_of("music nahi chahiye slow kro"), reading_of("music hata do"));
 }
 
+// "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed taken back is undone,
+// the deed named or, with taking back, only pointed at; a clip pointed at and taken away or turned is still that clip.
+TEST(RomanisedForms, TheLastDeedTakenBackIsUndone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view which : {"pichla", "last wala", "abhi wala", "ye", "aakhri"})
+        for (std::string_view deed : {"kaam", "change", "edit", "badlav"})
+            for (std::string_view verb : {"wapas karo", "wapas le lo", "cancel karo", "ulta kar do", "hata do"})
+                rows.emplace_back(fmt::format("{} {} {}", which, deed, verb), "steps undo()");
+    for (std::string_view which : {"pichla wala", "last wala", "pichli wali"})
+        for (std::string_view verb : {"wapas karo", "wapas le lo"})
+            rows.emplace_back(fmt::format("{} {}", which, verb), "steps undo()");
+    for (std::string_view verb : {"hata do", "ulta kar do", "delete karo"})
+        rows.emplace_back(fmt::format("last wala {}", verb), reading_of(fmt::format("last clip {}", verb)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
