@@ -4589,9 +4589,35 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
     return t;
 }
 
+// "isko 2 me kaat do", "clip ko 2 part me baant do", "do tukde me kaat do": a thing cut or parted into two, the count
+// in digits or words and whichever word for a piece is said, is cut in two, as "do hisso me" reads. After a clip's word
+// ("clip 2 me") the number names the clip.
+Tokens with_cut_into_two_read(Tokens t) {
+    constexpr std::string_view twos[] = {"do", "2", "two"};
+    constexpr std::string_view pieces[] = {"hissa", "hisse", "hisso", "hisson", "bhaag", "bhag",  "part",   "parts",
+                                           "tukda", "tukde", "tukdo", "tukdon", "tukre", "tukro", "pieces", "piece"};
+    constexpr std::string_view ins[] = {"me", "mein", "main", "men"};
+    constexpr std::string_view cuts[] = {"kaat", "kaato", "kat", "kato", "baant", "baanto", "baat",
+                                         "bant", "split", "cut", "tod",  "todo",  "alag"};
+    constexpr std::string_view names[] = {"clip", "clips", "number", "no", "scene", "video"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], twos) || (i > 0 && in(t[i - 1], names))) continue;
+        std::size_t k = i + 1;
+        const bool piece = in(t[k], pieces);
+        if (piece) ++k;
+        const bool into = k < t.size() && in(t[k], ins);
+        if (into) ++k;
+        if (!into || k >= t.size() || !in(t[k], cuts)) continue;
+        erase_tokens(t, i, k - i);
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), {"do", "hisso", "me"});
+        return t;
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
-    return with_haste_of_the_asking_dropped(with_softeners_dropped(
-        join_phrases(with_manner_without_read(with_participles_joined(with_change_pointed_at_read(
+    return with_haste_of_the_asking_dropped(with_softeners_dropped(join_phrases(
+        with_cut_into_two_read(with_manner_without_read(with_participles_joined(with_change_pointed_at_read(
             with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(with_neighbour_of_this_read(
                 with_can_be_read(with_switched_off_read(with_words_of_a_song_read(with_saying_read(
                     with_praise_read(with_correlative_dropped(with_undone_and_again_read(with_what_was_done_read(
@@ -4600,7 +4626,7 @@ Tokens with_word_passes_read(Tokens t) {
                                 with_lead_in_dropped(with_back_and_front_of_a_clip_read(with_fractions_of_times_read(
                                     with_times_said_otherwise_read(with_mistake_owned_first_dropped(
                                         with_pace_of_sounding_read(with_multiples_read(with_kind_of_music_dropped(
-                                            with_video_said_last_read(std::move(t))))))))))))))))))))))))))))))))));
+                                            with_video_said_last_read(std::move(t)))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

@@ -1793,6 +1793,21 @@ TEST(RomanisedForms, TheLastDeedTakenBackIsUndone) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "isko 2 me kaat do", "clip ko 2 tukde me baant do": a clip cut into two, the count in digits or words, with or
+// without a word for the piece, is cut in two; after "clip" the number names the clip.
+TEST(RomanisedForms, ACutIntoTwoPiecesIsACutInTwo) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"isko", "clip ko", "is clip ko"})
+        for (std::string_view two : {"2", "do"})
+            for (std::string_view piece : {"", " part", " tukde", " tukdo", " bhaag", " hisse"})
+                for (std::string_view into : {"me", "mein"})
+                    for (std::string_view verb : {"kaat do", "baant do", "tod do"})
+                        rows.emplace_back(fmt::format("{} {}{} {} {}", thing, two, piece, into, verb),
+                                          "steps split(half)");
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_NE(reading_of("clip 2 me kaat do"), "steps split(half)");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
