@@ -5666,10 +5666,21 @@ std::optional<std::string> hindi_ask_after_a_statement(std::string_view request)
     constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji"};
     // What a statement is said of: the things of the video, a clip counted or placed, and "this".
     constexpr std::string_view things[] = {
-        "music",     "gaana",    "gana",      "gaane",     "song",   "bgm",   "title", "heading", "captions", "caption",
-        "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",  "pehli", "dusri",   "doosri",   "teesri",
-        "chauthi",   "aakhri",   "last",      "first",     "second", "third", "ye",    "yeh",     "ya"};
-    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1)) {
+        "music",   "gaana",     "gana",     "gaane",     "song",      "bgm",    "title",  "heading", "captions",
+        "caption", "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",   "pehli",   "dusri",
+        "doosri",  "teesri",    "chauthi",  "aakhri",    "last",      "first",  "second", "third",   "ye",
+        "yeh",     "ya",        "awaaz",    "aawaz",     "awaz",      "aawaaz", "sound",  "volume"};
+    // Where the statement ends: at a comma, or with none typed, after a copula that more words follow ("isme awaaz kam
+    // aa rahi hai badhao").
+    std::vector<std::size_t> ends;
+    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1))
+        ends.push_back(end);
+    if (ends.empty())
+        for (std::string_view w : base::split_white_space(request))
+            if (const std::size_t end = static_cast<std::size_t>(w.data() - request.data()) + w.size();
+                hd::in(base::to_lower(w), copulas) && end < request.size())
+                ends.push_back(end);
+    for (const std::size_t end : ends) {
         std::vector<std::string> said;
         for (std::string_view w : base::split_white_space(request.substr(0, end))) said.push_back(base::to_lower(w));
         while (said.size() > 2 && hd::in(said.back(), tags)) said.pop_back();

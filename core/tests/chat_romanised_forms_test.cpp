@@ -1808,6 +1808,20 @@ TEST(RomanisedForms, ACutIntoTwoPiecesIsACutInTwo) {
     EXPECT_NE(reading_of("clip 2 me kaat do"), "steps split(half)");
 }
 
+// "isme awaaz kam aa rahi hai badhao": how the sound is, said first with no comma after its copula, had turned the
+// amount of the ask (quieter where louder was asked); the ask is read of the thing said, or left to the writer.
+TEST(RomanisedForms, AStatementWithNoCommaBeforeTheAskLeavesItsAmountAlone) {
+    std::string out;
+    for (std::string_view thing : {"isme awaaz", "gaana", "music", "awaaz", "voiceover"})
+        for (std::string_view how : {"bahut tez baj raha hai", "kam aa rahi hai", "bahut dheemi hai", "zyada loud h"})
+            for (std::string_view ask : {"dheema kro", "thoda kam kr do", "badhao", "tez kr do"})
+                if (const std::string request = fmt::format("{} {} {}", thing, how, ask), got = reading_of(request),
+                    want = reading_of(fmt::format("{} {}", thing, ask));
+                    got != want && got != "writer")
+                    out += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_EQ(out, "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
