@@ -2551,6 +2551,33 @@ constexpr std::string_view done_to_parts[] = {"remove", "cut", "delete", "mute",
 // "क्लिप का बाकी हिस्सा") is its part after here, or before here, in either script, never the whole clip: bounded at
 // here or the playhead it is that side trimmed; with no bound said, the part as English says it ("the last part of
 // this clip"), which no step takes for the clip.
+// "clip ka end thoda kaat do", "iska aakhri hissa thoda kaat do", "shuru ka thoda sa hissa kaat do": a bit cut from
+// a side of a thing, said last with or without the side's part, is that edge trimmed, as English says it ("cut a bit
+// off the end of the clip"). A side's part with no amount leaves how much unsaid, and stays with the rules below.
+Tokens with_bit_off_an_edge_read(Tokens out) {
+    constexpr std::string_view cuts[] = {"cut", "remove", "trim"};
+    std::size_t verb = !out.empty() && out.back() == "make" ? out.size() - 1 : out.size();
+    if (verb < 3 || !in(out[verb - 1], cuts)) return out;
+    --verb;
+    bool bit = false, part = false;
+    std::optional<bool> start;
+    std::size_t k = verb;
+    for (; k > 0; --k) {
+        const std::string& w = out[k - 1];
+        if (w == "a bit" && !bit) bit = true;
+        else if (w == "part" && !part && !start) part = true;
+        else if (!start && (w == "end" || w == "start" || w == "beginning")) start = w != "end";
+        else if (!start && part && (w == "last" || w == "first")) start = w == "first";
+        else break;
+    }
+    if (!bit || !start) return out;
+    Tokens said{"cut", "a bit", "off", "the", *start ? "start" : "end"};
+    if (k == 0) return said;
+    said.emplace_back("of");
+    for (std::size_t i = 0; i < k; ++i) said.push_back(out[i] == "its" ? "it" : out[i]);
+    return said;
+}
+
 Tokens with_rest_and_start_parts_read(Tokens out) {
     constexpr std::string_view start_sides[] = {"start", "first", "beginning"};
     constexpr std::string_view end_sides[] = {"rest", "end", "last", "after", "\u092C\u093E\u0926"};
@@ -4430,6 +4457,33 @@ Tokens with_share_of_a_change_read(Tokens out) {
 
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
+// "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed, pointed at or named,
+// taken back is undone. Taking back ("wapas") says so of a deed pointed at alone ("pichla wala wapas karo"); a verb
+// that also takes away or turns a clip ("hatao", "ulta karo", "cancel") says so only with the deed named, so "last wala
+// hatao" still deletes the last clip. "kaam" (work) reads as "kam" (less): before the verb with nothing or its pointer
+// before it, it is the deed.
+Tokens with_last_deed_taken_back_read(Tokens out) {
+    constexpr std::string_view places[] = {"previous", "last"};
+    constexpr std::string_view pointers[] = {"it", "this", "that"};
+    constexpr std::string_view deeds[] = {"change", "changes", "edit", "edits", "work", "step", "the last change"};
+    constexpr std::string_view taking_back[] = {"undo", "take back"};
+    constexpr std::string_view taking_away[] = {"remove", "cancel", "mirror make", "mirror"};
+    // "abhi wala change" reads as "the last change" in one; "abhi wala" alone leaves no word.
+    std::size_t i = 0;
+    const bool placed = i < out.size() && in(out[i], places);
+    const bool pointed = placed || (i < out.size() && in(out[i], pointers));
+    if (pointed) ++i;
+    // "pichla wala change": "wala" after a place reads as the clip of that place.
+    if (placed && i + 1 < out.size() && out[i] == "clip") ++i;
+    const bool deed = i < out.size() && (in(out[i], deeds) || ((pointed || i == 0) && out[i] == "reduce"));
+    if (deed) ++i;
+    std::string verb;
+    for (std::size_t k = i; k < out.size(); ++k) verb += (verb.empty() ? "" : " ") + out[k];
+    if ((deed && (in(verb, taking_back) || in(verb, taking_away))) || (placed && in(verb, taking_back)))
+        return Tokens{"undo"};
+    return out;
+}
+
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
@@ -4445,7 +4499,9 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
         with_result_put_somewhere_read(with_devanagari_orders_read(std::move(out))))));
     if (devanagari)
         out = with_devanagari_things_read(with_devanagari_parts_read(with_devanagari_asides_read(std::move(out))));
-    else out = with_rest_and_start_parts_read(with_latin_asides_read(std::move(out)));
+    else
+        out = with_last_deed_taken_back_read(
+            with_rest_and_start_parts_read(with_bit_off_an_edge_read(with_latin_asides_read(std::move(out)))));
     return out;
 }
 
@@ -4759,11 +4815,37 @@ Tokens with_haste_of_the_asking_dropped(Tokens t) {
     return t;
 }
 
+// "isko 2 me kaat do", "clip ko 2 part me baant do", "do tukde me kaat do": a thing cut or parted into two, the count
+// in digits or words and whichever word for a piece is said, is cut in two, as "do hisso me" reads. After a clip's word
+// ("clip 2 me") the number names the clip.
+Tokens with_cut_into_two_read(Tokens t) {
+    constexpr std::string_view twos[] = {"do", "2", "two"};
+    constexpr std::string_view pieces[] = {"hissa", "hisse", "hisso", "hisson", "bhaag", "bhag",  "part",   "parts",
+                                           "tukda", "tukde", "tukdo", "tukdon", "tukre", "tukro", "pieces", "piece"};
+    constexpr std::string_view ins[] = {"me", "mein", "main", "men"};
+    constexpr std::string_view cuts[] = {"kaat", "kaato", "kat", "kato", "baant", "baanto", "baat",
+                                         "bant", "split", "cut", "tod",  "todo",  "alag"};
+    constexpr std::string_view names[] = {"clip", "clips", "number", "no", "scene", "video"};
+    for (std::size_t i = 0; i + 2 < t.size(); ++i) {
+        if (!in(t[i], twos) || (i > 0 && in(t[i - 1], names))) continue;
+        std::size_t k = i + 1;
+        const bool piece = in(t[k], pieces);
+        if (piece) ++k;
+        const bool into = k < t.size() && in(t[k], ins);
+        if (into) ++k;
+        if (!into || k >= t.size() || !in(t[k], cuts)) continue;
+        erase_tokens(t, i, k - i);
+        t.insert(t.begin() + static_cast<std::ptrdiff_t>(i), {"do", "hisso", "me"});
+        return t;
+    }
+    return t;
+}
+
 Tokens with_word_passes_read(Tokens t) {
     t = with_sound_not_heard_read(with_music_behind_read(with_playhead_where_it_is_read(
         with_lack_of_sound_or_colour_read(with_slow_coming_and_going_read(with_video_said_last_read(std::move(t)))))));
     return with_haste_of_the_asking_dropped(
-        with_softeners_dropped(join_phrases(with_manner_without_read(with_participles_joined(
+        with_softeners_dropped(join_phrases(with_cut_into_two_read(with_manner_without_read(with_participles_joined(
             with_change_pointed_at_read(with_playheads_place_read(with_side_of_a_place_read(with_start_gone_to_read(
                 with_neighbour_of_this_read(with_can_be_read(with_switched_off_read(with_words_of_a_song_read(
                     with_saying_read(with_praise_read(with_correlative_dropped(with_undone_and_again_read(
@@ -4772,7 +4854,7 @@ Tokens with_word_passes_read(Tokens t) {
                                 with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
                                         with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
-                                            with_kind_of_music_dropped(std::move(t)))))))))))))))))))))))))))))))));
+                                            with_kind_of_music_dropped(std::move(t))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail
@@ -5907,10 +5989,21 @@ std::optional<std::string> hindi_ask_after_a_statement(std::string_view request)
     constexpr std::string_view tags[] = {"yaar", "yar", "yr", "bhai", "bro", "na", "ji"};
     // What a statement is said of: the things of the video, a clip counted or placed, and "this".
     constexpr std::string_view things[] = {
-        "music",     "gaana",    "gana",      "gaane",     "song",   "bgm",   "title", "heading", "captions", "caption",
-        "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",  "pehli", "dusri",   "doosri",   "teesri",
-        "chauthi",   "aakhri",   "last",      "first",     "second", "third", "ye",    "yeh",     "ya"};
-    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1)) {
+        "music",   "gaana",     "gana",     "gaane",     "song",      "bgm",    "title",  "heading", "captions",
+        "caption", "subtitles", "subtitle", "voiceover", "narration", "video",  "clip",   "pehli",   "dusri",
+        "doosri",  "teesri",    "chauthi",  "aakhri",    "last",      "first",  "second", "third",   "ye",
+        "yeh",     "ya",        "awaaz",    "aawaz",     "awaz",      "aawaaz", "sound",  "volume"};
+    // Where the statement ends: at a comma, or with none typed, after a copula that more words follow ("isme awaaz kam
+    // aa rahi hai badhao").
+    std::vector<std::size_t> ends;
+    for (std::size_t end = request.find(','); end != std::string_view::npos; end = request.find(',', end + 1))
+        ends.push_back(end);
+    if (ends.empty())
+        for (std::string_view w : base::split_white_space(request))
+            if (const std::size_t end = static_cast<std::size_t>(w.data() - request.data()) + w.size();
+                hd::in(base::to_lower(w), copulas) && end < request.size())
+                ends.push_back(end);
+    for (const std::size_t end : ends) {
         std::vector<std::string> said;
         for (std::string_view w : base::split_white_space(request.substr(0, end))) said.push_back(base::to_lower(w));
         while (said.size() > 2 && hd::in(said.back(), tags)) said.pop_back();

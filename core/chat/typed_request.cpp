@@ -1327,6 +1327,26 @@ bool tells_a_thing_fine_beside_an_ask(std::string_view request) {
     });
 }
 
+// "subtitles nahi chahiye hata do": Hindi says a thing is not wanted, then the verb that takes it away, as often with
+// no comma between as with one; the request is read as its two clauses.
+std::optional<std::string> unwanted_then_taken_away_parted(std::string_view request) {
+    static constexpr std::string_view nots[] = {"nahi", "nahin", "nhi", "nai", "ni"};
+    static constexpr std::string_view wanted[] = {"chahiye", "chaiye", "chahie"};
+    static constexpr std::string_view again[] = {"use", "usko", "ise", "isko"};
+    static constexpr std::string_view removing[] = {"hatao",  "hata",  "htao",    "hatado", "hta",   "delete", "remove",
+                                                    "nikalo", "nikal", "nikaalo", "nikaal", "mitao", "mita"};
+    const std::vector<std::string_view> w = base::split_white_space(request);
+    for (std::size_t i = 1; i + 2 < w.size(); ++i) {
+        // Typed as the word alone: with its comma the clauses are already apart.
+        if (!is_one_of(w[i], nots) || std::ranges::find(wanted, base::to_lower(w[i + 1])) == std::end(wanted)) continue;
+        const std::size_t verb = i + 3 < w.size() && is_one_of(w[i + 2], again) ? i + 3 : i + 2;
+        if (!is_one_of(w[verb], removing)) return std::nullopt;
+        const std::size_t end = static_cast<std::size_t>(w[i + 1].data() - request.data()) + w[i + 1].size();
+        return std::string(request.substr(0, end)) + "," + std::string(request.substr(end));
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> not_wanted_as_delete(std::string_view request) {
     const std::string p = prepare_text(request);
     // "no music please", "no voiceover": a thing of the project said with "no" and nothing else is not wanted too.
@@ -2144,6 +2164,8 @@ TypedReading read_typed_request(std::string_view request) {
             }))
             return deleted;
     }
+    if (const std::optional<std::string> parted = unwanted_then_taken_away_parted(request))
+        return read_typed_request(*parted);
     if (const std::optional<std::string> instead = asked_in_place_of_another(request)) {
         TypedReading asked = read_typed_request(*instead);
         if (std::holds_alternative<StepsReading>(asked)) return asked;

@@ -1742,6 +1742,86 @@ TEST(RomanisedForms, AStatementBeforeTheAskLeavesItsAmountAlone) {
     EXPECT_NE(reading_of("ye podcast hai, edit kar do"), reading_of("ye edit kar do"));
 }
 
+// "clip ka end thoda kaat do", "shuru ka thoda sa hissa kaat do": a bit cut from a side of a clip is that edge
+// trimmed, whichever word says the side and whether its part is said; with no amount how much stays unsaid.
+TEST(RomanisedForms, ABitCutFromASideOfAClipTrimsThatEdge) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    constexpr std::pair<std::string_view, std::string_view> sides[] = {
+        {"ka end", "end"},        {"ka aakhri hissa", "end"},     {"ka last part", "end"},    {"ki shuruat", "start"},
+        {"ki starting", "start"}, {"ka shuru ka hissa", "start"}, {"ka pehla hissa", "start"}};
+    for (std::string_view thing : {"clip", "teesri clip", "is clip", "iska"})
+        for (const auto& [side, edge] : sides)
+            for (std::string_view bit : {"thoda", "thodi", "thoda sa"})
+                for (std::string_view verb : {"kaat do", "hata do", "trim kro"}) {
+                    // "iska" holds its own "ka".
+                    const std::string said =
+                        thing == "iska" ? std::string(side.substr(side.find(' ') + 1)) : std::string(side);
+                    rows.emplace_back(fmt::format("{} {} {} {}", thing, said, bit, verb),
+                                      fmt::format("steps trim_{}()", edge));
+                }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("teesri clip ka aakhri hissa hata do"), "writer");
+}
+
+// "subtitles nahi chahiye hata do": a thing said not wanted, then the verb that takes it away, with no comma between,
+// is read as with one.
+TEST(RomanisedForms, NotWantedThenTakenAwayWithoutACommaIsTakenAway) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"subtitles", "title", "gaana", "ye clip", "dusri clip", "voiceover"})
+        for (std::string_view no : {"nahi chahiye", "nhi chahiye", "nahi chaiye"})
+            for (std::string_view verb : {"hata do", "hatao", "use hata do", "nikal do", "delete kro"})
+                rows.emplace_back(fmt::format("{} {} {}", thing, no, verb),
+                                  reading_of(fmt::format("{} {}, {}", thing, no, verb)));
+    EXPECT_EQ(misread_composed(rows), "");
+    // Not wanted and then another step is no removal.
+    EXPECT_NE(reading_of("music nahi chahiye slow kro"), reading_of("music hata do"));
+}
+
+// "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed taken back is undone,
+// the deed named or, with taking back, only pointed at; a clip pointed at and taken away or turned is still that clip.
+TEST(RomanisedForms, TheLastDeedTakenBackIsUndone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view which : {"pichla", "last wala", "abhi wala", "ye", "aakhri"})
+        for (std::string_view deed : {"kaam", "change", "edit", "badlav"})
+            for (std::string_view verb : {"wapas karo", "wapas le lo", "cancel karo", "ulta kar do", "hata do"})
+                rows.emplace_back(fmt::format("{} {} {}", which, deed, verb), "steps undo()");
+    for (std::string_view which : {"pichla wala", "last wala", "pichli wali"})
+        for (std::string_view verb : {"wapas karo", "wapas le lo"})
+            rows.emplace_back(fmt::format("{} {}", which, verb), "steps undo()");
+    for (std::string_view verb : {"hata do", "ulta kar do", "delete karo"})
+        rows.emplace_back(fmt::format("last wala {}", verb), reading_of(fmt::format("last clip {}", verb)));
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "isko 2 me kaat do", "clip ko 2 tukde me baant do": a clip cut into two, the count in digits or words, with or
+// without a word for the piece, is cut in two; after "clip" the number names the clip.
+TEST(RomanisedForms, ACutIntoTwoPiecesIsACutInTwo) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : {"isko", "clip ko", "is clip ko"})
+        for (std::string_view two : {"2", "do"})
+            for (std::string_view piece : {"", " part", " tukde", " tukdo", " bhaag", " hisse"})
+                for (std::string_view into : {"me", "mein"})
+                    for (std::string_view verb : {"kaat do", "baant do", "tod do"})
+                        rows.emplace_back(fmt::format("{} {}{} {} {}", thing, two, piece, into, verb),
+                                          "steps split(half)");
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_NE(reading_of("clip 2 me kaat do"), "steps split(half)");
+}
+
+// "isme awaaz kam aa rahi hai badhao": how the sound is, said first with no comma after its copula, had turned the
+// amount of the ask (quieter where louder was asked); the ask is read of the thing said, or left to the writer.
+TEST(RomanisedForms, AStatementWithNoCommaBeforeTheAskLeavesItsAmountAlone) {
+    std::string out;
+    for (std::string_view thing : {"isme awaaz", "gaana", "music", "awaaz", "voiceover"})
+        for (std::string_view how : {"bahut tez baj raha hai", "kam aa rahi hai", "bahut dheemi hai", "zyada loud h"})
+            for (std::string_view ask : {"dheema kro", "thoda kam kr do", "badhao", "tez kr do"})
+                if (const std::string request = fmt::format("{} {} {}", thing, how, ask), got = reading_of(request),
+                    want = reading_of(fmt::format("{} {}", thing, ask));
+                    got != want && got != "writer")
+                    out += fmt::format("\n  {} -> {} (want {})", request, got, want);
+    EXPECT_EQ(out, "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
