@@ -52,6 +52,17 @@ void retime(MediaClip& m, double speed, double fps) {
     hold_fades(m, m.duration);
 }
 
+// The timeline's repair once the members changed length. On a magnetic timeline the repair moves what
+// follows a longer clip, and the clips linked to those: what a longer member covers is what lies under it
+// once they have moved, never the next cut's own sound. Without the magnet the members covered already.
+void repair_after_retime(Project& project, std::span<const std::string> members, const TrackLayout& before) {
+    apply_magnet(project);
+    follow_main_track(project, before);
+    if (!magnet_on(project)) return;
+    for (const std::string& id : members)
+        if (project.clips.contains(id)) cover_following(project, id);
+}
+
 }  // namespace speed_detail
 
 bool link_group_on_locked_track(const Project& project, std::string_view clip_id) {
@@ -84,19 +95,12 @@ void set_clip_speed(Project& project, std::string_view clip_id, double speed, Re
     const ClipIdSet group = with_linked_clips(project, clip_id);
     if (speed_detail::group_on_locked_track(project, group)) return;
     const std::vector<std::string> members = speed_detail::unlocked_members(project, group);
-    // On a magnetic timeline the repair moves what follows a longer clip, and the clips linked to those: what
-    // the longer clip covers is what lies under it once they have moved, never the next cut's own sound.
-    const bool cover_after = whole && magnet_on(project);
+    const bool cover_now = whole && !magnet_on(project);
     for (const std::string& id : members) {
         speed_detail::retime(*project.clips.at(id).get_if<MediaClip>(), v, fps);
-        if (whole && !cover_after) speed_detail::cover_following(project, id);
+        if (cover_now) speed_detail::cover_following(project, id);
     }
-    if (!whole) return;
-    apply_magnet(project);
-    follow_main_track(project, before);
-    if (cover_after)
-        for (const std::string& id : members)
-            if (project.clips.contains(id)) speed_detail::cover_following(project, id);
+    if (whole) speed_detail::repair_after_retime(project, members, before);
 }
 
 namespace speed_detail {
@@ -215,7 +219,9 @@ void apply_ramp(Project& project, std::string_view clip_id, const std::optional<
     const double fps = effective_fps(project);
     const ClipIdSet group = with_linked_clips(project, clip_id);
     if (speed_detail::group_on_locked_track(project, group)) return;
-    for (const std::string& id : speed_detail::unlocked_members(project, group)) {
+    const std::vector<std::string> members = speed_detail::unlocked_members(project, group);
+    const bool cover_now = whole && !magnet_on(project);
+    for (const std::string& id : members) {
         auto* m = project.clips.at(id).get_if<MediaClip>();
         if (!points) {
             m->speed_ramp.reset();
@@ -232,11 +238,9 @@ void apply_ramp(Project& project, std::string_view clip_id, const std::optional<
         m->speed_ramp = std::move(held);
         retime_keyframes(old, *m);
         hold_fades(*m, m->duration);
-        if (whole) speed_detail::cover_following(project, id);
+        if (cover_now) speed_detail::cover_following(project, id);
     }
-    if (!whole) return;
-    apply_magnet(project);
-    follow_main_track(project, before);
+    if (whole) speed_detail::repair_after_retime(project, members, before);
 }
 
 }  // namespace core
