@@ -11,7 +11,7 @@
 #include "app/vexel/edit/selected_clips.hpp"
 #include "core/ids.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -55,7 +55,7 @@ double seconds_per_run(int runs, F&& f) {
 
 int main() {
     app::TestView v = app::TestView(five_hundred_clips());
-    playback_of(v).playhead = 700.5;
+    playhead_of(v) = 700.5;
     using A = core::ChatAction;
     const int runs = 30;
 

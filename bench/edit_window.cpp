@@ -114,7 +114,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
@@ -164,7 +164,7 @@ struct Window {
             app::select_only(v, first);
             app::toggle_clip_selection(v, second);
             (void)app::copy_clips(v);
-            playback_of(v).playhead = first_start + cut / 2.0;
+            playhead_of(v) = first_start + cut / 2.0;
             // As an open leaves the project: the overlap pass's settled project, made beside the window.
             edit_of(v).settled_overlaps = app::prepare_clips(project_of(v)).settled;
             // The index of the project a frame of the window has drawn, which a press takes.
@@ -363,7 +363,7 @@ int main(int argc, char** argv) {
               [](app::Vexel& v) { app::edit_with_undo_transition_direction(v, core::TransitionDirection{}); });
         panel("add title", [](app::Vexel& v) {
             std::optional<std::string> made;
-            app::edit_with_undo_add_title(v, "Title", playback_of(v).playhead, made);
+            app::edit_with_undo_add_title(v, "Title", playhead_of(v), made);
         });
         panel("adjustment layer", [](app::Vexel& v) { app::edit_with_undo_add_adjustment_layer(v); });
         panel("track: lock",
@@ -1046,14 +1046,14 @@ int main(int argc, char** argv) {
                             [probed, kind](app::Vexel& v) {
                                 app::add_imported_media(
                                     v, probed("/home/me/Music/song.mp3", kind == app::LibraryItemKind::Sticker ? 2 : 1),
-                                    {std::nullopt, app::PlacementRequest{"Song", playback_of(v).playhead, kind, 1}});
+                                    {std::nullopt, app::PlacementRequest{"Song", playhead_of(v), kind, 1}});
                             });
                 in_call("job landing: text to voice", [wav](app::Vexel& v) {
                     (void)app::add_narration(v, wav, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
-                                             app::PauseLength::Normal, playback_of(v).playhead);
+                                             app::PauseLength::Normal, playhead_of(v));
                 });
                 in_call("job landing: voice-over take",
-                        [wav](app::Vexel& v) { (void)app::add_voiceover(v, wav, playback_of(v).playhead); });
+                        [wav](app::Vexel& v) { (void)app::add_voiceover(v, wav, playhead_of(v)); });
                 if (have_screen)
                     in_call("job landing: screen recording", [screen, wav](app::Vexel& v) {
                         app::RecordingFiles files;
@@ -1109,7 +1109,7 @@ int main(int argc, char** argv) {
                                            });
                                        }}));
                 in_call("job landing: lyrics", [](app::Vexel& v) {
-                    const double at = playback_of(v).playhead;
+                    const double at = playhead_of(v);
                     app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
                 });
                 std::filesystem::remove_all(dir);
@@ -1170,7 +1170,7 @@ int main(int argc, char** argv) {
             in_call("shorts: a ticked moment's Short", [](app::Vexel& v) {
                 core::Moment moment;
                 moment.title = "A moment";
-                moment.start = playback_of(v).playhead;
+                moment.start = playhead_of(v);
                 moment.end = moment.start + 30.0;
                 moments_of(v).moments = {moment};
                 moments_of(v).chosen = {true};
@@ -1201,7 +1201,7 @@ int main(int argc, char** argv) {
                     for (int i = 0; i < 10; ++i) {
                         core::Moment moment;
                         moment.title = "Moment " + std::to_string(i);
-                        moment.start = playback_of(v).playhead + i * 60.0;
+                        moment.start = playhead_of(v) + i * 60.0;
                         moment.end = moment.start + 30.0;
                         moments_of(v).moments.push_back(moment);
                     }

@@ -32,7 +32,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
@@ -186,7 +186,7 @@ int main() {
             timeline_of(v).timeline_zoom = 40.0f;
             timeline_of(v).timeline_scroll_x = 4000.0f;
             app::select_only(v, "main50");
-            playback_of(v).playhead = 112.0;
+            playhead_of(v) = 112.0;
         });
         Times warmup;
         auto host = std::make_shared<TimedHost>(entity, &warmup);
@@ -202,7 +202,7 @@ int main() {
             host->set_times(&times);
             for (int i = 0; i < frames; ++i) {
                 vexeltest::update_view(t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                    if (step == Step::Scrub) playback_of(v).playhead = 110.0 + (i % 30) * 0.4;
+                    if (step == Step::Scrub) playhead_of(v) = 110.0 + (i % 30) * 0.4;
                     // A clip of the overlay track follows the pointer, as during a drag.
                     if (step == Step::Drag)
                         if (auto* m = project_of(v).clips.at("over15").get_if<core::MediaClip>())

@@ -11,7 +11,7 @@
 #include "app/vexel/graphics/graphics.hpp"
 #include "core/ops/add_clips.hpp"
 #include "core/project.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -61,7 +61,7 @@ double seconds_per_run(int runs, F&& f) {
 
 int main() {
     app::TestView v = app::TestView(two_thousand_clips());
-    playback_of(v).playhead = 600.25;
+    playhead_of(v) = 600.25;
     std::uint8_t largest = 0;
     std::size_t most = 0;
     for (std::uint8_t k = 0; k < 7; ++k) {

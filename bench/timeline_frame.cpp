@@ -29,7 +29,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "gui/app.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/tests/view_entity.hpp"
@@ -98,7 +98,7 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
         timeline_of(v).timeline_zoom = 20.0f;
         timeline_of(v).pending_fit = false;
         timeline_of(v).timeline_scroll_x = static_cast<float>(middle * 20.0 - 500.0);
-        playback_of(v).playhead = middle + 1.0;
+        playhead_of(v) = middle + 1.0;
     });
     auto host = std::make_shared<TimedHost>(entity);
     t.open_window({.size = window_size}, [host](gui::Window&, gui::App&) { return gui::AnyView(host); });
@@ -111,7 +111,7 @@ Figures frames_of(int cuts, const std::filesystem::path& store) {
         for (int i = 0; i < frames + 3; ++i) {
             if (i == 3) host->set_times(&times);
             vexeltest::update_view(t.app(), entity, [&](app::Vexel& v, gui::Context<app::Vexel>&) {
-                if (scrub) playback_of(v).playhead = middle + (i % 30) * 0.4;
+                if (scrub) playhead_of(v) = middle + (i % 30) * 0.4;
             });
             w.refresh();
             w.draw();

@@ -88,7 +88,7 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -206,7 +206,7 @@ void handle_focused_op(gui::Div& root, const gui::WeakEntity<Vexel>& view, Op op
     });
 }
 
-void seek_by(Vexel& v, double seconds) { seek_to(v, playback_of(v).playhead + seconds); }
+void seek_by(Vexel& v, double seconds) { seek_to(v, playhead_of(v) + seconds); }
 double frame_length(const Vexel& v) {
     return 1.0 / static_cast<double>(std::max<std::uint32_t>(1, project_of(v).settings.fps));
 }

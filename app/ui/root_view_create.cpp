@@ -59,7 +59,7 @@
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/interactive.hpp"
@@ -111,7 +111,7 @@ void open_start_screen(Vexel& v, const StartOptions& options, core::Project demo
     panels_of(v).mode = options.advanced_mode ? EditorMode::Advanced : EditorMode::Simple;
     inspector_of(v).all_sections_open = options.all_advanced_open;
     project_of(v) = std::move(demo);
-    playback_of(v).playhead = 12.0;
+    playhead_of(v) = 12.0;
     timeline_of(v).timeline_zoom = 28.0f;
     timeline_of(v).pending_fit = true;
     interactive_of(v) = true;

@@ -51,6 +51,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
 #include "app/vexel/view/interactive.hpp"
+#include "app/vexel/view/playhead.hpp"
 
 namespace app {
 
@@ -139,6 +140,8 @@ HomeState& home_of(Vexel& v) { return *v.home; }
 const HomeState& home_of(const Vexel& v) { return *v.home; }
 PlaybackState& playback_of(Vexel& v) { return *v.playback; }
 const PlaybackState& playback_of(const Vexel& v) { return *v.playback; }
+double& playhead_of(Vexel& v) { return v.playback->playhead; }
+const double& playhead_of(const Vexel& v) { return v.playback->playhead; }
 SelectionState& selection_of(Vexel& v) { return *v.selection; }
 const SelectionState& selection_of(const Vexel& v) { return *v.selection; }
 PanelState& panels_of(Vexel& v) { return *v.panels; }

@@ -23,7 +23,7 @@
 #include "core/json.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -129,7 +129,7 @@ constexpr std::string_view names_tail =
 TEST_F(AgentApi, StateOfASmallProjectByteForByte) {
     act([](Vexel& v) {
         set_assistants_enabled(v, true);
-        playback_of(v).playhead = 2.5;
+        playhead_of(v) = 2.5;
         selection_of(v).selected_clip = "c";
         selection_of(v).also_selected = {"a", "gone", "c"};
     });

@@ -29,7 +29,7 @@
 #include "app/vexel/kit/text_input.hpp"
 #include "app/ui/kit/theme.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/tests/view_entity.hpp"
@@ -74,7 +74,7 @@ struct Tab : vexeltest::VexelWindow {
     explicit Tab(const std::function<void(app::Vexel&)>& setup = {}) {
         open<AskHost>(project(), {300, 560}, [&](app::Vexel& v) {
             assistant_of(v).chat.model_use = app::ChatModelUse::Off;
-            playback_of(v).playhead = 1.0;
+            playhead_of(v) = 1.0;
             frame_of(v).ask_focus_pending = true;
             if (setup) setup(v);
         });

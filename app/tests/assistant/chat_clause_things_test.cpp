@@ -23,6 +23,7 @@
 #include "app/vexel/timeline/selection.hpp"
 #include "core/chat.hpp"
 #include "core/chat/typed_request.hpp"
+#include "app/vexel/view/playhead.hpp"
 
 namespace chat_clause_things_test {
 namespace {
@@ -225,7 +226,7 @@ struct ShapedView {
         for (std::size_t i = 0; i < s.selected.size(); ++i)
             if (i == 0) app::select_only(v, s.selected[i]);
             else app::press_clip_selection(v, s.selected[i], true);
-        playback_of(v).playhead = s.playhead;
+        playhead_of(v) = s.playhead;
     }
     static app::TestView make(const std::filesystem::path& dir, const core::Project& project) {
         app::VexelFakes fakes;

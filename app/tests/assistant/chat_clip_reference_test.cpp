@@ -17,7 +17,7 @@
 #include "core/ids.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -38,7 +38,7 @@ struct View {
     View() : v(make(dir.path)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
         app::select_only(v, "c2");
-        playback_of(v).playhead = 5.0;
+        playhead_of(v) = 5.0;
     }
     static app::TestView make(const std::filesystem::path& dir) {
         core::Project p = empty_project();

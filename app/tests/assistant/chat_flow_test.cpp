@@ -43,7 +43,7 @@
 #include "app/tests/probes.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -78,7 +78,7 @@ struct View {
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         // No model and no writer: requests stay with the rule parser and the suggestions.
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
-        playback_of(v).playhead = 1.0;
+        playhead_of(v) = 1.0;
     }
     static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
@@ -220,7 +220,7 @@ TEST(ChatRequest, UndoLeavesThePersonsOwnEditsAlone) {
     // A request whose only edit failed made no undo entry: its Undo must not take the person's edit.
     View g;
     app::edit_with_undo(g.v, [](core::Project& p) { p.clips.erase("c2"); });
-    playback_of(g.v).playhead = 100.0;  // over no clip: the fade has nothing to work on
+    playhead_of(g.v) = 100.0;  // over no clip: the fade has nothing to work on
     app::submit_chat_request(g.v, "fade in");
     ASSERT_EQ(g.last().kind, ChatEntryKind::Results);
     EXPECT_FALSE(g.last().outcomes.front().ok);
@@ -350,9 +350,9 @@ TEST(ChatRequest, ChoicesRunOnceAndOnlyForTheirOwnConversation) {
 TEST(ChatRequest, ScopeWords) {
     View f;
     EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
-    playback_of(f.v).playhead = 4.0;  // the end of c1 is the start of c2
+    playhead_of(f.v) = 4.0;  // the end of c1 is the start of c2
     EXPECT_EQ(app::request_scope_text(f.v), "\u201cbeach.mp4\u201d (under the playhead)");
-    playback_of(f.v).playhead = 10.0;  // the end of the last clip
+    playhead_of(f.v) = 10.0;  // the end of the last clip
     EXPECT_EQ(app::request_scope_text(f.v), "the whole project");
     app::select_only(f.v, "title");
     EXPECT_TRUE(app::request_scope_text(f.v).starts_with("the title \u201c"));
@@ -379,7 +379,7 @@ TEST(RunEditSteps, HistoryOfARequest) {
         app::edit_with_undo(f.v, [](core::Project& p) { p.clips.erase("c2"); });
         app::undo(f.v);
         const std::size_t undo = history_of(f.v).undo.size(), redo = history_of(f.v).redo.size();
-        playback_of(f.v).playhead = 100.0;
+        playhead_of(f.v) = 100.0;
         (void)app::run_chat_steps(f.v, std::vector{step(A::FadeIn), step(A::Mute)});
         EXPECT_EQ(history_of(f.v).undo.size(), undo);
         EXPECT_EQ(history_of(f.v).redo.size(), redo);
@@ -429,7 +429,7 @@ struct View {
     app::TestView v;
     explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) {
         assistant_of(v).chat.model_use = app::ChatModelUse::Off;
-        playback_of(v).playhead = 1.0;
+        playhead_of(v) = 1.0;
     }
     static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
@@ -512,7 +512,7 @@ TEST(AppSteps, RepliesAsTheChatShowsThem) {
     for (const Row& row : rows) {
         View f;
         for (const std::string& id : row.select) app::select_only(f.v, id);
-        playback_of(f.v).playhead = row.playhead;
+        playhead_of(f.v) = row.playhead;
         const core::Project before = project_of(f.v);
         const std::optional<app::AppStepReply> reply = app::run_app_step(f.v, row.step);
         ASSERT_TRUE(reply) << row.name;

@@ -36,7 +36,7 @@
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/clip_look.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -1277,7 +1277,7 @@ TEST(ChatRequests, ADirectionWithNoClipChangesTheSelectedPieceOrAsksForOne) {
         }
         View f;
         app::clear_selection(f.v);
-        playback_of(f.v).playhead = 100.0;
+        playhead_of(f.v) = 100.0;
         const core::Project before = project_of(f.v);
         app::submit_chat_request(f.v, said.request);
         if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);

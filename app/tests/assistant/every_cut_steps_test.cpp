@@ -20,7 +20,7 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/speed.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -111,7 +111,7 @@ TEST(EveryCutSteps, ARequestOnEveryCutReadsAFewRecordsAClip) {
             SCOPED_TRACE(text + " on " + std::to_string(cuts) + " cuts");
             const core::Project project = cuts_project(cuts, {});
             app::TestView v = laid_out_view(project);
-            playback_of(v).playhead = 1.0;
+            playhead_of(v) = 1.0;
             core::walk_work = 0;
             app::submit_chat_request(v, text);
             if (std::ranges::any_of(assistant_of(v).chat.entries, [](const app::ChatEntry& e) {
@@ -183,7 +183,7 @@ TEST(EveryCutSteps, AStepOnEveryCutMakesWhatItMadeOneCutAtATime) {
                          (shape.locked_sound ? " locked sound" : "") + (shape.gaps ? " gaps" : "") +
                          (shape.titles ? " titles" : ""));
             app::TestView v = with_every_cut(project);
-            playback_of(v).playhead = 1.0;
+            playhead_of(v) = 1.0;
             s.step(v);
             core::Project want = project;
             s.old_way(want, app::selected_clip_ids(with_every_cut(project)));

@@ -40,7 +40,7 @@
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 
 namespace reply_truth_test {
 namespace {
@@ -313,7 +313,7 @@ struct AskView {
         for (std::size_t i = 0; i < asked.selected.size(); ++i)
             if (i == 0) app::select_only(v, asked.selected[i]);
             else app::press_clip_selection(v, asked.selected[i], true);
-        playback_of(v).playhead = asked.playhead;
+        playhead_of(v) = asked.playhead;
     }
     static app::TestView make(const std::filesystem::path& dir, const core::Project& project) {
         app::VexelFakes fakes;
@@ -332,7 +332,7 @@ Reply ask(const Asked& asked, const std::string& request) {
     voice_of(f.v).manifest = std::vector<captions::VoicePackFile>{{"model.onnx", std::string(64, '0'), 10}};
     const core::Project before = project_of(f.v);
     const std::vector<std::string> selection = app::selected_clip_ids(f.v);
-    const double playhead = playback_of(f.v).playhead;
+    const double playhead = playhead_of(f.v);
     std::size_t from = f.entries().size();
     app::submit_chat_request(f.v, request);
     const core::TypedReading reading = core::read_typed_request(request);
@@ -349,8 +349,8 @@ Reply ask(const Asked& asked, const std::string& request) {
     r.request = request;
     r.project_changed = !(before == project_of(f.v));
     // Picking clips and moving the playhead change the view, not the project.
-    r.changed = !(before == project_of(f.v)) || app::selected_clip_ids(f.v) != selection ||
-                playback_of(f.v).playhead != playhead;
+    r.changed =
+        !(before == project_of(f.v)) || app::selected_clip_ids(f.v) != selection || playhead_of(f.v) != playhead;
     for (const std::string& id : pasta_project::changed_clips(before, project_of(f.v)))
         if (std::ranges::find(r.changed_ids, kind_of(asked, id)) == r.changed_ids.end())
             r.changed_ids.push_back(kind_of(asked, id));
@@ -385,7 +385,7 @@ Reply ask(const Asked& asked, const std::string& request) {
             const bool picked = (line.text.starts_with("Pick ") &&
                                  (!app::selected_clip_ids(f.v).empty() || line.text.starts_with("Pick none"))) ||
                                 (std::regex_search(line.text, at, std::regex("^Go to ([0-9.]+) second")) &&
-                                 std::abs(std::stod(at[1].str()) - playback_of(f.v).playhead) < 1e-6);
+                                 std::abs(std::stod(at[1].str()) - playhead_of(f.v)) < 1e-6);
             r.claims_done = r.claims_done || (line.ok && e.changed && !picked);
             r.says_not = r.says_not || (!line.ok && says_not_done(line.text)) || (line.ok && says_not_done(line.text));
         }

@@ -30,7 +30,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -61,7 +61,7 @@ struct View {
     shell_test::TempDir dir;  // the store's parent: no brand.json unless a test writes one
     core::ScopedIdSeed seed{11};
     app::TestView v;
-    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) { playback_of(v).playhead = 1.0; }
+    explicit View(core::Project p = base_project()) : v(make(std::move(p), dir.path)) { playhead_of(v) = 1.0; }
     static app::TestView make(core::Project p, const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
@@ -256,7 +256,7 @@ TEST(StepExecutor, ChoosesTheClipUnderThePlayheadOnTheLowestUnlockedVideoTrack) 
         core::Project p = base_project();
         if (c.setup) c.setup(p);
         View view(std::move(p));
-        playback_of(view.v).playhead = c.playhead;
+        playhead_of(view.v) = c.playhead;
         const std::optional<std::string> r = app::pick_clip_for_step(view.v);
         if (c.chosen) {
             EXPECT_EQ(r, std::nullopt);
@@ -269,7 +269,7 @@ TEST(StepExecutor, ChoosesTheClipUnderThePlayheadOnTheLowestUnlockedVideoTrack) 
     // A selection stands wherever the playhead is.
     View view;
     app::select_only(view.v, "s1");
-    playback_of(view.v).playhead = 8.0;
+    playhead_of(view.v) = 8.0;
     EXPECT_EQ(app::pick_clip_for_step(view.v), std::nullopt);
     EXPECT_EQ(selection_of(view.v).selected_clip, "s1");
 }
@@ -368,7 +368,7 @@ TEST(StepExecutor, NumbersAreCheckedBeforeAnyClipIsChosen) {
     for (const auto& c : cases) {
         SCOPED_TRACE(core::chat_step_plan_text(c.step));
         View view;
-        playback_of(view.v).playhead = 15.0;  // over nothing: choosing a clip would refuse
+        playhead_of(view.v) = 15.0;  // over nothing: choosing a clip would refuse
         if (c.done) app::select_only(view.v, "c1");
         const app::StepResult r = app::run_chat_step(view.v, c.step);
         EXPECT_EQ(r.done, c.done);
@@ -421,7 +421,7 @@ TEST(StepRunner, ARefusedStepLeavesTheSelectionAsItWas) {
     // Nothing selected, the playhead at the second clip's start: the trim picks that clip, then
     // refuses, since the playhead is not inside it.
     View view;
-    playback_of(view.v).playhead = 4.0;
+    playhead_of(view.v) = 4.0;
     const std::vector<app::StepOutcome> out = app::run_chat_steps(view.v, std::vector{step(A::TrimEnd)});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].kind, app::StepOutcomeKind::Failed);
@@ -503,18 +503,18 @@ TEST(StepHandlers, TimingAndClipActions) {
          "The clips already meet at 4.01 seconds, so there is nothing to cut there."},
         {"split_at keeps the playhead and selects the cut clip", nullptr, step(A::SplitAt, 6.0), true, "",
          [](const app::Vexel& v) {
-             EXPECT_EQ(playback_of(v).playhead, 1.0);
+             EXPECT_EQ(playhead_of(v), 1.0);
              EXPECT_EQ(project_of(v).clips.size(), 5u);
          }},
         {"split_at without a number", nullptr, step(A::SplitAt), false,
          "Tell me where, for example “split at 12 seconds”."},
-        {"split over nothing", [](app::Vexel& v) { playback_of(v).playhead = 15.0; }, step(A::Split), false,
+        {"split over nothing", [](app::Vexel& v) { playhead_of(v) = 15.0; }, step(A::Split), false,
          "There is nothing under the playhead to cut. Move the playhead over a clip first."},
         {"delete of three clips counts them", sel({"c1", "c2", "title"}), step(A::Delete), true, "Deleted 3 clips",
          [](const app::Vexel& v) { EXPECT_FALSE(project_of(v).clips.contains("c2")); }},
         {"trim with the playhead at the clip's start",
          [](app::Vexel& v) {
-             playback_of(v).playhead = 4.0;
+             playhead_of(v) = 4.0;
              app::select_only(v, "c2");
          },
          step(A::TrimEnd), false, "Move the playhead inside the clip you want to trim."},
@@ -535,7 +535,7 @@ TEST(StepHandlers, TimingAndClipActions) {
          }},
         {"freeze of a title",
          [](app::Vexel& v) {
-             playback_of(v).playhead = 5.5;
+             playhead_of(v) = 5.5;
              app::select_only(v, "title");
          },
          step(A::Freeze), false,
@@ -543,7 +543,7 @@ TEST(StepHandlers, TimingAndClipActions) {
         {"fade on a 1 s clip is half of it",
          [](app::Vexel& v) {
              project_of(v).clips.at("c1").common().duration = 1.0;
-             playback_of(v).playhead = 0.5;
+             playhead_of(v) = 0.5;
          },
          step(A::FadeIn), true, "", [](const app::Vexel& v) { EXPECT_EQ(m(v, "c1").fade_in, 0.5); }},
         {"the same fade twice",
@@ -655,11 +655,11 @@ TEST(StepHandlers, TextCaptionAndGraphicsActions) {
              EXPECT_EQ(c.duration(), 3.0);
          }},
         {"blank words", nullptr, step(A::Text, {}, "   "), false, "Tell me the words to put on the screen."},
-        {"a capital colour", [](app::Vexel& v) { playback_of(v).playhead = 5.5; }, step(A::TextColour, {}, "Yellow"),
-         false, "Tell me a colour, for example yellow or red."},
+        {"a capital colour", [](app::Vexel& v) { playhead_of(v) = 5.5; }, step(A::TextColour, {}, "Yellow"), false,
+         "Tell me a colour, for example yellow or red."},
         {"the title under the playhead is chosen over a selected video",
          [](app::Vexel& v) {
-             playback_of(v).playhead = 5.5;
+             playhead_of(v) = 5.5;
              app::select_only(v, "c2");
          },
          step(A::TextColour, {}, "yellow"), true, "",
@@ -700,15 +700,15 @@ TEST(StepHandlers, TimelineWideActions) {
         {"a range after the end", nullptr, step(A::CutRange, {}, "25-30"), false,
          "The video is only 20.0 seconds long, so there is nothing there."},
         {"go_to before the start goes to 0", nullptr, step(A::GoTo, -5.0), true, "",
-         [](const app::Vexel& v) { EXPECT_EQ(playback_of(v).playhead, 0.0); }},
+         [](const app::Vexel& v) { EXPECT_EQ(playhead_of(v), 0.0); }},
         {"go_to past the end", nullptr, step(A::GoTo, 21.0), false, "The video is only 20.0 seconds long."},
         {"marker at the playhead", nullptr, step(A::Marker), true, "Put a marker at 1.0 seconds",
          [](const app::Vexel& v) { EXPECT_EQ(project_of(v).markers.size(), 1u); }},
         {"marker just past the end", nullptr, step(A::Marker, 20.005), true, "Put a marker at 20.0 seconds"},
         {"marker well past the end", nullptr, step(A::Marker, 20.5), false, "The video is only 20.0 seconds long."},
-        {"select next from the playhead's clip", [](app::Vexel& v) { playback_of(v).playhead = 5.0; },
+        {"select next from the playhead's clip", [](app::Vexel& v) { playhead_of(v) = 5.0; },
          step(A::Select, {}, "next"), false, "That is the last clip."},
-        {"select next with the playhead in no clip", [](app::Vexel& v) { playback_of(v).playhead = 25.0; },
+        {"select next with the playhead in no clip", [](app::Vexel& v) { playhead_of(v) = 25.0; },
          step(A::Select, {}, "next"), true, "",
          [](const app::Vexel& v) { EXPECT_EQ(selection_of(v).selected_clip, "c1"); }},
         {"select clip 2.9 is the second", nullptr, step(A::Select, 2.9, "clip"), true, "",
@@ -891,7 +891,7 @@ struct View {
     shell_test::TempDir dir;
     core::ScopedIdSeed seed{23};
     app::TestView v;
-    View() : v(make(dir.path)) { playback_of(v).playhead = 1.0; }
+    View() : v(make(dir.path)) { playhead_of(v) = 1.0; }
     static app::TestView make(const std::filesystem::path& dir) {
         app::VexelFakes fakes;
         fakes.store_dir = dir / "projects";
@@ -1030,7 +1030,7 @@ TEST(SetStep, AChangeIsAddedToThePickedClipTheSettingIsForOrRefusedForTheKind) {
         const auto value_of = [&](const std::string& id) {
             const core::Clip& c = project_of(f.v).clips.at(id);
             return app::slider_value(static_cast<app::SliderKind>(target.kind), c,
-                                     std::max(0.0, playback_of(f.v).playhead - c.start())) *
+                                     std::max(0.0, playhead_of(f.v) - c.start())) *
                    target.divisor;
         };
         const double before = row.clip.empty() ? 0.0 : value_of(row.clip);

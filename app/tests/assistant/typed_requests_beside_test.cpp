@@ -31,7 +31,7 @@
 #include "gui/tests/app_fixture.hpp"
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
@@ -71,7 +71,7 @@ struct Window {
             lay_out(v);
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
-            playback_of(v).playhead = 21.0;
+            playhead_of(v) = 21.0;
         });
         t.run_until_parked();
     }
@@ -200,7 +200,7 @@ TEST(TypedRequestsBeside, EveryTypedRequestLandsAsInTheCall) {
         EXPECT_TRUE(project_of(a) == project_of(b));
         EXPECT_EQ(selection_of(a).selected_clip, selection_of(b).selected_clip);
         EXPECT_EQ(selection_of(a).also_selected, selection_of(b).also_selected);
-        EXPECT_EQ(playback_of(a).playhead, playback_of(b).playhead);
+        EXPECT_EQ(playhead_of(a), playhead_of(b));
         EXPECT_EQ(history_of(a).undo.size(), history_of(b).undo.size());
         EXPECT_EQ(project_revision_of(a), project_revision_of(b));
         expect_same_chat(a, b);

@@ -39,7 +39,7 @@
 #include "core/tests/ops_support.hpp"
 #include "tests/support/poll.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -161,7 +161,7 @@ TEST(CaptionsPanelPictures, EachStateAgainstItsReference) {
          [](app::Vexel& v) {
              captions_of(v).options_open = true;
              captions_of(v).settings.language = 2;
-             playback_of(v).playhead = 2.5;
+             playhead_of(v) = 2.5;
          }},
     };
     for (const Case& c : cases) {
@@ -200,7 +200,7 @@ TEST(CaptionsPanel, ChipsReachTheirOperations) {
 
     a.click_probe("caption-row-1");
     EXPECT_EQ(selection_of(a.v()).selected_clip, "cap1");
-    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, 2.0);
+    EXPECT_DOUBLE_EQ(playhead_of(a.v()), 2.0);
 
     a.click_probe("captions-options");
     EXPECT_TRUE(captions_of(a.v()).options_open);
@@ -533,10 +533,10 @@ TEST(TranscriptDrawer, PressDragShiftAndTicks) {
     ASSERT_TRUE(edit_of(a.v()).cut_review);
     ASSERT_FALSE(edit_of(a.v()).cut_review->entries.empty());
     const bool ticked = edit_of(a.v()).cut_review->entries[0].chosen;
-    const double playhead = playback_of(a.v()).playhead;
+    const double playhead = playhead_of(a.v());
     a.click_probe("review-tick-0");
     EXPECT_NE(edit_of(a.v()).cut_review->entries[0].chosen, ticked);
-    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, playhead);  // the tick does not play the row
+    EXPECT_DOUBLE_EQ(playhead_of(a.v()), playhead);  // the tick does not play the row
     a.click_probe("review-cancel");
     EXPECT_FALSE(edit_of(a.v()).cut_review);
 }
@@ -559,7 +559,7 @@ TEST(TranscriptDrawer, ALargeProjectsFramesReadTheWordsOncePerProjectState) {
     EXPECT_EQ(words_shown(), spoken);
     EXPECT_TRUE(a.shows("remove-pauses"));
     const std::size_t walked = core::timeline_words_walks;
-    for (int i = 0; i < 10; ++i) a.act([i](app::Vexel& v) { playback_of(v).playhead = 0.3 * i; });
+    for (int i = 0; i < 10; ++i) a.act([i](app::Vexel& v) { playhead_of(v) = 0.3 * i; });
     EXPECT_EQ(words_shown(), spoken);
     EXPECT_EQ(core::timeline_words_walks, walked) << "a frame walked the project again";
     // An edit is a new state: its frames show the words it left.

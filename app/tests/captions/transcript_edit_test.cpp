@@ -28,7 +28,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -87,7 +87,7 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     app::press_word(v, 1, false);  // a plain press starts again
     EXPECT_EQ(edit_of(v).word_selection->first, 1u);
     EXPECT_EQ(edit_of(v).word_selection->last, 1u);
-    EXPECT_NEAR(playback_of(v).playhead, 1.65, 1.0 / 30);  // the word's start on the frame grid
+    EXPECT_NEAR(playhead_of(v), 1.65, 1.0 / 30);  // the word's start on the frame grid
 
     const std::size_t undo = history_of(v).undo.size();
     const auto [removed, second] = app::cut_selected_words(v);
@@ -96,7 +96,7 @@ TEST(WordCut, PressDragAndShiftSelectThenCutIsOneStepIntoTheSilence) {
     EXPECT_NEAR(removed, 0.8, 1e-6);
     EXPECT_EQ(second, 0.0);
     EXPECT_EQ(history_of(v).undo.size(), undo + 1);
-    EXPECT_NEAR(playback_of(v).playhead, 1.5, 1e-6);
+    EXPECT_NEAR(playhead_of(v), 1.5, 1e-6);
     EXPECT_FALSE(edit_of(v).word_selection);
     EXPECT_NEAR(core::duration(project_of(v)), 2.2, 1e-6);
     const auto words = core::timeline_words(project_of(v));

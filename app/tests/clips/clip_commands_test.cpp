@@ -25,7 +25,7 @@
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -210,13 +210,13 @@ TEST(Selection, Band) {
 
 TEST(Selection, SelectForward) {
     app::TestView v = view(fixture());
-    playback_of(v).playhead = 4.0 + 0.5e-6;  // less than 1 µs after c2's start still takes it
+    playhead_of(v) = 4.0 + 0.5e-6;  // less than 1 µs after c2's start still takes it
     app::select_forward(v);
     EXPECT_EQ(selection(v), (Ids{"c2", "c3", "m1", "title", "title2"}));
-    playback_of(v).playhead = 1.0;  // o1, lock1 start together: the smaller id leads
+    playhead_of(v) = 1.0;  // o1, lock1 start together: the smaller id leads
     app::select_forward(v);
     EXPECT_EQ(selection_of(v).selected_clip, "lock1");
-    playback_of(v).playhead = 10.5;
+    playhead_of(v) = 10.5;
     app::select_forward(v);
     EXPECT_EQ(selection(v), Ids{});
 }
@@ -412,26 +412,26 @@ TEST(Frames, TrimToPlayhead) {
     const Case cases[] = {
         {"on a cut nothing is a target", fixture,
          [](app::Vexel& v) {
-             playback_of(v).playhead = 6.0;
+             playhead_of(v) = 6.0;
              EXPECT_FALSE(app::trim_to_playhead(v, core::TrimEdge::Start));
          },
          0, nullptr},
         {"a selected title under the playhead wins over media", fixture,
          [](app::Vexel& v) {
              select(v, "title");
-             playback_of(v).playhead = 5.5;
+             playhead_of(v) = 5.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
          1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(length(v, "title"), 0.5);
              EXPECT_DOUBLE_EQ(length(v, "c2"), 2.0);
-             EXPECT_DOUBLE_EQ(playback_of(v).playhead, 5.5);
+             EXPECT_DOUBLE_EQ(playhead_of(v), 5.5);
          }},
         {"the main-track clip comes before other media; it becomes primary", fixture,
          [](app::Vexel& v) {
              select(v, "title2", {"c3"});
-             playback_of(v).playhead = 2.5;
+             playhead_of(v) = 2.5;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::End));
          },
          1,
@@ -443,14 +443,14 @@ TEST(Frames, TrimToPlayhead) {
          }},
         {"a start trim on the magnetic main track seeks to the pulled-in start", magnetic,
          [](app::Vexel& v) {
-             playback_of(v).playhead = 7.01;
+             playhead_of(v) = 7.01;
              EXPECT_TRUE(app::trim_to_playhead(v, core::TrimEdge::Start));
          },
          1,
          [](const app::Vexel& v) {
              EXPECT_DOUBLE_EQ(start(v, "c3"), 6.0);
              EXPECT_DOUBLE_EQ(length(v, "c3"), 2.0);  // 7.01 s is frame 210.3: cut at 7.0 s
-             EXPECT_DOUBLE_EQ(playback_of(v).playhead, 6.0);
+             EXPECT_DOUBLE_EQ(playhead_of(v), 6.0);
          }},
     };
     run(cases);
@@ -574,7 +574,7 @@ TEST(Clips, FreezeFrame) {
         {"inside a selected video the still becomes the selection", fixture,
          [](app::Vexel& v) {
              select(v, "c3", {"c2"});
-             playback_of(v).playhead = 7.0;
+             playhead_of(v) = 7.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
          1,
@@ -587,7 +587,7 @@ TEST(Clips, FreezeFrame) {
         {"within half a frame of the start the still goes before the clip", fixture,
          [](app::Vexel& v) {
              select(v, "c3");
-             playback_of(v).playhead = 6.0 + 0.4 / 30.0;
+             playhead_of(v) = 6.0 + 0.4 / 30.0;
              EXPECT_TRUE(app::freeze_frame_at_playhead(v));
          },
          1,
@@ -599,21 +599,21 @@ TEST(Clips, FreezeFrame) {
         {"over a gap or an unselected clip", fixture,
          [](app::Vexel& v) {
              select(v, "c3");
-             playback_of(v).playhead = 5.0;
+             playhead_of(v) = 5.0;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
          0, nullptr},
         {"a photo: no still, selection kept", fixture,
          [](app::Vexel& v) {
              select(v, "o1");
-             playback_of(v).playhead = 1.5;
+             playhead_of(v) = 1.5;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
          0, [](const app::Vexel& v) { EXPECT_EQ(selection(v), Ids{"o1"}); }},
         {"a locked video: no still, the sentence", fixture,
          [](app::Vexel& v) {
              select(v, "lock1");
-             playback_of(v).playhead = 2.0;
+             playhead_of(v) = 2.0;
              EXPECT_FALSE(app::freeze_frame_at_playhead(v));
          },
          0, [](const app::Vexel& v) { EXPECT_EQ(edit_of(v).pending_notice, locked_text); }},
@@ -632,7 +632,7 @@ TEST(Transitions, DefaultTransition) {
     const Case cases[] = {
         {"the main clip under the playhead", fixture,
          [](app::Vexel& v) {
-             playback_of(v).playhead = 4.0;
+             playhead_of(v) = 4.0;
              app::add_default_transition(v);
          },
          1,
@@ -644,7 +644,7 @@ TEST(Transitions, DefaultTransition) {
          }},
         {"over a gap, or only sound selected: the sentence", fixture,
          [](app::Vexel& v) {
-             playback_of(v).playhead = 9.5;
+             playhead_of(v) = 9.5;
              app::add_default_transition(v);
              select(v, "m1");
              app::add_default_transition(v);
@@ -717,11 +717,11 @@ TEST(Clipboard, CopyPasteDuplicate) {
     select(v, "c1");
     EXPECT_TRUE(app::copy_clips(v));
     EXPECT_EQ(clip_commands_of(v).clipboard.clips.size(), 2u);  // the sound travels along
-    playback_of(v).playhead = 20.0;
+    playhead_of(v) = 20.0;
     app::paste_clips(v);
     const Ids first = selection(v);
     ASSERT_EQ(first.size(), 2u);
-    playback_of(v).playhead = 30.0;  // a paste overwrites what lies under it
+    playhead_of(v) = 30.0;  // a paste overwrites what lies under it
     app::paste_clips(v);
     const Ids second = selection(v);
     ASSERT_EQ(second.size(), 2u);
@@ -743,7 +743,7 @@ TEST(Clipboard, CopyPasteDuplicate) {
     const app::ClipClipboard kept = clip_commands_of(v).clipboard;
     project_of(v) = other;
     history_of(v) = {};
-    playback_of(v).playhead = 0.5;
+    playhead_of(v) = 0.5;
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);  // no audio track: the sound is dropped
     EXPECT_EQ(project_of(v).clips.at(selection(v)[0]).track_id(), "vid");
@@ -789,7 +789,7 @@ TEST(Clipboard, PastePlacement) {
         core::Project source = fixture();
         app::TestView v = view(r.make());
         clip_commands_of(v).clipboard.clips = {source.clips.at(r.copied)};
-        playback_of(v).playhead = r.playhead;
+        playhead_of(v) = r.playhead;
         app::paste_clips(v);
         ASSERT_EQ(selection(v).size(), 1u);
         EXPECT_DOUBLE_EQ(start(v, selection(v)[0]), r.expected_start);
@@ -799,7 +799,7 @@ TEST(Clipboard, PastePlacement) {
     core::Project source = fixture();
     app::TestView v = view(fixture());
     clip_commands_of(v).clipboard.clips = {source.clips.at("lock1"), source.clips.at("title2")};
-    playback_of(v).playhead = 10.0;
+    playhead_of(v) = 10.0;
     app::paste_clips(v);
     ASSERT_EQ(selection(v).size(), 1u);
     EXPECT_EQ(project_of(v).clips.at(selection(v)[0]).track_id(), "t1");
@@ -877,7 +877,7 @@ TEST(Drop, Placement) {
         if (r.track == "new") EXPECT_FALSE(core::find_track(project_of(view(r.make())), c.track_id()));
         else EXPECT_EQ(c.track_id(), r.track);
         EXPECT_DOUBLE_EQ(c.start(), r.start);
-        EXPECT_NEAR(playback_of(v).playhead, r.playhead, 1e-4);  // the pointer's time, not on frames
+        EXPECT_NEAR(playhead_of(v), r.playhead, 1e-4);  // the pointer's time, not on frames
     }
 
     // What lay on the taken layer stays whole.
@@ -896,7 +896,7 @@ TEST(Drop, Placement) {
     app::drop_asset(v, {"unknown", "x"}, x(1), 200);
     EXPECT_EQ(history_of(v).undo.size(), 0u);
 
-    playback_of(v).playhead = 3.0;
+    playhead_of(v) = 3.0;
     select(v, "c1", {"c2"});
     app::add_asset_at_playhead(v, "img");
     EXPECT_EQ(history_of(v).undo.size(), 1u);
@@ -1059,7 +1059,7 @@ TEST(QuickTools, ReasonsAndRuns) {
         SCOPED_TRACE(r.name);
         app::TestView v = view(p);
         select(v, r.primary, r.rest);
-        playback_of(v).playhead = r.playhead;
+        playhead_of(v) = r.playhead;
         app::run_quick_tool(v, r.tool);
         EXPECT_EQ(status_of(v).text, r.status);
         EXPECT_EQ(history_of(v).undo.size(), r.status[0] == 0 ? 1u : 0u);

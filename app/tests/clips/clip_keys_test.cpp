@@ -26,7 +26,7 @@
 #include "app/ui/kit/theme.hpp"
 #include "gui/tests/probes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -131,7 +131,7 @@ TEST(ClipKeys, KeysReachTheCommandsOnlyInTheEditor) {
     EXPECT_EQ(history_of(s.v()).undo.size(), 1u);
     s.keys("secondary-c");
     EXPECT_EQ(clip_commands_of(s.v()).clipboard.clips.size(), 1u);
-    s.change([](app::Vexel& v) { playback_of(v).playhead = 10.0; });
+    s.change([](app::Vexel& v) { playhead_of(v) = 10.0; });
     s.keys("secondary-v");
     EXPECT_EQ(project_of(s.v()).clips.size(), 3u);
     s.keys("secondary-a");
@@ -229,7 +229,7 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     EXPECT_NEAR(project_of(vexeltest::read_view(a, view)).clips.at("c1").start(), 1.0 / 30.0, 1e-9);
     EXPECT_EQ(clip_commands_of(vexeltest::read_view(a, view)).clipboard.clips.size(), 1u);
     change([](app::Vexel& v) {
-        playback_of(v).playhead = 9.0;
+        playhead_of(v) = 9.0;
         app::clear_selection(v);
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-v secondary-t").has_value());
@@ -240,13 +240,13 @@ TEST(ClipKeys, TheEditorWindowsRootRunsThem) {
     EXPECT_TRUE(project_of(vexeltest::read_view(a, view)).clips.at(pasted).get_if<core::MediaClip>()->transition_in);
     change([](app::Vexel& v) {
         app::clear_selection(v);
-        playback_of(v).playhead = 20.0;
+        playhead_of(v) = 20.0;
     });
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "secondary-t").has_value());  // on a gap now: the sentence
     EXPECT_EQ(status_of(vexeltest::read_view(a, view)).text, std::string(app::transition_needs_clip_text));
 
     // B bleeps half a second at the playhead when nothing is marked, and selects the bleep.
-    change([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
+    change([](app::Vexel& v) { playhead_of(v) = 1.0; });
     const std::size_t entries = history_of(vexeltest::read_view(a, view)).undo.size();
     ASSERT_TRUE(gui::simulate_keystrokes(k.t, "b").has_value());
     EXPECT_EQ(history_of(vexeltest::read_view(a, view)).undo.size(), entries + 1);

@@ -21,7 +21,7 @@
 #include "core/forms/compound.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -88,7 +88,7 @@ void select(app::Vexel& v, std::vector<std::string> ids) {
 
 TEST(ClipMenu, FullMenuOfAVideoClip) {
     app::TestView v = view();
-    playback_of(v).playhead = 2.0;
+    playhead_of(v) = 2.0;
     app::open_clip_menu(v, "c1", 300.0f, 200.0f);
     const std::vector<std::string> expected{"Split at playhead",
                                             "-",
@@ -212,7 +212,7 @@ TEST(ClipMenu, EnableRulesByKindSelectionAndPlayhead) {
         if (c.change) c.change(p);
         app::TestView v = view(p);
         if (!c.selection.empty()) select(v, c.selection);
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         app::open_clip_menu(v, c.clicked, 10.0f, 10.0f);
         EXPECT_EQ(disabled(v), c.disabled) << c.name;
         const std::size_t n = std::max<std::size_t>(c.selection.size(), 1);
@@ -248,7 +248,7 @@ TEST(ClipMenu, HideOrShowFollowsEverySelectedMediaClip) {
 
 TEST(ClipMenu, SimpleModeShortMenuAndMore) {
     app::TestView v = view(fixture(), app::EditorMode::Simple);
-    playback_of(v).playhead = 2.0;
+    playhead_of(v) = 2.0;
     app::open_clip_menu(v, "c1", 120.0f, 80.0f);
     const std::vector<std::string> short_menu{"Split at playhead", "-", "Cut",     "Copy", "~Paste",
                                               "Duplicate",         "-", "!Delete", "-",    "More…"};
@@ -346,7 +346,7 @@ TEST(ClipMenu, EachRowRunsItsCommandOnceThroughTheUndoWrapper) {
     };
     for (const Case& c : cases) {
         app::TestView v = view();
-        playback_of(v).playhead = 2.0;
+        playhead_of(v) = 2.0;
         select(v, c.selection);
         if (c.before) c.before(v);
         app::open_clip_menu(v, c.selection.front(), 50.0f, 60.0f);

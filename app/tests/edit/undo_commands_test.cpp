@@ -24,7 +24,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -86,7 +86,7 @@ std::vector<std::string> ids_on(const app::Vexel& v, const std::string& track) {
         if (c.track_id() == track) out.push_back(id);
     return out;
 }
-void at(app::Vexel& v, double t) { playback_of(v).playhead = t; }
+void at(app::Vexel& v, double t) { playhead_of(v) = t; }
 
 TEST(PlayheadCommands, Table) {
     const Case cases[] = {

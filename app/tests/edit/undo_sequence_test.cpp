@@ -26,7 +26,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/tests/probes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -218,7 +218,7 @@ void apply(app::Vexel& v, const Step& s, Chat& chat) {
         if (!ids.empty()) selection_of(v).selected_clip = pick(ids, s.n);
         if (s.n % 3 == 0 && ids.size() > 1) selection_of(v).also_selected = {pick(ids, s.n / 3 + 1)};
         break;
-    case Op::Playhead: playback_of(v).playhead = t; break;
+    case Op::Playhead: playhead_of(v) = t; break;
     case Op::Split: app::split_at_playhead(v); break;
     case Op::Insert:
         app::edit_with_undo_insert_asset(v, pick(std::vector<std::string>{"v", "img", "snd", "x"}, s.n));

@@ -11,7 +11,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -92,7 +92,7 @@ TEST(GraphicSamples, SizesColoursAndTextsFollowTheFrame) {
 
 TEST(AddGraphic, OneUndoStepAtThePlayheadForThreeSecondsThenMovedOffTheFirst) {
     app::TestView v = app::TestView(fixture());
-    playback_of(v).playhead = 2.0;
+    playhead_of(v) = 2.0;
     const std::size_t undo_before = history_of(v).undo.size();
     const core::Project before = project_of(v);
 
@@ -155,7 +155,7 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
     p.tracks = {track("t0", TrackKind::Text), track("t1", TrackKind::Text), track("v1", TrackKind::Video)};
     put(p, text("title", "t0", 0.0, 10.0));
     app::TestView v = app::TestView(p);
-    playback_of(v).playhead = 1.0;
+    playhead_of(v) = 1.0;
     app::add_graphic(v, "pill", std::nullopt);
     const std::string id = *selection_of(v).selected_clip;
     // Its first free track (t1) lies under the title, so it gets a new top track and t1 goes.
@@ -164,7 +164,7 @@ TEST(AddGraphic, GoesInFrontOfATitleItOverlaps) {
     EXPECT_FALSE(project_of(v).track_by_id("t1"));
 
     // With nothing above it at that time it stays on the first free text track, and no track is made.
-    playback_of(v).playhead = 12.0;
+    playhead_of(v) = 12.0;
     app::add_graphic(v, "pill", std::nullopt);
     EXPECT_EQ(track_of(project_of(v), *selection_of(v).selected_clip), project_of(v).tracks.front().id);
     EXPECT_EQ(track_names(project_of(v)).size(), 3u);

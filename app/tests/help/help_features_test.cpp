@@ -23,7 +23,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -246,7 +246,7 @@ TEST_F(ShowMe, ToolTargetsOpenTheirToolOnAClipAndEveryPlacePointsAtItsButton) {
             c.asset_id = "vid";
             project_of(v).clips.insert_or_assign(c.id, core::Clip(c));
         }
-        playback_of(v).playhead = 1.0;
+        playhead_of(v) = 1.0;
         app::show_me(v, app::show_me_zoom_tool);
         EXPECT_EQ(selection_of(v).selected_clip, std::optional<std::string>("first"));
         EXPECT_EQ(frame_of(v).active_tool, static_cast<std::uint8_t>(app::Tool::Zoom));

@@ -20,7 +20,7 @@
 #include "core/ops/transcript.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -162,7 +162,7 @@ TEST(InspectorOps, ASliderDragThatOnlyAutosaveTouchedRecordsNothing) {
     selection_of(v).selected_clip = "c1";
     // A press that changes nothing, then autosave writes the save time and the view mid-drag.
     inspector_of(v).slider_drag = app::SliderDrag{"c1", project_of(v), static_cast<std::uint8_t>(K::Zoom)};
-    playback_of(v).playhead = 1.5;
+    playhead_of(v) = 1.5;
     (void)app::autosave_snapshot(v);
     ASSERT_FALSE(project_of(v) == inspector_of(v).slider_drag->before);
     EXPECT_TRUE(app::finish_drags(v));

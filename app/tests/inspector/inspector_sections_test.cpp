@@ -28,7 +28,7 @@
 #include "gui/test_app.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/vexel.hpp"
@@ -98,7 +98,7 @@ struct Sections : ::testing::Test, vexeltest::VexelWindow {
         open<Host>(std::move(p), {300, 900}, [](app::Vexel& v) {
             panels_of(v).mode = app::EditorMode::Advanced;
             selection_of(v).selected_clip = "video";
-            playback_of(v).playhead = 1.0;
+            playhead_of(v) = 1.0;
         });
     }
 };

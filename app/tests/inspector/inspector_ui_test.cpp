@@ -26,7 +26,7 @@
 #include "gui/test_app.hpp"
 #include "media/compose/clip_look.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -57,7 +57,7 @@ struct InspectorWindow : ::testing::Test, vexeltest::VexelWindow {
         open<vexeltest::InspectorHost>(std::move(p), {1000, 1400}, [](app::Vexel& v) {
             panels_of(v).mode = app::EditorMode::Advanced;
             selection_of(v).selected_clip = "c1";
-            playback_of(v).playhead = 1.0;
+            playhead_of(v) = 1.0;
         });
     }
     const core::MediaClip& clip(const std::string& id) { return media_of(project_of(vexel()), id); }
@@ -248,7 +248,7 @@ TEST_F(InspectorWindow, SliderDragsSetTheValueAtThePointerWithOneUndoEntryPerCha
         project_of(v).clips.at("c1").get_if<core::MediaClip>()->duration = 1.0;
         project_of(v).clips.at("c1").get_if<core::MediaClip>()->speed = 1.0;
         inspector_of(v).tab = app::InspectorTab::Audio;
-        playback_of(v).playhead = 0.5;
+        playhead_of(v) = 0.5;
     });
     drag_slider("slider-fade-in", 0.5, 1.2);
     EXPECT_DOUBLE_EQ(clip("c1").fade_in, 0.5);
@@ -355,25 +355,25 @@ TEST_F(InspectorWindow, KeyTogglesAndJumpArrowsOfASetting) {
     // Keyed: both arrows, neither with a key to go to.
     EXPECT_TRUE(probe("key-prev-x"));
     EXPECT_TRUE(probe("key-next-x"));
-    act([](app::Vexel& v) { playback_of(v).playhead = 3.0; });
+    act([](app::Vexel& v) { playhead_of(v) = 3.0; });
     drag_slider("slider-x", 0.5, 0.8);  // a keyed setting gets a key where the playhead is
     EXPECT_TRUE(core::has_keyframe_at(clip("c1"), "x", 3.0));
     EXPECT_NEAR(core::value_at(clip("c1"), "x", 1.0), 0.5, 1e-9);
     click("key-prev-x");
-    EXPECT_NEAR(playback_of(vexel()).playhead, 1.0, 1e-9);
+    EXPECT_NEAR(playhead_of(vexel()), 1.0, 1e-9);
     click("key-next-x");
-    EXPECT_NEAR(playback_of(vexel()).playhead, 3.0, 1e-9);
+    EXPECT_NEAR(playhead_of(vexel()), 3.0, 1e-9);
     // 10 ms after the key still counts as on it: the toggle removes it.
-    act([](app::Vexel& v) { playback_of(v).playhead = 3.01; });
+    act([](app::Vexel& v) { playhead_of(v) = 3.01; });
     click("key-x");
     EXPECT_FALSE(core::has_keyframe_at(clip("c1"), "x", 3.0));
     // The block's toggle keys all five settings and counts the key times.
-    act([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
+    act([](app::Vexel& v) { playhead_of(v) = 2.0; });
     click("keyframe-toggle");
     for (const char* p : {"x", "y", "scale", "rotation", "opacity"})
         EXPECT_TRUE(core::has_keyframe_at(clip("c1"), p, 2.0)) << p;
     click("keyframe-prev");
-    EXPECT_NEAR(playback_of(vexel()).playhead, 1.0, 1e-9);
+    EXPECT_NEAR(playhead_of(vexel()), 1.0, 1e-9);
 }
 
 TEST_F(InspectorWindow, EffectChipsCarrySettingsOverWithinTheNewKindsLimits) {

@@ -29,7 +29,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -535,7 +535,7 @@ TEST(AudioDrawer, TheAddButtonCopiesTheSongAndPutsItUnderTheVideo) {
     d.act([&](app::Vexel& v) {
         drawers_of(v).library = *app::load_free_library_index(folder);
         panels_of(v).panel = "audio";
-        playback_of(v).playhead = 0.0;
+        playhead_of(v) = 0.0;
     });
     d.click("music-add-2");
     ASSERT_EQ(project_of(d.v()).assets.size(), 1u);

@@ -24,7 +24,7 @@
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -113,7 +113,7 @@ void run_cases(std::span<const Case> cases) {
         if (c.setup) c.setup(p);
         app::TestView v = app::TestView(std::move(p));
         select(v, c.selected);
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         c.act(v);
         EXPECT_EQ(history_of(v).undo.size(), c.entries);
         if (c.check) c.check(v);
@@ -173,7 +173,7 @@ TEST(MotionCommands, KeysPresetsAndRamps) {
          -3.0,
          [](app::Vexel& v) {
              app::edit_with_undo_toggle_property_keyframe(v, "opacity");
-             playback_of(v).playhead = 99.0;
+             playhead_of(v) = 99.0;
              app::edit_with_undo_toggle_property_keyframe(v, "opacity");
          },
          2,
@@ -654,7 +654,7 @@ TEST(AppearanceLaws, IdempotentCommandsRecordOnce) {
         core::ScopedIdSeed seed(7);
         app::TestView v = app::TestView(base_project());
         select(v, law.selected);
-        playback_of(v).playhead = 1.0;
+        playhead_of(v) = 1.0;
         law.act(v);
         const std::size_t after_one = history_of(v).undo.size();
         const core::Project once = project_of(v);
@@ -698,7 +698,7 @@ TEST(AppearanceLaws, SwitchesUndoThemselves) {
         m(p, "pic2").extra.insert("mask", core::Mask{}.to_value());
         app::TestView v = app::TestView(std::move(p));
         select(v, law.selected);
-        playback_of(v).playhead = 2.0;
+        playhead_of(v) = 2.0;
         const core::Project start = project_of(v);
         law.act(v);
         EXPECT_FALSE(project_of(v) == start);

@@ -18,7 +18,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/motion/presets.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -55,15 +55,15 @@ std::vector<double> ramp(app::Vexel& v) { return clip(v).speed_ramp.value_or(std
 
 TEST(SpeedRampGraph, AnEvenClipIsAFlatLineAtItsSpeed) {
     app::TestView v = sample_view(2.0);
-    playback_of(v).playhead = 2.0;
-    const app::RampGraphInputs in = app::ramp_graph_inputs(clip(v), playback_of(v).playhead);
+    playhead_of(v) = 2.0;
+    const app::RampGraphInputs in = app::ramp_graph_inputs(clip(v), playhead_of(v));
     ASSERT_EQ(in.curve.size(), 41u);
     ASSERT_EQ(in.handles.size(), 5u);
     for (const auto& [x, y] : in.curve) EXPECT_NEAR(y, 0.7153, 1e-4) << x;
     EXPECT_FLOAT_EQ(in.handles[4][0], 1.0f);
     EXPECT_NEAR(in.playhead, 0.5, 1e-6);
-    playback_of(v).playhead = -3.0;  // before the clip: the left end
-    EXPECT_EQ(app::ramp_graph_inputs(clip(v), playback_of(v).playhead).playhead, 0.0f);
+    playhead_of(v) = -3.0;  // before the clip: the left end
+    EXPECT_EQ(app::ramp_graph_inputs(clip(v), playhead_of(v)).playhead, 0.0f);
     // Three stored points sit at 0, 0.5 and 1.
     clip(v).speed_ramp = std::vector<double>{2, 1, 2};
     const app::RampGraphInputs three = app::ramp_graph_inputs(clip(v), 0.0);
@@ -113,7 +113,7 @@ TEST(SpeedRampGraph, ADragChangesTheClipLiveAndLeavesOneUndoEntry) {
 
     // Autosave writing the view into the project during a drag is no change of the person's.
     app::ramp_graph_press(v, 300.0f, 250.0f, 1);
-    playback_of(v).playhead = 1.5;
+    playhead_of(v) = 1.5;
     (void)app::autosave_snapshot(v);
     EXPECT_TRUE(app::finish_drags(v));
     EXPECT_TRUE(history_of(v).undo.empty());
@@ -296,7 +296,7 @@ TEST(KeyGraph, GraphInputsAndTheBetweenMode) {
     c.keyframes.emplace();
     (*c.keyframes)["scale"] = {core::Keyframe{0.0, 0.0, {}}, core::Keyframe{4.0, 3.0, {}},
                                core::Keyframe{6.0, 3.0, {}}};
-    playback_of(v).playhead = 1.0;
+    playhead_of(v) = 1.0;
     app::KeyGraphInputs in = app::key_graph_inputs(v, c);
     ASSERT_EQ(in.curve.size(), 65u);
     EXPECT_LT(in.curve[16][1], 0.25f);     // eased: slower than the straight line at a quarter

@@ -34,7 +34,7 @@
 #include "core/tests/ops_support.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -247,7 +247,7 @@ TEST(MaskFollowing, TheMaskFollowsTheSquareInItsOwnCoordinates) {
         auto& m = std::get<core::MediaClip>(project_of(v).clips.at("c").variant());
         m.crop.left = 0.1;
         m.extra.insert("mask", mask.to_value());
-        playback_of(v).playhead = 0.0;
+        playhead_of(v) = 0.0;
         app::follow_with_mask(v);
     });
     EXPECT_TRUE(app::tracking_busy(f.v()));
@@ -300,7 +300,7 @@ TEST(Pinning, ATitleOverTheSquareMovesWithItAndUnpinsInPlace) {
     });
     f.act([](app::Vexel& v) {
         app::select_only(v, "title");
-        playback_of(v).playhead = 0.0;
+        playhead_of(v) = 0.0;
         app::pin_button(v);
     });
     EXPECT_EQ(app::busy_label(f.v())->kind, app::tracking_busy_kind);
@@ -315,7 +315,7 @@ TEST(Pinning, ATitleOverTheSquareMovesWithItAndUnpinsInPlace) {
 
     // Unpinning keeps the title where it is at the playhead.
     f.act([](app::Vexel& v) {
-        playback_of(v).playhead = 1.0;
+        playhead_of(v) = 1.0;
         app::pin_button(v);
     });
     const auto& title = std::get<core::TextClip>(project_of(f.v()).clips.at("title").variant());
@@ -348,7 +348,7 @@ TEST(Pinning, UnpinJoinsTheKeysInAStraightLine) {
         app::TestView v = app::TestView(p);
         if (!r.with_y) core::clip_replace_keyframes(project_of(v).clips.at("title").common(), "y", {});
         app::select_only(v, "title");
-        playback_of(v).playhead = r.playhead;
+        playhead_of(v) = r.playhead;
         app::pin_button(v);
         const auto& t = std::get<core::TextClip>(project_of(v).clips.at("title").variant());
         EXPECT_DOUBLE_EQ(t.transform.x, r.x) << r.playhead;
@@ -461,7 +461,7 @@ TEST(ColourFix, MatchNeedsAClipBeforeAndUnreadablePicturesSaySo) {
 
     f.act([](app::Vexel& v) {
         app::select_only(v, "d");
-        playback_of(v).playhead = 2.5;
+        playhead_of(v) = 2.5;
         app::match_colour(v);  // the grey wall takes the dark backdrop's levels
     });
     f.settle();
@@ -508,7 +508,7 @@ TEST(ColourFix, MatchTakesTheEarlierClipThroughItsLookFile) {
         });
         f.act([](app::Vexel& v) {
             app::select_only(v, "d");
-            playback_of(v).playhead = 2.5;
+            playhead_of(v) = 2.5;
             app::match_colour(v);
         });
         f.settle();

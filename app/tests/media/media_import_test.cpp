@@ -37,7 +37,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -542,7 +542,7 @@ TEST_F(MediaImport, LibraryItemsAreCopiedOnceIntoTheirFolderAndPlacedAtThePlayhe
     const fs::path copy = t.path / "data" / "Free library" / "sfx" / "whoosh.wav";
 
     act([&](app::Vexel& x) {
-        playback_of(x).playhead = 2.0;
+        playhead_of(x) = 2.0;
         app::add_library_item(x, app::LibraryItemKind::Sound, {"Whoosh", "sfx/whoosh.wav", std::nullopt}, library);
     });
     ASSERT_TRUE(fs::exists(copy));

@@ -30,7 +30,7 @@
 #include "tests/support/poll.hpp"
 #include "tests/support/without_raise.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
@@ -115,7 +115,7 @@ TEST(MediaReading, AFileThatIsThereButCantBeReadIsMarkedAtOpenOnTheStageAndByThe
         std::vector<std::optional<std::string>> marks;
         for (const double at : {0.5, 2.5, 4.5}) {
             view.act([&](app::Vexel& v) {
-                playback_of(v).playhead = at;
+                playhead_of(v) = at;
                 marks.push_back(app::stage_file_marks(v));
             });
         }

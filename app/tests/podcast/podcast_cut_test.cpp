@@ -16,7 +16,7 @@
 #include "app/vexel/edit/undo_list.hpp"
 #include "core/forms/layer_steps.hpp"
 #include "core/tests/ops_support.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -83,7 +83,7 @@ TEST(CutToCamera, SwitchesTheShotFromTheSameMomentOfTheConversation) {
         SCOPED_TRACE(c.what);
         app::TestView v = app::TestView(podcast());
         project_of(v).clips.at("s1").get_if<core::MediaClip>()->transform.scale = 2.0;
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         app::cut_to_camera(v, c.camera);
         ASSERT_EQ(history_of(v).undo.size(), 1u);
         ASSERT_TRUE(selection_of(v).selected_clip);
@@ -127,7 +127,7 @@ TEST(CutToCamera, ACameraThatWasNotRollingTakesTheCutBack) {
         p.clips.at("s1").get_if<core::MediaClip>()->source_in = c.in;
         p.assets.at("B").duration = c.b_length;
         app::TestView v = app::TestView(p);
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
         if (c.switched) {
@@ -174,7 +174,7 @@ TEST(CutToCamera, RefusalsChangeNothing) {
         core::Project p = podcast();
         if (c.change) c.change(p);
         app::TestView v = app::TestView(p);
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, c.camera);
         EXPECT_EQ(project_of(v), before);
@@ -193,7 +193,7 @@ TEST(CutToCamera, ALockedTrackIsLeftAloneWithTheLockedTrackSentence) {
         p.clips.at("s1").get_if<core::MediaClip>()->link_id = "L";
         p.clips.at("m1").get_if<core::MediaClip>()->link_id = "L";
         app::TestView v = app::TestView(p);
-        playback_of(v).playhead = 5.0;
+        playhead_of(v) = 5.0;
         const core::Project before = project_of(v);
         app::cut_to_camera(v, 1);
         EXPECT_EQ(project_of(v), before);
@@ -206,7 +206,7 @@ TEST(CutToCamera, CamerasWhoseVideoIsGoneAreSkipped) {
     core::Project p = podcast();
     p.extra.set("cameras", cameras_json({{"A", 0.0}, {"gone", 1.0}, {"B", 2.5}}));
     app::TestView v = app::TestView(p);
-    playback_of(v).playhead = 0.0;
+    playhead_of(v) = 0.0;
     app::cut_to_camera(v, 2);
     EXPECT_EQ(status_of(v).text, "This video has 2 cameras.");
     app::cut_to_camera(v, 1);
@@ -220,7 +220,7 @@ TEST(CameraAtPlayhead, FollowsSpeedAndReverse) {
     s2.source_in = 4.0;
     s2.duration = 5.0;
     app::TestView v = app::TestView(p);
-    playback_of(v).playhead = 11.0;
+    playhead_of(v) = 11.0;
     auto at = app::podcast_camera_at_playhead(v);
     ASSERT_TRUE(at);
     EXPECT_EQ(at->first, 1u);
@@ -229,7 +229,7 @@ TEST(CameraAtPlayhead, FollowsSpeedAndReverse) {
     at = app::podcast_camera_at_playhead(v);
     ASSERT_TRUE(at);
     EXPECT_DOUBLE_EQ(at->second, 4.0 + 8.0 + 2.5);  // 4 s before the shot's end, at double speed
-    playback_of(v).playhead = 30.0;
+    playhead_of(v) = 30.0;
     EXPECT_FALSE(app::podcast_camera_at_playhead(v));
 }
 

@@ -26,7 +26,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -174,7 +174,7 @@ TEST(PodcastRows, OnlyVideosWithSoundOnDiskAreOfferedAndTwoCamerasMakeItReady) {
 }
 
 TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
-    Window w([](app::Vexel& v) { playback_of(v).playhead = 0.0; });
+    Window w([](app::Vexel& v) { playhead_of(v) = 0.0; });
     for (const char* id : {"camera-tile-0", "camera-tile-1", "camera-tile-2", "cameras-hide"})
         EXPECT_TRUE(w.probe(id)) << id;
     expect_reference_picture(w.kit.t, "podcast_camera_tiles");
@@ -187,7 +187,7 @@ TEST(CameraTiles, MarkTheCameraShowingAndCutOnClick) {
     expect_reference_picture(w.kit.t, "podcast_camera_tiles_cut");
 
     // Off every shot no tile is marked; hidden, the strip leaves a Show button.
-    w.act([](app::Vexel& v) { playback_of(v).playhead = 50.0; });
+    w.act([](app::Vexel& v) { playhead_of(v) = 50.0; });
     EXPECT_FALSE(app::podcast_camera_at_playhead(w.vexel()));
     w.click("cameras-hide");
     EXPECT_FALSE(w.probe("camera-tile-0"));
@@ -199,7 +199,7 @@ TEST(CameraTiles, AskEachCameraForItsTimeHeldWithinItsFileOnTenths) {
     // ends at 5.32 s, long before its time then.
     Window w([](app::Vexel& v) {
         project_of(v).assets.at("W").duration = 5.32;
-        playback_of(v).playhead = 3.33;
+        playhead_of(v) = 3.33;
     });
     ASSERT_TRUE(podcast_of(w.vexel()).engine);
     const std::vector<media::PreviewLayer>& asked = podcast_of(w.vexel()).engine->last_layers();
@@ -221,7 +221,7 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
         cams.push_back(
             core::JsonValue(core::JsonObject{{"asset", core::JsonValue(id)}, {"offset", core::JsonValue(offset)}}));
     p.extra.set("cameras", core::JsonValue(std::move(cams)));
-    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { playback_of(v).playhead = 1.0; });
+    w.open<PodcastHost>(p, {720, 300}, [](app::Vexel& v) { playhead_of(v) = 1.0; });
     // The camera strip's own preview engine draws one layer per camera; its answer's pictures go to
     // the stage's image store, where the tiles find them.
     const auto pictures = [&w] {
@@ -234,7 +234,7 @@ TEST(CameraTiles, ShowWhatEachCameraSawAtThePlayhead) {
         << stage_of(w.vexel()).images.size();
     const std::vector<std::uint64_t> first = pictures();
     // Another moment brings two new pictures, and the old ones go.
-    w.act([](app::Vexel& v) { playback_of(v).playhead = 5.0; });
+    w.act([](app::Vexel& v) { playhead_of(v) = 5.0; });
     ASSERT_TRUE(kittest::pump_until(w.kit.t, [&] {
         const std::vector<std::uint64_t> now = pictures();
         return now.size() == 2 &&
@@ -275,7 +275,7 @@ TEST(CameraKeys, NumbersCutAtThePlayheadOnlyInAPodcast) {
     {
         Root r(project());
         vexeltest::update_view(r.kit.t.app(), r.view,
-                               [](app::Vexel& v, gui::Context<app::Vexel>&) { playback_of(v).playhead = 12.0; });
+                               [](app::Vexel& v, gui::Context<app::Vexel>&) { playhead_of(v) = 12.0; });
         r.keys("1");
         const core::MediaClip* s2 = project_of(r.v()).clips.at("s2").get_if<core::MediaClip>();
         EXPECT_EQ(s2->asset_id, "B") << "the left-hand piece keeps its camera";

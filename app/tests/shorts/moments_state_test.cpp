@@ -11,7 +11,7 @@
 #include "app/shell/store.hpp"
 #include "gui/test_app.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/tests/test_view.hpp"
@@ -138,7 +138,7 @@ TEST(FindMoments, ListsTheBestTenWithTheFirstFiveTicked) {
     app::toggle_moment(view.v, 42);
     EXPECT_FALSE(moments_of(view.v).chosen[0]);
     app::preview_moment(view.v, 3);
-    EXPECT_DOUBLE_EQ(playback_of(view.v).playhead, moments_of(view.v).moments[3].start);
+    EXPECT_DOUBLE_EQ(playhead_of(view.v), moments_of(view.v).moments[3].start);
 
     // While a job runs Find changes nothing, not even the message.
     moments_of(view.v).job = app::MomentsJob{};
@@ -174,7 +174,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
     wide.assets.at("talk").width = 1920;  // a 16:9 video in the tall frame
     wide.assets.at("talk").height = 1080;
     View view(std::move(wide));
-    playback_of(view.v).playhead = 33.0;
+    playhead_of(view.v) = 33.0;
     project_revision_of(view.v) = 9;
     save_of(view.v).saved_revision = 4;
     app::find_moments(view.v);
@@ -187,7 +187,7 @@ TEST(FindMoments, MakeSavesOneCleanProjectPerTickedMomentAndLeavesTheOpenOneAlon
 
     EXPECT_EQ(project_of(view.v), open);
     EXPECT_TRUE(history_of(view.v).undo.empty());
-    EXPECT_EQ(playback_of(view.v).playhead, 33.0);
+    EXPECT_EQ(playhead_of(view.v), 33.0);
     EXPECT_EQ(project_revision_of(view.v), 9u);
     EXPECT_EQ(save_of(view.v).saved_revision, 4u);
     EXPECT_FALSE(moments_of(view.v).message);
@@ -283,7 +283,7 @@ TEST(FindMoments, PolishLowersMusicUnderSpeechAndAddsCaptionsInOneUndoStepEach) 
     EXPECT_GT(s.captions, 0u);
     EXPECT_EQ(project_of(view.v).clips.at("m1").get_if<core::MediaClip>()->volume, 0.25);
     EXPECT_EQ(history_of(view.v).undo.size(), 2u);
-    EXPECT_EQ(playback_of(view.v).playhead, 0.0);
+    EXPECT_EQ(playhead_of(view.v), 0.0);
 
     // Nothing to do: no entry.
     core::Project quiet = empty_project();
@@ -997,7 +997,7 @@ TEST(MomentsWindow, CardsTickAndPreviewAndTheButtonsReachTheirOperations) {
     EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, false}));
 
     a.click("moment-show-0");
-    EXPECT_DOUBLE_EQ(playback_of(a.v()).playhead, 59.6);
+    EXPECT_DOUBLE_EQ(playhead_of(a.v()), 59.6);
     EXPECT_EQ(moments_of(a.v()).chosen, (std::vector<bool>{true, false}));  // the card behind kept its tick
 
     a.click("moments-quick");
@@ -1361,7 +1361,7 @@ TEST(MakeShortE2E, VexelShortStartsTheSameRun) {
 #include <vector>
 
 #include "app/vexel/shorts/find_moments.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace moments_sheet_test {

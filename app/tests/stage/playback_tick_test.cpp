@@ -6,7 +6,7 @@
 #include "app/vexel/edit/edit_commands.hpp"
 #include "app/vexel/stage/playback_tick.hpp"
 #include "app/vexel/edit/undo_list.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -51,7 +51,7 @@ TEST(MarkedRange, MissingMarksRunToTheEndsAndMarksAreHeldToTheProject) {
 
 TEST(BleepHere, CoversTheMarkedRangeOrHalfASecondAtThePlayhead) {
     app::TestView v = app::TestView(ten_seconds());
-    playback_of(v).playhead = 9.8;
+    playhead_of(v) = 9.8;
     auto id = app::bleep_here(v);
     ASSERT_TRUE(id);
     const auto& near_end = project_of(v).clips.at(*id);

@@ -35,7 +35,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "tests/support/numbered_video.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -113,7 +113,7 @@ bool pump(app::Vexel& v, const std::function<bool()>& done, const std::function<
 
 // Whether the preview engine draws a picture of the clip at 0.5 s now.
 bool preview_draws(app::Vexel& v) {
-    playback_of(v).playhead = 0.5;
+    playhead_of(v) = 0.5;
     stage_of(v).engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);
@@ -190,7 +190,7 @@ TEST(PreviewCopies, TheViewsWorkersCopyAVideoAndThePreviewReadsTheCopy) {
 
 // The number the stage's picture of the clip shows with the playhead at `t`; -1 when it draws none.
 int stage_frame_number(app::Vexel& v, double t) {
-    playback_of(v).playhead = t;
+    playhead_of(v) = t;
     stage_of(v).engine->clear_last_layers();
     app::begin_render_pass(v);
     (void)app::request_stage_pictures(v);

@@ -60,7 +60,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/tests/test_view.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "gui/app.hpp"
@@ -312,7 +312,7 @@ Picture stage_frame(core::Project p, double t, std::uint32_t W, std::uint32_t H,
     };
     with([&](app::Vexel& v) {
         frame_of(v).work_height = 1200;
-        playback_of(v).playhead = t;
+        playhead_of(v) = t;
     });
     app::qa_clear_probes();
     // The height sets the scale (98 px go to the transport row, 44 more to a framing offer above the

@@ -21,7 +21,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "gui/app.hpp"
 
 namespace template_gallery_test {
@@ -86,7 +86,7 @@ TEST(TemplateSamplesOffer, OneEditHidesItForGoodEvenAfterItsUndo) {
 TEST(TemplateGallery, OverTheEditorWithPlacesAndTheTimeNearThePlayhead) {
     GalleryApp g(two_clips());
     g.act([](app::Vexel& v) {
-        playback_of(v).playhead = 70.0;
+        playhead_of(v) = 70.0;
         app::open_template_gallery(v, app::TemplatePlace::NearPlayhead);
     });
     kittest::expect_reference_picture(g.kit.t, "template_gallery_editor");

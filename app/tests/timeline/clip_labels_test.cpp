@@ -5,7 +5,7 @@
 
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/json.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/tests/test_view.hpp"
 
@@ -94,19 +94,19 @@ TEST(EditPoints, JumpBetweenClipEdgesAndMarkersButNotCaptions) {
     std::vector<double> forward;
     for (int i = 0; i < 5; ++i) {
         app::jump_to_edit_point(v, true);
-        forward.push_back(playback_of(v).playhead);
+        forward.push_back(playhead_of(v));
     }
     EXPECT_EQ(forward, (std::vector<double>{4, 7.5, 10, 10, 10}));
     std::vector<double> back;
     for (int i = 0; i < 5; ++i) {
         app::jump_to_edit_point(v, false);
-        back.push_back(playback_of(v).playhead);
+        back.push_back(playhead_of(v));
     }
     EXPECT_EQ(back, (std::vector<double>{7.5, 4, 0, 0, 0}));
     // Exactly on an end, forward goes on to the next point rather than to that end again.
-    playback_of(v).playhead = 4.0000005;
+    playhead_of(v) = 4.0000005;
     app::jump_to_edit_point(v, true);
-    EXPECT_EQ(playback_of(v).playhead, 7.5);
+    EXPECT_EQ(playhead_of(v), 7.5);
 }
 
 TEST(Selection, MediaClipIdsKeepTheSelectionOrder) {

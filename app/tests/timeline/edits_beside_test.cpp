@@ -69,7 +69,7 @@
 #include "gui/view.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -109,7 +109,7 @@ struct KeyWindow {
             app::select_only(v, "c10");
             app::toggle_clip_selection(v, "c11");
             ASSERT_TRUE(app::copy_clips(v));
-            playback_of(v).playhead = 21.0;
+            playhead_of(v) = 21.0;
         });
         t.run_until_parked();
     }
@@ -757,7 +757,7 @@ TEST(EditsBeside, TheTemplatesTheBeatsAndTheResultsThatLandedInTheCallLandAsInTh
                             info.width = info.height = kind == app::LibraryItemKind::Sticker ? 256 : 0;
                             app::add_imported_media(
                                 v, {{"/home/me/Library/item", info, std::nullopt}},
-                                {std::nullopt, app::PlacementRequest{"Item", playback_of(v).playhead, kind, 1}});
+                                {std::nullopt, app::PlacementRequest{"Item", playhead_of(v), kind, 1}});
                         },
                         &project});
     const std::filesystem::path screen = testsupport::make_media(
@@ -793,7 +793,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
     };
     std::vector<Row> rows;
     rows.push_back({"the voice-over take at the playhead",
-                    [take](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, take, playback_of(v).playhead)); },
+                    [take](app::Vexel& v) { ASSERT_TRUE(app::add_voiceover(v, take, playhead_of(v))); },
                     std::string(app::voiceover_shortened_text)});
     rows.push_back({"the voice-over take told what its saving said",
                     [take](app::Vexel& v) {
@@ -804,7 +804,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
     rows.push_back({"the voice made from text",
                     [take](app::Vexel& v) {
                         ASSERT_TRUE(app::add_narration(v, take, {{"hello", 0.1, 0.4}}, "hello", "voice", 1.0f,
-                                                       app::PauseLength::Normal, playback_of(v).playhead,
+                                                       app::PauseLength::Normal, playhead_of(v),
                                                        [](app::Vexel& x, bool placed) {
                                                            if (placed) app::set_status_str(x, app::voice_added_text);
                                                        }));
@@ -812,7 +812,7 @@ TEST(EditsBeside, TheTakesTheVoicesTheLyricsAndAReplacedCutLandAsInTheCall) {
                     std::string(app::voice_added_text)});
     rows.push_back({"the song's lyrics",
                     [](app::Vexel& v) {
-                        const double at = playback_of(v).playhead;
+                        const double at = playhead_of(v);
                         app::apply_lyric_lines(v, {{"la la la", at, at + 2.0}, {"la la", at + 2.0, at + 4.0}});
                     },
                     "Lyrics added: 2 lines. Undo takes them away."});

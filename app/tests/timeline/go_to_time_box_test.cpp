@@ -14,7 +14,7 @@
 #include "gui/keys_layer.hpp"
 #include "gui/test_keys.hpp"
 #include "app/vexel/view/fakes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "gui/app.hpp"
@@ -74,7 +74,7 @@ TEST(GoToTimeBox, OpensFocusedInTheMiddleAndEnterMovesThePlayhead) {
     gui::simulate_typing(w.k.t, "1:02:15");  // the field has the focus without a click
     w.keys("enter");
     EXPECT_FALSE(w.is_open());
-    EXPECT_NEAR(playback_of(w.v()).playhead, 62.5, 1e-9);
+    EXPECT_NEAR(playhead_of(w.v()), 62.5, 1e-9);
     EXPECT_TRUE(status_of(w.v()).text.empty());
     // The keys go back to the editor.
     EXPECT_TRUE(gui::focus_state(w.k.t.main_window()).is_focused(links_of(w.v()).focus_handle));
@@ -98,7 +98,7 @@ TEST(GoToTimeBox, BadTextExplainsAndEscapeOrAClickElsewhereCloses) {
         if (c.finish[0] != 0) w.keys(c.finish);
         else w.k.t.click({20, 20});
         EXPECT_FALSE(w.is_open()) << c.typed << c.finish;
-        EXPECT_EQ(playback_of(w.v()).playhead, 0.0) << c.typed << c.finish;
+        EXPECT_EQ(playhead_of(w.v()), 0.0) << c.typed << c.finish;
         EXPECT_EQ(status_of(w.v()).text, c.explains ? std::string(app::go_to_time_help_text) : std::string())
             << c.typed << c.finish;
     }

@@ -17,7 +17,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "media/preview/thumbnails.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -55,7 +55,7 @@ TEST(TimelinePointer, RulerScrubsAndLanesArmABox) {
         selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0), 500.0f + c.dy));
         EXPECT_EQ(timeline_of(v).scrubbing, c.scrub) << c.dy;
-        EXPECT_NEAR(playback_of(v).playhead, 4.0, 1e-6);
+        EXPECT_NEAR(playhead_of(v), 4.0, 1e-6);
         EXPECT_EQ(selection_of(v).band.phase, c.scrub ? app::BandPhase::Idle : app::BandPhase::Pressed);
         EXPECT_EQ(selection_of(v).selected_clip.has_value(), c.scrub);  // a lane press clears the selection
     }
@@ -74,12 +74,12 @@ TEST(TimelinePointer, PlayheadGrabVersusBox) {
                           {0.0f, {.shift = true}, false}};
     for (const Case& c : cases) {
         app::TestView v = laid_out_view(two_clips());
-        playback_of(v).playhead = 4.0;
+        playhead_of(v) = 4.0;
         selection_of(v).selected_clip = "c1";
         app::timeline_press(v, down(x_at(4.0) + c.dx, lane_y, c.mods));
         EXPECT_EQ(timeline_of(v).playhead_grab.has_value(), c.grab) << c.dx;
         if (c.grab) {
-            EXPECT_EQ(playback_of(v).playhead, 4.0);
+            EXPECT_EQ(playhead_of(v), 4.0);
             EXPECT_EQ(selection_of(v).selected_clip, "c1");
         } else {
             EXPECT_EQ(selection_of(v).band.phase, app::BandPhase::Pressed);
@@ -105,7 +105,7 @@ TEST(TimelinePointer, GrabReleasedWithinThreePixelsIsAClickUnderThePlayhead) {
     };
     for (const Case& c : cases) {
         app::TestView v = laid_out_view(two_clips());
-        playback_of(v).playhead = c.playhead;
+        playhead_of(v) = c.playhead;
         const float px = x_at(c.playhead);
         app::timeline_press(v, down(px, lane_y));
         ASSERT_TRUE(timeline_of(v).playhead_grab);
@@ -136,12 +136,12 @@ TEST(TimelinePointer, ShiftScrubsAtAFifthFromWherePressed) {
     const auto x50 = [](double t) { return lanes_x + static_cast<float>(t * 50.0); };
     app::timeline_press(v, down(x50(2.0), 510.0f));
     app::timeline_move(v, held(x50(3.0), 510.0f));
-    EXPECT_NEAR(playback_of(v).playhead, 3.0, 1e-6);
+    EXPECT_NEAR(playhead_of(v), 3.0, 1e-6);
     app::timeline_move(v, held(x50(3.0), 510.0f, {.shift = true}));  // anchors here
     app::timeline_move(v, held(x50(3.0) + 100.0f, 510.0f, {.shift = true}));
-    EXPECT_NEAR(playback_of(v).playhead, 3.4, 1e-6);
+    EXPECT_NEAR(playhead_of(v), 3.4, 1e-6);
     app::timeline_move(v, held(x50(3.0) + 100.0f, 510.0f));  // Shift up: back under the pointer
-    EXPECT_NEAR(playback_of(v).playhead, 5.0, 1e-6);
+    EXPECT_NEAR(playhead_of(v), 5.0, 1e-6);
     app::timeline_release(v, true);
     EXPECT_FALSE(timeline_of(v).scrubbing);
 }
@@ -268,8 +268,7 @@ TEST_F(AutoScroll, ScrollsAtMostThirtyFivePixelsATickWithOneTask) {
     }
     // The scrub follows the scrolled content under the pointer, to the nearest frame.
     const app::TimelineGeometry g = app::timeline_geometry(vexel());
-    EXPECT_NEAR(playback_of(vexel()).playhead, g.time_at(1400.0f),
-                0.5 / core::effective_fps(project_of(vexel())) + 1e-6);
+    EXPECT_NEAR(playhead_of(vexel()), g.time_at(1400.0f), 0.5 / core::effective_fps(project_of(vexel())) + 1e-6);
     act([](app::Vexel& v) { app::timeline_move(v, held(lanes_x + 500.0f, 510.0f)); });  // back in the middle
     // Ticks that scroll nothing ask for no frame: each would draw the whole window again.
     int notified = 0;
@@ -308,7 +307,7 @@ TEST_F(AutoScroll, ADraggedClipFollowsTheScroll) {
 
 #include "app/ui/root_view.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 
 namespace timeline_pointer_test {

@@ -30,7 +30,7 @@
 #include "core/ops/queries.hpp"
 #include "gui/test_app.hpp"
 #include "tests/support/media_fixtures.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/fakes.hpp"
@@ -84,7 +84,7 @@ struct TimelineWindow : ::testing::Test {
             panels_of(v).mode = app::EditorMode::Advanced;
             timeline_of(v).pending_fit = false;
             timeline_of(v).timeline_zoom = 100.0f;
-            playback_of(v).playhead = 4.0;
+            playhead_of(v) = 4.0;
         });
         kit.t.open_window({.size = {1206, 1000}},
                           [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
@@ -228,7 +228,7 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
         timeline_of(v).pending_fit = false;
         timeline_of(v).timeline_zoom = 100.0f;
         timeline_of(v).timeline_scroll_x = 300000.0f;  // 3,000 s: about clip 2,727
-        playback_of(v).playhead = 3001.0;
+        playhead_of(v) = 3001.0;
     });
     kit.t.open_window({.size = {1206, 1000}},
                       [e = entity](gui::Window&, gui::App&) { return gui::AnyView(std::make_shared<Host>(e)); });
@@ -243,7 +243,7 @@ TEST(TimelineLargeProject, FramesFindTheBarsAndGapsInViewFromOneIndexPerProjectS
     EXPECT_TRUE(probe("gap-0-272") || probe("gap-0-273"));
     EXPECT_FALSE(probe("gap-0-10"));
     const std::uint64_t made = stage_of(vexeltest::read_view(kit.t.app(), entity)).clip_indexes_built;
-    for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { playback_of(v).playhead = 3000.0 + i * 0.3; });
+    for (int i = 0; i < 10; ++i) act([i](app::Vexel& v) { playhead_of(v) = 3000.0 + i * 0.3; });
     EXPECT_EQ(stage_of(vexeltest::read_view(kit.t.app(), entity)).clip_indexes_built, made)
         << "a frame walked the project again";
     // An edit is a new state: its frame shows the moved clip where it went.
@@ -273,12 +273,12 @@ TEST_F(TimelineWindow, PressOnEmptyLaneMovesThePlayheadAndClearsTheSelection) {
     act([](app::Vexel& v) { selection_of(v).selected_clip = "c2"; });
     const gui::Bounds body = timeline_of(vexel()).bounds;
     kit.t.click({app::timeline_geometry(vexel()).window_x(8.0), body.origin.y + 40.0f});
-    EXPECT_NEAR(playback_of(vexel()).playhead, 8.0, 1e-5);
+    EXPECT_NEAR(playhead_of(vexel()), 8.0, 1e-5);
     EXPECT_FALSE(selection_of(vexel()).selected_clip);
     // A ruler press scrubs: the playhead follows the pointer while the button is held.
     kit.t.drag({app::timeline_geometry(vexel()).window_x(2.0), body.origin.y + 10.0f},
                {app::timeline_geometry(vexel()).window_x(3.0), body.origin.y + 10.0f}, 4);
-    EXPECT_NEAR(playback_of(vexel()).playhead, 3.0, 1e-5);
+    EXPECT_NEAR(playhead_of(vexel()), 3.0, 1e-5);
 }
 
 std::string read_text(const std::filesystem::path& p) {
@@ -347,10 +347,10 @@ TEST_F(TimelineWindow, HeaderButtonsByModeAndKindWithRowIndexIds) {
     // A click sends the row's message; the press does not reach the timeline.
     const auto mute = probe("track-mute-1");
     ASSERT_TRUE(mute);
-    const double playhead = playback_of(vexel()).playhead;
+    const double playhead = playhead_of(vexel());
     kit.t.click({mute->full.origin.x + 11.0f, mute->full.origin.y + 11.0f});
     EXPECT_TRUE(project_of(vexel()).track_by_id("a1")->muted);
-    EXPECT_EQ(playback_of(vexel()).playhead, playhead);
+    EXPECT_EQ(playhead_of(vexel()), playhead);
     EXPECT_EQ(history_of(vexel()).undo.size(), 1u);
 }
 
@@ -365,7 +365,7 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
     kit.t.click({gap.origin.x + 50.0f, gap.origin.y + 20.0f});
     ASSERT_TRUE(edit_of(vexel()).selected_gap);
     EXPECT_EQ(edit_of(vexel()).selected_gap->start, 3.0);
-    EXPECT_NEAR(playback_of(vexel()).playhead, 3.5, 1e-5);
+    EXPECT_NEAR(playhead_of(vexel()), 3.5, 1e-5);
     const auto button = probe("close-gap");
     ASSERT_TRUE(button);
     kit.t.click({button->full.origin.x + 5.0f, button->full.origin.y + 5.0f});
@@ -384,7 +384,7 @@ TEST_F(TimelineWindow, GapSelectsAndCloses) {
 #include "app/vexel/view/clip_command_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 
 namespace timeline_render_test {
 namespace {
@@ -396,9 +396,9 @@ TEST_F(TimelineWindow, ScrollBarsStripsAndTheEmptyMessage) {
     EXPECT_FLOAT_EQ(hbar.size.width, 1000.0f);
     EXPECT_NEAR(bar_box("tl-hscroll-thumb").size.width, 1000.0f * 1000.0f / 10700.0f, 0.01f);
     EXPECT_FALSE(probe("tl-track-scroll"));  // two rows fit
-    const double playhead = playback_of(vexel()).playhead;
+    const double playhead = playhead_of(vexel());
     kit.t.click({100.0f, 995.0f});  // the strip under the bar, left of it
-    EXPECT_EQ(playback_of(vexel()).playhead, playhead);
+    EXPECT_EQ(playhead_of(vexel()), playhead);
     EXPECT_EQ(selection_of(vexel()).band.phase, app::BandPhase::Idle);
     // A press on the track far right of the thumb puts its centre there.
     kit.t.click({hbar.origin.x + 800.0f, hbar.origin.y + 5.0f});
@@ -508,7 +508,7 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
                     project_of(v).clips.at("c2").get_if<core::MediaClip>()->source_in = 4.0;
                     timeline_of(v).timeline_zoom = zoom;
                     timeline_of(v).timeline_scroll_x = 0.0f;
-                    playback_of(v).playhead = 15.0;
+                    playhead_of(v) = 15.0;
                     selection_of(v).selected_clip = "c2";
                     ++project_revision_of(v);
                 });
@@ -536,7 +536,7 @@ TEST_F(TimelineWindow, ATrimDragMovesTheEdgeByThePointersMoveAtTheRulersScale) {
             c2->source_in = 4.0;
             timeline_of(v).timeline_zoom = 18.0f;
             timeline_of(v).timeline_scroll_x = 0.0f;
-            playback_of(v).playhead = 15.0;
+            playhead_of(v) = 15.0;
             selection_of(v).selected_clip = "c1";
             ++project_revision_of(v);
         });
@@ -608,7 +608,7 @@ TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBot
         clip_commands_of(v).drop_ghost =
             app::DropGhost{.placement = 0, .track_index = 0, .start = 7.5, .duration = 2.5};
         timeline_of(v).snap_line = 8.0;
-        playback_of(v).playhead = 9.0;
+        playhead_of(v) = 9.0;
     });
     // Whole pixels for the 1 px line and the 2 px playhead, so each covers its own columns fully.
     const auto align = [&](const char* name, auto set) {
@@ -619,7 +619,7 @@ TEST_F(TimelineWindow, TheSnapLineIsDrawnOverTheDropPreviewAndThePlayheadOverBot
         act([&](app::Vexel& v) { set(v, step); });
     };
     align("snap-line", [](app::Vexel& v, double step) { *timeline_of(v).snap_line += step; });
-    align("playhead", [](app::Vexel& v, double step) { playback_of(v).playhead += step; });
+    align("playhead", [](app::Vexel& v, double step) { playhead_of(v) += step; });
     const auto ghost = probe("drop-ghost");
     const auto line = probe("snap-line");
     const auto head = probe("playhead");

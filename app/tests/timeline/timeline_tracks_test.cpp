@@ -173,7 +173,7 @@ TEST(TrackMenu, DeletingTheOnlyVideoTrackEmptiesIt) {
 }  // namespace timeline_tracks_test
 
 #include "app/vexel/timeline/go_to_time.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 
@@ -194,9 +194,9 @@ TEST(GoToTime, TypedTimesMoveThePlayheadOthersExplain) {
     };
     for (const Case& c : cases) {
         app::TestView v = laid_out_view(p);
-        playback_of(v).playhead = 7.0;
+        playhead_of(v) = 7.0;
         EXPECT_EQ(app::submit_go_to_time(v, c.text), c.to.has_value()) << c.text;
-        EXPECT_NEAR(playback_of(v).playhead, c.to.value_or(7.0), 1e-9) << c.text;
+        EXPECT_NEAR(playhead_of(v), c.to.value_or(7.0), 1e-9) << c.text;
         EXPECT_EQ(status_of(v).text, c.to ? "" : std::string(app::go_to_time_help_text)) << c.text;
     }
 }

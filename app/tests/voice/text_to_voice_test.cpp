@@ -37,7 +37,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/job_threads.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -153,7 +153,7 @@ TEST(Narration, TheWorkerMakesAWavPlacedAtThePlayheadOnAVoiceTrackAsOneUndoStep)
     VoiceApp d;
     const core::Project before = project_of(d.v());
     d.act([](app::Vexel& v) {
-        playback_of(v).playhead = 1.5;
+        playhead_of(v) = 1.5;
         app::set_voice_script(v, "Hello there. This is the second sentence. And here is a third one.");
         app::make_voice(v);
     });

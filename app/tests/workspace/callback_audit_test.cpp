@@ -48,7 +48,7 @@ extern "C" {
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -510,7 +510,7 @@ TEST(CallbackAudit, TransitionBarOpensTheTransitionTool) {
             frame_of(v).active_tool.reset();
             panels_of(v).mode = mode;
             inspector_of(v).tab = app::InspectorTab::Video;
-            playback_of(v).playhead = 3.0;  // the playhead's handle stays off the bar
+            playhead_of(v) = 3.0;  // the playhead's handle stays off the bar
         };
     };
     const auto check = [](bool tools_tab) {

@@ -37,7 +37,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -409,7 +409,7 @@ TEST(TimelineView, EachRenderKeepsThePlayheadInSightAndANewProjectOpensFitted) {
     frame_test::MainFrame f({1600, 1000}, /*editor=*/true, long_one);
     f.update([](app::Vexel& v) { timeline_of(v).timeline_zoom = 400.0f; });
     f.update([](app::Vexel& v) { (void)app::seek_to(v, 30.0); });
-    ASSERT_NEAR(playback_of(f.vexel()).playhead, 30.0, 1e-9);
+    ASSERT_NEAR(playhead_of(f.vexel()), 30.0, 1e-9);
     const auto& tl = timeline_of(f.vexel());
     const float view = app::timeline_geometry(f.vexel()).view_width;
     ASSERT_GT(view, 100.0f);

@@ -18,7 +18,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -79,7 +79,7 @@ TEST(StartActions, ToolWordsActOnTheFirstClipOfTheMainTrack) {
         ASSERT_TRUE(app::apply_start_tool(v, "transition"));
         EXPECT_EQ(selection_of(v).selected_clip, "c2");
         EXPECT_EQ(app::open_tool_number(v), tool(app::Tool::Transition));
-        EXPECT_DOUBLE_EQ(playback_of(v).playhead, 4.5);
+        EXPECT_DOUBLE_EQ(playhead_of(v), 4.5);
         EXPECT_EQ(history_of(v).undo.size(), 1u);
     }
     {

@@ -39,7 +39,7 @@
 #include "tests/support/media_fixtures.hpp"
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -226,7 +226,7 @@ TEST(ToolsPanel, SoundEditsActOnTheClipThatCarriesTheSound) {
 
     // Unmuting at a volume: with volume keys the key at the playhead's place changes, held to the clip.
     app::edit_with_undo_mute(v, false, 1.0);
-    playback_of(v).playhead = 9.0;
+    playhead_of(v) = 9.0;
     core::MediaClip& keyed = *project_of(v).clips.at("vsound").get_if<core::MediaClip>();
     core::toggle_volume_keyframe(keyed, 0.0);
     core::toggle_volume_keyframe(keyed, 2.0);
@@ -341,15 +341,15 @@ TEST(ToolSections, RewindShowsTheMarkedPartAndPlaysItBackwardsInOneStep) {
 
     // Marks at 2 s and 5.26 s: the part is held to the clip; marking changes no project.
     const std::size_t depth = f.undo_depth();
-    f.update([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
+    f.update([](app::Vexel& v) { playhead_of(v) = 2.0; });
     f.click("rewind-start");
     EXPECT_TRUE(f.shows("Starts at 0:02. Now move the playhead to where it ends and press End here."));
     ASSERT_TRUE(f.probe("rewind-whole"));
-    f.update([](app::Vexel& v) { playback_of(v).playhead = 5.26; });
+    f.update([](app::Vexel& v) { playhead_of(v) = 5.26; });
     f.click("rewind-end");
     EXPECT_TRUE(f.shows("0:03 to 0:05.3 (2.3 s)"));
     // End before the start: the start goes.
-    f.update([](app::Vexel& v) { playback_of(v).playhead = 1.0; });
+    f.update([](app::Vexel& v) { playhead_of(v) = 1.0; });
     f.click("rewind-end");
     EXPECT_TRUE(f.shows("Ends at 0:01. Now move the playhead to where it starts and press Start here."));
     f.click("rewind-whole");
@@ -521,9 +521,9 @@ TEST(ToolSections, FilterPicturesAreMadeOncePerFrameAndLateOnesDropped) {
     EXPECT_TRUE(app::filter_thumbnail(v, "warm"));
 
     // Within the same tenth of a second the key stays; a picture uses its first frame wherever the playhead is.
-    playback_of(v).playhead = 0.04;
+    playhead_of(v) = 0.04;
     EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@0.0@0");
-    playback_of(v).playhead = 2.0;
+    playhead_of(v) = 2.0;
     EXPECT_EQ(app::filter_thumbnail_key(v, clip)->first, "v@2.0@0");
     EXPECT_EQ(app::filter_thumbnail_key(v, opstest::media_of(project_of(v), "photo"))->first, "p@0.0@0");
 

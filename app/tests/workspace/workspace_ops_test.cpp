@@ -48,7 +48,7 @@
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -521,7 +521,7 @@ TEST(AssetMenu, LinesFollowTheAssetKindItsFileAndTheSelection) {
 
 TEST(AssetMenu, CommandsAddReplaceAndRemove) {
     app::TestView v = view();
-    playback_of(v).playhead = 1.0;
+    playhead_of(v) = 1.0;
     const auto run = [&](app::menu_action::AssetCommand::Kind kind, std::string asset) {
         app::run_menu_action(v, app::menu_action::AssetCommand{kind, std::move(asset), 0});
     };

@@ -26,7 +26,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/fakes.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/tests/test_view.hpp"
@@ -271,7 +271,7 @@ TEST(WorkspaceWindow, BleepChipsChangeTheBleepAndTheSoundForNewBleeps) {
     f.click("bleep-mute-all");
     EXPECT_EQ(project_of(f.vexel()).clips.at("beep").get_if<core::BleepClip>()->mute, "all");
     // The Bleep button adds a half-second bleep at the playhead and selects only it.
-    f.update([](app::Vexel& v) { playback_of(v).playhead = 2.0; });
+    f.update([](app::Vexel& v) { playhead_of(v) = 2.0; });
     f.click("ctx-bleep");
     const auto& sel = selection_of(f.vexel()).selected_clip;
     ASSERT_TRUE(sel);

@@ -33,7 +33,7 @@
 #include "media/text/layout.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -373,7 +373,7 @@ gui::AnyElement render_captions_panel(Vexel& v) {
         rows.flex_col().gap(px(2));
         const std::vector<CaptionRowItem> items = caption_row_items(project_of(v));
         if (!items.empty()) note_playhead_shown_outside(v);
-        for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, playback_of(v).playhead));
+        for (std::size_t i = 0; i < items.size(); ++i) rows.child(caption_row(v, items[i], i, playhead_of(v)));
         col.child(std::move(rows));
     }
     return drawer.child(std::move(col));

@@ -24,7 +24,7 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app {
@@ -191,7 +191,7 @@ gui::AnyElement render_transcript_drawer(Vexel& v) {
     const bool valid = word_selection_valid(v);
     const std::size_t lo = valid ? std::min(edit_of(v).word_selection->first, edit_of(v).word_selection->last) : 0;
     const std::size_t hi = valid ? std::max(edit_of(v).word_selection->first, edit_of(v).word_selection->last) : 0;
-    const double playhead = playback_of(v).playhead;
+    const double playhead = playhead_of(v);
     if (!words.empty()) note_playhead_shown_outside(v);
     std::optional<std::size_t> current;
     for (std::size_t i = 0; i < words.size(); ++i) {

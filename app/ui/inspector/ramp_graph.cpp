@@ -17,7 +17,7 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/vexel.hpp"
 
 namespace app::inspector_ui {
@@ -108,7 +108,7 @@ std::vector<gui::AnyElement> render_speed_ramp_section(Vexel& v, const core::Med
 Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
     const gui::WeakEntity<Vexel> view = services_of(v).self;
     const double duration = std::isfinite(clip.duration) ? std::max(clip.duration, 0.0) : 0.0;
-    double local = std::clamp(playback_of(v).playhead - clip.start, 0.0, duration);
+    double local = std::clamp(playhead_of(v) - clip.start, 0.0, duration);
     note_playhead_shown_outside(v);
     if (!std::isfinite(local)) local = 0.0;
     const double speed = core::speed_at(clip, local);
@@ -142,7 +142,7 @@ Section speed_ramp_section(Vexel& v, const core::MediaClip& clip) {
                                         });
                                         w.stop_propagation();
                                     })
-                     .child(ramp_canvas(view, ramp_graph_inputs(clip, playback_of(v).playhead)));
+                     .child(ramp_canvas(view, ramp_graph_inputs(clip, playhead_of(v))));
     s.children.push_back(std::move(graph));
     // Both readouts carry the one name: a driver reads whichever is drawn last.
     s.children.push_back(qa_probe(gui::div(), "ramp-now")

@@ -17,7 +17,7 @@
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -117,7 +117,7 @@ gui::Div key_chip(std::string id, bool on) {
 }
 
 double local_time(const Vexel& v, const core::MediaClip& clip) {
-    const double t = std::clamp(playback_of(v).playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
+    const double t = std::clamp(playhead_of(v) - clip.start, 0.0, std::max(clip.duration, 0.0));
     return std::isfinite(t) ? t : 0.0;
 }
 
@@ -136,7 +136,7 @@ gui::AnyElement slider_row(Vexel& v, gui::Window& window, SliderKind kind, const
         owner = &it->second;
     const core::Clip clip = *owner;
     const auto [lo, hi] = slider_range(kind, clip);
-    const double value = slider_value(kind, clip, playback_of(v).playhead - clip.start());
+    const double value = slider_value(kind, clip, playhead_of(v) - clip.start());
     const double f = lo < hi ? std::clamp((value - lo) / (hi - lo), 0.0, 1.0) : 0.0;
     const float fill = std::isfinite(f) ? static_cast<float>(f) : 0.0f;
     const auto* media = clip.get_if<core::MediaClip>();

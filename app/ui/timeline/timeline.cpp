@@ -52,7 +52,7 @@
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -909,7 +909,7 @@ gui::AnyElement render_timeline_playhead(const Vexel& v, const TimelineGeometry&
     using gui::px;
     // Over the whole body, so a moving playhead is drawn again alone (gui::redrawn_alone).
     gui::Div part = gui::div().absolute().inset(px(0)).with(gui::redrawn_alone(std::string(timeline_playhead_part)));
-    const float x = g.header_width + g.lane_x(playback_of(v).playhead);
+    const float x = g.header_width + g.lane_x(playhead_of(v));
     if (x >= g.header_width) {
         part = std::move(part)
                    .child(qa_probe(

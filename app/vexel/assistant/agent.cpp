@@ -14,7 +14,7 @@
 #include "app/shell/store.hpp"
 #include "core/chat.hpp"
 #include "core/phrase.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
@@ -132,7 +132,7 @@ core::JsonValue agent_state_json(const Vexel& v) {
     core::JsonObject o;
     o.set("status", "ok");
     o.set("revision", project_revision_of(v));
-    o.set("playhead", playback_of(v).playhead);
+    o.set("playhead", playhead_of(v));
     core::JsonArray selection;
     for (std::string& id : selected_clip_ids(v)) selection.emplace_back(std::move(id));
     o.set("selection", std::move(selection));

@@ -51,7 +51,7 @@
 #include "core/panel_lists.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -883,7 +883,7 @@ std::optional<std::size_t> clip_a_select_picks(const Vexel& v, const std::vector
     if (selection_of(v).selected_clip) at = core::position_of_id(ids, *selection_of(v).selected_clip);
     for (std::size_t i = 0; i < ids.size() && !at; ++i) {
         const core::Clip& c = project_of(v).clips.at(ids[i]);
-        if (c.start() <= playback_of(v).playhead && playback_of(v).playhead < c.start() + c.duration()) at = i;
+        if (c.start() <= playhead_of(v) && playhead_of(v) < c.start() + c.duration()) at = i;
     }
     if (select.s == "this") return at;
     if (select.s == "next") return !at ? 0 : *at + 1 < ids.size() ? std::optional<std::size_t>(*at + 1) : std::nullopt;
@@ -1098,7 +1098,7 @@ NamedClip point_steps_at_named_clip(const Vexel& v, std::string_view request, st
         // A cut at the playhead on a clip the playhead is not over would cut nothing the person named.
         if (step.a == ChatAction::Split && step.s != "half" && std::ranges::none_of(*ids, [&](const std::string& id) {
                 const core::Clip& c = project_of(v).clips.at(id);
-                return c.start() < playback_of(v).playhead && playback_of(v).playhead < c.start() + c.duration();
+                return c.start() < playhead_of(v) && playhead_of(v) < c.start() + c.duration();
             }))
             return {fmt::format("The playhead is not over {}. Move the playhead to where it should be cut, or say "
                                 "\u201csplit it in half\u201d.",

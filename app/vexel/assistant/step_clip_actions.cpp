@@ -36,7 +36,7 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/trim.hpp"
 #include "core/ops/magnet.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -76,7 +76,7 @@ R fade_without_media(Vexel& v, bool fade_in, const std::string& plan) {
 // The first selected clip (selection order) whose span holds the playhead; `strict` leaves out the
 // start itself, `media_only` every clip that is not a media clip.
 std::optional<std::string> selected_clip_at_playhead(const Vexel& v, bool strict, bool media_only) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     for (const std::string& id : selected_clip_ids(v)) {
         const core::Clip& c = project_of(v).clips.at(id);
         if (media_only && !c.is<core::MediaClip>()) continue;
@@ -170,11 +170,11 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         if (!id) return refuse(fmt::format("There is no clip to cut at {:.1f} seconds.", *n));
         if (core::clip_is_locked(project_of(v), *id)) return refuse(clip_locked_reply);
         const std::size_t count = project_of(v).clips.size();
-        const double playhead = playback_of(v).playhead;
-        playback_of(v).playhead = *n;
+        const double playhead = playhead_of(v);
+        playhead_of(v) = *n;
         select_only(v, *id);
         split_at_playhead(v);
-        playback_of(v).playhead = playhead;
+        playhead_of(v) = playhead;
         if (project_of(v).clips.size() > count) return StepResult::answer(plan);
         return refuse("Nothing was cut.");
     }
@@ -192,7 +192,7 @@ R cut_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     case ChatAction::TrimEnd: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         const bool at_end = step.a == ChatAction::TrimEnd;
-        const double t = playback_of(v).playhead;
+        const double t = playhead_of(v);
         std::optional<std::string> id = selected_clip_at_playhead(v, true, false);
         // Past the clip's end (or before its start) the edge is drawn out to the playhead, as far as
         // its file and its neighbours allow.
@@ -365,7 +365,7 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         const std::optional<std::string> id = selected_clip_at_playhead(v, false, true);
         if (!id) return refuse("Move the playhead over the clip to freeze that picture.");
         std::optional<std::string> still;
-        edit_with_undo_freeze_picture(v, *id, playback_of(v).playhead, std::isnan(length) ? 2.0 : length, still);
+        edit_with_undo_freeze_picture(v, *id, playhead_of(v), std::isnan(length) ? 2.0 : length, still);
         if (!still) return refuse("That picture can't be frozen.");
         select_only(v, *still);
         return StepResult::answer(plan);
@@ -521,7 +521,7 @@ std::string set_line_given(const Vexel& v, const core::Project& before, const co
     if (!step.v) return plan;
     const bool change = core::is_relative_step(step);
     const bool share = change && name == "text-size";
-    Measure m{setting_of(name, playback_of(v).playhead),
+    Measure m{setting_of(name, playhead_of(v)),
               share    ? Asked::Times
               : change ? Asked::Added
                        : Asked::Value,
@@ -717,7 +717,7 @@ std::optional<std::string> change_setting_of_each(Vexel& v, std::string_view nam
     if (share && !(change >= range->min && change <= range->max))
         return fmt::format("text size can be from {}% to {}%.", core::format_step_number(range->min),
                            core::format_step_number(range->max));
-    const auto of = step_handlers::clip_steps::setting_of(name, playback_of(v).playhead);
+    const auto of = step_handlers::clip_steps::setting_of(name, playhead_of(v));
     bool any = false;
     const auto own = [&](const core::Clip& c) -> std::optional<double> {
         const std::optional<double> now = of(c);
@@ -757,7 +757,7 @@ std::optional<std::string> run_set_step(Vexel& v, std::string_view name, double 
     const auto kind = static_cast<SliderKind>(target->kind);
     if (kind == SliderKind::Volume) edit_with_undo_mute(v, true, stored);
     else if (kind == SliderKind::Speed) edit_with_undo_speed(v, stored);
-    else edit_with_undo_slider_value(v, text, playback_of(v).playhead, kind, stored);
+    else edit_with_undo_slider_value(v, text, playhead_of(v), kind, stored);
     return std::nullopt;
 }
 

@@ -58,7 +58,7 @@
 #include "core/ops/queries.hpp"
 #include "core/passes/selection.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -113,7 +113,7 @@ StepRoute chat_step_route(core::ChatAction action) {
 
 std::optional<std::string> clip_for_step(const Vexel& v) {
     if (step_frame::has_selection(v)) return std::nullopt;
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     const core::Project& p = project_of(v);
     for (auto track = p.tracks.rbegin(); track != p.tracks.rend(); ++track) {
         if (track->kind != core::TrackKind::Video || track->locked) continue;
@@ -679,7 +679,7 @@ LandedReply templates_app_step(Vexel& v, const core::ChatStep& step) {
                 if (!applied->value_or(false)) return;
                 // As the button's landing: the rebuilt video fits the timeline and plays from its start.
                 timeline_of(x).pending_fit = true;
-                playback_of(x).playhead = 0.0;
+                playhead_of(x) = 0.0;
                 clear_selection(x);
             });
         return [applied, name = t->name](const Vexel&) {

@@ -18,7 +18,7 @@
 #include "core/chat.hpp"
 #include "core/forms/lookup.hpp"
 #include "core/forms/text_style.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app::step_handlers {
@@ -44,7 +44,7 @@ bool choose_title(Vexel& v) {
         const core::Clip& c = project_of(v).clips.at(id);
         if (c.is<core::TextClip>() || c.is<core::CaptionClip>()) return true;
     }
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     std::vector<std::string> titles;
     for (const auto& [id, clip] : project_of(v).clips) {
         if (!clip.is<core::TextClip>()) continue;
@@ -89,7 +89,7 @@ R text_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
             return StepResult::answer(plan);
         }
         std::optional<std::string> title;
-        edit_with_undo_add_title(v, words, playback_of(v).playhead, title);
+        edit_with_undo_add_title(v, words, playhead_of(v), title);
         if (title) select_only(v, *title);
         return StepResult::answer(plan);
     }

@@ -24,7 +24,7 @@
 #include "core/ops/step_targets.hpp"
 #include "core/ops/transcript.hpp"
 #include "core/passes/moments.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -177,14 +177,14 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
     const std::string& s = step.s;
     switch (step.a) {
     case ChatAction::Marker: {
-        const double t = n.value_or(playback_of(v).playhead);
+        const double t = n.value_or(playhead_of(v));
         const double length = core::duration(project_of(v));
         if (!(t >= 0 && t <= length + 0.01))
             return StepResult::refusal(fmt::format("The video is only {:.1f} seconds long.", length));
-        const double playhead = playback_of(v).playhead;
-        playback_of(v).playhead = t;
+        const double playhead = playhead_of(v);
+        playhead_of(v) = t;
         edit_with_undo_add_marker(v);
-        playback_of(v).playhead = playhead;
+        playhead_of(v) = playhead;
         return StepResult::answer(fmt::format("Put a marker at {:.1f} seconds", t));
     }
     case ChatAction::GoTo: {
@@ -203,7 +203,7 @@ R place_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         std::optional<std::size_t> at;
         if (selection_of(v).selected_clip) at = core::position_of_id(ids, *selection_of(v).selected_clip);
         if (!at) {
-            const double t = playback_of(v).playhead;
+            const double t = playhead_of(v);
             for (std::size_t i = 0; i < ids.size() && !at; ++i) {
                 const core::Clip& c = project_of(v).clips.at(ids[i]);
                 if (c.start() <= t && t < c.start() + c.duration()) at = i;

@@ -23,7 +23,7 @@
 #include "core/ops/magnet.hpp"
 #include "core/ops/reverse.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -193,7 +193,7 @@ void slip_selected_clip(Vexel& v, int frames) {
 }
 
 bool trim_to_playhead(Vexel& v, core::TrimEdge side) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!std::isfinite(t)) return false;
     std::optional<std::string> target;
     const auto& primary = selection_of(v).selected_clip;
@@ -288,7 +288,7 @@ bool can_split_audio(const Vexel& v) {
 }
 
 bool freeze_frame_at_playhead(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!std::isfinite(t)) return false;
     std::optional<std::string> target;
     for (const std::string& id : selected_clip_ids(v)) {

@@ -11,7 +11,7 @@
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/interactive.hpp"
@@ -35,7 +35,7 @@ struct SelectionFacts {
 
 SelectionFacts facts(const Vexel& v) {
     SelectionFacts f;
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     const std::vector<std::string> ids = selected_clip_ids(v);
     f.count = ids.size();
     f.linked = selection_has_links(v);

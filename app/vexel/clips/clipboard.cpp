@@ -13,7 +13,7 @@
 #include "core/ops/paste.hpp"
 #include "core/passes/selection.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -58,7 +58,7 @@ void paste_clips(Vexel& v) {
     auto shared = std::make_shared<const ClipClipboard>(clip_commands_of(v).clipboard);
     const ClipClipboard& held = *shared;
     if (held.clips.empty()) return;
-    const double playhead = std::isfinite(playback_of(v).playhead) ? playback_of(v).playhead : 0.0;
+    const double playhead = std::isfinite(playhead_of(v)) ? playhead_of(v) : 0.0;
     using Ids = std::vector<std::string>;
     edit_beside_with<Ids>(
         v,

@@ -18,7 +18,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/links.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -89,7 +89,7 @@ std::variant<std::pair<std::string, std::string>, std::string> sync_audio_pair(c
 
 std::optional<std::string> tool_unavailable_reason(const Vexel& v, QuickTool tool) {
     const std::vector<std::string> ids = selected_clip_ids(v);
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     switch (tool) {
     case 0: {
         const auto splittable = [&](const core::Clip& c) {

@@ -32,7 +32,7 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -219,10 +219,10 @@ void take_view(Vexel& v, ViewBeside& out) {
         selection_of(v).also_selected = std::move(selection_of(x).also_selected);
         selection_of(v).selected_zoom = std::move(selection_of(x).selected_zoom);
     }
-    if (playback_of(x).playhead != out.playhead) {
+    if (playhead_of(x) != out.playhead) {
         // As the seek it made: playback stops there.
         stop_playback(v);
-        playback_of(v).playhead = playback_of(x).playhead;
+        playhead_of(v) = playhead_of(x);
     }
     if (status_of(x).text != out.status) set_status(v, std::move(status_of(x).text));
     if (panels_of(x).panel != out.panel) panels_of(v).panel = std::move(panels_of(x).panel);
@@ -554,7 +554,7 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
     project_revision_of(x) = project_revision_of(v);
     home_of(x).editor_open = true;
     selection_of(x) = selection_of(v);
-    playback_of(x).playhead = playback_of(v).playhead;
+    playhead_of(x) = playhead_of(v);
     panels_of(x).mode = panels_of(v).mode;
     panels_of(x).panel = panels_of(v).panel;
     panels_of(x).caption_words_choice = panels_of(v).caption_words_choice;
@@ -564,7 +564,7 @@ void work_beside(Vexel& v, std::function<void(const Vexel&, Vexel&)> prepare, st
     timeline_of(x).waveforms = timeline_of(v).waveforms;
     if (prepare) prepare(v, x);
     out->selection = selection_of(v);
-    out->playhead = playback_of(v).playhead;
+    out->playhead = playhead_of(v);
     out->status = status_of(v).text;
     out->panel = panels_of(v).panel;
     if (stage_of(v).kept_index) out->drawn = stage_of(v).kept_index->index;

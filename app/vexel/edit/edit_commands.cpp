@@ -38,7 +38,7 @@
 #include "core/passes/markers.hpp"
 #include "core/passes/selection.hpp"
 #include "core/passes/track_filters.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -364,7 +364,7 @@ std::optional<std::size_t> position_of_clip_at_time(const core::Project& p, std:
 // ----- at the playhead -----
 
 void split_at_playhead(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     std::vector<std::string> kept;
     for (const std::string& id : edit_targets(v)) {
@@ -392,7 +392,7 @@ void split_at_playhead(Vexel& v) {
 }
 
 void edit_with_undo_insert_asset(Vexel& v, std::string_view asset_id) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     // Pushes every later clip: on a large project it is worked out beside the window, and the new clip
     // is selected once it has landed.
@@ -468,7 +468,7 @@ double nearest_main_track_cut(const core::Project& p, double t) {
 }
 
 void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
-    const double playhead = playback_of(v).playhead;
+    const double playhead = playhead_of(v);
     if (!finite(playhead)) return;
     // The nearest cut and the push of the main track walk its clips: on a large project both are worked
     // out beside the window, and the new clip is selected once it has landed.
@@ -492,7 +492,7 @@ void edit_with_undo_add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
 }
 
 void edit_with_undo_add_marker(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     for (const core::Marker& m : project_of(v).markers) {
         if (std::abs(m.time - t) < 0.001) return;
@@ -511,7 +511,7 @@ void edit_with_undo_add_marker(Vexel& v) {
 // ----- In and Out -----
 
 void edit_with_undo_mark_in(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     const std::optional<double> out = extra_number(project_of(v), "markOut");
     edit_beside(v, [t, out](core::Project& p) {
@@ -521,7 +521,7 @@ void edit_with_undo_mark_in(Vexel& v) {
 }
 
 void edit_with_undo_mark_out(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     const std::optional<double> in = extra_number(project_of(v), "markIn");
     edit_beside(v, [t, in](core::Project& p) {
@@ -829,7 +829,7 @@ std::size_t edit_with_undo_chapters(Vexel& v) {
 // ----- adjustment layers -----
 
 void edit_with_undo_add_adjustment_layer(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!finite(t)) return;
     using Id = std::optional<std::string>;
     edit_beside_with<Id>(

@@ -21,7 +21,7 @@
 #include "media/graphics/diagram_render.hpp"
 #include "media/text/font_book.hpp"
 #include "media/text/raster.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -263,7 +263,7 @@ void add_graphic(Vexel& v, std::string_view name, std::optional<std::pair<float,
     // The counts, the free place and the free track are looked for through the whole project: the piece is
     // made and placed as edit_beside makes an edit, from the project it lands on.
     if (!graphic_sample_values(name, project_of(v).settings.aspect, GraphicCounts{})) return;
-    const double at = playback_of(v).playhead;
+    const double at = playhead_of(v);
     edit_beside_with<std::optional<std::string>>(
         v,
         [name = std::string(name), drop, at](core::Project& p) -> std::optional<std::string> {
@@ -353,7 +353,7 @@ void add_diagram(Vexel& v, std::uint8_t kind) {
     if (kind >= core::diagram_layout_labels.size()) return;
     const std::vector<GraphicPiece> pieces =
         diagram_graphic_pieces(static_cast<core::DiagramKind>(kind), project_of(v).settings.aspect);
-    const double at = playback_of(v).playhead;
+    const double at = playhead_of(v);
     // The pieces look for free tracks through the whole project: made as edit_beside makes an edit.
     edit_beside_with<std::vector<std::string>>(
         v, [pieces, at](core::Project& p) { return place_diagram_pieces(p, pieces, at); },

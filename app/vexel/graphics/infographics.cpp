@@ -15,7 +15,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/panel_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -58,7 +58,7 @@ void edit_with_undo_add_infographic(Vexel& v, std::uint8_t kind) {
     if (kind >= kind_labels.size()) return;
     const auto k = static_cast<core::DiagramKind>(kind);
     std::optional<std::string> added;
-    const double at = playback_of(v).playhead;
+    const double at = playhead_of(v);
     // The text tracks' free spans are read through the drawn project's index, not a walk of every clip.
     const std::shared_ptr<const core::ClipIndex> drawn = current_clip_index(v);
     edit_with_undo(v, [&](core::Project& p) {

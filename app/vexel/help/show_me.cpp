@@ -21,7 +21,7 @@
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/frame_state.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -63,7 +63,7 @@ std::optional<std::string> clip_to_show(const Vexel& v, bool after_cut) {
     const auto fits = [&](const std::string& id) {
         return !after_cut || clip_just_before(v, project_of(v).clips.at(id));
     };
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     for (const auto& [start, id] : clips) {
         const core::Clip& c = project_of(v).clips.at(id);
         if (start <= t && t < start + c.duration() && fits(id)) return id;

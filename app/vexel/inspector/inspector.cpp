@@ -29,7 +29,7 @@
 #include "core/ops/clip_props.hpp"
 #include "core/ops/speed.hpp"
 #include "media/compose/clip_look.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -378,7 +378,7 @@ void drag_slider_to(Vexel& v, float x) {
     }
     core::Clip* target = clip_by_id(project_of(v), drag.target);
     if (target == nullptr) return;
-    const double t = playback_of(v).playhead - target->start();
+    const double t = playhead_of(v) - target->start();
     std::optional<core::MediaClip> before;
     if (auto* m = target->get_if<core::MediaClip>()) {
         const bool turn = kind == SliderKind::Rotation && !core::has_keyframes(*m, "rotation");
@@ -442,7 +442,7 @@ void end_slider_drag(Vexel& v) {
 // ----- keyframes -----
 
 SettingKeys setting_keys(const Vexel& v, const core::MediaClip& clip, std::string_view property) {
-    double t = std::clamp(playback_of(v).playhead - clip.start, 0.0, std::max(clip.duration, 0.0));
+    double t = std::clamp(playhead_of(v) - clip.start, 0.0, std::max(clip.duration, 0.0));
     if (!std::isfinite(t)) t = 0.0;
     SettingKeys keys;
     keys.here = core::has_keyframe_at(clip, property, t);

@@ -23,7 +23,7 @@
 #include "media/kernels/grade.hpp"
 #include "media/kernels/looks.hpp"
 #include "media/video_reader.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
@@ -211,7 +211,7 @@ std::optional<FrameRequest> frame_request(const Vexel& v, std::string_view clip_
     if (asset->second.kind == core::AssetKind::Image || core::is_freeze(*m)) {
         r.time = m->source_in;
     } else {
-        r.time = core::source_time_at(*m, std::clamp(playback_of(v).playhead, m->start, m->start + m->duration));
+        r.time = core::source_time_at(*m, std::clamp(playhead_of(v), m->start, m->start + m->duration));
     }
     r.crop = m->crop;
     r.look = look_of(it->second);

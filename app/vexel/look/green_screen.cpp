@@ -15,7 +15,7 @@
 #include "media/kernels/chroma.hpp"
 #include "media/kernels/lut.hpp"
 #include "media/video_reader.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/file_windows.hpp"
@@ -46,7 +46,7 @@ std::optional<KeyTarget> key_target(const Vexel& v) {
     t.key = core::clip_chroma_key(it->second);
     auto asset = project_of(v).assets.find(m->asset_id);
     if (asset != project_of(v).assets.end()) {
-        const double at = std::clamp(playback_of(v).playhead, m->start, m->start + m->duration);
+        const double at = std::clamp(playhead_of(v), m->start, m->start + m->duration);
         t.input = {asset->second.src, core::source_time_at(*m, at)};
     }
     return t;

@@ -18,7 +18,7 @@
 #include "core/forms/layer_steps.hpp"
 #include "core/graphics/clip_geometry.hpp"
 #include "core/motion/presets.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/project_revision.hpp"
 
@@ -80,7 +80,7 @@ KeyGraphInputs key_graph_inputs(const Vexel& v, const core::MediaClip& clip) {
     in.curve = core::keyframe_graph_points(clip, key, duration, {low, high});
     for (const core::KeyPoint& k : core::keyframes_of(clip, key))
         in.keys.push_back({static_cast<float>(k.t / duration), level(k.v)});
-    in.playhead = static_cast<float>(key_graph_held((playback_of(v).playhead - clip.start) / duration));
+    in.playhead = static_cast<float>(key_graph_held((playhead_of(v) - clip.start) / duration));
     return in;
 }
 

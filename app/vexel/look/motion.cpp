@@ -13,7 +13,7 @@
 #include "core/motion/presets.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/speed.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 
 namespace app {
 
@@ -36,7 +36,7 @@ using namespace motion_detail;
 std::optional<KeyframeTarget> playhead_in_selected_clip(const Vexel& v) {
     const core::Clip* c = primary_media_clip(v);
     if (c == nullptr) return std::nullopt;
-    double t = std::max(0.0, playback_of(v).playhead - c->start());
+    double t = std::max(0.0, playhead_of(v) - c->start());
     t = std::min(t, c->duration());
     if (!std::isfinite(t)) t = 0.0;
     return KeyframeTarget{c->id(), t};

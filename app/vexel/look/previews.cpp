@@ -25,7 +25,7 @@
 #include "media/video_reader.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -196,7 +196,7 @@ std::optional<std::pair<std::string, FilterThumbnailInput>> filter_thumbnail_key
     if (asset == project_of(v).assets.end()) return std::nullopt;
     double source = clip.source_in;
     if (asset->second.kind != core::AssetKind::Image && !core::is_freeze(clip)) {
-        const double at = std::clamp(playback_of(v).playhead, clip.start, clip.start + clip.duration);
+        const double at = std::clamp(playhead_of(v), clip.start, clip.start + clip.duration);
         source = core::source_time_at(clip, at);
     }
     if (!std::isfinite(source)) source = 0.0;

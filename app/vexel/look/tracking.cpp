@@ -22,7 +22,7 @@
 #include "core/motion/keyframes.hpp"
 #include "core/ops/queries.hpp"
 #include "media/compose/layers.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -206,7 +206,7 @@ void follow_with_mask(Vexel& v) {
         set_status_str(v, follow_wrong_clip_text);
         return;
     }
-    const double local = clamp_zero_to(playback_of(v).playhead - m->start, m->duration);
+    const double local = clamp_zero_to(playhead_of(v) - m->start, m->duration);
     const double mx = keyed_mask_value_at(*c, local, "maskX", mask->x);
     const double my = keyed_mask_value_at(*c, local, "maskY", mask->y);
     const double vw = visible_w(m->crop), vh = visible_h(m->crop);
@@ -225,7 +225,7 @@ void pin_to_video(Vexel& v) {
     const core::Clip* overlay = selected_clip(v);
     if (overlay == nullptr) return;
     const double o_start = overlay->start(), o_end = overlay->start() + overlay->duration();
-    const double t = std::clamp(playback_of(v).playhead, o_start, std::max(o_start, o_end));
+    const double t = std::clamp(playhead_of(v), o_start, std::max(o_start, o_end));
     double px = 0.0, py = 0.0;
     if (const auto* om = overlay->get_if<core::MediaClip>()) {
         const core::Transform tr = core::transform_at(*om, t - o_start);
@@ -282,7 +282,7 @@ void unpin_selected_clip(Vexel& v) {
     const core::Clip* c = selected_clip(v);
     if (c == nullptr || !(c->is<core::MediaClip>() || c->is<core::TextClip>())) return;
     const std::string id = c->id();
-    const double local = clamp_zero_to(playback_of(v).playhead - c->start(), c->duration());
+    const double local = clamp_zero_to(playhead_of(v) - c->start(), c->duration());
     edit_with_undo(v, [&](core::Project& p) {
         auto it = p.clips.find(id);
         if (it == p.clips.end()) return;

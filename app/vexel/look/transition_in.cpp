@@ -22,7 +22,7 @@
 #include "core/panel_lists.hpp"
 #include "core/ops/queries.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -248,7 +248,7 @@ std::vector<std::string> transition_targets(std::span<const std::string> ids, co
 
 void add_default_transition(Vexel& v) {
     std::vector<std::string> ids = selected_clip_ids(v);
-    if (ids.empty()) ids = core::main_track_clip_ids_at(project_of(v), playback_of(v).playhead);
+    if (ids.empty()) ids = core::main_track_clip_ids_at(project_of(v), playhead_of(v));
     const std::vector<std::string> targets = transition_targets(ids, project_of(v));
     if (targets.empty()) {
         set_status_str(v, transition_needs_clip_text);

@@ -21,7 +21,7 @@
 #include "core/passes/selection.hpp"
 #include "media/preview/copy_map.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
@@ -213,12 +213,12 @@ void run_asset_command(Vexel& v, const menu_action::AssetCommand& c) {
         add_with(v, [id](core::Project& p) { return core::add_asset_clip(p, id, std::nullopt, std::nullopt); });
         break;
     case Kind::AddSound: {
-        const double t = playback_of(v).playhead;
+        const double t = playhead_of(v);
         add_with(v, [id, t](core::Project& p) { return core::add_sound_clip(p, id, t); });
         break;
     }
     case Kind::PutOnTop: {
-        const double t = playback_of(v).playhead;
+        const double t = playhead_of(v);
         add_with(v, [id, t](core::Project& p) { return core::add_overlay_clip(p, id, t); });
         break;
     }

@@ -37,7 +37,7 @@
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/status_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 #include "app/vexel/view/interactive.hpp"
@@ -568,7 +568,7 @@ void add_library_item(Vexel& v, LibraryItemKind kind, const LibraryEntry& entry,
         }
     }
     ImportRequest request;
-    request.placement = PlacementRequest{entry.title, playback_of(v).playhead, kind, imports_of(v).sticker_movement};
+    request.placement = PlacementRequest{entry.title, playhead_of(v), kind, imports_of(v).sticker_movement};
     import_files(v, {dest}, std::move(request));
 }
 

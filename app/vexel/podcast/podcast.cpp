@@ -33,7 +33,7 @@
 #include "app/vexel/view/import_state.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -121,7 +121,7 @@ std::optional<std::pair<std::size_t, double>> podcast_camera_at_playhead(const V
     if (cameras.empty()) return std::nullopt;
     const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return std::nullopt;
-    const double p = playback_of(v).playhead;
+    const double p = playhead_of(v);
     const auto shot = podcast_detail::shot_at(project_of(v), cameras, *main, p);
     if (!shot) return std::nullopt;
     return std::pair(shot->second, core::source_time_at(*shot->first, p) + cameras[shot->second].offset);
@@ -136,7 +136,7 @@ void cut_to_camera(Vexel& v, std::size_t camera) {
     }
     const std::optional<std::string> main = core::main_track_id(project_of(v));
     if (!main) return;
-    const double p = playback_of(v).playhead;
+    const double p = playhead_of(v);
     if (!std::isfinite(p)) return;
     const auto shot = podcast_detail::shot_at(project_of(v), cameras, *main, p);
     if (!shot) {

@@ -37,7 +37,7 @@
 #include "app/vexel/view/file_windows.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/home_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/window_links.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -224,7 +224,7 @@ void finish_open_path(Vexel& v, const std::filesystem::path& path, std::expected
 
 void store_view_state(Vexel& v) {
     core::JsonObject view;
-    view.set("playhead", core::JsonValue(playback_of(v).playhead));
+    view.set("playhead", core::JsonValue(playhead_of(v)));
     view.set("zoom", core::JsonValue(timeline_of(v).timeline_zoom));
     view.set("scrollX", core::JsonValue(timeline_of(v).timeline_scroll_x));
     view.set("mode", core::JsonValue(panels_of(v).mode == EditorMode::Advanced ? "advanced" : "simple"));
@@ -238,8 +238,7 @@ void restore_view_state(Vexel& v) {
     if (!view) return;
     const auto index = current_clip_index(v);
     if (const auto* ph = view->find("playhead"); ph && ph->is_number())
-        playback_of(v).playhead =
-            std::clamp(ph->as_double(), 0.0, index ? index->duration() : core::duration(project_of(v)));
+        playhead_of(v) = std::clamp(ph->as_double(), 0.0, index ? index->duration() : core::duration(project_of(v)));
     const auto* zoom = view->find("zoom");
     const auto* scroll = view->find("scrollX");
     if (zoom && zoom->is_number() && zoom->as_double() > 0 && scroll && scroll->is_number()) {

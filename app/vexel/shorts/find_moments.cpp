@@ -41,7 +41,7 @@
 #include "core/ops/range_cut.hpp"
 #include "core/ops/transcript.hpp"
 #include "app/vexel/view/import_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -384,7 +384,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     UndoStack kept_history = std::exchange(history_of(v), UndoStack{});
     const std::optional<std::string> kept_selected = selection_of(v).selected_clip;
     const std::vector<std::string> kept_also = selection_of(v).also_selected;
-    const double kept_playhead = playback_of(v).playhead;
+    const double kept_playhead = playhead_of(v);
     const float kept_zoom = timeline_of(v).timeline_zoom;
     const float kept_scroll_x = timeline_of(v).timeline_scroll_x;
     const bool kept_fit = timeline_of(v).pending_fit;
@@ -418,7 +418,7 @@ core::Project build_moment_project(Vexel& v, const Moment& moment) {
     history_of(v) = std::move(kept_history);
     selection_of(v).selected_clip = kept_selected;
     selection_of(v).also_selected = kept_also;
-    playback_of(v).playhead = kept_playhead;
+    playhead_of(v) = kept_playhead;
     timeline_of(v).timeline_zoom = kept_zoom;
     timeline_of(v).timeline_scroll_x = kept_scroll_x;
     timeline_of(v).pending_fit = kept_fit;

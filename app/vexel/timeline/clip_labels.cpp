@@ -13,7 +13,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/forms/text_style.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -54,8 +54,8 @@ double seek_to(Vexel& v, double t) {
     // On the frame grid; a project without a frame rate counts 30 frames a second.
     const double fps = project_of(v).settings.fps == 0 ? 30.0 : static_cast<double>(project_of(v).settings.fps);
     const double snapped = std::round(held * fps) / fps;
-    playback_of(v).playhead = std::isfinite(snapped) ? snapped : 0.0;
-    return playback_of(v).playhead;
+    playhead_of(v) = std::isfinite(snapped) ? snapped : 0.0;
+    return playhead_of(v);
 }
 
 void go_to_start(Vexel& v) { (void)seek_to(v, 0.0); }
@@ -70,7 +70,7 @@ void jump_to_edit_point(Vexel& v, bool forward) {
         points.push_back(clip.start() + clip.duration());
     }
     for (const auto& m : project_of(v).markers) points.push_back(m.time);
-    const double here = playback_of(v).playhead;
+    const double here = playhead_of(v);
     std::optional<double> target;
     for (const double p : points) {
         // Total order of doubles: a NaN point never becomes a target.

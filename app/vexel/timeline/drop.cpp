@@ -16,7 +16,7 @@
 #include "core/ops/clip_index.hpp"
 #include "core/ops/magnet.hpp"
 #include "app/vexel/view/clip_command_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -269,13 +269,13 @@ void drop_asset(Vexel& v, const DraggedAsset& asset, float x, float y) {
         v, [id = asset.id, at](core::Project& p) { return drop_detail::place_at(p, id, at); },
         [at](Vexel& w, Id& id) {
             if (!id || !project_of(w).clips.contains(*id)) return;
-            if (at.above_rows) playback_of(w).playhead = at.time;
+            if (at.above_rows) playhead_of(w) = at.time;
             select_only(w, *id);
         });
 }
 
 void add_asset_at_playhead(Vexel& v, std::string_view asset_id) {
-    const double t = std::isfinite(playback_of(v).playhead) ? std::max(0.0, playback_of(v).playhead) : 0.0;
+    const double t = std::isfinite(playhead_of(v)) ? std::max(0.0, playhead_of(v)) : 0.0;
     using Id = std::optional<std::string>;
     edit_beside_with<Id>(
         v,

@@ -17,7 +17,7 @@
 #include "media/preview/copy_map.hpp"
 #include "media/preview/recording_files.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -128,7 +128,7 @@ std::optional<std::string> edit_with_undo_add_focus_zoom(Vexel& v, const core::F
     const core::Clip* clip = fzd::primary_media_clip(v);
     if (!clip) return std::nullopt;
     const std::string clip_id = clip->id();
-    const double t = std::clamp(playback_of(v).playhead - clip->start(), 0.0, std::max(clip->duration(), 0.0));
+    const double t = std::clamp(playhead_of(v) - clip->start(), 0.0, std::max(clip->duration(), 0.0));
     std::optional<std::string> added;
     edit_with_undo(v, [&](core::Project& p) { added = core::add_focus_zoom(p, clip_id, t, box); });
     if (added) selection_of(v).selected_zoom = SelectedZoom{clip_id, *added};

@@ -4,7 +4,7 @@
 
 #include "app/vexel/timeline/clip_labels.hpp"
 #include "core/motion/keyframes.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -23,7 +23,7 @@ const core::MediaClip* selected_media(const Vexel& v) {
 std::optional<std::pair<std::string, double>> selected_clip_time(const Vexel& v) {
     const core::MediaClip* m = keyframes_detail::selected_media(v);
     if (!m) return std::nullopt;
-    const double local = std::clamp(playback_of(v).playhead - m->start, 0.0, std::max(m->duration, 0.0));
+    const double local = std::clamp(playhead_of(v) - m->start, 0.0, std::max(m->duration, 0.0));
     return std::pair{m->id, local};
 }
 

@@ -17,7 +17,7 @@
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/selection_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -62,7 +62,7 @@ void select_all(Vexel& v) {
 }
 
 void select_forward(Vexel& v) {
-    const double t = playback_of(v).playhead - 1e-6;
+    const double t = playhead_of(v) - 1e-6;
     // The ids come in byte order, each once, so the further selected ones need no sort; the primary is
     // the earliest, the first in byte order among equal starts.
     std::vector<std::string> found;

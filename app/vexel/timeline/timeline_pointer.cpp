@@ -10,7 +10,7 @@
 #include "app/vexel/view/timeline_state.hpp"
 #include "media/preview/thumbnails.hpp"
 #include "app/vexel/view/selection_state.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/services.hpp"
 #include "app/vexel/vexel.hpp"
 #include "app/vexel/view/open_project.hpp"
@@ -66,7 +66,7 @@ void timeline_press(Vexel& v, const gui::MouseDownEvent& e) {
         return;
     }
     const bool adding = e.modifiers.ctrl || e.modifiers.shift;
-    if (!adding && std::abs(p.x - g.window_x(playback_of(v).playhead)) <= playhead_grab_px) {
+    if (!adding && std::abs(p.x - g.window_x(playhead_of(v))) <= playhead_grab_px) {
         tl.playhead_grab = p;
         return;
     }
@@ -109,7 +109,7 @@ bool timeline_move(Vexel& v, const gui::MouseMoveEvent& e) {
             tl.scrubbing = false;
             tl.fine_scrub.active = false;
         } else if (e.modifiers.shift) {
-            if (!tl.fine_scrub.active) tl.fine_scrub = {true, p.x, playback_of(v).playhead};
+            if (!tl.fine_scrub.active) tl.fine_scrub = {true, p.x, playhead_of(v)};
             seek_to(v, tl.fine_scrub.anchor_time +
                            static_cast<double>(p.x - tl.fine_scrub.anchor_x) / tl.timeline_zoom * fine_scrub_rate);
         } else {

@@ -11,7 +11,7 @@
 #include "app/vexel/timeline/track_menu.hpp"
 #include "app/vexel/view/timeline_state.hpp"
 #include "core/ops/queries.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -34,7 +34,7 @@ std::string toolbar_time_text(double seconds) {
 std::string timecode_text(const Vexel& v) {
     // Read every frame: the drawn project's index knows its end without walking its clips.
     const auto index = current_clip_index(v);
-    return toolbar_time_text(playback_of(v).playhead) + " / " +
+    return toolbar_time_text(playhead_of(v)) + " / " +
            toolbar_time_text(index ? index->duration() : core::duration(project_of(v)));
 }
 

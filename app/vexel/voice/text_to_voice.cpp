@@ -30,7 +30,7 @@
 #include "app/vexel/view/job_threads.hpp"
 #include "app/vexel/view/with_vexel.hpp"
 #include "app/vexel/view/services.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -339,7 +339,7 @@ void start_narration(Vexel& v, std::string_view script) {
         .app->foreground()
         .spawn(text_to_voice_detail::narration_watch(std::move(rx), services_of(v).self, *services_of(v).app, cells,
                                                      target, std::string(script), s.voice, s.speed, s.pause,
-                                                     playback_of(v).playhead))
+                                                     playhead_of(v)))
         .detach();
     s.job = NarrationJob{project_of(v).id, target, std::move(cancel), std::move(cells)};
 }

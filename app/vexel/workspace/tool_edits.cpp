@@ -23,7 +23,7 @@
 #include "core/forms/clip_extras.hpp"
 #include "core/project.hpp"
 #include "media/effects/effects.hpp"
-#include "app/vexel/view/playback_state.hpp"
+#include "app/vexel/view/playhead.hpp"
 #include "app/vexel/view/open_project.hpp"
 
 namespace app {
@@ -58,7 +58,7 @@ namespace {
 // there.
 template <class To>
 void edit_volume_at_playhead(Vexel& v, To to) {
-    const double playhead = playback_of(v).playhead;
+    const double playhead = playhead_of(v);
     edit_sound_clips(v, [playhead, to](core::MediaClip& m) {
         m.audio_muted = false;
         const double t = std::clamp(playhead - m.start, 0.0, std::max(0.0, m.duration));
@@ -141,14 +141,14 @@ std::string rewind_range_text(const Vexel& v, const core::MediaClip& clip) {
 }
 
 void rewind_mark_start(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!std::isfinite(t)) return;
     edit_of(v).rewind_start = t;
     if (edit_of(v).rewind_end && t >= *edit_of(v).rewind_end) edit_of(v).rewind_end.reset();
 }
 
 void rewind_mark_end(Vexel& v) {
-    const double t = playback_of(v).playhead;
+    const double t = playhead_of(v);
     if (!std::isfinite(t)) return;
     edit_of(v).rewind_end = t;
     if (edit_of(v).rewind_start && t <= *edit_of(v).rewind_start) edit_of(v).rewind_start.reset();
