@@ -256,6 +256,14 @@ constexpr std::string_view every_clip_phrases[] = {"everything",
                                                    "\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A",
                                                    "\u0938\u093E\u0930\u0940 \u0915\u094D\u0932\u093F\u092A"};
 
+// The words of those that name the whole video rather than its clips: every kind of thing in it.
+constexpr std::string_view every_kind_phrases[] = {"everything",  "whole video", "entire video",
+                                                   "full video",  "whole thing", "it all",
+                                                   "all of it",   "sab kuch",    "\u0938\u092C \u0915\u0941\u091B",
+                                                   "pura video",  "poora video", "puri video",
+                                                   "poori video", "pure video",  "poore video",
+                                                   "saara video", "sara video",  "saari video"};
+
 // "it", "them", "isko": a clause that points back at the clip the clause before it named.
 constexpr std::string_view pointing_words[] = {"it",
                                                "its",
@@ -339,6 +347,8 @@ std::string without_everything_of_a_span(std::string_view p) {
 
 std::optional<ClipRole> named_role(std::string_view p);
 
+constexpr std::string_view every_one_of_them[] = {"all of them", "each of them", "every one of them", "all of em"};
+
 // "every single clip", "each and every clip", "all of them": every clip said with words that only stress it, or by a
 // pronoun for the clips where the request names no kind of thing the pronoun could stand for.
 bool names_every_clip_stressed(std::string_view p) {
@@ -349,8 +359,7 @@ bool names_every_clip_stressed(std::string_view p) {
                  at = plain.find(std::string(head) + std::string(stress), at + 1))
                 plain.erase(at + head.size(), stress.size() - 1);
     if (plain != p && says_any(plain, every_clip_phrases)) return true;
-    static constexpr std::string_view them[] = {"all of them", "each of them", "every one of them", "all of em"};
-    return !named_role(p) && says_any(p, them);
+    return !named_role(p) && says_any(p, every_one_of_them);
 }
 
 std::optional<ClipRole> named_role(std::string_view p) {
@@ -1014,17 +1023,25 @@ ClipReference read_clip_reference(std::string_view typed) {
         (hindi_english && crd::says(*hindi_english, "everything except"))) {
         const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);
+        // A quantifier over the clips takes the clips; the whole video, or a kind left out of it, takes every kind.
+        const bool every_kind = crd::says_any(crd::without_everything_of_a_span(p), crd::every_kind_phrases) ||
+                                (!crd::named_role(p) && crd::says_any(p, crd::every_one_of_them)) ||
+                                (hindi_english && crd::says(*hindi_english, "everything except"));
         if (auto left_out = crd::left_out_places(english_words)) {
             ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
             all_but.places = std::move(*left_out);
+            all_but.every_kind = every_kind;
             return all_but;
         }
         if (const auto role = crd::left_out_role(english_words)) {
             ClipReference all_but{ClipReference::Kind::AllBut, {}, 0.0};
             all_but.left_out = {*role};
+            all_but.every_kind = true;
             return all_but;
         }
-        return {ClipReference::Kind::Every, {}, 0.0};
+        ClipReference every{ClipReference::Kind::Every, {}, 0.0};
+        every.every_kind = every_kind;
+        return every;
     }
     if (clip_named) {
         ClipReference places{ClipReference::Kind::Places, {}, 0.0};

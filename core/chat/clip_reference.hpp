@@ -51,6 +51,9 @@ struct ClipReference {
     ClipRole role = ClipRole::Clip;
     std::vector<double> places;
     std::vector<ClipRole> left_out;
+    // Every, AllBut: every kind of thing the step works on ("everything", "sab kuch"), not the pieces of the video
+    // alone ("every clip", "har clip").
+    bool every_kind = false;
     friend bool operator==(const ClipReference&, const ClipReference&) = default;
 };
 

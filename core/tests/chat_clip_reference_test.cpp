@@ -20,6 +20,7 @@ ClipReference role(ClipRole r) { return {Kind::Role, {}, 0.0, r}; }
 const ClipReference video_end{Kind::VideoEnd, {}, 0.0};
 const ClipReference video_start{Kind::VideoStart, {}, 0.0};
 const ClipReference every{Kind::Every, {}, 0.0};
+const ClipReference everything{Kind::Every, {}, 0.0, ClipRole::Clip, {}, {}, true};
 ClipReference from_end(double n) { return {Kind::Places, {}, 0.0, ClipRole::Clip, {-n}, {}}; }
 
 TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
@@ -69,7 +70,7 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
         {"3rd clip hatao", pick(3, "clip")},
         {"delete the 21st clip", pick(21, "clip")},
         // Every piece of the video.
-        {"speed up everything 1.5x", every},
+        {"speed up everything 1.5x", everything},
         {"mute all the clips", every},
         {"sab clips ko 1.5x karo", every},
         {"सभी क्लिप को म्यूट करो", every},

@@ -255,5 +255,32 @@ TEST(ChatClauseRequests, EachClauseChangesOnlyWhatItNamesOnProjectsOfEveryShape)
     expect_none_wrong(t);
 }
 
+// All the clips, in each language, are the pieces of the main track: a step over them changes no music, voice, title
+// or caption, on any shape of project, but a main piece's own linked sound or words.
+TEST(ChatClauseRequests, EveryClipChangesThePiecesOfTheMainTrackAlone) {
+    const char* const requests[] = {"slow down every clip", "sab clips ko slow karo",
+                                    "\u0939\u0930 \u0915\u094D\u0932\u093F\u092A \u0915\u094B "
+                                    "\u0938\u094D\u0932\u094B \u0915\u0930\u094B"};
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        const shaped_project::Shaped s = shaped_project::shaped(seed);
+        std::vector<std::string> main_links;
+        for (const auto& [id, clip] : s.project.clips)
+            if (clip.track_id() == "main" && clip.link_id()) main_links.push_back(*clip.link_id());
+        for (const char* request : requests) {
+            SCOPED_TRACE(s.shape + " " + request);
+            ShapedView f(s);
+            const core::Project before = project_of(f.v);
+            app::submit_chat_request(f.v, request);
+            if (assistant_of(f.v).chat.entries.back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+            for (const std::string& id : pasta_project::changed_clips(before, project_of(f.v))) {
+                const core::Clip& c = before.clips.at(id);
+                EXPECT_TRUE(c.track_id() == "main" ||
+                            (c.link_id() && std::ranges::find(main_links, *c.link_id()) != main_links.end()))
+                    << id << " on " << c.track_id() << " changed";
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace chat_clause_things_test

@@ -365,19 +365,19 @@ TEST(ChatRequests, EachRequestChangesWhatItNamesAndTheReplyNamesExactlyThat) {
         {"\u091F\u093E\u0907\u091F\u0932 \u092E\u0947\u0902 \u201CHello World\u201D \u0932\u093F\u0916\u094B",
          {"t1"},
          Field::Worded},
-        // Scope: every clip of every kind the step works on (a look only the pictures, a speed or a mute
-        // every sound and picture).
+        // Scope: everything is every kind the step works on (a speed every sound and picture); every clip the
+        // pieces (a look or a speed), whose sound is all the video's sound (a mute).
         {"speed up everything 1.5x", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
-        {"speed up all clips 1.5x", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
-        {"make all the clips 1.5x faster", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"speed up all clips 1.5x", {"p1", "p2", "p3", "p4"}, Field::Speed15},
+        {"make all the clips 1.5x faster", {"p1", "p2", "p3", "p4"}, Field::Speed15},
         {"mute all clips", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"make every clip black and white", {"p1", "p2", "p3", "p4"}, Field::Look},
-        {"sab clips ko 1.5x karo", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Speed15},
+        {"sab clips ko 1.5x karo", {"p1", "p2", "p3", "p4"}, Field::Speed15},
         {"saari clips mute karo", {"m1", "p1", "p2", "p3", "p4", "v1"}, Field::Muted},
         {"sab clips ko black and white karo", {"p1", "p2", "p3", "p4"}, Field::Look},
         {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B 1.5x \u0924\u0947\u091C\u093C "
          "\u0915\u0930\u094B",
-         {"m1", "p1", "p2", "p3", "p4", "v1"},
+         {"p1", "p2", "p3", "p4"},
          Field::Speed15},
         {"\u0938\u092C \u0915\u094D\u0932\u093F\u092A \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
          {"m1", "p1", "p2", "p3", "p4", "v1"},
@@ -2210,6 +2210,61 @@ TEST(ChatRequests, WritersAnswerNamingAClipPastTheLastChangesNothing) {
         std::string said = f.entries().back().text;
         for (const app::ResultLine& r : f.entries().back().outcomes) said += " " + r.text;
         EXPECT_NE(said.find("There are only 4 clips."), std::string::npos) << said;
+    }
+}
+
+// A clip named past the last of the four, by any way of saying its place and with any step: nothing changes and the
+// reply says how many clips there are. The places and steps are written here, apart from the reading's words.
+TEST(ChatRequests, AClipPastTheLastByAnyFormChangesNothingAndSaysHowManyThereAre) {
+    const char* const english[] = {"the sixth clip", "the 6th clip",        "clip 6", "clip number 6", "clip six",
+                                   "the fifth one",  "the fifth video clip"};
+    const char* const hinglish[] = {"chhathi clip", "6th clip", "clip 6", "paanchvi clip", "clip number 5"};
+    const char* const devanagari[] = {"\u0915\u094D\u0932\u093F\u092A 6",
+                                      "\u092A\u093E\u0901\u091A\u0935\u0940\u0902 \u0915\u094D\u0932\u093F\u092A"};
+    std::vector<std::string> requests;
+    for (const char* place : english)
+        for (const char* form : {"mute {}", "make {} black and white", "fade out {}", "speed up {} 2x"})
+            requests.push_back(fmt::format(fmt::runtime(form), place));
+    for (const char* place : hinglish)
+        for (const char* form : {"{} mute karo", "{} ko black and white kar do", "{} ko slow karo"})
+            requests.push_back(fmt::format(fmt::runtime(form), place));
+    for (const char* place : devanagari)
+        for (const char* form : {"{} \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+                                 "{} \u0915\u094B \u0938\u094D\u0932\u094B \u0915\u0930 \u0926\u094B"})
+            requests.push_back(fmt::format(fmt::runtime(form), place));
+    for (const std::string& request : requests) {
+        SCOPED_TRACE(request);
+        View f;
+        const core::Project before = project_of(f.v);
+        app::submit_chat_request(f.v, request);
+        if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+        EXPECT_EQ(changed_clips(before, project_of(f.v)), std::vector<std::string>{});
+        std::string said = f.entries().back().text;
+        for (const app::ResultLine& r : f.entries().back().outcomes) said += " " + r.text;
+        EXPECT_NE(said.find("There are only 4 clips."), std::string::npos) << said;
+    }
+}
+
+// A quantifier over the clips takes the pieces of video, "everything" every kind the step works on; the last clip said
+// by a word for its end is the last piece.
+TEST(ChatRequests, EveryClipTakesThePiecesAndTheEndingClipIsTheLast) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"fade in every clip", {"p1", "p2", "p3", "p4"}},
+        {"slow down all the clips", {"p1", "p2", "p3", "p4"}},
+        {"har clip ko slow karo", {"p1", "p2", "p3", "p4"}},
+        {"\u0938\u092D\u0940 \u0915\u094D\u0932\u093F\u092A\u094D\u0938 \u092E\u0947\u0902 \u092B\u0947\u0921 "
+         "\u0907\u0928 \u0932\u0917\u093E\u0913",
+         {"p1", "p2", "p3", "p4"}},
+        {"slow down everything", {"m1", "p1", "p2", "p3", "p4", "v1"}},
+        {"sab kuch slow karo", {"m1", "p1", "p2", "p3", "p4", "v1"}},
+        {"reverse the closing clip", {"p4"}},
+        {"mute the final one", {"p4"}},
+    };
+    for (const auto& [request, meant] : cases) {
+        SCOPED_TRACE(request);
+        std::vector<std::string> want = meant;
+        std::ranges::sort(want);
+        EXPECT_EQ(clips_changed_by(request), want);
     }
 }
 

@@ -165,6 +165,18 @@ Outcome carry_out(const std::string& request) {
     app::submit_chat_request(f.v, request);
     if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
     Outcome out{pasta_project::changed_clips(before, project_of(f.v)), pasta_project::last_answer(f.entries()), false};
+    // A clip added as a copy of another ("loop the last clip") is a change of the one copied.
+    for (const auto& [id, added] : project_of(f.v).clips) {
+        if (before.clips.contains(id)) continue;
+        for (const auto& [source_id, source] : before.clips) {
+            core::Clip copy = added;
+            copy.common().id = source.common().id;
+            copy.common().start = source.start();
+            copy.common().link_id = source.common().link_id;
+            if (copy == source && std::ranges::find(out.changed, source_id) == out.changed.end())
+                out.changed.push_back(source_id);
+        }
+    }
     out.plain_answer = f.entries().back().kind == ChatEntryKind::AssistantText;
     std::ranges::sort(out.changed);
     return out;

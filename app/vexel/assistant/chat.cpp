@@ -946,11 +946,18 @@ std::expected<std::vector<std::string>, std::string> clips_of_reference(const Ve
     return std::vector<std::string>{ids[*pick]};
 }
 
-// "Everything", "all" and "every": every clip of every kind the step works on, in timeline order, but
-// those left out (the main track's clips `main_picked` does not hold, and the kinds the request names).
+// "Everything": every clip of every kind the step works on, in timeline order, but those left out (the main
+// track's clips `main_picked` does not hold, and the kinds the request names). "Every clip" is the pieces of the
+// video alone, but for a step on sound alone: the sound of every clip is all the sound the video plays.
 // A main clip's own sound, linked to it, goes with it and is not a clip of its own here.
 std::vector<std::string> every_clip_for(const Vexel& v, const core::ClipReference& ref, const core::ChatStep& step,
                                         std::vector<std::string> main_picked) {
+    const bool on_sound_alone = step.a == core::ChatAction::Mute || step.a == core::ChatAction::Volume ||
+                                (step.a == core::ChatAction::Set && core::set_step_setting(step) == "volume");
+    if (!ref.every_kind && !on_sound_alone) {
+        std::erase_if(main_picked, [&](const std::string& id) { return !step_works_on(project_of(v), step, id); });
+        return main_picked;
+    }
     std::ranges::sort(main_picked);
     const std::optional<std::string> main = core::main_track_id(project_of(v));
     std::vector<std::string> main_links;
