@@ -899,6 +899,31 @@ std::optional<ChatStep> clause_of_text_named_before(const std::string& clause, s
     return clause_on_named_clip(clause + std::string(*named) + " ", request);
 }
 
+// The sort of thing a clause names, as far as one step fits both of two things: a sound, a text, or a clip of the
+// main track; none for anything else.
+int sort_of_thing_named(std::string_view clause) {
+    const ClipReference ref = read_clip_reference(clause);
+    if (ref.kind == ClipReference::Kind::Places || ref.kind == ClipReference::Kind::Select) return 1;
+    if (ref.kind != ClipReference::Kind::Role) return 0;
+    if (ref.role == ClipRole::Music || ref.role == ClipRole::VoiceOver) return 2;
+    if (ref.role == ClipRole::Title || ref.role == ClipRole::Captions) return 3;
+    return 0;
+}
+
+// The step of the clause after a thing named alone, when that clause names a thing of the same sort and then a step
+// done to each thing named ("music and voiceover mute", "the voice over both need muting"); none otherwise
+// ("captions aur music band karo": an off said of the captions and of the music is not one step).
+std::optional<ChatStep> step_on_the_next_thing(const std::string& named, const std::string& next,
+                                               std::string_view request) {
+    const std::string clause = without_clip_number(without_clip_time(in_plain_words(next)));
+    const int sort = sort_of_thing_named(in_plain_words(named));
+    if (sort == 0 || sort != sort_of_thing_named(clause)) return std::nullopt;
+    std::optional<ChatStep> step = dispatch_clause(clause, request);
+    if (!step) step = clause_on_named_clip(clause, request);
+    if (!step || !works_on_each_thing(step->a)) return std::nullopt;
+    return step;
+}
+
 std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool typed_in_english = true) {
     const std::string_view request = without_correction_first(whole);
     const std::string p = prepare_text(request);
@@ -950,6 +975,10 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
                 if (!next || (next->a != ChatAction::Music && next->a != ChatAction::Captions)) step.reset();
             }
         }
+        // "music and voiceover mute", "X aur Y dono mute karo": a thing named alone before the clause that names the
+        // other thing and the step is done to it as well.
+        if (!step && at + 1 < clauses.size() && names_a_thing_alone(given))
+            step = step_on_the_next_thing(given, clauses[at + 1], request);
         // "the second clip is bad, delete it": a clause that only says how a thing is adds nothing to the others.
         if (!step && clauses.size() > 1 && says_how_it_is(clause)) continue;
         // "mute the music and the voiceover", "delete the second clip and the third": a thing named alone right after

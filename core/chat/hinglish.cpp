@@ -666,7 +666,7 @@ constexpr Row words[] = {
     // of a verb done.
     {"up", {"\u0905\u092A"}},
     {"down", {"\u0921\u093E\u0909\u0928"}},
-    {"both", {"\u0926\u094B\u0928\u094B\u0902", "\u0926\u094B\u0928\u094B"}},
+    {"both", {"\u0926\u094B\u0928\u094B\u0902", "\u0926\u094B\u0928\u094B", "dono", "donon", "dono\u0928"}},
     {"energy", {"\u090F\u0928\u0930\u094D\u091C\u0940"}},
     {"magic", {"\u092E\u0948\u091C\u093F\u0915"}},
     {"card", {"\u0915\u093E\u0930\u094D\u0921"}},
@@ -2937,8 +2937,9 @@ Tokens with_tones_sounds_and_more_read(Tokens out) {
         if (out[i] == "and" && i + 2 == out.size() && in(out[i + 1], verbs)) out[i] = "more";
         // "और ज़्यादा तेज़ करो": more still, said twice over, is more.
         if (out[i] == "and" && out[i + 1] == "more") out[i].clear();
-        // "दूसरी और तीसरी दोनों क्लिप": "both" after the two things named says nothing more of them.
-        if (out[i] == "both" && i >= 2 && out[i - 2] == "and") out[i].clear();
+        // "दूसरी और तीसरी दोनों क्लिप", "clip 2 aur clip 3 dono": "both" after the two things named says nothing more
+        // of them.
+        if (out[i] == "both" && i >= 2 && (out[i - 2] == "and" || (i >= 3 && out[i - 3] == "and"))) out[i].clear();
         // "हर एक क्लिप": every one is every.
         if (out[i] == "every" && out[i + 1] == "a") out[i + 1].clear();
         // "कम से कम दो सेकंड का फ़ेड": at least so long is met by so long.

@@ -92,6 +92,22 @@ TEST(RomanisedFormsOnTheProject, ItsSaidInHindiIsTheThingNamedBefore) {
     expect_changes(rows);
 }
 
+// Two things named before the one verb said of them, in Hindi's order and with or without "both" ("X aur Y dono
+// mute karo"), are both what it changes, whichever clip is selected.
+TEST(RomanisedFormsOnTheProject, TwoThingsNamedBeforeOneVerbAreBothChanged) {
+    const Row rows[] = {
+        {"p2", "song aur voiceover dono mute kar do", {"m1", "v1"}},
+        {"p3", "music aur voice over ko band karo", {"m1", "v1"}},
+        {"p1", "voiceover aur music dono fade out kardo", {"m1", "v1"}},
+        {"p1",
+         "\u0917\u093E\u0928\u093E \u0914\u0930 \u0935\u0949\u0907\u0938\u0913\u0935\u0930 "
+         "\u0926\u094B\u0928\u094B\u0902 \u092E\u094D\u092F\u0942\u091F \u0915\u0930 \u0926\u094B",
+         {"m1", "v1"}},
+        {"p2", "the music and the voiceover both mute", {"m1", "v1"}},
+    };
+    expect_changes(rows);
+}
+
 // The clip in hand named with "wali" ("selected wali clip") is that clip, never another.
 TEST(RomanisedFormsOnTheProject, TheSelectedWaliClipIsTheClipInHand) {
     const Row rows[] = {

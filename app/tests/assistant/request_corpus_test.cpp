@@ -146,6 +146,52 @@ std::optional<std::vector<core::ChatStep>> steps_of(const core::TypedReading& re
     return std::nullopt;
 }
 
+// One step over two clips and one step per clip make the same edit ("mute@m1+v1", "mute@m1;mute@v1"): steps
+// of the label that differ only in the clips they name are one step over all of those clips.
+std::vector<Expected> one_step_per_edit(std::vector<Expected> wanted) {
+    std::vector<Expected> out;
+    for (Expected& e : wanted) {
+        const auto same = std::ranges::find_if(out, [&](const Expected& o) {
+            return !o.clips.empty() && !e.clips.empty() && o.action == e.action && o.compare == e.compare &&
+                   o.number == e.number && o.text_rule == e.text_rule && o.text == e.text;
+        });
+        if (same == out.end()) {
+            out.push_back(std::move(e));
+            continue;
+        }
+        for (std::string& clip : e.clips)
+            if (std::ranges::find(same->clips, clip) == same->clips.end()) same->clips.push_back(std::move(clip));
+    }
+    return out;
+}
+
+// Whether the read steps are the label's edit: a read step said again for another clip is that one step
+// over both (which clips it changed is what carrying it out shows), and steps on clips apart from each
+// other's may come in any order; steps without clips ("undo;undo") count each time, in their order.
+bool steps_make(const std::vector<Expected>& wanted, const std::vector<core::ChatStep>& read) {
+    std::vector<core::ChatStep> steps;
+    for (const core::ChatStep& s : read) {
+        const bool again =
+            std::ranges::find(steps, s) != steps.end() &&
+            std::ranges::any_of(wanted, [&](const Expected& e) { return !e.clips.empty() && step_holds(e, s); });
+        if (!again) steps.push_back(s);
+    }
+    if (wanted.size() != steps.size()) return false;
+    std::vector<std::string> named;
+    for (const Expected& e : wanted) named.insert(named.end(), e.clips.begin(), e.clips.end());
+    std::ranges::sort(named);
+    const bool apart = std::ranges::none_of(wanted, [](const Expected& e) { return e.clips.empty(); }) &&
+                       std::ranges::adjacent_find(named) == named.end();
+    std::vector<std::size_t> order(steps.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    do {
+        bool all = true;
+        for (std::size_t i = 0; i < wanted.size() && all; ++i) all = step_holds(wanted[i], steps[order[i]]);
+        if (all) return true;
+    } while (apart && std::ranges::next_permutation(order).found);
+    return false;
+}
+
 bool says_cannot(const std::string& answer) {
     const std::string lower = base::to_lower(answer);
     return lower.find("can't") != std::string::npos || lower.find("cannot") != std::string::npos ||
@@ -237,10 +283,8 @@ Judged judge(const Row& row) {
         std::vector<Expected> wanted;
         for (const std::string& one : cut(alternative, ";"))
             if (std::optional<Expected> e = read_expected(one)) wanted.push_back(std::move(*e));
-        if (wanted.size() != steps->size()) continue;
-        bool all = true;
-        for (std::size_t i = 0; i < wanted.size() && all; ++i) all = step_holds(wanted[i], (*steps)[i]);
-        if (!all) continue;
+        wanted = one_step_per_edit(std::move(wanted));
+        if (!steps_make(wanted, *steps)) continue;
         std::vector<std::string> clips;
         for (const Expected& e : wanted) clips.insert(clips.end(), e.clips.begin(), e.clips.end());
         std::ranges::sort(clips);
