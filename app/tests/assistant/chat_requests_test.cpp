@@ -2202,6 +2202,30 @@ TEST(ChatRequests, ARegretOrAThingPutBackIsAnUndoOrARedo) {
     }
 }
 
+// A count before "times" said with a comparative of loudness is a factor of the volume the clip has, not a level.
+TEST(ChatRequests, ACountOfTimesLouderOrQuieterIsAFactor) {
+    const std::pair<const char*, double> cases[] = {
+        {"turn the volume three times higher on clip 2", 300.0},
+        {"make the music 2 times quieter", 50.0},
+        {"the voiceover four times louder please", 400.0},
+    };
+    for (const auto& [request, factor] : cases) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, core::ChatAction::Volume);
+        EXPECT_EQ(steps[0].v, std::optional<double>(factor));
+    }
+    // A speed said in times stays the speed's.
+    const std::vector<core::ChatStep> speed = steps_read("make clip 2 three times faster");
+    ASSERT_EQ(speed.size(), 1u);
+    EXPECT_EQ(speed[0].a, core::ChatAction::Speed);
+}
+
 // Words given to the narration ("narration saying ...") are its words, whatever they name; a transition said to go
 // "everywhere" goes at every cut.
 TEST(ChatRequests, NarrationsWordsAndATransitionsShortPlaceAreRead) {
