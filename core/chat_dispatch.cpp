@@ -1669,6 +1669,22 @@ std::optional<ChatStep> setting_direction_step(std::string_view c) {
                 std::string(direction->first) + " " + std::string(relative_step_text));
 }
 
+// "volume two times higher", "make the music 3 times quieter": a count before "times" said with a comparative is a
+// factor of the loudness the clip has, never a level of its own.
+std::optional<ChatStep> volume_by_a_factor(std::string_view c) {
+    const bool loud = any(c, {"louder", "quieter", "softer", "loud"});
+    const bool up = any(c, {"louder", "higher", "more", "up", "loud"});
+    const bool down = any(c, {"quieter", "softer", "lower", "less", "down"});
+    if (up == down || any(c, {"speed", "faster", "slower", "fast", "slow"}) ||
+        !(loud || any(c, {"volume", "sound", "audio", "music", "song", "voiceover", "voice"})))
+        return std::nullopt;
+    const std::vector<std::string_view> words = base::split_white_space(c);
+    for (std::size_t i = 0; i + 1 < words.size(); ++i)
+        if (const auto n = number_word_value(words[i]); n && *n > 1 && is_one(words[i + 1], {"times", "x"}))
+            return relative_step(ChatAction::Volume, down ? 100.0 / *n : 100.0 * *n);
+    return std::nullopt;
+}
+
 // The volume said in words, with no number ("music ki awaaz aadhi", "lower the volume a bit"): half
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
@@ -1806,6 +1822,7 @@ std::optional<ChatStep> clip_edit_words(const std::string& c) {
     }
     // Louder or quieter than it plays now: half as loud again, or half.
     if (!any(c, {"title", "text", "caption", "captions"})) {
+        if (auto factor = volume_by_a_factor(c)) return factor;
         if (has(c, "louder") != has(c, "quieter")) return volume_by(has(c, "quieter"), c);
         // "lower the music a lot", "boost the voiceover": its volume lowered or raised; "increase the music speed"
         // raises its speed, not how loud it is.

@@ -615,6 +615,68 @@ std::optional<std::string_view> ask_before_its_reason(std::string_view request) 
     return request.substr(0, spans[last - 1].second);
 }
 
+// "go back to how it was", "put it back the way it was": the project as it was is an undo; "bring back what i undid",
+// "put it back": what was undone, brought back, a redo. Only words of putting back and of the change itself, so
+// "put the music back to normal volume" is read as the music's.
+std::optional<ChatAction> change_put_back(std::string_view request) {
+    static constexpr std::string_view verbs[] = {"go", "put", "bring", "get", "change", "set", "turn", "make"};
+    static constexpr std::string_view as_it_was[] = {"was", "were", "before"};
+    static constexpr std::string_view undone[] = {"undid", "undone"};
+    static constexpr std::string_view change[] = {"it",   "that", "everything", "things", "to",    "how",
+                                                  "the",  "way",  "what",       "i",      "you",   "we",
+                                                  "just", "all",  "again",      "back",   "please"};
+    static constexpr std::string_view pointing[] = {"it", "that"};
+    static constexpr std::string_view bringing[] = {"put", "bring", "get"};
+    std::string plain(request);
+    for (char& c : plain) c = std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : ' ';
+    const std::vector<std::string_view> words = base::split_white_space(plain);
+    bool back = false, verb = false, was = false, undid = false;
+    for (std::string_view w : words) {
+        back = back || w == "back";
+        verb = verb || is_one_of(w, verbs);
+        was = was || is_one_of(w, as_it_was);
+        undid = undid || is_one_of(w, undone);
+        if (!is_one_of(w, verbs) && !is_one_of(w, as_it_was) && !is_one_of(w, undone) && !is_one_of(w, change))
+            return std::nullopt;
+    }
+    if (!back || !verb || (was && undid)) return std::nullopt;
+    if (was) return ChatAction::Undo;
+    if (undid ||
+        (words.size() == 3 && is_one_of(words[0], bringing) && is_one_of(words[1], pointing) && words[2] == "back"))
+        return ChatAction::Redo;
+    return std::nullopt;
+}
+
+// "that's wrong, undo it", "hmm no, take that back", "nope undo please": what is said before an undo or a redo, when
+// it asks for nothing and asks no question, only tells why the change goes; the undo, as typed, is all after it. It
+// must end its own clause or be only words of dismay, so "dont undo that" is never read as an undo.
+std::optional<std::string_view> undo_after_its_regret(std::string_view request) {
+    static constexpr std::string_view dismay[] = {"no",  "nope", "nah", "hmm",  "hm",       "ugh", "oops",
+                                                  "ops", "eh",   "meh", "wait", "actually", "ok",  "okay"};
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    if (spans.size() < 2 || opens_with_an_english_question(request) || request.find('?') != std::string_view::npos ||
+        !chat_rule_words::any(prepare_text(request), {"undo", "redo", "back", "undid", "scratch", "forget", "revert"}))
+        return std::nullopt;
+    bool only_dismay = true;
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) {
+        const std::string_view word = words_of(request, spans, i, i);
+        std::string bare = prepare_text(word);
+        std::erase(bare, ' ');
+        only_dismay = only_dismay && is_one_of(bare, dismay);
+        if (!ends_a_clause(word) && !only_dismay) continue;
+        const std::string_view after = request.substr(spans[i + 1].first);
+        const TypedReading undone = read_typed_request(after);
+        const auto* steps = std::get_if<StepsReading>(&undone);
+        if (steps == nullptr || steps->steps.empty() || !std::ranges::all_of(steps->steps, [](const ChatStep& s) {
+                return s.a == ChatAction::Undo || s.a == ChatAction::Redo;
+            }))
+            continue;
+        if (acts(read_typed_request(request.substr(0, spans[i].second)))) return std::nullopt;
+        return after;
+    }
+    return std::nullopt;
+}
+
 // "बिना आवाज़ के": Hindi's "without" governs the words up to the postposition that closes its frame, and the frame is
 // read only if the request without all of it reads otherwise. The last word of the frame of word i, or i.
 std::size_t end_of_frame(std::string_view request, WordSpans spans, std::size_t i) {
@@ -2135,6 +2197,12 @@ TypedReading read_typed_request(std::string_view request) {
     }
     if (const std::optional<std::string_view> ask = ask_before_its_reason(request))
         if (TypedReading asked = read_typed_request(*ask); acts(asked)) return asked;
+    if (const std::optional<std::string_view> undo = undo_after_its_regret(request)) return read_typed_request(*undo);
+    if (const std::optional<ChatAction> back = change_put_back(request)) {
+        ChatStep step;
+        step.a = *back;
+        return StepsReading{{step}};
+    }
     // A correction is read before the Hindi checks: the words taking a thing back leave the request unsure only
     // where no thing meant can be read in its place.
     if (const std::optional<std::string> corrected = request_as_meant(request)) {

@@ -2173,6 +2173,59 @@ TEST(ChatRequests, AChangeTakenBackIsUndone) {
     EXPECT_EQ(clip[0].a, core::ChatAction::Reverse);
 }
 
+// What is said before an undo to tell why it goes asks for nothing; the project put back as it was is an undo, and
+// what was undone brought back is a redo. A denied undo and a thing put back by name stay what they were.
+TEST(ChatRequests, ARegretOrAThingPutBackIsAnUndoOrARedo) {
+    const std::pair<const char*, core::ChatAction> cases[] = {
+        {"ugh, that's not it. undo", core::ChatAction::Undo},
+        {"i really don't like it, undo please", core::ChatAction::Undo},
+        {"nah redo", core::ChatAction::Redo},
+        {"go back to the way it was", core::ChatAction::Undo},
+        {"put it all back how it was before", core::ChatAction::Undo},
+        {"bring back what you undid", core::ChatAction::Redo},
+        {"put that back", core::ChatAction::Redo},
+    };
+    for (const auto& [request, action] : cases) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, action);
+    }
+    for (const char* request : {"dont undo that", "how do i undo, it's broken", "put the music back to full volume"}) {
+        SCOPED_TRACE(request);
+        for (const core::ChatStep& s : steps_read(request))
+            EXPECT_TRUE(s.a != core::ChatAction::Undo && s.a != core::ChatAction::Redo);
+    }
+}
+
+// A count before "times" said with a comparative of loudness is a factor of the volume the clip has, not a level.
+TEST(ChatRequests, ACountOfTimesLouderOrQuieterIsAFactor) {
+    const std::pair<const char*, double> cases[] = {
+        {"turn the volume three times higher on clip 2", 300.0},
+        {"make the music 2 times quieter", 50.0},
+        {"the voiceover four times louder please", 400.0},
+    };
+    for (const auto& [request, factor] : cases) {
+        SCOPED_TRACE(request);
+        // Each row on its own: a row read as no step leaves the rest to be read.
+        const std::vector<core::ChatStep> steps = steps_read(request);
+        if (steps.size() != 1u) {
+            ADD_FAILURE() << steps.size() << " steps";
+            continue;
+        }
+        EXPECT_EQ(steps[0].a, core::ChatAction::Volume);
+        EXPECT_EQ(steps[0].v, std::optional<double>(factor));
+    }
+    // A speed said in times stays the speed's.
+    const std::vector<core::ChatStep> speed = steps_read("make clip 2 three times faster");
+    ASSERT_EQ(speed.size(), 1u);
+    EXPECT_EQ(speed[0].a, core::ChatAction::Speed);
+}
+
 // Words given to the narration ("narration saying ...") are its words, whatever they name; a transition said to go
 // "everywhere" goes at every cut.
 TEST(ChatRequests, NarrationsWordsAndATransitionsShortPlaceAreRead) {
