@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
+#include "app/tests/media/ways_in_support.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/editor_window.hpp"
@@ -35,6 +36,13 @@ using e2e::member;
 using e2e::number;
 using e2e::probe;
 using e2e::text;
+using ways_in::drag;
+using ways_in::has_word;
+using ways_in::inside;
+using ways_in::object_of;
+using ways_in::probes;
+using ways_in::Use;
+using ways_in::used_if;
 
 // A file of the media and how the project lists it before any clip uses it.
 struct Media {
@@ -72,35 +80,6 @@ std::string path_with_chooser(const fs::path& folder, const fs::path& answer, co
     fs::permissions(bin / "zenity", fs::perms::owner_all);
     const char* path = std::getenv("PATH");
     return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
-}
-
-const core::JsonObject& object_of(const core::JsonValue& v, std::string_view key) {
-    static const core::JsonObject none;
-    const core::JsonValue* m = member(v, key);
-    return m && m->is_object() ? m->as_object() : none;
-}
-
-std::vector<std::pair<std::string, Box>> probes(const core::JsonValue& map) {
-    std::vector<std::pair<std::string, Box>> out;
-    for (const auto& [name, b] : object_of(map, "items"))
-        if (auto box = probe(map, name); box && box->w > 0 && box->h > 0) out.emplace_back(name, *box);
-    return out;
-}
-
-bool inside(const Box& inner, const Box& outer) {
-    const double cx = inner.x + inner.w / 2, cy = inner.y + inner.h / 2;
-    return cx >= outer.x && cx <= outer.x + outer.w && cy >= outer.y && cy <= outer.y + outer.h;
-}
-
-// Whether `word` is one of the words of a probe name, which are joined by "-".
-bool has_word(std::string_view name, std::string_view word) {
-    std::size_t from = 0;
-    while (from <= name.size()) {
-        const std::size_t to = std::min(name.find('-', from), name.size());
-        if (name.substr(from, to - from) == word) return true;
-        from = to + 1;
-    }
-    return false;
 }
 
 bool says_add(std::string_view name) {
@@ -149,9 +128,6 @@ void close_tops(testsupport::EditorWindow& editor) {
         (void)editor.xdotool({"key", "Escape"});
     }
 }
-
-enum class Use { used, refused, failed };
-Use used_if(bool ok) { return ok ? Use::used : Use::failed; }
 
 class MediaWays {
 public:
@@ -324,19 +300,6 @@ private:
     std::set<std::string> seen_;
     std::vector<std::string> walked_;
 };
-
-bool drag(testsupport::EditorWindow& editor, const Box& from, double to_x, double to_y) {
-    const auto origin = editor.window_origin("Korvane");
-    if (!origin) return false;
-    const auto at = [&](double x, double y) {
-        return std::vector<std::string>{"mousemove", "--sync", std::to_string(origin->first + static_cast<int>(x)),
-                                        std::to_string(origin->second + static_cast<int>(y))};
-    };
-    std::vector<std::string> down = at(from.cx(), from.cy());
-    down.insert(down.end(), {"mousedown", "1"});
-    return editor.xdotool(down) && editor.xdotool(at((from.cx() + to_x) / 2, (from.cy() + to_y) / 2)) &&
-           editor.xdotool(at(to_x, to_y)) && editor.xdotool({"mouseup", "1"});
-}
 
 // The ways in of the drawers: each rail drawer's adders.
 void drawer_ways(testsupport::EditorWindow& editor, MediaWays& ways, const std::vector<std::string>& rails) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/tests/e2e_fixture.hpp"
+#include "app/tests/media/ways_in_support.hpp"
 #include "core/json.hpp"
 #include "core/tests/ops_support.hpp"
 #include "tests/support/editor_window.hpp"
@@ -32,6 +33,13 @@ using e2e::member;
 using e2e::number;
 using e2e::probe;
 using e2e::text;
+using ways_in::drag;
+using ways_in::has_word;
+using ways_in::inside;
+using ways_in::object_of;
+using ways_in::probes;
+using ways_in::Use;
+using ways_in::used_if;
 
 constexpr double kVideoSeconds = 4.0;
 constexpr double kSongSeconds = 12.0;
@@ -67,41 +75,6 @@ std::string path_with_song_chooser(const fs::path& folder, const fs::path& song)
     const char* path = std::getenv("PATH");
     return bin.string() + ":" + (path ? path : "/usr/bin:/bin");
 }
-
-const core::JsonObject& object_of(const core::JsonValue& v, std::string_view key) {
-    static const core::JsonObject none;
-    const core::JsonValue* m = member(v, key);
-    return m && m->is_object() ? m->as_object() : none;
-}
-
-// The probe names of a map, with their visible boxes.
-std::vector<std::pair<std::string, Box>> probes(const core::JsonValue& map) {
-    std::vector<std::pair<std::string, Box>> out;
-    for (const auto& [name, b] : object_of(map, "items"))
-        if (auto box = probe(map, name); box && box->w > 0 && box->h > 0) out.emplace_back(name, *box);
-    return out;
-}
-
-bool inside(const Box& inner, const Box& outer) {
-    const double cx = inner.x + inner.w / 2, cy = inner.y + inner.h / 2;
-    return cx >= outer.x && cx <= outer.x + outer.w && cy >= outer.y && cy <= outer.y + outer.h;
-}
-
-// Whether `word` is one of the words of a probe name, which are joined by "-".
-bool has_word(std::string_view name, std::string_view word) {
-    std::size_t from = 0;
-    while (from <= name.size()) {
-        const std::size_t to = std::min(name.find('-', from), name.size());
-        if (name.substr(from, to - from) == word) return true;
-        from = to + 1;
-    }
-    return false;
-}
-
-// What trying a way in came to: it was used, the window refused it (a menu item that is off for a
-// song), or the test could not get to it.
-enum class Use { used, refused, failed };
-Use used_if(bool ok) { return ok ? Use::used : Use::failed; }
 
 class SongWays {
 public:
@@ -189,20 +162,6 @@ private:
     std::vector<std::string> walked_;
     int songs_placed_ = 0;
 };
-
-// Presses the left button over `from`, moves through the middle to `to` and lets go there.
-bool drag(testsupport::EditorWindow& editor, const Box& from, double to_x, double to_y) {
-    const auto origin = editor.window_origin("Korvane");
-    if (!origin) return false;
-    const auto at = [&](double x, double y) {
-        return std::vector<std::string>{"mousemove", "--sync", std::to_string(origin->first + static_cast<int>(x)),
-                                        std::to_string(origin->second + static_cast<int>(y))};
-    };
-    std::vector<std::string> down = at(from.cx(), from.cy());
-    down.insert(down.end(), {"mousedown", "1"});
-    return editor.xdotool(down) && editor.xdotool(at((from.cx() + to_x) / 2, (from.cy() + to_y) / 2)) &&
-           editor.xdotool(at(to_x, to_y)) && editor.xdotool({"mouseup", "1"});
-}
 
 TEST(SongWaysInE2E, EveryWayInPutsTheSongUnderTheVideoAsTheImportDoes) {
     const fs::path folder = testsupport::own_test_folder("song_ways_in_e2e");
