@@ -301,12 +301,18 @@ std::vector<Composed> composed_requests() {
     return out;
 }
 
-TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
+// The composed requests are read in parts, each a test process of its own: read under the sanitizers, all of
+// them in one would take minutes.
+constexpr std::size_t composed_parts = 6;
+class ComposedRequestsPart : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ComposedRequestsPart, EachReadsAsItsCanonicalEnglishRequest) {
     const std::vector<Composed> requests = composed_requests();
     std::size_t failed = 0;
     std::string first_failures;
     std::map<std::string, Reading> canonical_readings;
-    for (const Composed& c : requests) {
+    for (std::size_t i = GetParam(); i < requests.size(); i += composed_parts) {
+        const Composed& c = requests[i];
         auto [at, fresh] = canonical_readings.try_emplace(c.canonical);
         if (fresh) at->second = read(c.canonical);
         const Reading& canonical = at->second;
@@ -316,9 +322,11 @@ TEST(ComposedRequests, EachReadsAsItsCanonicalEnglishRequest) {
             first_failures += "\n  " + c.request + "  ->  " + shown(got) + "   wanted  " + shown(canonical) +
                               (canonical.steps ? "" : " (" + c.canonical + ")");
     }
-    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests, " << failed
+    EXPECT_EQ(failed, 0u) << "of " << requests.size() << " composed requests (this part: every " << composed_parts
+                          << "th from " << GetParam() << "), " << failed
                           << " read unlike their English:" << first_failures;
 }
+INSTANTIATE_TEST_SUITE_P(ComposedRequests, ComposedRequestsPart, ::testing::Range<std::size_t>(0, composed_parts));
 
 // The title's words in Hinglish and Hindi, each title noun with each postposition and each verb of
 // writing, keep their letters as typed and give the steps of "change the title to '…'".
