@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "core/ops/compound.hpp"
-#include "core/ops/magnet.hpp"
+#include "core/ops/follow.hpp"
 
 namespace core {
 
@@ -63,6 +63,7 @@ void write_back_compound(Project& parent, std::string_view id, Project inner) {
     }
 
     // Every clip showing this compound follows the new content; one that showed all of it keeps doing so.
+    const TrackLayout before = main_track_layout(parent);
     const double limit = std::max(length - 0.05, 0.0);
     for (auto& [cid, c] : parent.clips.edit_all()) {
         MediaClip* m = c.get_if<MediaClip>();
@@ -76,7 +77,7 @@ void write_back_compound(Project& parent, std::string_view id, Project inner) {
             else m->duration = std::max(std::min(m->duration, length - m->source_in), 0.05);
         }
     }
-    apply_magnet(parent);
+    repair_main_track(parent, before);
 }
 
 }  // namespace core

@@ -45,6 +45,31 @@ void close_after(Project& project, const std::vector<Clip>& removed) {
     apply_magnet(project);
 }
 
+// After a ripple delete closed the main track, the sound linked to each moved main-track clip on a sound
+// track that lost nothing (so was not closed) goes along by the same shift, or picture and sound part.
+// A group with a clip over the main track is left to the followers' move, which takes its sound.
+void carry_main_sound(Project& project, std::span<const std::pair<std::string, double>> shifts,
+                      const std::map<std::string, std::vector<std::pair<double, double>>>& closed) {
+    std::vector<ClipStart> moves;
+    for (const auto& [id, shift] : shifts) {
+        const ClipIdSet group = with_linked_clips(project, id);
+        std::vector<ClipStart> sounds;
+        bool followed = false;
+        for (const std::string& member : group) {
+            const Clip& c = project.clips.at(member);
+            const Track* t = find_track(project, c.track_id());
+            if (t == nullptr || member == id) continue;
+            if (t->kind != TrackKind::Audio) {
+                followed = followed || c.track_id() != project.clips.at(id).track_id();
+                continue;
+            }
+            if (!t->locked && !closed.contains(c.track_id())) sounds.push_back({member, c.start() + shift});
+        }
+        if (!followed) moves.insert(moves.end(), sounds.begin(), sounds.end());
+    }
+    if (!moves.empty()) apply_clip_moves(project, "", moves, false);
+}
+
 }  // namespace delete_detail
 
 std::vector<ClipPosition> clip_positions(const Project& project) {
@@ -199,6 +224,8 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
 
     const double fps = effective_fps(project);
     const double half = 0.5 / fps;
+    const std::optional<std::string> main = main_track_id(project);
+    std::vector<std::pair<std::string, double>> main_shifts;  // main-track clips the closing moved
     for (const auto& [track, list] : spans) {
         const Track* t = find_track(project, track);
         const bool guarded = t != nullptr && t->kind != TrackKind::Text;
@@ -215,8 +242,10 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
             // A start that stays is not written, so the clip stays shared with the undo snapshot.
             const double to = snap_to_frames(v - y, fps);
             if (std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(v)) c.common().start = to;
+            if (main && track == *main && std::abs(to - v) > 1e-6) main_shifts.emplace_back(id, to - v);
         }
     }
+    delete_detail::carry_main_sound(project, main_shifts, spans);
     ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
     apply_magnet(project);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/passes/selection.hpp"
 #include "core/passes/timing.hpp"
@@ -56,6 +57,12 @@ void follow_main_track(Project& project, const TrackLayout& before) {
     }
     apply_clip_moves(project, "", shifted_starts(shifts, project, main_track_id(project)), false);
     follow_move_time_marks(project, [&](double t) { return follow_shift_at(spans, t); });
+}
+
+void repair_main_track(Project& project, const TrackLayout& before) {
+    apply_magnet(project);
+    // Without the magnet no main-track clip moves for a length: what sits over them stays.
+    if (main_track_id(project) && magnet_on(project)) follow_main_track(project, before);
 }
 
 void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {

@@ -16,6 +16,10 @@ using TimeSpan = std::pair<double, double>;  // (start, end) in seconds
 // Moves followers, markers, cover time and marks by the shift of the main-track clip they lay over, given
 // the main-track layout taken before the edit.
 void follow_main_track(Project& project, const TrackLayout& before);
+// The repair after an edit changed how long main-track clips are: the magnet packs the main track, then
+// what sat over its clips (and their linked clips) moves by their shifts against `before`, the layout
+// taken before the edit. Every edit of a main-track clip's length ends with it.
+void repair_main_track(Project& project, const TrackLayout& before);
 // After spans were taken out of the main track: followers wholly inside a span go (with their unlocked
 // linked clips), later followers, markers, cover time and marks move earlier by the removed time before them.
 void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/motion/keyframes.hpp"
+#include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/speed.hpp"
@@ -77,6 +78,7 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
     const TrackKind wanted = asset.kind == AssetKind::Audio ? TrackKind::Audio : TrackKind::Video;
     if (track->kind != wanted) return false;
 
+    const TrackLayout before = main_track_layout(project);
     const double fps = effective_fps(project);
     const double quotient = asset.duration / m->speed;
     const double length = asset.kind == AssetKind::Image || std::isnan(quotient)
@@ -109,7 +111,7 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
         (void)json_map_remove(member->extra, "freeze");
         hold_fades(*member, length / 2.0);
     }
-    apply_magnet(project);
+    repair_main_track(project, before);
     return true;
 }
 

@@ -56,8 +56,7 @@ void retime(MediaClip& m, double speed, double fps) {
 // follows a longer clip, and the clips linked to those: what a longer member covers is what lies under it
 // once they have moved, never the next cut's own sound. Without the magnet the members covered already.
 void repair_after_retime(Project& project, std::span<const std::string> members, const TrackLayout& before) {
-    apply_magnet(project);
-    follow_main_track(project, before);
+    repair_main_track(project, before);
     if (!magnet_on(project)) return;
     for (const std::string& id : members)
         if (project.clips.contains(id)) cover_following(project, id);
@@ -202,8 +201,7 @@ void set_clips_speed(Project& project, std::span<const std::string> ids, double 
     for (const std::vector<std::string>& group : members)
         for (const std::string& member : group)
             speed_detail::retime(*project.clips.at(member).get_if<MediaClip>(), v, fps);
-    apply_magnet(project);
-    follow_main_track(project, before);
+    repair_main_track(project, before);
     // A longer clip that then reaches over another covers it where the clips changed before it had put it.
     std::erase_if(grown, [&](const std::string& id) { return !project.clips.contains(id); });
     if (!grown.empty() && speed_detail::reaches_another(project, grown)) {

@@ -323,6 +323,10 @@ double trim_edge_of(Project& project, std::string_view clip_id, TrimEdge edge, d
         lowest = trim_raise(lowest, lo - own);
         highest = trim_lower(highest, hi - own);
     }
+    // Staying put is always allowed: a clip already under a frame long, with no footage to grow into,
+    // would otherwise be pushed past its footage or the other way from the drag.
+    lowest = std::min(lowest, 0.0);
+    highest = std::max(highest, 0.0);
     double shift = snap_to_frames(project, t) - anchor;
     shift = trim_raise(shift, lowest);
     shift = trim_lower(shift, highest);
@@ -339,8 +343,7 @@ double trim_edge_of(Project& project, std::string_view clip_id, TrimEdge edge, d
         }
         if (auto* media = m.get_if<MediaClip>()) (void)reapply_motion_presets(*media);
     }
-    apply_magnet(project);
-    if (main_track_id(project) && magnet_on(project)) follow_main_track(project, before);
+    repair_main_track(project, before);
     return anchor + shift;
 }
 
