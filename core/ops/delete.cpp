@@ -93,10 +93,19 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
     std::vector<TimeSpan> main_spans =
         tracked_spans_on_track(spans, main ? std::optional<std::string_view>(*main) : std::nullopt);
     spans = sort_tracked_spans_latest_first(std::move(spans));
+    const bool magnet = main.has_value() && magnet_on(project);
+    // With the magnet on, the pack after the removal carries the sound of the main-track clips it moves:
+    // their own tracks' closing keeps those where they went, or they would go twice.
+    const std::vector<ClipPosition> unpacked = magnet ? clip_positions(project) : std::vector<ClipPosition>{};
     // The group is closed over its links already: it is not looked for again.
     delete_detail::close_after(project, delete_detail::take_out_group(project, group));
 
-    const bool magnet = main.has_value() && magnet_on(project);
+    std::vector<std::pair<std::string, std::string>> moved;
+    for (const ClipPosition& p : unpacked) {
+        const auto it = project.clips.find(p.id);
+        if (p.track_id != *main && it != project.clips.end() && std::abs(it->second.start() - p.start) > 1e-6)
+            moved.emplace_back(p.id, *main);
+    }
     if (magnet) {
         std::stable_sort(main_spans.begin(), main_spans.end(),
                          [](const auto& a, const auto& b) { return total_less(a.first, b.first); });
@@ -104,7 +113,6 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
         main_spans.clear();
     }
 
-    std::vector<std::pair<std::string, std::string>> moved;
     for (const TrackedSpan& x : spans) {
         double a = x.start;
         double b = x.end;

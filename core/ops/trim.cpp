@@ -72,7 +72,8 @@ void trim_start_to(Clip& clip, double t) {
                 kept = f;
             }
             m->speed = kept / std::max(m->duration, 1e-9);
-        } else if (!is_reversed(*m)) {
+        } else if (!is_reversed(*m) && !is_freeze(*m)) {
+            // A freeze frame shows the one frame at its source-in whatever its length: that stays.
             m->source_in += m->speed * d;
         }
         hold_fades(*m, m->duration);

@@ -161,6 +161,7 @@ std::vector<std::pair<std::string, Edit>> length_edits() {
              (void)split_at(p, start_of(p, s.target) + duration_of(p, s.target) / 2.0, ids(s));
          }},
         {"delete", [=](Project& p, const Subject& s) { delete_clips(p, ids(s)); }},
+        {"delete closing", [=](Project& p, const Subject& s) { (void)delete_clips_closing_gaps(p, ids(s), false); }},
         {"ripple delete", [=](Project& p, const Subject& s) { ripple_delete_clips(p, ids(s)); }},
         {"insert",
          [](Project& p, const Subject& s) { (void)add_asset_clip(p, "video", "main", start_of(p, s.target)); }},
@@ -290,6 +291,39 @@ TEST(OpsLengthRepair, AStartDragOfAClipUnderAFrameStaysInsideItsFootage) {
                 SCOPED_TRACE(fmt::format("{} fps, drag by {}: {}", fps, by, id));
                 EXPECT_GE(media_of(p, id).source_in, 0.0);
                 EXPECT_NEAR(duration_of(p, id), 0.4 / fps, 1e-9);
+            }
+        }
+    }
+}
+
+// A freeze frame holds the frame at its source-in: a trim of either edge, a split or a roll keeps it.
+TEST(OpsLengthRepair, AFreezeFrameKeepsItsFrameThroughEveryLengthEdit) {
+    const std::vector<std::pair<std::string, std::function<void(Project&, const std::string&)>>> edits = {
+        {"start out",
+         [](Project& p, const std::string& id) { trim_edge(p, id, TrimEdge::Start, start_of(p, id) - 0.4); }},
+        {"start in",
+         [](Project& p, const std::string& id) { trim_edge(p, id, TrimEdge::Start, start_of(p, id) + 0.4); }},
+        {"end out", [](Project& p, const std::string& id) { trim_edge(p, id, TrimEdge::End, end_of(p, id) + 0.4); }},
+        {"split", [](Project& p, const std::string& id) { (void)split_at(p, start_of(p, id) + 0.5); }},
+        {"roll", [](Project& p, const std::string& id) { roll_cut(p, "left", id, start_of(p, id) - 0.3); }},
+    };
+    for (const bool magnetic : {false, true}) {
+        for (const auto& [name, edit] : edits) {
+            Project p = empty_project();
+            p.settings.magnetic = magnetic;
+            p.tracks = {track("main", TrackKind::Video)};
+            p.assets.emplace("video", asset("video", AssetKind::Video, 60.0));
+            MediaClip left = media("left", "main", 0.0, 2.0, "video");
+            left.source_in = 5.0;
+            put(p, left);
+            const std::optional<std::string> still = insert_freeze_frame(p, "left", 1.0, 1.5);
+            ASSERT_TRUE(still);
+            const double held = media_of(p, *still).source_in;
+            edit(p, *still);
+            for (const auto& [id, c] : p.clips) {
+                const auto* m = c.get_if<MediaClip>();
+                if (m == nullptr || !is_freeze(*m)) continue;
+                EXPECT_DOUBLE_EQ(m->source_in, held) << name << (magnetic ? ", magnet on: " : ": ") << id;
             }
         }
     }
