@@ -95,7 +95,8 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
     spans = sort_tracked_spans_latest_first(std::move(spans));
     const bool magnet = main.has_value() && magnet_on(project);
     // With the magnet on, the pack after the removal carries the sound of the main-track clips it moves:
-    // their own tracks' closing keeps those where they went, or they would go twice.
+    // their own tracks' closing keeps those where they went, or they would go twice. (What sits over the
+    // main track moved by the removed time and is closed below by its own gap.)
     const std::vector<ClipPosition> unpacked = magnet ? clip_positions(project) : std::vector<ClipPosition>{};
     // The group is closed over its links already: it is not looked for again.
     delete_detail::close_after(project, delete_detail::take_out_group(project, group));
@@ -103,7 +104,9 @@ std::vector<std::string> delete_clips_closing_gaps(Project& project, std::span<c
     std::vector<std::pair<std::string, std::string>> moved;
     for (const ClipPosition& p : unpacked) {
         const auto it = project.clips.find(p.id);
-        if (p.track_id != *main && it != project.clips.end() && std::abs(it->second.start() - p.start) > 1e-6)
+        const Track* t = find_track(project, p.track_id);
+        if (t != nullptr && t->kind == TrackKind::Audio && it != project.clips.end() &&
+            std::abs(it->second.start() - p.start) > 1e-6)
             moved.emplace_back(p.id, *main);
     }
     if (magnet) {
