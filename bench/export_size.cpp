@@ -3,7 +3,8 @@
 // 1080p, with a smooth and a grainy picture). For each project it times the figure from the panel
 // opening to the first figure shown (a rough one when the measured one is late) and to the measured
 // figure, then the real export of the same project in the same process, and prints them, their
-// ratio, each figure against the file written and the load average.
+// ratio, each figure against the file written, the file against the rate the export asks for, and
+// the load average.
 // `export_size short` runs only the two 45.6 s Shorts, `export_size middle` only the stretches of
 // 15 and 25 s at 1080p, `export_size corpus` only the size corpus of phone_projects.hpp (its last row
 // the mixed Short: a phone's HEVC film, an H.264 clip, music, captions and a title), and
@@ -39,6 +40,8 @@
 #include "app/tests/export/phone_projects.hpp"
 #include "app/tests/export/size_corpus.hpp"
 #include "app/vexel/export/export_size.hpp"
+#include "app/vexel/view/open_project.hpp"
+#include "media/export/job_builder.hpp"
 #include "app/vexel/workspace/real_time.hpp"
 #include "bench/instant_save.hpp"
 #include "bench/session_loops.hpp"
@@ -196,12 +199,17 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     const app::Vexel& shown_view = read();
     const auto [known, figure] =
         app::cached_export_size(shown_view, exporting_of(shown_view).panel->quality, 0, row.seconds);
+    // What the file would be at the rate the export asks of the encoder, its sound included.
+    const double target =
+        (double(media::video_bitrate(project_of(shown_view), exporting_of(shown_view).panel->quality)) / 8.0 +
+         24'000.0) *
+        row.seconds;
     const auto say = [&](double file) {
         std::printf(
             "  %s: shown %.1f s (processor %.2f s)%s, figure / file %.3f; measured %.1f s (processor %.2f s), "
-            "figure %.2f MB%s, file %.2f MB, figure / file %.3f",
+            "figure %.2f MB%s, file %.2f MB, figure / file %.3f, file / its rate %.3f",
             row.what.c_str(), shown_time, shown_cpu, rough ? " as a rough figure" : "", shown_bytes / file, figure_time,
-            figure_cpu, figure / 1e6, known ? "" : " (unknown)", file / 1e6, figure / file);
+            figure_cpu, figure / 1e6, known ? "" : " (unknown)", file / 1e6, figure / file, file / target);
     };
     const auto measured = [&](double file) {
         return Measured{shown_time, shown_bytes / file, rough, figure_time, figure / file};
