@@ -157,6 +157,11 @@ constexpr Row words[] = {
     {"fourth",
      {"chautha", "chauthi", "chauthe", "\u091A\u094C\u0925\u093E", "\u091A\u094C\u0925\u0940",
       "\u091A\u094C\u0925\u0947"}},
+    // Sixth is said with a stem of its own ("छठी", "छठवीं"), not the number's with an ordinal's ending.
+    {"sixth",
+     {"chhatha", "chhathi", "chhathe", "\u091B\u0920\u093E", "\u091B\u0920\u0940", "\u091B\u0920\u0947",
+      "\u091B\u0920\u0935\u093E\u0901", "\u091B\u0920\u0935\u093E\u0902", "\u091B\u0920\u0935\u0940\u0902",
+      "\u091B\u0920\u0935\u0947\u0902"}},
     {"last",
      {"aakhri", "akhri", "aakhiri", "akhiri", "antim", "\u0906\u0916\u093F\u0930\u0940",
       "\u0906\u0916\u093C\u093F\u0930\u0940", "\u0905\u0902\u0924\u093F\u092E"}},
@@ -1451,6 +1456,10 @@ constexpr DevanagariNumber romanised_numbers[] = {
 // Nought, in Hindi's word and in the English one Hinglish borrows ("volume zero karo").
 constexpr DevanagariNumber romanised_noughts[] = {{0, "shunya"}, {0, "shoonya"}, {0, "zero"}};
 
+// The endings that make a number its ordinal in Devanagari ("5वीं", "पंद्रहवें").
+constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
+                                                "\u0935\u093E\u0902", "\u0935\u0940"};
+
 std::string ascii_digits(std::string_view word) {
     std::string out;
     for (char32_t c : base::decode_utf8(word)) {
@@ -1466,8 +1475,6 @@ std::string ascii_digits(std::string_view word) {
     }();
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",
     // "पच्चीसवें").
-    constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
-                                                    "\u0935\u093E\u0902", "\u0935\u0940"};
     if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
     for (std::string_view ending : ordinal_endings)
         if (out.ends_with(ending))
@@ -1888,6 +1895,38 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
     const std::string key = stem_of(w);
     const auto found = stems.find(key);
     if (found == stems.end()) return std::nullopt;
+    return found->second;
+}
+
+// "शुरूआत", "आखीरी", "पिछली": a Devanagari word of the tables typed with a vowel of the other length, or with its nukta
+// or candrabindu put in or left out, and nothing else changed, is that word. Read by its sounds first it would be an
+// English name ("शुरूआत" sounds as "short"); an ending taken off is left to the stems, after the names.
+std::optional<std::string_view> table_word_spelled_otherwise(std::string_view w) {
+    const auto letters = [](std::string_view word) {
+        std::string out;
+        for (char32_t c : base::decode_utf8(without_nukta(word)))
+            base::append_utf8(out, c == 0x942   ? 0x941
+                                   : c == 0x940 ? 0x93F
+                                   : c == 0x90A ? 0x909
+                                   : c == 0x908 ? 0x907
+                                   : c == 0x901 ? 0x902
+                                                : c);
+        return out;
+    };
+    static const std::map<std::string, std::optional<std::string_view>> spellings = [&] {
+        std::map<std::string, std::optional<std::string_view>> out;
+        for (const Row& row : words)
+            for (std::string_view h : row.hindi) {
+                if (h.empty() || h.find(' ') != std::string_view::npos ||
+                    std::ranges::none_of(base::decode_utf8(h), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
+                    continue;
+                const auto [at, added] = out.emplace(letters(h), row.english);
+                if (!added && at->second != row.english) at->second = std::nullopt;
+            }
+        return out;
+    }();
+    const auto found = spellings.find(letters(w));
+    if (found == spellings.end() || !found->second || found->second->empty()) return std::nullopt;
     return found->second;
 }
 
@@ -3099,15 +3138,39 @@ std::string with_nasal_of_a_place_restored(std::string word) {
     return word;
 }
 
+// "सातवीं क्लिप", "5वें क्लिप": a number said as its ordinal before a clip noun places a clip, as "7th clip" does; read
+// as the bare number it would be an amount ("सातवीं क्लिप का वॉल्यूम कम करो" sets no volume of 7).
+std::optional<std::string> ordinal_placing_a_clip(std::string_view word, std::string_view next) {
+    if (!(in(next, request_words::clip_nouns) || english_word(next) == std::optional<std::string_view>("clip")))
+        return std::nullopt;
+    if (!std::ranges::any_of(ordinal_endings, [&](std::string_view e) { return word.ends_with(e); }))
+        return std::nullopt;
+    const std::string n = ascii_digits(word);
+    if (n.empty() || n.size() > 3 || !std::ranges::all_of(n, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int value = std::stoi(n);
+    const int teen = value % 100;
+    const int unit = value % 10;
+    const char* suffix = teen >= 11 && teen <= 13 ? "th"
+                         : unit == 1              ? "st"
+                         : unit == 2              ? "nd"
+                         : unit == 3              ? "rd"
+                                                  : "th";
+    return n + suffix;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
     bool hindi = false;
     int loose = 0;
-    for (std::string_view w : base::split_white_space(p)) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string_view w = words[at];
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        std::string word = with_nasal_of_a_place_restored(verb_in_a_form_read(ascii_digits(w)));
+        std::string word = ordinal_placing_a_clip(w, at + 1 < words.size() ? words[at + 1] : std::string_view())
+                               .value_or(with_nasal_of_a_place_restored(verb_in_a_form_read(ascii_digits(w))));
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
@@ -4556,6 +4619,8 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
         // "2 sec pehle": so long before, not the first of anything.
         if (*english == "first" && after_time) out.emplace_back("before");
         else if (!english->empty()) out.push_back(marked(*english));
+    } else if (const std::optional<std::string_view> respelled = table_word_spelled_otherwise(w)) {
+        out.push_back(marked(*respelled));
     } else if (std::optional<std::string> loan = loanword(w)) {
         out.push_back(std::move(*loan));
     } else if (const std::optional<std::string_view> stem = english_word_by_stem(w)) {
@@ -4565,6 +4630,20 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
     } else {
         out.push_back(w);
     }
+}
+
+// "थोड़ी सी", "ज़रा से", "हल्की सी": a word of degree takes the softening "सा" in its agreement, which adds nothing to how
+// much; "सी" or "से" left standing would read as a word the tables lack, or as "from".
+Tokens with_softener_of_a_degree_dropped(Tokens t) {
+    constexpr std::string_view degrees[] = {"\u0925\u094B\u0921\u093E",       "\u0925\u094B\u0921\u0940",
+                                            "\u0925\u094B\u0921\u0947",       "\u091C\u0930\u093E",
+                                            "\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940",
+                                            "\u0939\u0932\u094D\u0915\u0947"};
+    constexpr std::string_view particles[] = {"\u0938\u093E", "\u0938\u0940", "\u0938\u0947"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (in(without_nukta(t[i]), degrees) && in(t[i + 1], particles))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    return t;
 }
 
 // The passes over the words before they are put in English order, the first innermost.
@@ -4855,7 +4934,8 @@ Tokens with_word_passes_read(Tokens t) {
                                 with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
                                         with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
-                                            with_kind_of_music_dropped(std::move(t))))))))))))))))))))))))))))))))));
+                                            with_softener_of_a_degree_dropped(with_kind_of_music_dropped(
+                                                std::move(t)))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

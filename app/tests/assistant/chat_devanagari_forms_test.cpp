@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
+#include "base/unicode.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -86,6 +87,63 @@ TEST(DevanagariFormsOnAProject, AThingNotWantedIsTakenAway) {
             missed += fmt::format("\n  {} -> {}", refused, changed);
     }
     EXPECT_EQ(missed, "");
+}
+
+// A place past the last clip said as a Hindi ordinal, in any ending of its agreement and before any step's words, says
+// how many clips there are and changes nothing: never "Did you mean", never the place's number taken for an amount.
+TEST(DevanagariFormsOnAProject, AnOrdinalPastTheLastClipSaysHowManyThereAre) {
+    std::vector<std::string> ordinals = {"छठी", "छठा", "छठे"};
+    for (const std::string_view stem : {"पाँच", "पांच", "छठ", "सात", "आठ", "नौ", "दस"})
+        for (const std::string_view ending : {"वीं", "वें", "वाँ"}) ordinals.push_back(fmt::format("{}{}", stem, ending));
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const std::string& place : ordinals)
+        for (const std::string_view ask : {"{} क्लिप हटाओ", "{} क्लिप को म्यूट कर दो", "{} क्लिप का वॉल्यूम कम करो",
+                                           "{} क्लिप की स्पीड बढ़ा दीजिए", "{} क्लिप उल्टी चलाओ"})
+            rows.emplace_back(fmt::vformat(ask, fmt::make_format_args(place)), "nothing: There are only 4 clips.");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// A word of degree takes "सा" in its agreement ("थोड़ी सी", "ज़रा से", "हल्की सी"): the particle leaves the amount
+// and the step as the word alone says them.
+TEST(DevanagariFormsOnAProject, ADegreesSofteningParticleLeavesTheStepAsTheWordAlone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto add = [&](std::string_view degree, std::string_view ask, const char* ids) {
+        for (const std::string_view particle : {"", " सा", " सी", " से"}) {
+            const std::string said = fmt::format("{}{}", degree, particle);
+            rows.emplace_back(fmt::vformat(ask, fmt::make_format_args(said)), ids);
+        }
+    };
+    for (const std::string_view degree : {"थोड़ी", "थोड़ा", "थोड़े", "थोडी", "ज़रा", "जरा"})
+        for (const auto& [ask, ids] :
+             {std::pair{"म्यूज़िक की आवाज़ {} कम करो", "m1 "}, std::pair{"इसकी स्पीड {} बढ़ाओ", "p1 "},
+              std::pair{"तीसरी क्लिप {} धीमी कर दो", "p3 "}, std::pair{"टाइटल {} बड़ा कीजिए", "t1 "}})
+            add(degree, ask, ids);
+    // "हल्का" (light) says a degree of a sound.
+    for (const std::string_view degree : {"हल्की", "हल्का"}) add(degree, "म्यूज़िक की आवाज़ {} कम करो", "m1 ");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// People write a short vowel for a long one and the other way ("शुरूआत", "आखीरी", "दुसरी"): each word of a request
+// typed with one vowel of the other length changes what the request typed right does.
+TEST(DevanagariFormsOnAProject, AVowelOfTheOtherLengthLeavesTheRequestAsTyped) {
+    // The short and the long u, the short and the long i.
+    const std::u32string swaps[] = {U"\u0941\u0942", U"\u093F\u0940"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [request, ids] :
+         {std::pair{"दूसरी क्लिप की शुरुआत से दो सेकंड काटो", "p2 "}, std::pair{"आखिरी क्लिप को म्यूट करो", "p4 "},
+          std::pair{"तीसरी क्लिप की आवाज़ कम करो", "p3 "}, std::pair{"चौथी क्लिप को उल्टा चलाओ", "p4 "}}) {
+        const std::u32string typed = base::decode_utf8(request);
+        for (std::size_t i = 0; i < typed.size(); ++i)
+            for (const std::u32string& pair : swaps) {
+                if (typed[i] != pair[0] && typed[i] != pair[1]) continue;
+                std::u32string other = typed;
+                other[i] = typed[i] == pair[0] ? pair[1] : pair[0];
+                std::string said;
+                for (const char32_t c : other) base::append_utf8(said, c);
+                rows.emplace_back(said, ids);
+            }
+    }
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
 }  // namespace
