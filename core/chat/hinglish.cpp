@@ -1898,38 +1898,6 @@ std::optional<std::string_view> english_word_by_stem(std::string_view w) {
     return found->second;
 }
 
-// "शुरूआत", "आखीरी", "पिछली": a Devanagari word of the tables typed with a vowel of the other length, or with its nukta
-// or candrabindu put in or left out, and nothing else changed, is that word. Read by its sounds first it would be an
-// English name ("शुरूआत" sounds as "short"); an ending taken off is left to the stems, after the names.
-std::optional<std::string_view> table_word_spelled_otherwise(std::string_view w) {
-    const auto letters = [](std::string_view word) {
-        std::string out;
-        for (char32_t c : base::decode_utf8(without_nukta(word)))
-            base::append_utf8(out, c == 0x942   ? 0x941
-                                   : c == 0x940 ? 0x93F
-                                   : c == 0x90A ? 0x909
-                                   : c == 0x908 ? 0x907
-                                   : c == 0x901 ? 0x902
-                                                : c);
-        return out;
-    };
-    static const std::map<std::string, std::optional<std::string_view>> spellings = [&] {
-        std::map<std::string, std::optional<std::string_view>> out;
-        for (const Row& row : words)
-            for (std::string_view h : row.hindi) {
-                if (h.empty() || h.find(' ') != std::string_view::npos ||
-                    std::ranges::none_of(base::decode_utf8(h), [](char32_t c) { return c >= 0x900 && c <= 0x97F; }))
-                    continue;
-                const auto [at, added] = out.emplace(letters(h), row.english);
-                if (!added && at->second != row.english) at->second = std::nullopt;
-            }
-        return out;
-    }();
-    const auto found = spellings.find(letters(w));
-    if (found == spellings.end() || !found->second || found->second->empty()) return std::nullopt;
-    return found->second;
-}
-
 bool says_a_length(std::string_view w) {
     const std::optional<std::string_view> english = english_word(w) ? english_word(w) : english_word_by_stem(w);
     return english && (*english == "smaller" || *english == "longer");
@@ -4619,8 +4587,6 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
         // "2 sec pehle": so long before, not the first of anything.
         if (*english == "first" && after_time) out.emplace_back("before");
         else if (!english->empty()) out.push_back(marked(*english));
-    } else if (const std::optional<std::string_view> respelled = table_word_spelled_otherwise(w)) {
-        out.push_back(marked(*respelled));
     } else if (std::optional<std::string> loan = loanword(w)) {
         out.push_back(std::move(*loan));
     } else if (const std::optional<std::string_view> stem = english_word_by_stem(w)) {

@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/assistant/pasta_project.hpp"
-#include "base/unicode.hpp"
 #include "app/vexel/assistant/chat.hpp"
 #include "app/vexel/view/open_project.hpp"
 
@@ -120,29 +119,6 @@ TEST(DevanagariFormsOnAProject, ADegreesSofteningParticleLeavesTheStepAsTheWordA
             add(degree, ask, ids);
     // "हल्का" (light) says a degree of a sound.
     for (const std::string_view degree : {"हल्की", "हल्का"}) add(degree, "म्यूज़िक की आवाज़ {} कम करो", "m1 ");
-    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
-}
-
-// People write a short vowel for a long one and the other way ("शुरूआत", "आखीरी", "दुसरी"): each word of a request
-// typed with one vowel of the other length changes what the request typed right does.
-TEST(DevanagariFormsOnAProject, AVowelOfTheOtherLengthLeavesTheRequestAsTyped) {
-    // The short and the long u, the short and the long i.
-    const std::u32string swaps[] = {U"\u0941\u0942", U"\u093F\u0940"};
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const auto& [request, ids] :
-         {std::pair{"दूसरी क्लिप की शुरुआत से दो सेकंड काटो", "p2 "}, std::pair{"आखिरी क्लिप को म्यूट करो", "p4 "},
-          std::pair{"तीसरी क्लिप की आवाज़ कम करो", "p3 "}, std::pair{"चौथी क्लिप को उल्टा चलाओ", "p4 "}}) {
-        const std::u32string typed = base::decode_utf8(request);
-        for (std::size_t i = 0; i < typed.size(); ++i)
-            for (const std::u32string& pair : swaps) {
-                if (typed[i] != pair[0] && typed[i] != pair[1]) continue;
-                std::u32string other = typed;
-                other[i] = typed[i] == pair[0] ? pair[1] : pair[0];
-                std::string said;
-                for (const char32_t c : other) base::append_utf8(said, c);
-                rows.emplace_back(said, ids);
-            }
-    }
     EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
 }
 
