@@ -144,33 +144,15 @@ constexpr Ordinal ordinals[] = {
     {{"sixth", "6th", "chhathi", "chhati", "\u091B\u0920\u0940", "\u091B\u0920\u093E", "", ""}, 6},
 };
 
-// A clip named in ways the step language has no selector for: a place past the sixth, counted from
-// the end, in the middle, by its length or by what it shows.
-constexpr std::string_view unread_phrases[] = {"second last",
-                                               "second to last",
-                                               "last but one",
-                                               "one before last",
-                                               "before the last",
-                                               "penultimate",
-                                               "middle",
-                                               "beech",
-                                               "longest",
-                                               "shortest",
-                                               "biggest",
-                                               "smallest",
-                                               "lambi",
-                                               "chhoti",
-                                               "clip with",
-                                               "clip where",
-                                               "clip that has",
-                                               "clip which",
-                                               "clip of",
-                                               "shot with",
-                                               "shot of",
-                                               "jisme",
-                                               "jismein",
-                                               "\u091C\u093F\u0938\u092E\u0947\u0902",
-                                               "\u0938\u093E\u0924\u0935\u0940\u0902"};
+// A clip named in ways the step language has no selector for: counted from the end, in the middle, by
+// its length or by what it shows.
+constexpr std::string_view unread_phrases[] = {
+    "second last",     "second to last", "last but one", "one before last",
+    "before the last", "penultimate",    "middle",       "beech",
+    "longest",         "shortest",       "biggest",      "smallest",
+    "lambi",           "chhoti",         "clip with",    "clip where",
+    "clip that has",   "clip which",     "clip of",      "shot with",
+    "shot of",         "jisme",          "jismein",      "\u091C\u093F\u0938\u092E\u0947\u0902"};
 
 // Romanised Hindi's second last ("aakhri se pehli clip"), which counts back from the end as "second last" does.
 constexpr std::string_view romanised_unread_phrases[] = {"aakhri se pehli", "aakhri se pehla", "aakhri se pehle",

@@ -157,6 +157,11 @@ constexpr Row words[] = {
     {"fourth",
      {"chautha", "chauthi", "chauthe", "\u091A\u094C\u0925\u093E", "\u091A\u094C\u0925\u0940",
       "\u091A\u094C\u0925\u0947"}},
+    // Sixth is said with a stem of its own ("छठी", "छठवीं"), not the number's with an ordinal's ending.
+    {"sixth",
+     {"chhatha", "chhathi", "chhathe", "\u091B\u0920\u093E", "\u091B\u0920\u0940", "\u091B\u0920\u0947",
+      "\u091B\u0920\u0935\u093E\u0901", "\u091B\u0920\u0935\u093E\u0902", "\u091B\u0920\u0935\u0940\u0902",
+      "\u091B\u0920\u0935\u0947\u0902"}},
     {"last",
      {"aakhri", "akhri", "aakhiri", "akhiri", "antim", "\u0906\u0916\u093F\u0930\u0940",
       "\u0906\u0916\u093C\u093F\u0930\u0940", "\u0905\u0902\u0924\u093F\u092E"}},
@@ -1451,6 +1456,10 @@ constexpr DevanagariNumber romanised_numbers[] = {
 // Nought, in Hindi's word and in the English one Hinglish borrows ("volume zero karo").
 constexpr DevanagariNumber romanised_noughts[] = {{0, "shunya"}, {0, "shoonya"}, {0, "zero"}};
 
+// The endings that make a number its ordinal in Devanagari ("5वीं", "पंद्रहवें").
+constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
+                                                "\u0935\u093E\u0902", "\u0935\u0940"};
+
 std::string ascii_digits(std::string_view word) {
     std::string out;
     for (char32_t c : base::decode_utf8(word)) {
@@ -1466,8 +1475,6 @@ std::string ascii_digits(std::string_view word) {
     }();
     // A number said as its ordinal ("12वें सेकंड पर", "5वीं") is the number, as is a number word said so ("पंद्रहवें",
     // "पच्चीसवें").
-    constexpr std::string_view ordinal_endings[] = {"\u0935\u0947\u0902", "\u0935\u0940\u0902", "\u0935\u093E\u0901",
-                                                    "\u0935\u093E\u0902", "\u0935\u0940"};
     if (const auto found = numbers.find(folded(out)); found != numbers.end()) return std::to_string(found->second);
     for (std::string_view ending : ordinal_endings)
         if (out.ends_with(ending))
@@ -3099,15 +3106,39 @@ std::string with_nasal_of_a_place_restored(std::string word) {
     return word;
 }
 
+// "सातवीं क्लिप", "5वें क्लिप": a number said as its ordinal before a clip noun places a clip, as "7th clip" does; read
+// as the bare number it would be an amount ("सातवीं क्लिप का वॉल्यूम कम करो" sets no volume of 7).
+std::optional<std::string> ordinal_placing_a_clip(std::string_view word, std::string_view next) {
+    if (!(in(next, request_words::clip_nouns) || english_word(next) == std::optional<std::string_view>("clip")))
+        return std::nullopt;
+    if (!std::ranges::any_of(ordinal_endings, [&](std::string_view e) { return word.ends_with(e); }))
+        return std::nullopt;
+    const std::string n = ascii_digits(word);
+    if (n.empty() || n.size() > 3 || !std::ranges::all_of(n, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const int value = std::stoi(n);
+    const int teen = value % 100;
+    const int unit = value % 10;
+    const char* suffix = teen >= 11 && teen <= 13 ? "th"
+                         : unit == 1              ? "st"
+                         : unit == 2              ? "nd"
+                         : unit == 3              ? "rd"
+                                                  : "th";
+    return n + suffix;
+}
+
 std::optional<Tokens> hindi_words(std::string_view request) {
     const std::string p = prepare_text(with_hyphened_words_joined(request));
     Tokens t;
     bool hindi = false;
     int loose = 0;
-    for (std::string_view w : base::split_white_space(p)) {
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t at = 0; at < words.size(); ++at) {
+        const std::string_view w = words[at];
         for (char32_t c : base::decode_utf8(w))
             if (c >= 0x900 && c <= 0x97F) hindi = true;
-        std::string word = with_nasal_of_a_place_restored(verb_in_a_form_read(ascii_digits(w)));
+        std::string word = ordinal_placing_a_clip(w, at + 1 < words.size() ? words[at + 1] : std::string_view())
+                               .value_or(with_nasal_of_a_place_restored(verb_in_a_form_read(ascii_digits(w))));
         // A full stop ends a sentence here; inside a number it stays ("2.5").
         while (word.ends_with('.')) word.pop_back();
         if (word.empty()) continue;
@@ -4567,6 +4598,20 @@ void push_english_word(const Tokens& t, std::size_t& i, bool after_time, Tokens&
     }
 }
 
+// "थोड़ी सी", "ज़रा से", "हल्की सी": a word of degree takes the softening "सा" in its agreement, which adds nothing to how
+// much; "सी" or "से" left standing would read as a word the tables lack, or as "from".
+Tokens with_softener_of_a_degree_dropped(Tokens t) {
+    constexpr std::string_view degrees[] = {"\u0925\u094B\u0921\u093E",       "\u0925\u094B\u0921\u0940",
+                                            "\u0925\u094B\u0921\u0947",       "\u091C\u0930\u093E",
+                                            "\u0939\u0932\u094D\u0915\u093E", "\u0939\u0932\u094D\u0915\u0940",
+                                            "\u0939\u0932\u094D\u0915\u0947"};
+    constexpr std::string_view particles[] = {"\u0938\u093E", "\u0938\u0940", "\u0938\u0947"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (in(without_nukta(t[i]), degrees) && in(t[i + 1], particles))
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    return t;
+}
+
 // The passes over the words before they are put in English order, the first innermost.
 // "पीछे हल्का सा संगीत बजना चाहिए": a softness said before the music noun is the kind of music wished for, never the
 // music there made softer, which Hindi says after it ("गाना हल्का कर दो"); the kind is no step of its own.
@@ -4855,7 +4900,8 @@ Tokens with_word_passes_read(Tokens t) {
                                 with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
                                         with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
-                                            with_kind_of_music_dropped(std::move(t))))))))))))))))))))))))))))))))));
+                                            with_softener_of_a_degree_dropped(with_kind_of_music_dropped(
+                                                std::move(t)))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

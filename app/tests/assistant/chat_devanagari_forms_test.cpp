@@ -88,5 +88,39 @@ TEST(DevanagariFormsOnAProject, AThingNotWantedIsTakenAway) {
     EXPECT_EQ(missed, "");
 }
 
+// A place past the last clip said as a Hindi ordinal, in any ending of its agreement and before any step's words, says
+// how many clips there are and changes nothing: never "Did you mean", never the place's number taken for an amount.
+TEST(DevanagariFormsOnAProject, AnOrdinalPastTheLastClipSaysHowManyThereAre) {
+    std::vector<std::string> ordinals = {"छठी", "छठा", "छठे"};
+    for (const std::string_view stem : {"पाँच", "पांच", "छठ", "सात", "आठ", "नौ", "दस"})
+        for (const std::string_view ending : {"वीं", "वें", "वाँ"}) ordinals.push_back(fmt::format("{}{}", stem, ending));
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const std::string& place : ordinals)
+        for (const std::string_view ask : {"{} क्लिप हटाओ", "{} क्लिप को म्यूट कर दो", "{} क्लिप का वॉल्यूम कम करो",
+                                           "{} क्लिप की स्पीड बढ़ा दीजिए", "{} क्लिप उल्टी चलाओ"})
+            rows.emplace_back(fmt::vformat(ask, fmt::make_format_args(place)), "nothing: There are only 4 clips.");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
+// A word of degree takes "सा" in its agreement ("थोड़ी सी", "ज़रा से", "हल्की सी"): the particle leaves the amount
+// and the step as the word alone says them.
+TEST(DevanagariFormsOnAProject, ADegreesSofteningParticleLeavesTheStepAsTheWordAlone) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto add = [&](std::string_view degree, std::string_view ask, const char* ids) {
+        for (const std::string_view particle : {"", " सा", " सी", " से"}) {
+            const std::string said = fmt::format("{}{}", degree, particle);
+            rows.emplace_back(fmt::vformat(ask, fmt::make_format_args(said)), ids);
+        }
+    };
+    for (const std::string_view degree : {"थोड़ी", "थोड़ा", "थोड़े", "थोडी", "ज़रा", "जरा"})
+        for (const auto& [ask, ids] :
+             {std::pair{"म्यूज़िक की आवाज़ {} कम करो", "m1 "}, std::pair{"इसकी स्पीड {} बढ़ाओ", "p1 "},
+              std::pair{"तीसरी क्लिप {} धीमी कर दो", "p3 "}, std::pair{"टाइटल {} बड़ा कीजिए", "t1 "}})
+            add(degree, ask, ids);
+    // "हल्का" (light) says a degree of a sound.
+    for (const std::string_view degree : {"हल्की", "हल्का"}) add(degree, "म्यूज़िक की आवाज़ {} कम करो", "m1 ");
+    EXPECT_EQ(pasta_project::rows_changed_otherwise(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_app_test

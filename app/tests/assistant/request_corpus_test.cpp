@@ -270,6 +270,9 @@ Judged judge(const Row& row) {
             return {Verdict::Wrong, "a help answer: " + done.answer};
         if (done.plain_answer && done.changed.empty() && done.answer.find(holds) != std::string::npos && !steps)
             return {Verdict::Right, ""};
+        // What the project says of a step it cannot take ("There are only 4 clips.") is its answer too.
+        if (steps && !holds.empty() && done.changed.empty() && done.answer.find(holds) != std::string::npos)
+            return {Verdict::Right, ""};
         return {Verdict::Wrong, "read as " + read_as() + "; said " + done.answer};
     }
     if (expect == "cant") {
