@@ -144,6 +144,43 @@ std::vector<double> numbers_in(std::string_view text) {
 
 namespace {
 
+// "the music plus the voiceover", "clip 2 as well as clip 3", "music with voiceover" (Hinglish's "ke saath"): a word
+// that joins two things into one list reads as "and" does between them, so the step is done to each thing named.
+// Between words that are no things ("speed it up with a ramp") it stays.
+void list_joiners_as_and(std::vector<std::string>& words) {
+    static constexpr std::string_view thing_words[] = {"music",   "song",     "voiceover", "narration", "over", "title",
+                                                       "heading", "captions", "subtitles", "subs",      "one"};
+    static constexpr std::string_view starts_of_things[] = {"music",     "song",  "voiceover", "voice",
+                                                            "narration", "title", "heading",   "captions",
+                                                            "subtitles", "subs",  "clip",      "shot"};
+    const auto ends_a_thing = [&](std::size_t at) {
+        const std::string_view w = words[at];
+        return std::ranges::find(thing_words, w) != std::end(thing_words) || w == "clip" || w == "shot" ||
+               (at > 0 && is_number_word(w) && (words[at - 1] == "clip" || words[at - 1] == "shot"));
+    };
+    const auto begins_a_thing = [&](std::size_t at) {
+        while (at < words.size() && is_one(words[at], {"the", "both", "also", "my"})) ++at;
+        if (at >= words.size()) return false;
+        if (std::ranges::find(starts_of_things, words[at]) != std::end(starts_of_things)) return true;
+        return (clip_place_word(words[at]) || clip_last_word(words[at])) && at + 1 < words.size() &&
+               is_one(words[at + 1], {"clip", "shot", "one"});
+    };
+    static constexpr std::array<std::string_view, 3> long_joiners[] = {
+        {"as", "well", "as"}, {"along", "with", ""}, {"together", "with", ""}};
+    for (std::size_t i = 1; i + 1 < words.size(); ++i) {
+        std::size_t length = 0;
+        if (is_one(words[i], {"plus", "with", "\u0924\u0925\u093E", "\u090F\u0935\u0902", "\u0935"})) length = 1;
+        for (const auto& joiner : long_joiners) {
+            const std::size_t n = joiner[2].empty() ? 2 : 3;
+            if (i + n <= words.size() && std::equal(joiner.begin(), joiner.begin() + n, words.begin() + i)) length = n;
+        }
+        if (length == 0 || !ends_a_thing(i - 1) || !begins_a_thing(i + length)) continue;
+        words[i] = "and";
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    words.begin() + static_cast<std::ptrdiff_t>(i + length));
+    }
+}
+
 // "clip 2 and clip 4", "clip two and clip three": the noun said again names the same list ("clips 2 plus 4").
 void join_clips_named_again(std::vector<std::string>& words) {
     for (std::size_t i = 2; i + 2 < words.size(); ++i)
@@ -229,6 +266,7 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         // The list's noun is said as a list's, so its last number is no amount ("fade out clip 2 and 3").
         if (noun_before && (words[before - 1] == "clip" || words[before - 1] == "shot")) words[before - 1] += "s";
     }
+    list_joiners_as_and(words);
     join_clips_named_again(words);
     join_counts_and_a_half(words);
     std::string joined = " ";
@@ -962,6 +1000,11 @@ std::optional<std::vector<ChatStep>> parse_english(std::string_view whole, bool 
             at > 0 ? clause_of_text_named_before(clause, clauses[at - 1], request) : std::nullopt;
         if (!step) step = dispatch_clause(clause, request);
         if (!step) step = clause_on_named_clip(clause, request);
+        // "mute clip 3 and the music": a thing named alone right after a step on a thing the clause before named is one
+        // more thing of that list, not a thing added.
+        if (!step && !steps.empty() && made_by + 1 == at && works_on_each_thing(steps.back().a) &&
+            names_a_thing_alone(given) && read_clip_reference(clauses[made_by]).kind != ClipReference::Kind::None)
+            step = steps.back();
         // A thing said alone before a clause that does something is one of the things that clause does it to
         // ("the music and the voiceover mute", "music aur voiceover dono mute karo"), not the thing added.
         if (!step) {

@@ -484,6 +484,101 @@ bool edge_before_count(const std::vector<std::string_view>& t, std::size_t count
     return count_at >= 2 && is_folded(t[count_at - 1], of) && is_folded(t[count_at - 2], nouns);
 }
 
+std::optional<double> ordinal_word(std::string_view w);
+
+// The words that join things into one list for one verb, in the three languages ("clip 2 as well as clip 3", "clip 2
+// ke saath clip 3 bhi", "दूसरी क्लिप तथा चौथी क्लिप"), longest first, and the words said around a joiner that add
+// nothing to the list ("both", "dono", "bhi", "the").
+constexpr std::string_view thing_joiners[] = {"as well as",
+                                              "along with",
+                                              "together with",
+                                              "and also",
+                                              "ke saath",
+                                              "ke sath",
+                                              "\u0915\u0947 \u0938\u093E\u0925",
+                                              "and",
+                                              "plus",
+                                              "aur",
+                                              "tatha",
+                                              "evam",
+                                              "\u0914\u0930",
+                                              "\u0924\u0925\u093E",
+                                              "\u090F\u0935\u0902",
+                                              "\u0935"};
+constexpr std::string_view around_a_joiner[] = {
+    "the", "both", "also", "too", "dono", "donon", "bhi", "\u092D\u0940", "\u0926\u094B\u0928\u094B\u0902"};
+
+// How many words of `t` from `at` make one joiner of a list, with the words said around it; 0 where none does.
+std::size_t joiner_words_at(const std::vector<std::string_view>& t, std::size_t at) {
+    std::size_t i = at;
+    while (i < t.size() && is_folded(t[i], around_a_joiner)) ++i;
+    bool joined = false;
+    for (std::string_view joiner : thing_joiners) {
+        const std::vector<std::string_view> parts = base::split_white_space(joiner);
+        if (i + parts.size() > t.size()) continue;
+        if (std::ranges::equal(parts, std::span(t).subspan(i, parts.size()),
+                               [](std::string_view a, std::string_view b) { return fold_text(a) == b; })) {
+            i += parts.size();
+            joined = true;
+            break;
+        }
+    }
+    if (!joined) return 0;
+    while (i < t.size() && is_folded(t[i], around_a_joiner)) ++i;
+    return i - at;
+}
+
+// One clip named by its own place at `at`: "clip 3", "clip teen", "the third clip", "teesri wali clip", "the last
+// one"; a place word said alone ("the third and the last clip") where `alone` lets it. The place (-1: the last) and
+// the word after the thing.
+std::optional<std::pair<double, std::size_t>> one_listed_clip(const std::vector<std::string_view>& t, std::size_t at,
+                                                              bool alone) {
+    if (at >= t.size()) return std::nullopt;
+    if (is_folded(t[at], clip_nouns) && at + 1 < t.size()) {
+        std::size_t n_at = at + 1;
+        if (is_folded(t[n_at], request_words::number_nouns) && n_at + 1 < t.size()) ++n_at;
+        const auto n = count_word(t[n_at]);
+        // "clip 2 3 times", "clip 2 5 seconds": an amount follows, so the count is no place.
+        if (!n ||
+            (n_at + 1 < t.size() && (is_folded(t[n_at + 1], seconds_words) || is_folded(t[n_at + 1], times_words))))
+            return std::nullopt;
+        return std::pair{*n, n_at + 1};
+    }
+    std::optional<double> place = is_folded(t[at], last_words) ? std::optional<double>(-1.0) : ordinal_word(t[at]);
+    if (!place && is_folded(t[at], first_words)) place = 1.0;
+    if (!place) return std::nullopt;
+    std::size_t end = at + 1;
+    if (end + 1 < t.size() && is_folded(t[end], joiners)) ++end;
+    if (end < t.size() && (is_folded(t[end], clip_nouns) || t[end] == "one")) return std::pair{*place, end + 1};
+    if (alone) return std::pair{*place, at + 1};
+    return std::nullopt;
+}
+
+// "clip 2 and clip 4", "the second clip as well as the third one", "clip 2 ke saath clip 3 bhi", "क्लिप 2, क्लिप 3
+// और क्लिप 4": two or more clips named each by its own place and joined into one list (commas only where a joiner
+// ends it), for one verb over all of them. A list none of whose clips is said with its noun is none.
+std::optional<std::vector<double>> clips_listed_each_by_place(const std::vector<std::string_view>& t) {
+    for (std::size_t from = 0; from < t.size(); ++from) {
+        const auto first = one_listed_clip(t, from, true);
+        if (!first) continue;
+        std::vector<double> places{first->first};
+        bool joined = false;
+        bool named = first->second > from + 1;
+        std::size_t at = first->second;
+        while (at < t.size()) {
+            const std::size_t gap = joiner_words_at(t, at);
+            const auto next = one_listed_clip(t, at + gap, true);
+            if (!next) break;
+            joined = joined || gap > 0;
+            named = named || next->second > at + gap + 1;
+            places.push_back(next->first);
+            at = next->second;
+        }
+        if (places.size() >= 2 && joined && named) return places;
+    }
+    return std::nullopt;
+}
+
 // "clips 1 and 4", "clips 2 to 4", "the first and third clips", "pehla aur teesra clip": the places
 // of the main-track clips a clause names, in the order named; none unless two or more are named.
 std::optional<std::vector<double>> clip_places(const std::vector<std::string_view>& t) {
@@ -538,7 +633,7 @@ std::optional<std::vector<double>> clip_places(const std::vector<std::string_vie
         }
         if (out.size() >= 2) return out;
     }
-    return std::nullopt;
+    return clips_listed_each_by_place(t);
 }
 
 // "the last two clips", "aakhri teen clips": a count of clips back from the last.

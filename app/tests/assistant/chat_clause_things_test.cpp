@@ -282,5 +282,70 @@ TEST(ChatClauseRequests, EveryClipChangesThePiecesOfTheMainTrackAlone) {
     }
 }
 
+// One verb over a list of things ("mute clip 2 as well as clip 4", "music ke saath voiceover bhi hatao", "क्लिप 2 तथा
+// क्लिप 3 को तेज़ करो"), the list said before or after the verb with any joiner of the language: every thing named is
+// changed, or the request goes to the writer and nothing is; never the first thing alone.
+TEST(ChatClauseRequests, OneVerbOverAListChangesEveryThingNamed) {
+    struct ListEdit {
+        const char* en;  // {} is the list
+        const char* hl;
+        const char* hi;
+        bool texts;  // works on the title and captions, not on clips and sounds
+    };
+    const ListEdit verbs[] = {
+        {"mute {}", "{} mute karo", "{} को म्यूट करो", false},
+        {"delete {}", "{} hata do", "{} हटा दो", false},
+        {"{} should be quieter", "{} ki awaaz kam karo", "{} की आवाज़ कम करो", false},
+        {"fade out {}", "{} fade out kar do", "{} को फेड आउट करो", false},
+        {"speed up {}", "{} tez karo", "{} को तेज़ करो", false},
+        {"make {} black and white", "{} ko black and white karo", "{} को ब्लैक एंड व्हाइट करो", false},
+        {"stabilize {}", "{} stable kar do", "{} को स्टेबल करो", false},
+        {"make {} yellow", "{} peele kar do", "{} को पीला करो", true},
+    };
+    // The joiners of a list, "{}" and "{}" the two things.
+    const std::vector<std::string> joins[3] = {
+        {"{} and {}", "both {} and {}", "{} as well as {}", "{} plus {}", "{} along with {}", "{} and also {}"},
+        {"{} aur {}", "{} aur {} dono", "{} ke saath {} bhi", "{} bhi aur {} bhi"},
+        {"{} और {}", "{} और {} दोनों", "{} के साथ {} भी", "{} तथा {}", "{} एवं {}", "{} व {}"},
+    };
+    const std::vector<std::pair<Named, Named>> clip_pairs = {{{Thing::Number, 2}, {Thing::Number, 4}},
+                                                             {{Thing::Place, 3}, {Thing::Place, 4}},
+                                                             {{Thing::Number, 3}, {Thing::Number, 2}},
+                                                             {{Thing::Music, 0}, {Thing::VoiceOver, 0}}};
+    const std::pair<Named, Named> text_pair = {{Thing::Title, 0}, {Thing::Captions, 0}};
+    int asked = 0, read = 0;
+    std::vector<std::string> wrong;
+    for (const Lang lang : {Lang::En, Lang::Hl, Lang::Hi})
+        for (const ListEdit& verb : verbs)
+            for (const std::string& join : joins[static_cast<int>(lang)])
+                for (const auto& [a, b] : verb.texts ? std::vector{text_pair} : clip_pairs) {
+                    pasta_project::AskView f;
+                    const std::string list =
+                        fmt::format(fmt::runtime(join), words_of(lang, a, false), words_of(lang, b, false));
+                    const char* form = lang == Lang::En ? verb.en : lang == Lang::Hl ? verb.hl : verb.hi;
+                    const std::string request = fmt::format(fmt::runtime(form), list);
+                    std::vector<std::string> named = clips_of(project_of(f.v), a);
+                    for (const std::string& id : clips_of(project_of(f.v), b)) named.push_back(id);
+                    std::ranges::sort(named);
+                    const core::Project before = project_of(f.v);
+                    app::submit_chat_request(f.v, request);
+                    if (f.entries().back().kind == ChatEntryKind::Plan) app::apply_plan(f.v);
+                    std::vector<std::string> changed = pasta_project::changed_clips(before, project_of(f.v));
+                    std::ranges::sort(changed);
+                    ++asked;
+                    if (changed.empty() &&
+                        std::holds_alternative<core::ModelReading>(core::read_typed_request(request)))
+                        continue;
+                    ++read;
+                    if (!std::ranges::includes(changed, named))
+                        wrong.push_back(fmt::format("{} -> changed {}, named {}", request, fmt::join(changed, ","),
+                                                    fmt::join(named, ",")));
+                }
+    std::string shown;
+    for (std::size_t i = 0; i < wrong.size() && i < 25; ++i) shown += "\n  " + wrong[i];
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << asked << " requests (" << read
+                               << " read) left a thing of their list unchanged:" << shown;
+}
+
 }  // namespace
 }  // namespace chat_clause_things_test

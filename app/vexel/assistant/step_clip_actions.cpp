@@ -31,6 +31,7 @@
 #include "media/compose/clip_look.hpp"
 #include "core/forms/mask.hpp"
 #include "core/forms/text_style.hpp"
+#include "core/motion/keyframes.hpp"
 #include "core/motion/retime.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/step_targets.hpp"
@@ -635,7 +636,12 @@ R picture_action(Vexel& v, const core::ChatStep& step, const std::string& plan) 
     case ChatAction::Steady: {
         if (auto r = pick_clip_for_step(v)) return refuse(*r);
         if (auto r = check_selection_for_step(v, true)) return refuse(*r);
-        edit_with_undo_set_steady(v, true);
+        // Every clip the step is pointed at ("stabilise clip 2 and clip 4"), not the one in front alone as a key's
+        // edit is; one undo.
+        edit_targets_with_undo(v, [](core::Project& p, const std::string& id) {
+            if (const auto it = p.clips.find(id); it != p.clips.end() && it->second.is<core::MediaClip>())
+                core::set_steady(it->second.common(), true);
+        });
         return StepResult::answer(plan);
     }
     case ChatAction::ZoomHere: {
