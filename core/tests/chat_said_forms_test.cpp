@@ -1,0 +1,109 @@
+// A fade said with no way, and the title's new words said in frames of their own: requests composed here from
+// the things a step works on and the ways people say them, apart from the reader's word lists.
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat/clip_reference.hpp"
+#include "core/chat/typed_request.hpp"
+
+namespace core {
+namespace {
+
+// The steps a request is read as, or "-" when it is read as no steps.
+std::string steps_of(std::string_view request) {
+    const TypedReading r = read_typed_request(request);
+    const auto* steps = std::get_if<StepsReading>(&r);
+    if (steps == nullptr) return "-";
+    std::string out;
+    for (const ChatStep& s : steps->steps)
+        out += fmt::format("{}{}{} ", chat_action_name(s.a), s.v ? fmt::format("={}", *s.v) : "",
+                           s.s.empty() ? "" : ":" + s.s);
+    return out;
+}
+
+// Things said as a fade's object, each as another step ("mute …") names it too.
+constexpr std::string_view faded_things[] = {"the music", "the song",      "the voiceover",   "the narration",
+                                             "clip 3",    "the last clip", "the second clip", "this"};
+
+TEST(SaidForms, AFadeWithNoWayFadesInAndOutTheThingNamed) {
+    const std::string_view frames[] = {"fade {}",          "give {} a fade",     "put a fade on {}",
+                                       "add a fade to {}", "fade {} in and out", "please fade {}"};
+    std::string misses;
+    for (const std::string_view thing : faded_things) {
+        const ClipReference named = read_clip_reference(fmt::format("mute {}", thing));
+        for (const std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), thing);
+            if (const std::string got = steps_of(request); got != "fade_in fade_out ")
+                misses += fmt::format("\n  {} -> {}", request, got);
+            if (!(read_clip_reference(request) == named)) misses += fmt::format("\n  {} names another thing", request);
+        }
+        // A length said is each fade's.
+        const std::string timed = fmt::format("fade {} over 3 seconds", thing);
+        if (const std::string got = steps_of(timed); got != "fade_in=3 fade_out=3 ")
+            misses += fmt::format("\n  {} -> {}", timed, got);
+    }
+    EXPECT_EQ(misses, "");
+}
+
+// A way, a part, another meaning or a refusal said beside the fade is never both fades.
+TEST(SaidForms, AFadeSaidWithMoreIsNotBothFades) {
+    const std::string_view frames[] = {"fade {} in",
+                                       "fade {} out",
+                                       "fade {} to black",
+                                       "don't fade {}",
+                                       "fade {} under the voice",
+                                       "take the fade off {}",
+                                       "should i fade {}",
+                                       "fade {} at the end",
+                                       "fade between {} and the title",
+                                       "fade {} and mute clip 2",
+                                       "fade the colours of {}",
+                                       "make {} fade longer"};
+    std::string misses;
+    for (const std::string_view thing : faded_things)
+        for (const std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), thing);
+            if (steps_of(request).starts_with("fade_in fade_out")) misses += fmt::format("\n  {}", request);
+        }
+    EXPECT_EQ(misses, "");
+}
+
+TEST(SaidForms, TheTitlesWordsInAFrameChangeTheTitle) {
+    // Names as people give them: capitalised, quoted, with a digit and small joining words.
+    const std::string_view names[] = {"Sunday Sauce", "Day 3 Vlog", "Made at Home", "\"late night ramen\""};
+    const std::string_view frames[] = {"i want the title to be {}",
+                                       "the title should be {}",
+                                       "have the title show {}",
+                                       "reword the title as {}",
+                                       "put {} as the title",
+                                       "use {} as the heading",
+                                       "title text: {}",
+                                       "swap the title wording for {}",
+                                       "the title needs to be {} please"};
+    std::string misses;
+    for (const std::string_view name : names) {
+        std::string words(name);
+        if (words.front() == '"') words = words.substr(1, words.size() - 2);
+        for (const std::string_view frame : frames) {
+            const std::string request = fmt::format(fmt::runtime(frame), name);
+            if (const std::string got = steps_of(request); got != fmt::format("text=1:{} ", words))
+                misses += fmt::format("\n  {} -> {}", request, got);
+        }
+    }
+    // A look said in the same frames is the look, never the title's words.
+    for (const std::string_view look : {"bigger", "red", "at the top", "bold", "in the middle", "a bit smaller"})
+        for (const std::string_view frame :
+             {"the title should be {}", "i want the title to be {}", "have the title show {}"}) {
+            const std::string request = fmt::format(fmt::runtime(frame), look);
+            if (steps_of(request).starts_with("text=1")) misses += fmt::format("\n  {} -> title words", request);
+        }
+    EXPECT_EQ(misses, "");
+}
+
+}  // namespace
+}  // namespace core
