@@ -4,6 +4,10 @@
 #include <array>
 #include <cctype>
 
+#include <utility>
+
+#include <fmt/format.h>
+
 #include "base/unicode.hpp"
 #include "core/chat.hpp"
 #include "core/chat/hinglish.hpp"
@@ -126,6 +130,37 @@ std::optional<std::string> title_words_in_a_frame(std::string_view request) {
             if (!chat_rule_words::is_one(lower.substr(0, space), {"put", "use", "set", "make", "have", "write"}))
                 return std::nullopt;
             return given_as_a_name(head.substr(space + 1), false);
+        }
+    return std::nullopt;
+}
+
+std::optional<std::string> multiple_as_comparative(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string p = prepare_text(request);
+    static constexpr std::pair<std::string_view, double> multiples[] = {
+        {"twice", 2},  {"double", 2},     {"two times", 2}, {"three times", 3}, {"triple", 3},
+        {"thrice", 3}, {"four times", 4}, {"quadruple", 4}, {"half", 0.5}};
+    // What is measured, said as an equal's adjective or as its quantity, with its two comparatives.
+    struct Measure {
+        std::string_view said;
+        std::string_view more, less;
+    };
+    static constexpr Measure measures[] = {{"as loud", "louder", "quieter"},  {"the volume", "louder", "quieter"},
+                                           {"volume", "louder", "quieter"},   {"as big", "bigger", "smaller"},
+                                           {"as large", "bigger", "smaller"}, {"the size", "bigger", "smaller"},
+                                           {"size", "bigger", "smaller"}};
+    for (const auto& [multiple, k] : multiples)
+        for (const Measure& m : measures) {
+            const std::string said = " " + std::string(multiple) + " " + std::string(m.said) + " ";
+            const std::size_t at = p.find(said);
+            if (at == std::string::npos) continue;
+            // Measured against another thing ("half as loud as the voice", "twice the size of the title"): no
+            // multiple of its own.
+            const std::string rest = p.substr(at + said.size());
+            if (rest.starts_with("as ") || rest.starts_with("of ") || rest.starts_with("than ")) return std::nullopt;
+            const std::string comparative =
+                k > 1 ? fmt::format("{} times {}", k, m.more) : fmt::format("50% {}", m.less);
+            return p.substr(0, at) + " " + comparative + " " + rest;
         }
     return std::nullopt;
 }

@@ -23,4 +23,8 @@ namespace core {
 // Words that might be a look ("the title should be bigger") count only quoted or capitalised.
 [[nodiscard]] std::optional<std::string> title_words_in_a_frame(std::string_view request);
 
+// A multiple said of a thing's loudness or size as an equal ("twice as loud", "half as big", "double the size") in
+// the comparative the rule parser reads ("2 times louder", "50% smaller"); none for any other request.
+[[nodiscard]] std::optional<std::string> multiple_as_comparative(std::string_view request);
+
 }  // namespace core

@@ -2211,6 +2211,8 @@ TypedReading read_typed_request(std::string_view request) {
         if (acts(meant)) return meant;
     }
     if (hindi_request_unsure(request) || leaves_the_thing_it_would_point_at(request)) return ModelReading{};
+    if (const std::optional<std::string> plain = multiple_as_comparative(request))
+        if (TypedReading compared = read_typed_request(*plain); acts(compared)) return compared;
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = infinitive_wish_as_verb(request))

@@ -1,6 +1,7 @@
 // A fade said with no way, and the title's new words said in frames of their own: requests composed here from
 // the things a step works on and the ways people say them, apart from the reader's word lists.
 #include <string>
+#include <utility>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/typed_request.hpp"
+#include "core/chat.hpp"
 
 namespace core {
 namespace {
@@ -102,6 +104,43 @@ TEST(SaidForms, TheTitlesWordsInAFrameChangeTheTitle) {
             const std::string request = fmt::format(fmt::runtime(frame), look);
             if (steps_of(request).starts_with("text=1")) misses += fmt::format("\n  {} -> title words", request);
         }
+    EXPECT_EQ(misses, "");
+}
+
+// A multiple said as an equal of a loudness or a size is that multiple of the thing's volume or text size.
+TEST(SaidForms, AMultipleSaidAsAnEqualIsThatMultiple) {
+    struct Thing {
+        std::string_view said;
+        ChatAction action;
+        std::string_view setting;  // of a set step
+    };
+    const Thing things[] = {{"the music", ChatAction::Volume, ""},
+                            {"the narration", ChatAction::Volume, ""},
+                            {"clip 2", ChatAction::Volume, ""},
+                            {"the title", ChatAction::Set, "text-size"},
+                            {"the captions", ChatAction::Set, "text-size"}};
+    const std::pair<std::string_view, double> multiples[] = {{"twice", 2},  {"double", 2},     {"three times", 3},
+                                                             {"triple", 3}, {"four times", 4}, {"half", 0.5}};
+    std::string misses;
+    for (const Thing& thing : things) {
+        const bool loud = thing.action == ChatAction::Volume;
+        for (const auto& [multiple, k] : multiples)
+            for (const std::string_view frame : {"make {} {} as {}", "make {} {} the {}"}) {
+                const std::string_view measure =
+                    frame.ends_with("as {}") ? (loud ? "loud" : "big") : (loud ? "volume" : "size");
+                const std::string request = fmt::format(fmt::runtime(frame), thing.said, multiple, measure);
+                const TypedReading r = read_typed_request(request);
+                const auto* steps = std::get_if<StepsReading>(&r);
+                const bool right = steps != nullptr && steps->steps.size() == 1 && steps->steps[0].a == thing.action &&
+                                   steps->steps[0].v == 100 * k &&
+                                   (loud || set_step_setting(steps->steps[0]) == thing.setting);
+                if (!right) misses += fmt::format("\n  {} -> {}", request, steps_of(request));
+                // Measured against another thing, it is no multiple of its own.
+                const std::string against = request + (frame.ends_with("as {}") ? " as the voiceover" : " of the logo");
+                if (steps_of(against) == steps_of(request))
+                    misses += fmt::format("\n  {} -> {}", against, steps_of(against));
+            }
+    }
     EXPECT_EQ(misses, "");
 }
 
