@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <gtest/gtest.h>
 
+#include "base/unicode.hpp"
 #include "core/chat/clip_reference.hpp"
 #include "core/chat/typed_request.hpp"
 #include "core/chat.hpp"
@@ -141,6 +143,41 @@ TEST(SaidForms, AMultipleSaidAsAnEqualIsThatMultiple) {
                     misses += fmt::format("\n  {} -> {}", against, steps_of(against));
             }
     }
+    EXPECT_EQ(misses, "");
+}
+
+// A count said in words, to the hundreds, is its number before each unit a step takes: a share, seconds, degrees.
+TEST(SaidForms, ACountInWordsIsItsNumberBeforeItsUnit) {
+    const std::pair<std::string_view, int> tens[] = {{"", 0}, {"twenty", 20}, {"forty", 40}, {"ninety", 90}};
+    const std::pair<std::string_view, int> ones[] = {{"", 0}, {"five", 5}, {"eight", 8}};
+    const std::pair<std::string_view, int> hundreds[] = {
+        {"", 0}, {"one hundred", 100}, {"a hundred", 100}, {"two hundred", 200}};
+    struct Unit {
+        std::string_view frame;
+        ChatAction action;
+        int most;
+    };
+    const Unit units[] = {{"set the music to {} percent", ChatAction::Volume, 200},
+                          {"go to {} seconds", ChatAction::GoTo, 999},
+                          {"rotate it {} degrees", ChatAction::Set, 180}};
+    std::string misses;
+    for (const auto& [h, hv] : hundreds)
+        for (const auto& [t, tv] : tens)
+            for (const auto& [o, ov] : ones) {
+                const int value = hv + tv + ov;
+                std::string count = fmt::format("{} {} {}", h, t, o);
+                count = fmt::format("{}", fmt::join(base::split_white_space(count), " "));
+                if (value < 2) continue;
+                for (const Unit& unit : units) {
+                    if (value > unit.most) continue;
+                    const std::string request = fmt::format(fmt::runtime(unit.frame), count);
+                    const TypedReading r = read_typed_request(request);
+                    const auto* steps = std::get_if<StepsReading>(&r);
+                    if (steps == nullptr || steps->steps.size() != 1 || steps->steps[0].a != unit.action ||
+                        steps->steps[0].v != value)
+                        misses += fmt::format("\n  {} -> {}", request, steps_of(request));
+                }
+            }
     EXPECT_EQ(misses, "");
 }
 
