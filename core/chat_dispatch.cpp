@@ -28,9 +28,34 @@ constexpr std::string_view replacing[] = {"replace", "swap", "instead", "switch"
 // A time written with its unit joined on ("12s", "5sec", "2min") reads as the number and its unit.
 namespace chat_dispatch_detail {
 
-// An English count in words to ninety-nine ("seven", "fifteen", "forty five") ending at word `at`: its value and the
-// word it starts at.
+std::optional<std::pair<double, std::size_t>> count_below_a_hundred_at(const std::vector<std::string_view>& w,
+                                                                       std::size_t at);
+
+// An English count in words to nine hundred ninety-nine ("seven", "forty five", "a hundred and twenty") ending at
+// word `at`: its value and the word it starts at. The hundreds are read with the rest: a count read without them
+// would be the smaller number ("one hundred twenty percent" is no 20 %).
 std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector<std::string_view>& w, std::size_t at) {
+    std::optional<std::pair<double, std::size_t>> count;
+    std::size_t hundred = at;
+    if (w[at] != "hundred") {
+        count = count_below_a_hundred_at(w, at);
+        if (!count) return std::nullopt;
+        const std::size_t s = count->second;
+        if (s >= 1 && w[s - 1] == "hundred") hundred = s - 1;
+        else if (s >= 2 && w[s - 1] == "and" && w[s - 2] == "hundred") hundred = s - 2;
+        else return count;
+    }
+    static constexpr std::string_view ones[] = {"a",    "one", "two",   "three", "four",
+                                                "five", "six", "seven", "eight", "nine"};
+    const std::size_t m =
+        hundred > 0 ? static_cast<std::size_t>(std::ranges::find(ones, w[hundred - 1]) - ones) : std::size(ones);
+    const double hundreds = m < std::size(ones) ? std::max<double>(1.0, static_cast<double>(m)) : 1.0;
+    return std::pair{100.0 * hundreds + (count ? count->first : 0.0), m < std::size(ones) ? hundred - 1 : hundred};
+}
+
+// A count in words to ninety-nine ending at word `at`.
+std::optional<std::pair<double, std::size_t>> count_below_a_hundred_at(const std::vector<std::string_view>& w,
+                                                                       std::size_t at) {
     static constexpr std::string_view ones[] = {
         "zero", "one",    "two",    "three",    "four",     "five",    "six",     "seven",     "eight",    "nine",
         "ten",  "eleven", "twelve", "thirteen", "fourteen", "fifteen", "sixteen", "seventeen", "eighteen", "nineteen"};
@@ -78,11 +103,12 @@ std::string with_counts_as_numbers(const std::string& text) {
     const std::vector<std::string_view> said = base::split_white_space(text);
     std::vector<std::string> words;
     for (std::size_t i = 0; i < said.size(); ++i) {
-        // A count is a number before a unit of time, a share ("twenty percent") or a multiple ("four times").
+        // A count is a number before a unit of time, a share ("twenty percent"), a multiple ("four times") or a
+        // turn ("ninety degrees").
         const bool unit_next =
             i + 1 < said.size() &&
             chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute", "minutes", "min",
-                                                  "mins", "percent", "%", "times", "x"});
+                                                  "mins", "percent", "%", "times", "x", "degrees", "degree"});
         // A level is said as a bare count after its setting ("the music volume at forty", "volume to sixty five").
         const bool level_next =
             i + 1 == said.size() || !chat_dispatch_detail::spelled_count_at(said, i + 1).has_value();

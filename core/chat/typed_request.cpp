@@ -11,6 +11,7 @@
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/said_forms.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
 #include "core/panel_lists.hpp"
@@ -2210,6 +2211,8 @@ TypedReading read_typed_request(std::string_view request) {
         if (acts(meant)) return meant;
     }
     if (hindi_request_unsure(request) || leaves_the_thing_it_would_point_at(request)) return ModelReading{};
+    if (const std::optional<std::string> plain = multiple_as_comparative(request))
+        if (TypedReading compared = read_typed_request(*plain); acts(compared)) return compared;
     if (const std::optional<std::string> plain = written_wish_as_verb(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = from_within_an_end_as_from(request)) return read_typed_request(*plain);
     if (const std::optional<std::string> plain = infinitive_wish_as_verb(request))
@@ -2310,10 +2313,14 @@ TypedReading read_acting_or_not(std::string_view request) {
         return std::move(*change);
     if (std::optional<RangedEdit> edit_over_a_time = edit ? read_ranged_edit(request) : std::nullopt)
         return std::move(*edit_over_a_time);
+    if (std::optional<std::string> words = edit ? title_words_in_a_frame(request) : std::nullopt)
+        return StepsReading{{ChatStep{ChatAction::Text, 1.0, std::move(*words)}}};
     // Steps the typed words do not hold are no reading: what is left is asked of the other readers and the writer.
     if (std::optional<std::vector<ChatStep>> steps = edit ? chat_rule_parse(request) : std::nullopt)
         if (std::vector<ChatStep> grounded = ground_rule_steps(request, std::move(*steps)); !grounded.empty())
             return StepsReading{std::move(grounded)};
+    if (std::optional<std::vector<ChatStep>> fades = edit ? fade_both_ways(request) : std::nullopt)
+        return StepsReading{std::move(*fades)};
     if (std::optional<ClipReference> about = question_about_a_thing(request)) return ContentsReading{std::move(about)};
     if (std::optional<std::string> reply = beyond_steps_reply(request)) return ReplyReading{std::move(*reply)};
     if (asks_what_video_holds(request) || asks_what_video_holds(said_once(request)) ||
