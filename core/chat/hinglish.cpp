@@ -2352,9 +2352,11 @@ Tokens in_english_order(Tokens out) {
                                        "beginning on", "video start on"})
             if (place == start) out = {"go to the start"};
     }
-    // "teesri clip ko 5 second ka karo": a clip made so long.
-    if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
-        std::ranges::find(out, "clip") != out.end() && std::ranges::find(out, "at") == out.end()) {
+    // "teesri clip ko 5 second ka karo": a clip made so long; kept so long ("pehli clip 6 second ki rakho") it is made
+    // so too, as a video is.
+    if (out.size() >= 4 && (out.back() == "make" || out.back() == "put") && out[out.size() - 2] == "seconds" &&
+        is_time(out.size() - 3) && std::ranges::find(out, "clip") != out.end() &&
+        std::ranges::find(out, "at") == out.end()) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
