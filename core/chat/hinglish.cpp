@@ -37,6 +37,8 @@ constexpr Row words[] = {
     {"bounce", {"uchhalkar", "\u0909\u091B\u0932\u0915\u0930"}},
     {"make bounce", {"uchhalo", "\u0909\u091B\u093E\u0932\u094B"}},
     {"make", {"karo", "kar", "kardo", "krdo", "kro", "kr", "karna", "karen", "karein", "kijiye", "kijie", "kariye"}},
+    // Its wish for the thing ("clip bounce kare": let the clip bounce) asks the same.
+    {"make", {"kare", "kre", "kren", "krein"}},
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
       "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},

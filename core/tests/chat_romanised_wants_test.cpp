@@ -94,5 +94,20 @@ TEST(RomanisedWants, AClipKeptSoLongIsMadeSoLong) {
     EXPECT_EQ(steps_read("playhead 5 second pe rakho"), "go_to(5) ");
 }
 
+// The do-verb's wish ("clip bounce kare": let the clip bounce) asks what its imperative asks, where it had gone to the
+// writer as words it did not know.
+TEST(RomanisedWants, AThingWishedToDoSoIsAskedToDoSo) {
+    std::string misses;
+    for (std::string_view thing : {"clip", "teesri clip", "title", "music", "video"})
+        for (std::string_view verb : {"bounce", "mute", "reverse", "fade out", "zoom in", "slow"})
+            for (std::string_view wish : {"kare", "kre", "karein"}) {
+                const std::string request = fmt::format("{} {} {}", thing, verb, wish);
+                const std::string asked = steps_read(fmt::format("{} ko {} karo", thing, verb));
+                if (const std::string got = steps_read(request); got != asked)
+                    misses += fmt::format("\n  {} -> {} (want {})", request, got, asked);
+            }
+    EXPECT_EQ(misses, "");
+}
+
 }  // namespace
 }  // namespace core
