@@ -37,8 +37,6 @@ constexpr Row words[] = {
     {"bounce", {"uchhalkar", "\u0909\u091B\u0932\u0915\u0930"}},
     {"make bounce", {"uchhalo", "\u0909\u091B\u093E\u0932\u094B"}},
     {"make", {"karo", "kar", "kardo", "krdo", "kro", "kr", "karna", "karen", "karein", "kijiye", "kijie", "kariye"}},
-    // Its wish for the thing ("clip bounce kare": let the clip bounce) asks the same.
-    {"make", {"kare", "kre", "kren", "krein"}},
     {"make",
      {"\u0915\u0930\u094B", "\u0915\u0930", "\u0915\u0930\u0947\u0902", "\u0915\u0940\u091C\u093F\u090F",
       "\u0915\u0930\u0928\u093E", "banao", "bana", "banado", "\u092C\u0928\u093E\u0913", "\u092C\u0928\u093E"}},
@@ -868,6 +866,10 @@ constexpr Phrase phrases[] = {
     {"auto",
      {"apne aap", "apne aap se", "khud se", "\u0905\u092A\u0928\u0947 \u0906\u092A", "\u0916\u0941\u0926 \u0938\u0947",
       "", "", ""}},
+    // Silent as a state ("jahan chup hai", "chup wale hisse") is a silence; made silent ("chup karao") is muted.
+    {"silence",
+     {"chup hai", "chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0939\u0948",
+      "\u091A\u0941\u092A \u0935\u093E\u0932\u0947", "", ""}},
     // Where no one speaks is a silence; a thing done gently is done slowly, which is no speed.
     {"silence",
      {"koi nahi bol raha", "koi nahi bolta",

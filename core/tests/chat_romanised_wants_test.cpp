@@ -94,18 +94,22 @@ TEST(RomanisedWants, AClipKeptSoLongIsMadeSoLong) {
     EXPECT_EQ(steps_read("playhead 5 second pe rakho"), "go_to(5) ");
 }
 
-// The do-verb's wish ("clip bounce kare": let the clip bounce) asks what its imperative asks, where it had gone to the
-// writer as words it did not know.
-TEST(RomanisedWants, AThingWishedToDoSoIsAskedToDoSo) {
+// Silent as a state names the silences, which go; made silent, a thing is muted.
+TEST(RomanisedWants, SilentAsAStateIsTheSilencesAndMadeSilentIsMuted) {
     std::string misses;
-    for (std::string_view thing : {"clip", "teesri clip", "title", "music", "video"})
-        for (std::string_view verb : {"bounce", "mute", "reverse", "fade out", "zoom in", "slow"})
-            for (std::string_view wish : {"kare", "kre", "karein"}) {
-                const std::string request = fmt::format("{} {} {}", thing, verb, wish);
-                const std::string asked = steps_read(fmt::format("{} ko {} karo", thing, verb));
-                if (const std::string got = steps_read(request); got != asked)
-                    misses += fmt::format("\n  {} -> {} (want {})", request, got, asked);
-            }
+    for (std::string_view part :
+         {"jahan chup hai wo parts", "chup wale hisse", "jahan sab chup hai wo", "chup wala part"})
+        for (std::string_view verb : {"hata do", "kaat do", "nikal do"}) {
+            const std::string request = fmt::format("{} {}", part, verb);
+            if (const std::string got = steps_read(request); got != "silences() ")
+                misses += fmt::format("\n  {} -> {}", request, got);
+        }
+    for (std::string_view thing : {"teesri clip ko", "music", "isko"})
+        for (std::string_view verb : {"chup karao", "chup kar do"}) {
+            const std::string request = fmt::format("{} {}", thing, verb);
+            if (const std::string got = steps_read(request); got != "mute() ")
+                misses += fmt::format("\n  {} -> {}", request, got);
+        }
     EXPECT_EQ(misses, "");
 }
 
