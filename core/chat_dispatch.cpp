@@ -1065,6 +1065,17 @@ bool names_text_look(std::string_view c) {
            std::ranges::any_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
 }
 
+// "make the captions fancy", "captions ko thoda accha bana do": the captions made to look some way after they are
+// named are restyled, not made anew; a look said before them ("add fancy captions") is of the new ones.
+bool captions_made_to_look(std::string_view c) {
+    const std::size_t named = std::min({c.find(" caption"), c.find(" subtitle"), c.find(" subs ")});
+    if (named == std::string_view::npos) return false;
+    return any(c.substr(named),
+               {"fancy",      "fancier", "nice",   "nicer",   "better",    "pretty",       "prettier",    "beautiful",
+                "attractive", "cool",    "cooler", "trendy",  "aesthetic", "modern",       "catchy",      "accha",
+                "acha",       "achha",   "sundar", "badhiya", "great",     "professional", "eye catching"});
+}
+
 // A reader's verdict on a clause: none when the clause is not its to read, so the next reader
 // tries it; else the step (a ChatStep converts to one), or none when the clause is read and not
 // understood.
@@ -1124,7 +1135,7 @@ Verdict guard_words(const std::string& c) {
         any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow", "glow", "neon",
                 "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"});
     if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
-        any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) &&
+        (any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) || captions_made_to_look(c)) &&
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
         !any(c, {"remove", "delete", "off", "export"}))
         return make(ChatAction::CaptionStyle);
@@ -1240,6 +1251,7 @@ Verdict whole_video_words(const std::string& c, bool removing) {
         any(c, {"add", "make", "generate", "put", "create", "need", "want", "auto", "english", "hindi", "transcribe",
                 "turn on", "on"}) &&
         !removing && !any(c, {"srt", "file", "export", "style", "stylish", "look", "looks"}) && !names_text_look(c) &&
+        !captions_made_to_look(c) &&
         // Their animation by name is how they come in, not new captions ("make the captions bounce").
         std::ranges::none_of(chat_list(ChatList::TextAnimations),
                              [&](std::string_view label) { return label != "none" && mentions_animation(c, label); })) {

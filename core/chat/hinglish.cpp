@@ -871,6 +871,10 @@ constexpr Phrase phrases[] = {
     {"auto",
      {"apne aap", "apne aap se", "khud se", "\u0905\u092A\u0928\u0947 \u0906\u092A", "\u0916\u0941\u0926 \u0938\u0947",
       "", "", ""}},
+    // Silent as a state ("jahan chup hai", "chup wale hisse") is a silence; made silent ("chup karao") is muted.
+    {"silence",
+     {"chup hai", "chup wale", "chup wala", "chup wali", "\u091A\u0941\u092A \u0939\u0948",
+      "\u091A\u0941\u092A \u0935\u093E\u0932\u0947", "", ""}},
     // Where no one speaks is a silence; a thing done gently is done slowly, which is no speed.
     {"silence",
      {"koi nahi bol raha", "koi nahi bolta",
@@ -2359,9 +2363,11 @@ Tokens in_english_order(Tokens out) {
                                        "beginning on", "video start on"})
             if (place == start) out = {"go to the start"};
     }
-    // "teesri clip ko 5 second ka karo": a clip made so long.
-    if (out.size() >= 4 && out.back() == "make" && out[out.size() - 2] == "seconds" && is_time(out.size() - 3) &&
-        std::ranges::find(out, "clip") != out.end() && std::ranges::find(out, "at") == out.end()) {
+    // "teesri clip ko 5 second ka karo": a clip made so long; kept so long ("pehli clip 6 second ki rakho") it is made
+    // so too, as a video is.
+    if (out.size() >= 4 && (out.back() == "make" || out.back() == "put") && out[out.size() - 2] == "seconds" &&
+        is_time(out.size() - 3) && std::ranges::find(out, "clip") != out.end() &&
+        std::ranges::find(out, "at") == out.end()) {
         out.back() = "long";
         out.insert(out.begin(), "make");
     }
