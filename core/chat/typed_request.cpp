@@ -1477,9 +1477,11 @@ std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view r
     };
     static constexpr std::string_view verbs[] = {"remove", "delete", "cut", "mute", "add", "trim", "stop", "change"};
     static constexpr std::string_view pointing[] = {"isko", "ise", "ye", "yeh", "ko", "usko", "use", "wo", "woh"};
+    // A word naming a thing is that thing, though with "karo" it is a verb too ("voiceover karo" records one).
     const auto a_verb = [&](std::string_view x) {
         const std::optional<std::string> verb = english_form(std::string(x) + " karo");
-        return verb && is_one_of(base::split_white_space(*verb).front(), verbs);
+        return verb && is_one_of(base::split_white_space(*verb).front(), verbs) &&
+               read_clip_reference(x).kind == ClipReference::Kind::None;
     };
     while (!thing.empty() && a_verb(thing.back())) thing.pop_back();
     if (!thing.empty() && named(thing.size() - 1) == named(thing.size()) && !is_one_of(thing.back(), pointing))
@@ -2159,6 +2161,43 @@ bool asks_a_whole_clip_step_of_a_part_in_hindi(std::string_view request, const T
 
 // "delete the second song", "doosra gaana hata do": a second or later one of a thing the video holds once names a thing
 // it lacks. Read, the step would change the one it has. A count ("2 songs") is no place.
+// "mute the other clip", "delete that other one": "other" picks one of two, and the video has more than two clips, so
+// which one is meant is the writer's to ask; read as the clip in hand, the step would change the one not meant.
+bool names_one_other_clip(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < w.size(); ++i)
+        if (w[i] == "other" && chat_rule_words::is_one(w[i - 1], {"the", "that", "this"}) &&
+            chat_rule_words::is_one(w[i + 1], {"clip", "one", "piece", "shot", "part", "bit"}))
+            return true;
+    return false;
+}
+
+// "i always split the bill with my editor", "that reverse psychology trick in clip 3 is great": one
+// clause telling of the writer's own habit, or praising a thing, asks nothing; a step's word in it is said in another
+// sense or of the thing praised, and read as that step it would change what was only liked.
+bool tells_a_habit_or_praise_alone(std::string_view request) {
+    const std::string_view said = base::trim_white_space(request);
+    const std::string_view body = said.substr(0, said.find_last_not_of(".!") + 1);
+    if (body.find_first_of(",;.?") != std::string_view::npos) return false;
+    const std::string p = prepare_text(body);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    if (w.size() < 3) return false;
+    if (chat_rule_words::is_one(w[0], {"i", "we"}) &&
+        chat_rule_words::is_one(w[1], {"always", "usually", "often", "sometimes", "normally", "generally"}))
+        return true;
+    // "mute the music and the title is great": an ask before the praise.
+    if (chat_rule_words::any(p, {"but", "so", "and", "then", "please", "pls"})) return false;
+    static constexpr std::string_view praise[] = {"great",     "good",      "fine", "perfect",   "amazing",
+                                                  "awesome",   "nice",      "cool", "beautiful", "lovely",
+                                                  "fantastic", "brilliant", "funny"};
+    const std::size_t n = w.size();
+    if (!is_one_of(w[n - 1], praise)) return false;
+    std::size_t k = n - 2;
+    if (k > 0 && chat_rule_words::is_one(w[k], {"so", "really", "very", "pretty", "just", "super", "totally"})) --k;
+    return k > 0 && chat_rule_words::is_one(w[k], {"is", "are", "looks", "look", "sounds", "sound", "was", "were"});
+}
+
 bool names_a_later_one_of_a_single_thing(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
@@ -2220,7 +2259,8 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
-    if (a_deed_not_wanted(request)) return ModelReading{};
+    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request))
+        return ModelReading{};
     if (!english_form(request) &&
         (asks_advice_a_condition_or_how_it_was(request) || tells_a_thing_fine_beside_an_ask(request)))
         return ModelReading{};

@@ -1224,7 +1224,8 @@ TEST(RomanisedForms, WordsSpelledAsTextMessagesSpellThemAreTheWords) {
 // is the other step on the same thing, read as the thing and the other step alone. What was taken back must be a
 // verb ("black and white nahi" is a look), and another thing named in the other step is for the writer.
 TEST(RomanisedForms, AStepTakenBackForAnotherIsTheOtherOnTheSameThing) {
-    constexpr std::string_view things[] = {"music", "dusri clip", "isko", "gaane ko"};
+    // A sound whose name with "karo" is a verb of its own ("voiceover karo": record one) is still the thing.
+    constexpr std::string_view things[] = {"music", "dusri clip", "isko", "gaane ko", "voiceover", "narration"};
     constexpr std::string_view taken_back[] = {"mat hatao", "delete mat karo", "mt nikalo", "ko band mat karo"};
     constexpr std::string_view joints[] = {", bas", " bas", ",", ", sirf"};
     constexpr std::string_view others[] = {"dheere karo", "mute kr do", "fade out kar do"};
