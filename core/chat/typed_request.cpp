@@ -1695,6 +1695,37 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
     return std::nullopt;
 }
 
+// "music nahi, voiceover ko mute karo", "वॉइसओवर की आवाज़ कम करो, संगीत की नहीं": Hindi says the thing not meant
+// as the thing and "nahi" alone, beside a clause that names its own thing; the request is that clause. Where either
+// names no thing, which is meant is left to the other readers.
+std::optional<std::string> without_a_thing_not_meant_in_hindi(std::string_view request) {
+    if (!english_form(request)) return std::nullopt;
+    const std::size_t comma = request.find(',');
+    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    const auto not_meant = [](std::string_view clause) {
+        const std::string p = prepare_text(clause);
+        std::vector<std::string_view> w = base::split_white_space(p);
+        if (w.size() < 2 || !chat_rule_words::is_one(w.back(), {"nahi", "nahin", "nhi", "\u0928\u0939\u0940\u0902"}))
+            return false;
+        w.pop_back();
+        if (chat_rule_words::is_one(
+                w.back(), {"ko", "ki", "ka", "ke", "\u0915\u094B", "\u0915\u0940", "\u0915\u093E", "\u0915\u0947"}))
+            w.pop_back();
+        if (w.empty() || w.size() > 3) return false;
+        std::string thing;
+        for (std::string_view x : w) thing += std::string(x) + " ";
+        return read_clip_reference(thing).kind != ClipReference::Kind::None;
+    };
+    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
+    const bool first_not = not_meant(first);
+    if (first_not == not_meant(second)) return std::nullopt;
+    const std::string_view asked = base::trim_white_space(first_not ? second : first);
+    if (read_clip_reference(asked).kind == ClipReference::Kind::None ||
+        !std::holds_alternative<StepsReading>(read_acting_or_not(asked)))
+        return std::nullopt;
+    return std::string(asked);
+}
+
 // "mute the music, not the voiceover", "not the voiceover, mute the music": a thing said not to be meant, beside a
 // clause that names its own thing, is no thing the request is about; the request is that clause. A clause naming
 // no thing ("make it louder, not quieter") is left to the other readers.
@@ -2031,6 +2062,7 @@ std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
+    if (std::optional<std::string> asked = without_a_thing_not_meant_in_hindi(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
     return step_said_with_its_reason(request);
 }
