@@ -1720,8 +1720,12 @@ std::optional<std::string> without_a_thing_not_meant_in_hindi(std::string_view r
     const bool first_not = not_meant(first);
     if (first_not == not_meant(second)) return std::nullopt;
     const std::string_view asked = base::trim_white_space(first_not ? second : first);
-    if (read_clip_reference(asked).kind == ClipReference::Kind::None ||
-        !std::holds_alternative<StepsReading>(read_acting_or_not(asked)))
+    const TypedReading read = read_acting_or_not(asked);
+    const auto* steps = std::get_if<StepsReading>(&read);
+    // A thing taken away beside one not meant stays the writer's ("टाइटल नहीं, कैप्शन हटाओ"): read on a wrong guess,
+    // the delete would lose the thing that was to be kept.
+    if (read_clip_reference(asked).kind == ClipReference::Kind::None || steps == nullptr ||
+        std::ranges::any_of(steps->steps, [](const ChatStep& s) { return s.a == ChatAction::Delete; }))
         return std::nullopt;
     return std::string(asked);
 }
