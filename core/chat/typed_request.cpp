@@ -1478,9 +1478,11 @@ std::optional<std::string> asked_in_place_of_another_in_hindi(std::string_view r
     };
     static constexpr std::string_view verbs[] = {"remove", "delete", "cut", "mute", "add", "trim", "stop", "change"};
     static constexpr std::string_view pointing[] = {"isko", "ise", "ye", "yeh", "ko", "usko", "use", "wo", "woh"};
+    // A word naming a thing is that thing, though with "karo" it is a verb too ("voiceover karo" records one).
     const auto a_verb = [&](std::string_view x) {
         const std::optional<std::string> verb = english_form(std::string(x) + " karo");
-        return verb && is_one_of(base::split_white_space(*verb).front(), verbs);
+        return verb && is_one_of(base::split_white_space(*verb).front(), verbs) &&
+               read_clip_reference(x).kind == ClipReference::Kind::None;
     };
     while (!thing.empty() && a_verb(thing.back())) thing.pop_back();
     if (!thing.empty() && named(thing.size() - 1) == named(thing.size()) && !is_one_of(thing.back(), pointing))
@@ -1692,6 +1694,41 @@ std::optional<std::string> said_again_of_another_thing(std::string_view request)
             if (amount && meant == named && read != asked && same_steps_but_amounts(read, asked)) return said;
         }
     return std::nullopt;
+}
+
+// "music nahi, voiceover ko mute karo", "वॉइसओवर की आवाज़ कम करो, संगीत की नहीं": Hindi says the thing not meant
+// as the thing and "nahi" alone, beside a clause that names its own thing; the request is that clause. Where either
+// names no thing, which is meant is left to the other readers.
+std::optional<std::string> without_a_thing_not_meant_in_hindi(std::string_view request) {
+    if (!english_form(request)) return std::nullopt;
+    const std::size_t comma = request.find(',');
+    if (comma == std::string_view::npos || request.find(',', comma + 1) != std::string_view::npos) return std::nullopt;
+    const auto not_meant = [](std::string_view clause) {
+        const std::string p = prepare_text(clause);
+        std::vector<std::string_view> w = base::split_white_space(p);
+        if (w.size() < 2 || !chat_rule_words::is_one(w.back(), {"nahi", "nahin", "nhi", "\u0928\u0939\u0940\u0902"}))
+            return false;
+        w.pop_back();
+        if (chat_rule_words::is_one(
+                w.back(), {"ko", "ki", "ka", "ke", "\u0915\u094B", "\u0915\u0940", "\u0915\u093E", "\u0915\u0947"}))
+            w.pop_back();
+        if (w.empty() || w.size() > 3) return false;
+        std::string thing;
+        for (std::string_view x : w) thing += std::string(x) + " ";
+        return read_clip_reference(thing).kind != ClipReference::Kind::None;
+    };
+    const std::string_view first = request.substr(0, comma), second = request.substr(comma + 1);
+    const bool first_not = not_meant(first);
+    if (first_not == not_meant(second)) return std::nullopt;
+    const std::string_view asked = base::trim_white_space(first_not ? second : first);
+    const TypedReading read = read_acting_or_not(asked);
+    const auto* steps = std::get_if<StepsReading>(&read);
+    // A thing taken away beside one not meant stays the writer's ("टाइटल नहीं, कैप्शन हटाओ"): read on a wrong guess,
+    // the delete would lose the thing that was to be kept.
+    if (read_clip_reference(asked).kind == ClipReference::Kind::None || steps == nullptr ||
+        std::ranges::any_of(steps->steps, [](const ChatStep& s) { return s.a == ChatAction::Delete; }))
+        return std::nullopt;
+    return std::string(asked);
 }
 
 // "mute the music, not the voiceover", "not the voiceover, mute the music": a thing said not to be meant, beside a
@@ -2030,6 +2067,7 @@ std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
+    if (std::optional<std::string> asked = without_a_thing_not_meant_in_hindi(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
     return step_said_with_its_reason(request);
 }
@@ -2160,6 +2198,43 @@ bool asks_a_whole_clip_step_of_a_part_in_hindi(std::string_view request, const T
 
 // "delete the second song", "doosra gaana hata do": a second or later one of a thing the video holds once names a thing
 // it lacks. Read, the step would change the one it has. A count ("2 songs") is no place.
+// "mute the other clip", "delete that other one": "other" picks one of two, and the video has more than two clips, so
+// which one is meant is the writer's to ask; read as the clip in hand, the step would change the one not meant.
+bool names_one_other_clip(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    for (std::size_t i = 1; i + 1 < w.size(); ++i)
+        if (w[i] == "other" && chat_rule_words::is_one(w[i - 1], {"the", "that", "this"}) &&
+            chat_rule_words::is_one(w[i + 1], {"clip", "one", "piece", "shot", "part", "bit"}))
+            return true;
+    return false;
+}
+
+// "i always split the bill with my editor", "that reverse psychology trick in clip 3 is great": one
+// clause telling of the writer's own habit, or praising a thing, asks nothing; a step's word in it is said in another
+// sense or of the thing praised, and read as that step it would change what was only liked.
+bool tells_a_habit_or_praise_alone(std::string_view request) {
+    const std::string_view said = base::trim_white_space(request);
+    const std::string_view body = said.substr(0, said.find_last_not_of(".!") + 1);
+    if (body.find_first_of(",;.?") != std::string_view::npos) return false;
+    const std::string p = prepare_text(body);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    if (w.size() < 3) return false;
+    if (chat_rule_words::is_one(w[0], {"i", "we"}) &&
+        chat_rule_words::is_one(w[1], {"always", "usually", "often", "sometimes", "normally", "generally"}))
+        return true;
+    // "mute the music and the title is great": an ask before the praise.
+    if (chat_rule_words::any(p, {"but", "so", "and", "then", "please", "pls"})) return false;
+    static constexpr std::string_view praise[] = {"great",     "good",      "fine", "perfect",   "amazing",
+                                                  "awesome",   "nice",      "cool", "beautiful", "lovely",
+                                                  "fantastic", "brilliant", "funny"};
+    const std::size_t n = w.size();
+    if (!is_one_of(w[n - 1], praise)) return false;
+    std::size_t k = n - 2;
+    if (k > 0 && chat_rule_words::is_one(w[k], {"so", "really", "very", "pretty", "just", "super", "totally"})) --k;
+    return k > 0 && chat_rule_words::is_one(w[k], {"is", "are", "looks", "look", "sounds", "sound", "was", "were"});
+}
+
 bool names_a_later_one_of_a_single_thing(std::string_view request) {
     const std::string p = prepare_text(request);
     const std::vector<std::string_view> words = base::split_white_space(p);
@@ -2223,7 +2298,8 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
-    if (a_deed_not_wanted(request)) return ModelReading{};
+    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request))
+        return ModelReading{};
     if (!english_form(request) &&
         (asks_advice_a_condition_or_how_it_was(request) || tells_a_thing_fine_beside_an_ask(request)))
         return ModelReading{};

@@ -690,4 +690,28 @@ TEST(EnglishForms, AQuestionEditsNothingWhateverItNames) {
     EXPECT_EQ(acting, "");
 }
 
+// Things a step's words are said of without asking it: one clip picked as "the other" of many, a habit of the
+// writer's own, a thing praised. Each goes to the writer; praise with an ask after it still acts.
+TEST(EnglishForms, TheOtherClipAHabitOrAPraiseAsksNoStep) {
+    const std::vector<std::string> asks = {"mute", "delete", "speed up", "reverse", "fade out", "make black and white"};
+    const std::vector<std::string> things = {"the title",        "the music",    "clip 3",    "the zoom on clip 2",
+                                             "the reverse part", "the fade out", "that split"};
+    std::vector<std::string> told;
+    for (const std::string& ask : asks)
+        for (const std::string_view frame : {"{} the other clip", "{} that other one", "can you {} the other piece"})
+            told.push_back(fmt::format(fmt::runtime(frame), ask));
+    for (const std::string& ask : asks)
+        for (const std::string_view frame : {"i always {} clip 2", "we usually {} the music"})
+            told.push_back(fmt::format(fmt::runtime(frame), ask));
+    for (const std::string& thing : things)
+        for (const std::string_view frame : {"{} is great", "{} looks really good", "{} sounds amazing!"})
+            told.push_back(fmt::format(fmt::runtime(frame), thing));
+    std::string acting;
+    for (const std::string& request : told)
+        if (!std::holds_alternative<core::ModelReading>(core::read_typed_request(request))) acting += "\n  " + request;
+    EXPECT_EQ(acting, "");
+    EXPECT_TRUE(
+        std::holds_alternative<core::StepsReading>(core::read_typed_request("the title looks good but make it red")));
+}
+
 }  // namespace chat_english_forms_test

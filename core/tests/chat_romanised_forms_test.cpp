@@ -1224,7 +1224,8 @@ TEST(RomanisedForms, WordsSpelledAsTextMessagesSpellThemAreTheWords) {
 // is the other step on the same thing, read as the thing and the other step alone. What was taken back must be a
 // verb ("black and white nahi" is a look), and another thing named in the other step is for the writer.
 TEST(RomanisedForms, AStepTakenBackForAnotherIsTheOtherOnTheSameThing) {
-    constexpr std::string_view things[] = {"music", "dusri clip", "isko", "gaane ko"};
+    // A sound whose name with "karo" is a verb of its own ("voiceover karo": record one) is still the thing.
+    constexpr std::string_view things[] = {"music", "dusri clip", "isko", "gaane ko", "voiceover", "narration"};
     constexpr std::string_view taken_back[] = {"mat hatao", "delete mat karo", "mt nikalo", "ko band mat karo"};
     constexpr std::string_view joints[] = {", bas", " bas", ",", ", sirf"};
     constexpr std::string_view others[] = {"dheere karo", "mute kr do", "fade out kar do"};
@@ -1820,6 +1821,33 @@ TEST(RomanisedForms, AStatementWithNoCommaBeforeTheAskLeavesItsAmountAlone) {
                     got != want && got != "writer")
                     out += fmt::format("\n  {} -> {} (want {})", request, got, want);
     EXPECT_EQ(out, "");
+}
+
+// A thing said with "nahi" alone beside a clause that names its own thing is not meant, before or after the ask,
+// in Latin letters as in Devanagari: the request is the other clause ("music nahi, voiceover ko mute karo").
+TEST(RomanisedForms, AThingSaidNotMeantBesideAnAskIsLeftOut) {
+    constexpr std::array<std::array<std::string_view, 3>, 2> sounds = {
+        {{"music", "voiceover", "hl"},
+         {"\u0938\u0902\u0917\u0940\u0924", "\u0935\u0949\u0907\u0938\u0913\u0935\u0930", "hi"}}};
+    constexpr std::string_view latin_asks[] = {"ko mute karo", "ki awaaz kam karo", "ko fade out kar do"};
+    constexpr std::string_view devanagari_asks[] = {
+        "\u0915\u094B \u092E\u094D\u092F\u0942\u091F \u0915\u0930\u094B",
+        "\u0915\u0940 \u0906\u0935\u093E\u091C\u093C \u0915\u092E \u0915\u0930\u094B"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [one, other, language] : sounds) {
+        const std::string_view no = language == "hl" ? "nahi" : "\u0928\u0939\u0940\u0902";
+        for (std::string_view ask : language == "hl" ? std::span<const std::string_view>(latin_asks)
+                                                     : std::span<const std::string_view>(devanagari_asks))
+            for (const auto& [meant, not_meant] : {std::pair(one, other), std::pair(other, one)}) {
+                const std::string want = reading_of(fmt::format("{} {}", meant, ask));
+                ASSERT_TRUE(want.starts_with("steps")) << meant << " " << ask << " -> " << want;
+                rows.emplace_back(fmt::format("{} {}, {} {}", not_meant, no, meant, ask), want);
+                rows.emplace_back(fmt::format("{} {}, {} {}", meant, ask, not_meant, no), want);
+            }
+    }
+    // The clause taken back names no thing: which is meant is the writer's to ask.
+    rows.emplace_back("abhi nahi, music ko mute karo", "writer");
+    EXPECT_EQ(misread_composed(rows), "");
 }
 
 }  // namespace
