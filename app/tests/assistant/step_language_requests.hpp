@@ -108,9 +108,7 @@ inline std::vector<std::string> requests_of(const core::ChatStep& step) {
     if (step.a == ChatAction::Effect || step.a == ChatAction::Transition) {
         std::string name = step.s;
         std::ranges::replace(name, '-', ' ');
-        for (const std::string_view kind : {"effect", "filter", "transition"})
-            if ((kind == "transition") == (step.a == ChatAction::Transition))
-                out.push_back("add a " + name + " " + std::string(kind));
+        out.push_back("add a " + name + (step.a == ChatAction::Transition ? " transition" : " effect"));
     }
     const bool on_text = step.a == ChatAction::TextColour || step.a == ChatAction::TextStyle ||
                          step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
