@@ -201,6 +201,72 @@ bool posting(std::string_view p) {
                     "export", "save"});
 }
 
+// The words of every name the editor's catalogues have for a look put on a clip or between two: the step
+// language's lists and the phrases the rules read as one of them, each name cut at its blanks and dashes.
+bool catalogue_word(std::string_view word) {
+    const auto in_name = [&](std::string_view name) {
+        for (std::size_t start = 0; start <= name.size();) {
+            const std::size_t end = std::min(name.find_first_of(" -", start), name.size());
+            if (name.substr(start, end - start) == word) return true;
+            start = end + 1;
+        }
+        return false;
+    };
+    for (const ChatList list :
+         {ChatList::Effects, ChatList::Transitions, ChatList::Movements, ChatList::Ramps, ChatList::TextAnimations,
+          ChatList::TextStyles, ChatList::Shapes, ChatList::Fits, ChatList::TextColours, ChatList::Removable})
+        if (std::ranges::any_of(chat_list(list), in_name)) return true;
+    for (const auto synonyms : {effect_synonyms(), transition_synonyms(), movement_synonyms(), ramp_synonyms()})
+        if (std::ranges::any_of(synonyms, [&](const PhraseSynonym& s) { return in_name(s.phrase) || in_name(s.name); }))
+            return true;
+    if (std::ranges::any_of(set_settings(), [&](const SetSettingSpec& s) { return in_name(s.name); })) return true;
+    // The looks the rules name ("vintage", "movie") are read, not listed.
+    const std::optional<std::vector<ChatStep>> look = chat_rule_parse(fmt::format("give it a {} look", word));
+    return look && std::ranges::any_of(*look, [](const ChatStep& s) { return s.a == ChatAction::Look; });
+}
+
+// "add a tornado effect", "cube transition daal do": an effect or transition asked by a name none of the
+// catalogues has a word of. A name not said ("add an effect") or said by how it should be ("a cool
+// transition") is one the writer picks; a word of any catalogue's name may be what the rules missed. A filter
+// is the look gallery's, whose names the reading does not have, so it stays the writer's.
+bool uncatalogued_look(std::string_view p) {
+    static constexpr std::string_view kinds[] = {"effect", "effects", "transition", "transitions"};
+    // Words that say which one loosely, or whose it is, not what it is.
+    static constexpr std::string_view loose[] = {
+        "a",        "an",     "the",   "some",    "any",   "another", "other", "different", "new",     "same",
+        "this",     "that",   "these", "those",   "my",    "your",    "its",   "one",       "more",    "few",
+        "cool",     "nice",   "good",  "great",   "best",  "better",  "fun",   "funny",     "cute",    "simple",
+        "subtle",   "smooth", "fancy", "awesome", "epic",  "random",  "crazy", "trendy",    "viral",   "popular",
+        "wala",     "wali",   "vala",  "vali",    "video", "clip",    "clips", "title",     "text",    "caption",
+        "captions", "music",  "sound", "audio",   "voice", "picture", "photo", "image",     "light",   "strong",
+        "soft",     "big",    "small", "little",  "quick", "slow",    "fast",  "cinematic", "which",   "what",
+        "all",      "every",  "koi",   "accha",   "achha", "acha",    "sa",    "si",        "badhiya", "mast"};
+    if (!any(p, {"add", "put", "apply", "give", "use", "insert", "want", "need", "laga", "lagao", "daalo", "daal"}) ||
+        any(p, {"remove", "delete", "clear", "clean", "off", "undo", "hatao", "hata", "without"}))
+        return false;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    for (std::size_t i = 1; i < words.size(); ++i) {
+        if (std::ranges::find(kinds, words[i]) == std::end(kinds)) continue;
+        std::size_t from = i;
+        while (
+            from > 0 && std::ranges::find(loose, words[from - 1]) == std::end(loose) &&
+            !is_one(words[from - 1], {"add", "put",  "apply", "give", "use",  "insert", "want", "need", "in", "on",
+                                      "to",  "isme", "ek",    "and",  "with", "of",     "for",  "it",   "me", "some"}))
+            --from;
+        if (from == i) continue;
+        const bool known = std::ranges::any_of(words.begin() + static_cast<std::ptrdiff_t>(from),
+                                               words.begin() + static_cast<std::ptrdiff_t>(i),
+                                               [](std::string_view w) { return catalogue_word(w); });
+        const bool said = std::ranges::all_of(words.begin() + static_cast<std::ptrdiff_t>(from),
+                                              words.begin() + static_cast<std::ptrdiff_t>(i), [](std::string_view w) {
+                                                  return std::ranges::all_of(
+                                                      w, [](char c) { return (c >= 'a' && c <= 'z') || c == '-'; });
+                                              });
+        if (!known && said) return true;
+    }
+    return false;
+}
+
 }  // namespace beyond_steps_detail
 
 std::optional<std::string> beyond_steps_reply(std::string_view request) {
@@ -228,6 +294,9 @@ std::optional<std::string> beyond_steps_reply(std::string_view request) {
         return cant_yet_reply("move a clip along the timeline",
                               "cut, trim, delete or change the look of a clip you name (drag a clip along the "
                               "timeline to move it)");
+    if (bsd::uncatalogued_look(p))
+        return cant_yet_reply("add an effect or a transition by that name",
+                              "add one the Effects page has, for example glitch, VHS or a clock wipe");
     for (const bsd::Beyond& b : bsd::beyond)
         if (chat_rule_words::any(p, b.things) && (b.verbs.size() == 0 || chat_rule_words::any(p, b.verbs)) &&
             !chat_rule_words::any(p, b.unless))

@@ -1887,6 +1887,42 @@ TEST(ComposedRequests, WhatAnEditorAsksThatNoStepDoesGetsTheCannotYetSentence) {
     EXPECT_EQ(failures, "");
 }
 
+// An effect or transition asked by a name no catalogue of the editor has (things of the world, written
+// here) gets the can't-yet sentence in each frame; every name the catalogues have, and one asked only by how it
+// should be, never does, whichever kind noun and frame it is said in.
+TEST(ComposedRequests, ALookByANameNoCatalogueHasIsCannotAndEveryCataloguedNameIsNot) {
+    const std::string_view frames[] = {"add a {} {}", "can you put a {} {} on this clip", "{} {} lagao",
+                                       "i want a {} {} please"};
+    const std::string_view kinds[] = {"effect", "transition"};
+    std::string failures;
+    const auto says_cannot = [](const std::string& request) {
+        const TypedReading reading = read_typed_request(request);
+        const auto* reply = std::get_if<ReplyReading>(&reading);
+        return reply != nullptr && reply->text.starts_with("I can't");
+    };
+    for (std::string_view name : {"tornado", "kaleidoscope", "page curl", "night vision", "cube", "hologram"})
+        for (std::string_view kind : kinds)
+            for (std::string_view frame : frames)
+                if (const std::string said = fmt::format(fmt::runtime(frame), name, kind); !says_cannot(said))
+                    failures += fmt::format("\n  {} -> {} (want the can't-yet sentence)", said, steps_read(said));
+    std::vector<std::string> names;
+    for (const ChatList list : {ChatList::Effects, ChatList::Transitions, ChatList::Movements, ChatList::Ramps})
+        for (std::string_view name : chat_list(list)) {
+            std::string spoken(name);
+            std::ranges::replace(spoken, '-', ' ');
+            names.push_back(std::move(spoken));
+        }
+    for (const PhraseSynonym& s : effect_synonyms()) names.emplace_back(s.phrase);
+    for (const PhraseSynonym& s : transition_synonyms()) names.emplace_back(s.phrase);
+    for (std::string_view how : {"cool", "different", "nice", "another", "cinematic"}) names.emplace_back(how);
+    for (const std::string& name : names)
+        for (std::string_view kind : kinds)
+            for (std::string_view frame : frames)
+                if (const std::string said = fmt::format(fmt::runtime(frame), name, kind); says_cannot(said))
+                    failures += fmt::format("\n  {} -> can't", said);
+    EXPECT_EQ(failures, "");
+}
+
 // Requests once read as another thing than asked: one caption said with its words is that text, not captions
 // made from the speech; a title or the captions moved in as a clip moves come in by that animation, not a
 // movement of the picture; a highlight reel is the best moments, not a reel's frame; and the background

@@ -1,6 +1,7 @@
 #pragma once
 // Requests of every step the tool server takes, made from the step language's own tables (its actions,
 // lists, settings, plan sentences and prompt lines), not from the reading's words.
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -101,6 +102,13 @@ inline std::vector<std::string> requests_of(const core::ChatStep& step) {
         description = description.substr(0, description.find(';'));
         description = description.substr(0, description.find(" ("));
         out.push_back(std::move(description));
+    }
+    // A look of a catalogue asked by its name and its kind's noun, as a person names one ("add a clock wipe
+    // transition"), is never one no step does.
+    if (step.a == ChatAction::Effect || step.a == ChatAction::Transition) {
+        std::string name = step.s;
+        std::ranges::replace(name, '-', ' ');
+        out.push_back("add a " + name + (step.a == ChatAction::Transition ? " transition" : " effect"));
     }
     const bool on_text = step.a == ChatAction::TextColour || step.a == ChatAction::TextStyle ||
                          step.a == ChatAction::TextAnimation || step.a == ChatAction::TextAnimationOut ||
