@@ -436,10 +436,19 @@ std::vector<std::pair<const Asked*, std::string>> all_on(const Asked& asked, con
     return out;
 }
 
-TEST(ReplyTruth, EveryReplyToATypedRequestSaysWhatChanged) {
+// The work half's requests are asked in parts, each a test process of its own: all of them in one take minutes
+// on a loaded machine, near the time a test may take.
+constexpr std::size_t typed_parts = 4;
+class ReplyTruthTypedPart : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(ReplyTruthTypedPart, EveryReplyToATypedRequestSaysWhatChanged) {
     const Asked project = pasta();
-    expect_every_reply_true(all_on(project, worked_from_requests()));
+    const std::vector<std::string> all = worked_from_requests();
+    std::vector<std::string> part;
+    for (std::size_t i = GetParam(); i < all.size(); i += typed_parts) part.push_back(all[i]);
+    expect_every_reply_true(all_on(project, part));
 }
+INSTANTIATE_TEST_SUITE_P(ReplyTruth, ReplyTruthTypedPart, ::testing::Range<std::size_t>(0, typed_parts));
 
 TEST(ReplyTruth, EveryReplyToARequestOfAStepSaysWhatChanged) {
     const Asked project = pasta();
