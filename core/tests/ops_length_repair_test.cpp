@@ -28,6 +28,9 @@
 #include "core/ops/trim.hpp"
 #include "core/tests/ops_support.hpp"
 
+// A namespace of its own: in a unity build this file shares a unit with the other ops tests.
+namespace ops_length_repair_test {
+
 using namespace opstest;
 
 namespace {
@@ -328,3 +331,5 @@ TEST(OpsLengthRepair, AFreezeFrameKeepsItsFrameThroughEveryLengthEdit) {
         }
     }
 }
+
+}  // namespace ops_length_repair_test
