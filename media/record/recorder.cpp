@@ -11,6 +11,8 @@
 #include "media/scale.hpp"
 
 #include <fmt/format.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
 #include <sys/syscall.h>
@@ -852,6 +854,13 @@ std::expected<void, RecordError> CaptureRecorder::launch(CaptureRecorder& record
     auto [sender, receiver] = base::Channel<StartSignal>::unbounded();
     auto thread = base::spawn_named(recorder.texts_.thread_name, [state = recorder.state_, body = std::move(body),
                                                                   sender = std::move(sender)]() mutable {
+        // A device whose far end goes away (an X server that quits under the grab) fails a write with EPIPE,
+        // which ends the recording with a warning; unheld, the same write raises SIGPIPE and ends the whole
+        // program. Held for this thread and the stage threads it starts, which take its mask.
+        sigset_t pipe_set;
+        sigemptyset(&pipe_set);
+        sigaddset(&pipe_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe_set, nullptr);
         // The starter learns of a thread that ends without a signal when this sender goes away.
         base::Sender<StartSignal> signal = std::move(sender);
         try {
