@@ -1,7 +1,9 @@
 #include "core/json_cuts.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -108,20 +110,16 @@ std::uint64_t prefix_parity(std::uint64_t x) {
     return x;
 }
 
-}  // namespace
-
-std::optional<JsonMemberCuts> json_member_cuts(std::string_view text, std::size_t at, std::size_t piece_bytes) {
-    JsonMemberCuts cuts;
-    cuts.starts.push_back(at + 1);
-    Scan s;
-    std::size_t i = at;
+// The scan from text[i] on in state `s`, cutting after cuts.starts.back(): true once the container
+// closes (its place in cuts.close).
+bool scan_from(std::string_view text, std::size_t i, Scan s, JsonMemberCuts& cuts, std::size_t piece_bytes) {
     const std::size_t n = text.size();
     // Sixty-four bytes at a time: a block without a backslash has its strings told by the parity of its
     // quotes, and is walked mark by mark only where the container may close or a cut is due in it.
     for (; n - i >= 64; i += 64) {
         const Marks m = marks_of(text.data() + i);
         if (m.backslash != 0 || s.escaped) {
-            if (scan_bytes(text, i, i + 64, s, cuts, piece_bytes)) return cuts;
+            if (scan_bytes(text, i, i + 64, s, cuts, piece_bytes)) return true;
             continue;
         }
         // Set inside strings (an opening quote included, a closing one not).
@@ -144,14 +142,73 @@ std::optional<JsonMemberCuts> json_member_cuts(std::string_view text, std::size_
             } else if (close & bit) {
                 if (--s.depth == 0) {
                     cuts.close = j;
-                    return cuts;
+                    return true;
                 }
             } else if (s.depth == 1 && j + 1 - cuts.starts.back() >= piece_bytes) {
                 cuts.starts.push_back(j + 1);
             }
         }
     }
-    if (scan_bytes(text, i, n, s, cuts, piece_bytes)) return cuts;
+    return scan_bytes(text, i, n, s, cuts, piece_bytes);
+}
+
+bool blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The comma at text[comma] stands between a closed container and a member whose value
+// `starts_member` takes: `] ,"key": value` or `} ,"key": value`, blanks anywhere between, the key with
+// no escape in it.
+bool looks_like_cut(std::string_view text, std::size_t comma, bool (*starts_member)(std::string_view)) {
+    std::size_t i = comma;
+    while (i > 0 && blank(text[i - 1])) --i;
+    if (i == 0 || (text[i - 1] != '}' && text[i - 1] != ']')) return false;
+    const std::size_t n = text.size();
+    std::size_t j = comma + 1;
+    while (j < n && blank(text[j])) ++j;
+    if (j == n || text[j] != '"') return false;
+    for (++j; j < n && text[j] != '"'; ++j)
+        if (text[j] == '\\') return false;
+    if (j == n) return false;
+    ++j;
+    while (j < n && blank(text[j])) ++j;
+    if (j == n || text[j] != ':') return false;
+    ++j;
+    while (j < n && blank(text[j])) ++j;
+    return starts_member(text.substr(j));
+}
+
+}  // namespace
+
+std::optional<JsonMemberCuts> json_member_cuts(std::string_view text, std::size_t at, std::size_t piece_bytes) {
+    JsonMemberCuts cuts;
+    cuts.starts.push_back(at + 1);
+    if (scan_from(text, at, Scan{}, cuts, piece_bytes)) return cuts;
+    return std::nullopt;
+}
+
+std::optional<JsonMemberCuts> json_member_cuts_guessed(std::string_view text, std::size_t at, std::size_t piece_bytes,
+                                                       bool (*starts_member)(std::string_view)) {
+    JsonMemberCuts cuts;
+    cuts.starts.push_back(at + 1);
+    const std::size_t n = text.size();
+    const char* p = text.data();
+    while (n - cuts.starts.back() > piece_bytes) {
+        // A guess looks no further than a piece: a text whose members do not look so is scanned instead.
+        const std::size_t from = cuts.starts.back() + piece_bytes - 1, to = std::min(n, from + piece_bytes);
+        std::size_t found = 0;
+        for (std::size_t i = from; found == 0 && i < to; ++i) {
+            const void* comma = std::memchr(p + i, ',', to - i);
+            if (comma == nullptr) break;
+            i = static_cast<std::size_t>(static_cast<const char*>(comma) - p);
+            if (looks_like_cut(text, i, starts_member)) found = i + 1;
+        }
+        if (found == 0) break;
+        cuts.starts.push_back(found);
+    }
+    if (cuts.starts.size() < 2) return std::nullopt;
+    // The close, by a scan of the last piece alone, as from a cut between members.
+    Scan s;
+    s.depth = 1;
+    if (scan_from(text, cuts.starts.back(), s, cuts, static_cast<std::size_t>(-1))) return cuts;
     return std::nullopt;
 }
 

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "core/json_cuts.hpp"
@@ -283,15 +285,37 @@ using ClipReader = std::expected<Clip, JsonError> (*)(JsonReader&);
 std::expected<Project, std::string> read_project_in_order(std::string_view text, ProjectReadNotes* notes,
                                                           ClipReader read_clip = clip_from_json);
 
-// A document whose clips are many megabytes: its clips read in pieces at once, beside the rest of it
-// read with an empty clips map. None when anything fails to read: the reading in order then says
-// what is wrong, and where in the whole text.
-std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectReadNotes* notes) {
-    const auto at = find_root_clips(text);
-    if (!at) return std::nullopt;
-    const auto cuts = json_member_cuts(text, *at, clips_piece_bytes);
-    if (!cuts || cuts->starts.size() < 2) return std::nullopt;
-    const std::size_t count = cuts->starts.size();
+// A clip's text as this editor and most writers give it: an object whose first member is its tag.
+bool starts_clip(std::string_view v) {
+    std::size_t i = 0;
+    const auto blanks = [&] {
+        while (i < v.size() && (v[i] == ' ' || v[i] == '\n' || v[i] == '\r' || v[i] == '\t')) ++i;
+    };
+    const auto take = [&](std::string_view word) {
+        if (v.substr(i, word.size()) != word) return false;
+        i += word.size();
+        return true;
+    };
+    if (!take("{")) return false;
+    blanks();
+    if (!take("\"type\"")) return false;
+    blanks();
+    if (!take(":")) return false;
+    blanks();
+    if (!take("\"")) return false;
+    const std::size_t end = v.find('"', i);
+    if (end == std::string_view::npos) return false;
+    const std::string_view tag = v.substr(i, end - i);
+    for (std::size_t k = 0; k < std::variant_size_v<Clip::Variant>; ++k)
+        if (tag == clip_kind_name(static_cast<ClipKind>(k))) return true;
+    return false;
+}
+
+// The clips map whose '{' is text[at], read in the pieces `cuts` makes at once, beside the rest of the
+// document read with an empty clips map. None when anything fails to read.
+std::optional<Project> read_cut_clips(std::string_view text, std::size_t at, const JsonMemberCuts& cuts,
+                                      ProjectReadNotes* notes) {
+    const std::size_t count = cuts.starts.size();
     std::vector<std::optional<ClipsInOrder>> pieces;
     std::optional<std::expected<Project, std::string>> rest;
     ProjectReadNotes rest_notes;
@@ -299,8 +323,8 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectR
         [&] {
             pieces =
                 base::parallel_chunk_results<std::optional<ClipsInOrder>>(count, 1, [&](std::size_t k, std::size_t) {
-                    const std::size_t begin = cuts->starts[k];
-                    const std::size_t end = k + 1 < count ? cuts->starts[k + 1] - 1 : cuts->close;
+                    const std::size_t begin = cuts.starts[k];
+                    const std::size_t end = k + 1 < count ? cuts.starts[k + 1] - 1 : cuts.close;
                     auto piece = read_clips_piece(text.substr(begin, end - begin));
                     if (piece) piece->sort_by_key();
                     return piece;
@@ -308,10 +332,10 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectR
         },
         [&] {
             std::string others;
-            others.reserve(text.size() - (cuts->close - *at));
-            others += text.substr(0, *at);
+            others.reserve(text.size() - (cuts.close - at));
+            others += text.substr(0, at);
             others += "{}";
-            others += text.substr(cuts->close + 1);
+            others += text.substr(cuts.close + 1);
             rest = read_project_in_order(others, &rest_notes);
         });
     if (!rest || !*rest) return std::nullopt;
@@ -322,6 +346,23 @@ std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectR
     p.clips = ClipMap::from_sorted(merge_pieces(pieces, rest_notes));
     if (notes) *notes = rest_notes;
     return p;
+}
+
+// A document whose clips are many megabytes: its clips read in pieces at once. The pieces are cut
+// first where clips seem to start, which costs no scan of the whole map: each piece read whole shows
+// the cut after it was one between clips (the first cut, after the map's '{', is). When one fails,
+// the map is scanned for its cuts, and read again only where they differ. None when anything fails to
+// read: the reading in order then says what is wrong, and where in the whole text.
+std::optional<Project> read_with_clips_in_pieces(std::string_view text, ProjectReadNotes* notes) {
+    const auto at = find_root_clips(text);
+    if (!at) return std::nullopt;
+    const auto guessed = json_member_cuts_guessed(text, *at, clips_piece_bytes, starts_clip);
+    if (guessed)
+        if (auto p = read_cut_clips(text, *at, *guessed, notes)) return p;
+    const auto cuts = json_member_cuts(text, *at, clips_piece_bytes);
+    if (!cuts || cuts->starts.size() < 2) return std::nullopt;
+    if (guessed && guessed->starts == cuts->starts && guessed->close == cuts->close) return std::nullopt;
+    return read_cut_clips(text, *at, *cuts, notes);
 }
 
 template <class T, class R>

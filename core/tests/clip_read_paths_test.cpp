@@ -347,6 +347,53 @@ TEST(ClipReadPaths, AClipsMapReadInPiecesIsTheMapTheReadingInOrderGives) {
     EXPECT_GT(read, 0);
 }
 
+// A clips map whose clips hold what looks like the start of a clip after a cut: a transition, an open
+// key's object and a text holding the bytes of one. The pieces are cut there first; the project is the
+// one the reading in order gives, laid out compact and pretty.
+TEST(ClipReadPaths, AClipsMapWhoseClipsHoldClipLikeTextsReadsAsInOrder) {
+    std::string clips;
+    for (int n = 0; clips.size() < (std::size_t{5} << 20); ++n) {
+        const std::string id = "c" + std::to_string(n);
+        std::string clip;
+        switch (n % 3) {
+        case 0:
+            clip = R"({"type":"media","id":")" + id + R"(","trackId":"v1","start":)" + std::to_string(n) +
+                   R"(,"duration":1,"assetId":"rec","sourceIn":0,"speed":1,"volume":1,"fadeIn":0,"fadeOut":0,)"
+                   R"("audioMuted":false,"transform":{"x":0.5,"y":0.5,"scale":1,"rotation":0,"opacity":1},)"
+                   R"("crop":{"top":0,"right":0,"bottom":0,"left":0},"transitionIn":{"type":"media","d":0.5}})";
+            break;
+        case 1:
+            clip =
+                R"({"type":"text","id":")" + id + R"(","trackId":"t1","start":)" + std::to_string(n) +
+                R"(,"duration":1,"text":"},\"c9\":{\"type\":\"text\"","style":null,)"
+                R"("transform":{"x":0.5,"y":0.5,"scale":1,"rotation":0,"opacity":1},"later":{"a":[],"b":{"type":"shape"}}})";
+            break;
+        default:
+            clip = R"({"type":"bleep","id":")" + id + R"(","trackId":"a1","start":)" + std::to_string(n) +
+                   R"(,"duration":1,"sound":"beep","mute":"none","keyframes":{"volume":[]},"x":{"type":"bleep"}})";
+            break;
+        }
+        clips += (n ? ",\"" : "\"") + id + "\":" + clip;
+    }
+    const std::string compact = R"({"schemaVersion":1,"id":"p","name":"P","createdAt":"","updatedAt":"",)"
+                                R"("settings":{"aspect":"9:16","fps":30,"background":"#000000","magnetic":true},)"
+                                R"("assets":{},"tracks":[],"clips":{)" +
+                                clips + R"(},"markers":[]})";
+    const auto in_order = core::project_from_json_in_order(compact);
+    ASSERT_TRUE(in_order) << in_order.error();
+    for (const std::string& text : {compact, core::project_to_json(*in_order)}) {
+        const auto a = core::project_from_json(text);
+        const auto b = core::project_from_json_in_order(text);
+        ASSERT_TRUE(a && b);
+        ASSERT_EQ(a->clips.size(), b->clips.size());
+        for (auto x = a->clips.begin(), y = b->clips.begin(); x != a->clips.end(); ++x, ++y) {
+            ASSERT_EQ(x->first, y->first);
+            ASSERT_EQ(written(x->second), written(y->second)) << "clip " << x->first;
+        }
+        EXPECT_EQ(*a, *b);
+    }
+}
+
 // A clips map read in pieces, its keys given in the orders documents give them: the saved one (key
 // order), the reverse, and one that interleaves the pieces, each with keys given again, next to each
 // other or pieces apart. The map and its count of repeats are the ones the reading in order gives.

@@ -69,5 +69,40 @@ TEST(JsonMemberCuts, CutWhereAWalkOverEveryByteCuts) {
     EXPECT_GT(closed, 1000);
 }
 
+// Members whose values all start as `starts_member` wants and hold nothing deeper that does, with
+// blanks or none between tokens: the guesses cut where the scan cuts and the close is the container's. A container
+// whose members never look so gives no guesses.
+TEST(JsonMemberCuts, GuessesCutWhereTheScanCutsWhenEveryMemberLooksSo) {
+    const auto starts_member = [](std::string_view v) { return v.starts_with("{\"type\""); };
+    std::mt19937 random(23);
+    for (int round = 0; round < 200; ++round) {
+        const std::string gap = std::string(random() % 3, ' ') + (random() % 2 ? "\n" : "");
+        std::string text = "[1,{";
+        const std::size_t at = text.size() - 1;
+        for (int m = 0, count = 1 + static_cast<int>(random() % 60); m < count; ++m) {
+            if (m > 0) text += gap + "," + gap;
+            text += "\"k" + std::to_string(m) + "\"" + gap + ":" + gap + "{\"type\":\"a\",\"n\":{\"x\":[],\"y\":{}}," +
+                    "\"s\":\"},\\\"q\\\":{\\\"type\\\"\"" + std::string(random() % 90, ' ') + "}";
+        }
+        text += gap + "},2]";
+        // A guess looks a piece's worth ahead: pieces at least as long as a member.
+        for (const std::size_t piece : {std::size_t{200}, std::size_t{300}, std::size_t{5000}}) {
+            SCOPED_TRACE(testing::Message() << "round " << round << ", pieces of " << piece);
+            const auto want = json_member_cuts(text, at, piece);
+            ASSERT_TRUE(want);
+            const auto got = json_member_cuts_guessed(text, at, piece, +starts_member);
+            if (want->starts.size() < 2) {
+                EXPECT_FALSE(got) << text;
+                continue;
+            }
+            ASSERT_TRUE(got) << text;
+            EXPECT_EQ(got->starts, want->starts) << text;
+            EXPECT_EQ(got->close, want->close) << text;
+        }
+    }
+    const std::string plain = "{\"a\":[1],\"b\":[2],\"c\":[3],\"d\":[4]}";
+    EXPECT_FALSE(json_member_cuts_guessed(plain, 0, 4, +starts_member));
+}
+
 }  // namespace
 }  // namespace core
