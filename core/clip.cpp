@@ -421,6 +421,26 @@ JsonResult<Clip> read_tag_first_clip(JsonReader& r) {
 // its start by the general path, which says what is wrong and where. So this read either gives the
 // clip the general read gives or nothing.
 
+// The place of `key` among `keys` (N when it is not there). A writer that leaves keys out or orders
+// them its own way still mostly gives them in order: they are looked for from `from` on, then from
+// the start, the length and first byte told apart before the bytes are compared.
+template <std::size_t N>
+[[gnu::always_inline]] inline std::size_t key_place(const std::array<std::string_view, N>& keys, std::string_view key,
+                                                    std::size_t from) noexcept {
+    if (key.empty()) return N;
+    const auto same = [&](std::string_view k) {
+        if (k.size() != key.size() || k[0] != key[0]) return false;
+        for (std::size_t i = 1; i < k.size(); ++i)
+            if (k[i] != key[i]) return false;
+        return true;
+    };
+    for (std::size_t k = from; k < N; ++k)
+        if (same(keys[k])) return k;
+    for (std::size_t k = 0; k < from && k < N; ++k)
+        if (same(keys[k])) return k;
+    return N;
+}
+
 struct Direct {
     std::string_view text;
     std::size_t at = 0;
@@ -641,8 +661,7 @@ struct Direct {
             } else {
                 std::string_view key;
                 if (!d.plain_string(key)) return false;
-                for (std::size_t k = 0; f == N && k < N; ++k)
-                    if (keys[k] == key) f = k;
+                f = key_place(keys, key, next);
             }
             if (f == N || seen.test(f)) return false;
             seen.set(f);
@@ -780,8 +799,7 @@ std::optional<Clip> read_clip_direct(Direct& d, const std::array<std::string_vie
             key = keys[next];
         } else {
             if (!d.plain_string(key)) return std::nullopt;
-            for (std::size_t k = 0; f == N && k < N; ++k)
-                if (keys[k] == key) f = k;
+            f = key_place(keys, key, next);
         }
         d.blanks();
         if (!d.take(':')) return std::nullopt;
