@@ -554,10 +554,19 @@ struct Direct {
             is_float = true;
             ++i;
             if (!digit(i)) return false;
+            // Zeros are taken when a digit other than zero follows them: trailing ones change nothing,
+            // and "4.0" is then 4 with no division.
+            int zeros = 0;
             for (; digit(i); ++i) {
-                --exp10;
-                if (m == 0 && p[i] == '0') continue;
+                if (p[i] == '0') {
+                    ++zeros;
+                    continue;
+                }
+                exp10 -= zeros + 1;
+                if (m != 0) digits += zeros;
                 if (++digits > 19) return false;
+                for (; m != 0 && zeros > 0; --zeros) m *= 10;
+                zeros = 0;
                 m = m * 10 + static_cast<std::uint64_t>(p[i] - '0');
             }
         }
@@ -647,32 +656,38 @@ struct Direct {
     [[nodiscard]] bool numbers_object(const std::array<std::string_view, N>& keys, const std::array<double, N>& neutral,
                                       std::array<double, N>& out) noexcept {
         if (depth >= json_max_depth) return false;
-        Direct d = *this;
-        if (!d.take('{')) return false;
+        // Read in place; a failure puts the reader back where it was.
+        const std::size_t at_was = at, line_was = line, line_start_was = line_start;
+        const auto back = [&] {
+            at = at_was;
+            line = line_was;
+            line_start = line_start_was;
+            return false;
+        };
+        if (!take('{')) return false;
         std::bitset<N> seen;
         std::size_t next = 0;
         while (true) {
-            d.blanks();
-            if (seen.any() && !d.take(',')) break;
-            d.blanks();
+            blanks();
+            if (seen.any() && !take(',')) break;
+            blanks();
             std::size_t f = N;
-            if (next < N && d.take_key(keys[next])) {
+            if (next < N && take_key(keys[next])) {
                 f = next;
             } else {
                 std::string_view key;
-                if (!d.plain_string(key)) return false;
+                if (!plain_string(key)) return back();
                 f = key_place(keys, key, next);
             }
-            if (f == N || seen.test(f)) return false;
+            if (f == N || seen.test(f)) return back();
             seen.set(f);
             next = f + 1;
-            d.blanks();
-            if (!d.take(':')) return false;
-            d.blanks();
-            if (!d.number_value(out[f], neutral[f])) return false;
+            blanks();
+            if (!take(':')) return back();
+            blanks();
+            if (!number_value(out[f], neutral[f])) return back();
         }
-        if (!seen.all() || !d.take('}')) return false;
-        *this = d;
+        if (!seen.all() || !take('}')) return back();
         return true;
     }
     [[nodiscard]] bool transform_value(Transform& out) noexcept {
