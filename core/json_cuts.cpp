@@ -205,10 +205,13 @@ std::optional<JsonMemberCuts> json_member_cuts_guessed(std::string_view text, st
         cuts.starts.push_back(found);
     }
     if (cuts.starts.size() < 2) return std::nullopt;
-    // The close, by a scan of the last piece alone, as from a cut between members.
+    // The close, by a scan of the last piece alone, as from a cut between members. It comes within two
+    // pieces' worth, else the members after the last cut are not written as guessed and are left to
+    // the scan rather than read as one long piece.
     Scan s;
     s.depth = 1;
-    if (scan_from(text, cuts.starts.back(), s, cuts, static_cast<std::size_t>(-1))) return cuts;
+    const std::size_t end = std::min(n, cuts.starts.back() + 2 * piece_bytes);
+    if (scan_from(text.substr(0, end), cuts.starts.back(), s, cuts, static_cast<std::size_t>(-1))) return cuts;
     return std::nullopt;
 }
 

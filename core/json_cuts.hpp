@@ -24,8 +24,9 @@ struct JsonMemberCuts {
 // is followed by a member whose value `starts_member` takes (given the text from the value on), and the
 // close by a scan of the last piece alone. A guess may be wrong (a comma inside a string or deeper in
 // the container); it is then found by the reading, since the piece before it ends with a string or a
-// container still open. So these cuts hold only when every piece reads whole. None when a piece's
-// worth of text holds no such comma, or nothing closes the container after the last cut.
+// container still open. So these cuts hold only when every piece reads whole. None when the first
+// piece's worth of text holds no such comma, or nothing closes the container within two pieces'
+// worth after the last cut.
 [[nodiscard]] std::optional<JsonMemberCuts> json_member_cuts_guessed(std::string_view text, std::size_t at,
                                                                      std::size_t piece_bytes,
                                                                      bool (*starts_member)(std::string_view));

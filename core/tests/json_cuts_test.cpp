@@ -102,6 +102,13 @@ TEST(JsonMemberCuts, GuessesCutWhereTheScanCutsWhenEveryMemberLooksSo) {
     }
     const std::string plain = "{\"a\":[1],\"b\":[2],\"c\":[3],\"d\":[4]}";
     EXPECT_FALSE(json_member_cuts_guessed(plain, 0, 4, +starts_member));
+    // Members that look so for a few pieces and then no more: left to the scan, not one long last piece.
+    std::string mixed = "{";
+    for (int m = 0; m < 40; ++m)
+        mixed += (m ? "," : "") + std::string("\"k\":") + (m < 4 ? "{\"type\":[1,2,3,4,5,6]}" : "[1,2,3,4,5,6]");
+    mixed += "}";
+    ASSERT_GE(json_member_cuts(mixed, 0, 40)->starts.size(), 8u);
+    EXPECT_FALSE(json_member_cuts_guessed(mixed, 0, 40, +starts_member));
 }
 
 }  // namespace
