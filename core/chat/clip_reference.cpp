@@ -1079,6 +1079,18 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
     return std::nullopt;
 }
 
+// "fade everything out at the end", "sab kuch end mein fade out karo": the whole video faded at one of its edges is a
+// fade of that edge, where the video's picture and sound end or start; no clip is faded on its own there.
+std::optional<ClipReference> whole_video_at_its_edge(std::string_view p, bool clip_named) {
+    if (clip_named) return std::nullopt;
+    constexpr std::string_view fades[] = {"fade", "faded", "fading", "\u092B\u0947\u0921", "\u092B\u093C\u0947\u0921"};
+    if (std::ranges::none_of(base::split_white_space(p), [&](std::string_view w) { return is_folded(w, fades); }))
+        return std::nullopt;
+    const bool at_end = says_any(p, video_end_phrases), at_start = says_any(p, video_start_phrases);
+    if (at_end == at_start) return std::nullopt;
+    return ClipReference{at_end ? ClipReference::Kind::VideoEnd : ClipReference::Kind::VideoStart, {}, 0.0};
+}
+
 }  // namespace clip_reference_detail
 
 ClipReference read_clip_reference(std::string_view typed) {
@@ -1098,6 +1110,7 @@ ClipReference read_clip_reference(std::string_view typed) {
         crd::names_every_clip_stressed(p) || crd::says_any(p, request_words::every_english) ||
         crd::says_any(p, request_words::every_hinglish) || crd::says_any(p, request_words::every_devanagari) ||
         (hindi_english && crd::says(*hindi_english, "everything except"))) {
+        if (const std::optional<ClipReference> edge = crd::whole_video_at_its_edge(p, clip_named)) return *edge;
         const std::string english = hindi_english.value_or(p);
         const std::vector<std::string_view> english_words = base::split_white_space(english);
         // A quantifier over the clips takes the clips; the whole video, or a kind left out of it, takes every kind.

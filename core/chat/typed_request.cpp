@@ -1367,6 +1367,22 @@ bool asks_advice_a_condition_or_how_it_was(std::string_view request) {
     return false;
 }
 
+// "do you think i should speed up clip 2", "is it a good idea to trim the end", "when clip 2 ends, fade the music": an
+// opinion asked of a step, or a step put off until a moment told by what happens then, asks no step now; read as the
+// step, it would do what was only weighed, or do it at once over the whole clip.
+bool asks_an_opinion_or_waits_on_a_moment(std::string_view request) {
+    const std::string p = prepare_text(request);
+    constexpr std::string_view opinion_heads[] = {" do you think ",         " do u think ",   " you think ",
+                                                  " is it a good idea ",    " is it better ", " would it be better ",
+                                                  " would it look better ", " i wonder if ",  " i wonder whether "};
+    if (std::ranges::any_of(opinion_heads, [&](std::string_view head) { return p.starts_with(head); })) return true;
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    const std::size_t comma = request.find(',');
+    return w.size() >= 4 && comma != std::string_view::npos && comma + 1 < request.size() &&
+           (chat_rule_words::is_one(w[0], {"when", "whenever", "once", "until", "till", "unless"}) ||
+            p.starts_with(" as soon as "));
+}
+
 // "make the captions yellow, the title is fine": a clause telling that a thing is fine as it is asks nothing of it,
 // but names it beside the thing asked of; the app points the steps by all the words, and so would change the thing
 // said fine. Which one is meant is the writer's to tell.
@@ -1772,6 +1788,41 @@ std::optional<std::string> without_a_thing_not_meant(std::string_view request) {
     return asked;
 }
 
+// "fade the voiceover in and leave the music", "mute clip 2, keep the captions": a thing said to be kept as it is,
+// after the ask, is no thing the ask is about and nothing put on; the request is the ask before it.
+std::optional<std::string> without_a_thing_kept(std::string_view request) {
+    if (english_form(request)) return std::nullopt;
+    const std::string lowered = base::to_lower(request);
+    const std::string_view lower = lowered;
+    const std::vector<std::string_view> words = base::split_white_space(lower);
+    constexpr std::string_view as_it_is[] = {"alone",     "as",        "it",  "is",  "are",  "they", "the",    "same",
+                                             "untouched", "unchanged", "how", "was", "were", "too",  "please", "pls"};
+    for (std::size_t k = 2; k + 1 < words.size(); ++k) {
+        if (!chat_rule_words::is_one(words[k], {"leave", "keep"})) continue;
+        std::size_t cut = k;
+        if (chat_rule_words::is_one(words[k - 1], {"and", "but"})) --cut;
+        else if (!words[k - 1].ends_with(',')) continue;
+        const std::string_view kept = lower.substr(static_cast<std::size_t>(words[k + 1].data() - lower.data()));
+        // The kept clause says only the thing and, at most, that it stays as it is.
+        const std::vector<std::string_view> rest = base::split_white_space(kept);
+        if (rest.size() > 6 || read_clip_reference(kept).kind == ClipReference::Kind::None) return std::nullopt;
+        if (std::ranges::any_of(rest, [&](std::string_view w) {
+                return !is_one_of(w, as_it_is) && read_clip_reference(w).kind == ClipReference::Kind::None &&
+                       !clip_place_word(w) &&
+                       !chat_rule_words::is_one(w, {"the", "my", "this", "that", "background", "clip", "one"});
+            }))
+            return std::nullopt;
+        std::string asked(
+            base::trim_white_space(lower.substr(0, static_cast<std::size_t>(words[cut].data() - lower.data()))));
+        while (!asked.empty() && (asked.back() == ',' || asked.back() == ' ')) asked.pop_back();
+        if (read_clip_reference(asked).kind == ClipReference::Kind::None ||
+            !std::holds_alternative<StepsReading>(read_acting_or_not(asked)))
+            return std::nullopt;
+        return asked;
+    }
+    return std::nullopt;
+}
+
 // "the voiceover, get rid of it", "i hate the last clip, delete it", "it's too loud, the music i mean": a thing named
 // in a clause of its own, and a step said of "it" in the other, is the step said of that thing.
 std::optional<std::string> step_said_of_a_thing_named_apart(std::string_view request) {
@@ -2068,6 +2119,7 @@ std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> corrected = said_again_of_another_thing(request)) return corrected;
     if (std::optional<std::string> asked = without_a_thing_not_meant(request)) return asked;
     if (std::optional<std::string> asked = without_a_thing_not_meant_in_hindi(request)) return asked;
+    if (std::optional<std::string> asked = without_a_thing_kept(request)) return asked;
     if (std::optional<std::string> asked = step_said_of_a_thing_named_apart(request)) return asked;
     return step_said_with_its_reason(request);
 }
@@ -2301,7 +2353,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request))
         return ModelReading{};
     if (!english_form(request) &&
-        (asks_advice_a_condition_or_how_it_was(request) || tells_a_thing_fine_beside_an_ask(request)))
+        (asks_advice_a_condition_or_how_it_was(request) || asks_an_opinion_or_waits_on_a_moment(request) ||
+         tells_a_thing_fine_beside_an_ask(request)))
         return ModelReading{};
     if (const std::optional<std::string> taken_away = not_wanted_as_delete(request)) {
         TypedReading deleted = read_typed_request(*taken_away);
