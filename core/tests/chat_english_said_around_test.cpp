@@ -10,27 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
-#include "core/chat/length_change.hpp"
-#include "core/chat/typed_request.hpp"
+#include "core/tests/chat_steps_support.hpp"
 
 namespace chat_english_said_around_test {
 namespace {
 
 using namespace core;
-
-std::string steps_read(std::string_view request) {
-    const TypedReading r = read_typed_request(request);
-    if (const auto* change = std::get_if<LengthChange>(&r))
-        return change->edge == TrimEdge::Start ? "trim_start() " : "trim_end() ";
-    if (const auto* edit = std::get_if<RangedEdit>(&r))
-        return fmt::format("{}({}) ", chat_action_name(edit->step.a), edit->step.s);
-    const auto* steps = std::get_if<StepsReading>(&r);
-    if (steps == nullptr) return "(no steps)";
-    std::string out;
-    for (const ChatStep& s : steps->steps)
-        out += fmt::format("{}({}{}) ", chat_action_name(s.a), s.v ? format_step_number(*s.v) : "", s.s);
-    return out.empty() ? "(no steps)" : out;
-}
+using chat_steps_support::steps_read;
 
 // Each said form against the plain one beside it, which must read as some steps: both read the same.
 std::string read_otherwise(const std::vector<std::pair<std::string, std::string>>& pairs) {
