@@ -322,12 +322,12 @@ std::string verb_of_gerund(std::string_view w) {
 }
 
 // The verb a word at a command's head misspells by a letter left out, doubled or swapped with the next ("splt",
-// "dlete", "cutt", "slpit"); empty when it is none. A letter is left out only of the longer verbs and letters
+// "dlete", "cutt", "slpit", "muuute"); empty when it is none. A letter is left out only of the longer verbs and letters
 // swapped only in verbs of four or more, whose slips make no other word a command begins with.
 std::string_view verb_misspelled(std::string_view w) {
     static constexpr std::string_view verbs[] = {"split", "delete", "trim", "mute", "unmute", "reverse", "freeze",
                                                  "remove", "rotate", "duplicate", "export", "undo", "redo", "fade",
-                                                 "crop", "flip", "cut", "stabilize",
+                                                 "crop", "flip", "cut", "stabilize", "speed",
                                                  // The verbs of an amount ("lowr the music", "rasie the volume").
                                                  "lower", "raise", "reduce", "increase", "decrease", "boost"};
     const auto left_out = [](std::string_view typed, std::string_view verb) {
@@ -349,6 +349,19 @@ std::string_view verb_misspelled(std::string_view w) {
         return false;
     };
     if (std::ranges::find(verbs, w) != std::end(verbs)) return {};
+    // A letter held down ("muuute", "speeed", "deleeete"): its run of three or more is the letter twice, or once.
+    bool held = false;
+    for (std::size_t i = 0; i + 2 < w.size(); ++i) held = held || (w[i] == w[i + 1] && w[i] == w[i + 2]);
+    if (held)
+        for (const std::size_t keep : {2u, 1u}) {
+            std::string once;
+            for (std::size_t i = 0; i < w.size(); ++i)
+                if (once.size() < keep || !std::ranges::all_of(std::string_view(once).substr(once.size() - keep),
+                                                               [&](char c) { return c == w[i]; }))
+                    once += w[i];
+            if (const auto verb = std::ranges::find(verbs, once); verb != std::end(verbs)) return *verb;
+            if (const std::string_view verb = verb_misspelled(once); !verb.empty()) return verb;
+        }
     for (std::string_view verb : verbs)
         if ((verb.size() >= 5 && w.size() + 1 == verb.size() && left_out(w, verb)) ||
             (verb.size() >= 4 && w.size() == verb.size() && swapped(w, verb)) ||
@@ -648,6 +661,41 @@ std::string with_result_as_participle(const std::string& clause) {
         return clause;
     std::string out = " " + std::string(verb->second) + " ";
     for (std::string_view x : thing) out.append(x).append(" ");
+    return out;
+}
+
+// "turn the music down to a quarter", "slow it to three quarters", "crop a third off the top": a share said in words as
+// the level a thing is brought to, or as what is taken off, is that share: a multiple where the clause speaks of speed
+// ("0.25x", so "down to quarter speed" is no plain "down"), a percent otherwise ("25%"). "by a quarter" is a change by
+// the share, read apart; "to a quarter of a second" is a time.
+std::string with_share_as_amount(const std::string& clause) {
+    static constexpr std::pair<std::string_view, double> shares[] = {
+        {"three quarters", 0.75}, {"two thirds", 2.0 / 3.0}, {"a half", 0.5},     {"one half", 0.5},
+        {"a third", 1.0 / 3.0},   {"one third", 1.0 / 3.0},  {"a quarter", 0.25}, {"one quarter", 0.25},
+        {"a fifth", 0.2},         {"a tenth", 0.1},          {"half", 0.5},       {"quarter", 0.25},
+        {"third", 1.0 / 3.0}};
+    // A fade to a level ("fade the captions to half see-through") is no step's.
+    if (any(clause, {"fade", "fades", "fading", "faded"})) return clause;
+    const bool speed = any(clause, {"speed", "slow", "slower", "fast", "faster", "quicker", "slowdown", "speedup"});
+    std::string out = clause;
+    for (const auto& [share, k] : shares)
+        for (const std::string_view lead : {" to ", " at ", ""}) {
+            const std::string said = (lead.empty() ? std::string(" ") : std::string(lead)) + std::string(share) + " ";
+            const std::size_t at = out.find(said);
+            if (at == std::string::npos) continue;
+            const std::string_view next = first_word(std::string_view(out).substr(at + said.size()));
+            // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
+            // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
+            const bool bare = share == "quarter" || share == "third";
+            if (lead.empty()
+                    ? next != "off"
+                    : (next == "speed" ? !speed : bare) ||
+                          is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs", "minute", "minutes", "way",
+                                        "the", "clip", "clips", "one", "shot", "mark", "point", "place", "position"}))
+                continue;
+            const std::string amount = speed ? format_step_number(k) + "x" : format_step_number(100 * k) + "%";
+            out.replace(at, said.size(), (lead.empty() ? std::string(" ") : std::string(lead)) + amount + " ");
+        }
     return out;
 }
 
@@ -966,9 +1014,9 @@ std::string cleaned(std::string_view clause) {
             for (auto at = out.find(from); at != std::string::npos; at = out.find(from, at + 1))
                 out.replace(at, from.size(), to);
         }
-    return with_one_as_clip(with_complaint_as_wish(
-        with_plain_verb(with_particle_after_verb(without_do_after_verb(with_wish_as_command(with_bare_result_as_command(
-            with_edge_amount_as_stretch(with_mark_as_time(with_units_apart(with_plain_words(out)))))))))));
+    return with_one_as_clip(with_complaint_as_wish(with_plain_verb(with_particle_after_verb(
+        without_do_after_verb(with_wish_as_command(with_bare_result_as_command(with_edge_amount_as_stretch(
+            with_mark_as_time(with_units_apart(with_plain_words(with_share_as_amount(out))))))))))));
 }
 
 std::optional<double> shorten_length(std::string_view c) {

@@ -1,0 +1,89 @@
+// English requests said in other forms than the plain one: a share said in words for the level a thing is brought
+// to, a verb typed with a letter held down. Each reads as the plain request it means, composed here from plain asks
+// of the step language and the word classes of the form.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/chat.hpp"
+#include "core/tests/chat_steps_support.hpp"
+
+namespace chat_english_said_around_test {
+namespace {
+
+using namespace core;
+using chat_steps_support::steps_read;
+
+// Each said form against the plain one beside it, which must read as some steps: both read the same.
+std::string read_otherwise(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string failures;
+    for (const auto& [said, plain] : pairs) {
+        const std::string want = steps_read(plain);
+        if (const std::string got = steps_read(said); got != want || want == "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want {} as {})", said, got, want, plain);
+    }
+    return failures;
+}
+
+// A share in words as the level a thing is brought to is that share of it: a percent of the loudness or of a
+// setting, a multiple of the speed; taken off an edge it is the crop's share.
+TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
+    struct Share {
+        std::string_view said;
+        double part;
+    };
+    static constexpr Share shares[] = {{"half", 0.5},
+                                       {"a half", 0.5},
+                                       {"a third", 1.0 / 3.0},
+                                       {"one third", 1.0 / 3.0},
+                                       {"two thirds", 2.0 / 3.0},
+                                       {"a quarter", 0.25},
+                                       {"one quarter", 0.25},
+                                       {"three quarters", 0.75},
+                                       {"a fifth", 0.2},
+                                       {"a tenth", 0.1}};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [said, part] : shares) {
+        const std::string percent = format_step_number(100 * part) + "%", times = format_step_number(part) + "x";
+        for (const std::string_view frame : {"turn the music down to {}", "set the voiceover to {}",
+                                             "set the opacity to {}", "bring clip 2 down to {}"})
+            pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), percent));
+        for (const std::string_view frame :
+             {"slow clip 2 down to {}", "slow it to {}", "play the last clip at {} speed"})
+            pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), times));
+        // A crop takes off less than half of a side.
+        for (const std::string_view side : {"top", "left"})
+            if (part < 0.5)
+                pairs.emplace_back(fmt::format("crop {} off the {}", said, side),
+                                   fmt::format("crop {} off the {}", percent, side));
+    }
+    EXPECT_EQ(read_otherwise(pairs), "");
+    // A change by a share and a time's share keep their readings.
+    EXPECT_EQ(steps_read("turn the music down by a quarter"), "volume(75relative) ");
+    EXPECT_EQ(steps_read("speed it up by half"), "speed(1.5relative) ");
+}
+
+// A letter held down in a verb ("muuute") is the letter typed once or twice: the verb, never another step.
+TEST(EnglishSaidAround, AVerbWithALetterHeldDownIsTheVerb) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const std::string_view plain :
+         {"mute the music", "speed up clip 2", "delete the third clip", "split it here", "reverse the last clip",
+          "freeze the frame", "export the video", "undo", "flip clip 2", "crop 10% off the top"}) {
+        const std::string_view verb = plain.substr(0, plain.find(' '));
+        const std::string rest(plain.substr(verb.size()));
+        // Each letter of the verb held for three and for five.
+        for (std::size_t i = 0; i < verb.size(); ++i)
+            for (const std::size_t times : {3u, 5u})
+                pairs.emplace_back(std::string(verb.substr(0, i)) + std::string(times, verb[i]) +
+                                       std::string(verb.substr(i + 1)) + rest,
+                                   std::string(plain));
+    }
+    EXPECT_EQ(read_otherwise(pairs), "");
+}
+
+}  // namespace
+}  // namespace chat_english_said_around_test
