@@ -1331,15 +1331,52 @@ constexpr std::string_view english_too[] = {"is", "band"};
 
 std::string folded(std::string_view w) { return fold_text(w); }
 
+// What is made of a table once a thread (its words folded, its phrases indexed), as every table is held against
+// every word of a request: the table is found by where it lies and checked against its text, since one held in a
+// function's frame may lie where another did; bounded as `fold_text` is.
+template <class Made, class Make>
+const Made& made_of_table(std::span<const std::string_view> table, Make make) {
+    struct Kept {
+        std::vector<std::string> text;
+        Made made;
+    };
+    thread_local std::unordered_map<const std::string_view*, std::vector<Kept>> kept;
+    thread_local std::size_t tables = 0;
+    if (const auto at = kept.find(table.data()); at != kept.end())
+        for (const Kept& k : at->second)
+            if (std::ranges::equal(k.text, table)) return k.made;
+    Made made = make(table);
+    if (tables > 1024) {
+        kept.clear();
+        tables = 0;
+    }
+    ++tables;
+    std::vector<Kept>& here = kept[table.data()];
+    here.push_back({std::vector<std::string>(table.begin(), table.end()), std::move(made)});
+    return here.back().made;
+}
+
 bool in(std::string_view word, std::span<const std::string_view> list) {
-    // Most table words are written folded already (ASCII without capitals), and are compared as written rather
-    // than looked up folded.
+    // Most table words are written folded already (ASCII without capitals), and are compared as written.
     const auto plain = [](std::string_view w) {
         return std::ranges::all_of(
             w, [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
     };
-    return std::ranges::any_of(
-        list, [&](std::string_view w) { return !w.empty() && (plain(w) ? w == word : folded(w) == word); });
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (list[k].empty()) continue;
+        if (!plain(list[k])) {
+            const auto& folds =
+                made_of_table<std::vector<std::string>>(list, [](std::span<const std::string_view> table) {
+                    std::vector<std::string> out;
+                    for (std::string_view w : table) out.push_back(w.empty() ? std::string() : folded(w));
+                    return out;
+                });
+            return std::any_of(folds.begin() + static_cast<std::ptrdiff_t>(k), folds.end(),
+                               [&](const std::string& f) { return !f.empty() && f == word; });
+        }
+        if (list[k] == word) return true;
+    }
+    return false;
 }
 
 bool is_seconds(std::string_view w) { return in(w, seconds_units); }
@@ -1844,29 +1881,10 @@ std::optional<PhraseMatch> first_match(const PhraseIndex& x, const Tokens& t, st
 
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
-    // Each table is indexed once a thread, found by where it lies and checked against its text, since a table
-    // held in a function's frame may lie where another did; bounded as `fold_text` is.
-    struct Kept {
-        std::vector<std::string> text;
-        PhraseIndex index;
-    };
-    thread_local std::unordered_map<const std::string_view*, std::vector<Kept>> kept;
-    thread_local std::size_t tables = 0;
-    const auto same = [&](const Kept& k) { return std::ranges::equal(k.text, phrases); };
-    if (const auto at = kept.find(phrases.data());
-        tables > 1024 && (at == kept.end() || std::ranges::none_of(at->second, same))) {
-        kept.clear();
-        tables = 0;
-    }
-    std::vector<Kept>& here = kept[phrases.data()];
-    auto found = std::ranges::find_if(here, same);
-    if (found == here.end()) {
-        ++tables;
-        const std::vector<std::size_t> groups(phrases.size(), 0);
-        here.push_back({std::vector<std::string>(phrases.begin(), phrases.end()), index_phrases(phrases, groups)});
-        found = here.end() - 1;
-    }
-    const std::optional<PhraseMatch> m = first_match(found->index, t, i);
+    const PhraseIndex& index = made_of_table<PhraseIndex>(phrases, [](std::span<const std::string_view> table) {
+        return index_phrases(table, std::vector<std::size_t>(table.size(), 0));
+    });
+    const std::optional<PhraseMatch> m = first_match(index, t, i);
     return m ? m->length : 0;
 }
 
