@@ -1357,7 +1357,8 @@ const Made& made_of_table(std::span<const std::string_view> table, Make make) {
 }
 
 bool in(std::string_view word, std::span<const std::string_view> list) {
-    // Most table words are written folded already (ASCII without capitals), and are compared as written.
+    // Most table words are written folded already (ASCII without capitals) and are compared as written; a table
+    // with others has them folded once with it.
     const auto plain = [](std::string_view w) {
         return std::ranges::all_of(
             w, [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
@@ -1797,6 +1798,7 @@ struct PhraseIndex {
     std::vector<std::size_t> wordless;
 };
 
+// Off only for the benchmark's reference: every phrase tried in turn, which reads alike.
 std::atomic<bool> phrase_index_on = true;
 
 PhraseIndex index_phrases(std::span<const std::string_view> phrases, std::span<const std::size_t> groups) {
