@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -1330,8 +1331,53 @@ constexpr std::string_view english_too[] = {"is", "band"};
 
 std::string folded(std::string_view w) { return fold_text(w); }
 
+// What is made of a table once a thread (its words folded, its phrases indexed), as every table is held against
+// every word of a request: the table is found by where it lies and checked against its text, since one held in a
+// function's frame may lie where another did; bounded as `fold_text` is.
+template <class Made, class Make>
+const Made& made_of_table(std::span<const std::string_view> table, Make make) {
+    struct Kept {
+        std::vector<std::string> text;
+        Made made;
+    };
+    thread_local std::unordered_map<const std::string_view*, std::vector<Kept>> kept;
+    thread_local std::size_t tables = 0;
+    if (const auto at = kept.find(table.data()); at != kept.end())
+        for (const Kept& k : at->second)
+            if (std::ranges::equal(k.text, table)) return k.made;
+    Made made = make(table);
+    if (tables > 1024) {
+        kept.clear();
+        tables = 0;
+    }
+    ++tables;
+    std::vector<Kept>& here = kept[table.data()];
+    here.push_back({std::vector<std::string>(table.begin(), table.end()), std::move(made)});
+    return here.back().made;
+}
+
 bool in(std::string_view word, std::span<const std::string_view> list) {
-    return std::ranges::any_of(list, [&](std::string_view w) { return !w.empty() && folded(w) == word; });
+    // Most table words are written folded already (ASCII without capitals) and are compared as written; a table
+    // with others has them folded once with it.
+    const auto plain = [](std::string_view w) {
+        return std::ranges::all_of(
+            w, [](char c) { return static_cast<unsigned char>(c) < 0x80 && !(c >= 'A' && c <= 'Z'); });
+    };
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        if (list[k].empty()) continue;
+        if (!plain(list[k])) {
+            const auto& folds =
+                made_of_table<std::vector<std::string>>(list, [](std::span<const std::string_view> table) {
+                    std::vector<std::string> out;
+                    for (std::string_view w : table) out.push_back(w.empty() ? std::string() : folded(w));
+                    return out;
+                });
+            return std::any_of(folds.begin() + static_cast<std::ptrdiff_t>(k), folds.end(),
+                               [&](const std::string& f) { return !f.empty() && f == word; });
+        }
+        if (list[k] == word) return true;
+    }
+    return false;
 }
 
 bool is_seconds(std::string_view w) { return in(w, seconds_units); }
@@ -1735,48 +1781,135 @@ std::string stem_of(std::string_view w) {
     return stems.emplace(std::string(w), latin_word(w) && !latin_ending(w) ? "=" + key : key).first->second;
 }
 
-// A table's phrase folded and cut into its words, with each word's stem. Every phrase is tried at every word of
-// a request, so each is cut once a thread, found by where its text lies (the tables' phrases stay put) and its
-// text compared, so no phrase is hashed again; bounded as `fold_text` is; the words hold until the next call.
+// A table's phrase folded and cut into its words, with each word's stem.
 struct PhraseWords {
-    std::string phrase;
     std::vector<std::string> words, stems;
 };
-const PhraseWords& phrase_words(std::string_view phrase) {
-    thread_local std::unordered_map<const char*, PhraseWords> kept;
-    if (const auto it = kept.find(phrase.data()); it != kept.end() && it->second.phrase == phrase) return it->second;
-    if (kept.size() > 8192) kept.clear();
-    PhraseWords cut{std::string(phrase), {}, {}};
-    const std::string f = folded(phrase);
-    for (std::string_view w : base::split_white_space(f)) {
-        cut.words.emplace_back(w);
-        cut.stems.push_back(stem_of(w));
+
+// Phrases cut once, with the places of those that start with each word and each stem: every table is tried at
+// every word of a request, so a word is held only against the phrases it can start. The phrases are kept in groups
+// (a table, or each row's phrases of `phrases`): the first of a group to match is the group's, and one of no words
+// ends its group with none.
+struct PhraseIndex {
+    std::vector<PhraseWords> cut;
+    std::vector<std::size_t> group;
+    std::vector<bool> listed;  // a phrase written, not a table's empty place
+    std::unordered_map<std::string, std::vector<std::size_t>, detail::JsonKeyHash, std::equal_to<>> by_word, by_stem;
+    std::vector<std::size_t> wordless;
+};
+
+// Off only for the benchmark's reference: every phrase tried in turn, which reads alike.
+std::atomic<bool> phrase_index_on = true;
+
+PhraseIndex index_phrases(std::span<const std::string_view> phrases, std::span<const std::size_t> groups) {
+    PhraseIndex x;
+    x.cut.resize(phrases.size());
+    x.group.assign(groups.begin(), groups.end());
+    x.listed.resize(phrases.size());
+    for (std::size_t p = 0; p < phrases.size(); ++p) {
+        if (phrases[p].empty()) continue;
+        x.listed[p] = true;
+        PhraseWords& cut = x.cut[p];
+        const std::string f = folded(phrases[p]);
+        for (std::string_view w : base::split_white_space(f)) {
+            cut.words.emplace_back(w);
+            cut.stems.push_back(stem_of(w));
+        }
+        if (cut.words.empty()) {
+            x.wordless.push_back(p);
+            continue;
+        }
+        x.by_word[cut.words[0]].push_back(p);
+        // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
+        if (cut.words[0].size() > 2) x.by_stem[cut.stems[0]].push_back(p);
     }
-    return kept.insert_or_assign(phrase.data(), std::move(cut)).first->second;
+    return x;
+}
+
+struct PhraseMatch {
+    std::size_t phrase = 0;  // its place among the indexed phrases
+    std::size_t length = 0;  // the tokens it covers
+};
+
+// The first phrase of the index to cover the tokens from `i` on, of the first group that has one.
+std::optional<PhraseMatch> first_match(const PhraseIndex& x, const Tokens& t, std::size_t i) {
+    if (i >= t.size()) return std::nullopt;
+    std::optional<std::string> first_stem;
+    const auto token_stem = [&](std::size_t k) {
+        if (k > 0) return stem_of(t[i + k]);
+        if (!first_stem) first_stem = stem_of(t[i]);
+        return *first_stem;
+    };
+    const auto covers = [&](std::size_t p) {
+        const PhraseWords& cut = x.cut[p];
+        if (i + cut.words.size() > t.size()) return false;
+        for (std::size_t k = 0; k < cut.words.size(); ++k)
+            if (!(t[i + k] == cut.words[k] || (cut.words[k].size() > 2 && token_stem(k) == cut.stems[k]))) return false;
+        return true;
+    };
+    std::optional<std::size_t> ended;
+    const auto take = [&](std::size_t p) -> std::optional<PhraseMatch> {
+        if (!x.listed[p] || ended == x.group[p] || !covers(p)) return std::nullopt;
+        if (x.cut[p].words.empty()) {
+            ended = x.group[p];
+            return std::nullopt;
+        }
+        return PhraseMatch{p, x.cut[p].words.size()};
+    };
+    if (!phrase_index_on.load(std::memory_order_relaxed)) {
+        for (std::size_t p = 0; p < x.cut.size(); ++p)
+            if (std::optional<PhraseMatch> m = take(p)) return m;
+        return std::nullopt;
+    }
+    // The phrases the token can start, in their order: those of its word, of its stem, and those of no words.
+    static const std::vector<std::size_t> none;
+    const auto places = [](const auto& map, std::string_view key) -> const std::vector<std::size_t>& {
+        const auto found = map.find(key);
+        return found == map.end() ? none : found->second;
+    };
+    const std::array<const std::vector<std::size_t>*, 3> lists = {
+        &places(x.by_word, t[i]), x.by_stem.empty() ? &none : &places(x.by_stem, token_stem(0)), &x.wordless};
+    std::array<std::size_t, 3> at{};
+    for (;;) {
+        std::size_t next = x.cut.size();
+        for (std::size_t l = 0; l < lists.size(); ++l)
+            if (at[l] < lists[l]->size()) next = std::min(next, (*lists[l])[at[l]]);
+        if (next == x.cut.size()) return std::nullopt;
+        for (std::size_t l = 0; l < lists.size(); ++l)
+            if (at[l] < lists[l]->size() && (*lists[l])[at[l]] == next) ++at[l];
+        if (std::optional<PhraseMatch> m = take(next)) return m;
+    }
 }
 
 // How many tokens from `i` on one of the phrases covers (0: none of them starts there).
 std::size_t matched_length(const Tokens& t, std::size_t i, std::span<const std::string_view> phrases) {
-    // Each token's stem once a call, not once a phrase.
-    std::vector<std::optional<std::string>> token_stems;
-    const auto token_stem = [&](std::size_t at) -> const std::string& {
-        if (token_stems.size() <= at - i) token_stems.resize(at - i + 1);
-        std::optional<std::string>& kept = token_stems[at - i];
-        if (!kept) kept = stem_of(t[at]);
-        return *kept;
-    };
-    for (std::string_view h : phrases) {
-        if (h.empty()) continue;
-        const PhraseWords& hp = phrase_words(h);
-        if (i + hp.words.size() > t.size()) continue;
-        bool all = true;
-        // A word of the phrase in another of its forms ("ulta chalaiye") is that word.
-        for (std::size_t k = 0; k < hp.words.size() && all; ++k)
-            all = t[i + k] == hp.words[k] || (hp.words[k].size() > 2 && token_stem(i + k) == hp.stems[k]);
-        if (all) return hp.words.size();
-    }
-    return 0;
+    const PhraseIndex& index = made_of_table<PhraseIndex>(phrases, [](std::span<const std::string_view> table) {
+        return index_phrases(table, std::vector<std::size_t>(table.size(), 0));
+    });
+    const std::optional<PhraseMatch> m = first_match(index, t, i);
+    return m ? m->length : 0;
 }
+
+// The row of `phrases` that has the first phrase to start at token `i`, and how many tokens the phrase covers: as
+// each row's phrases are tried in turn, all rows indexed as one.
+std::optional<std::pair<const Phrase*, std::size_t>> phrase_at(const Tokens& t, std::size_t i) {
+    static const PhraseIndex index = [] {
+        std::vector<std::string_view> all;
+        std::vector<std::size_t> groups;
+        for (std::size_t row = 0; row < std::size(phrases); ++row)
+            for (std::string_view h : phrases[row].hindi) all.push_back(h), groups.push_back(row);
+        return index_phrases(all, groups);
+    }();
+    const std::optional<PhraseMatch> m = first_match(index, t, i);
+    if (!m) return std::nullopt;
+    return std::pair{&phrases[index.group[m->phrase]], m->length};
+}
+
+}  // namespace hinglish_detail
+
+void set_phrase_index(bool on) { hinglish_detail::phrase_index_on.store(on, std::memory_order_relaxed); }
+
+namespace hinglish_detail {
 
 // Makes the `length` tokens from `i` on one token, `english`; whether there were any.
 bool join_at(Tokens& t, std::size_t i, std::size_t length, std::string_view english) {
@@ -1792,8 +1925,7 @@ Tokens join_phrases(Tokens t) {
         return matched_length(t, i, w.hinglish) + matched_length(t, i, w.devanagari);
     };
     for (std::size_t i = 0; i < t.size(); ++i) {
-        for (const Phrase& ph : phrases)
-            if (join_at(t, i, matched_length(t, i, ph.hindi), ph.english)) break;
+        if (const auto ph = phrase_at(t, i)) join_at(t, i, ph->second, ph->first->english);
         // "roshni badhao" is brighter, not louder: read before the word "badhao" alone.
         for (const request_words::ToneWord& d : request_words::brightness_words)
             if (join_at(t, i, word_length(i, d), d.english[0])) break;
@@ -3176,8 +3308,7 @@ std::optional<Tokens> hindi_words(std::string_view request) {
     }
     hindi = hindi || loose >= 2;
     // So does a phrase of the tables ("title fade hoke aaye").
-    for (std::size_t i = 0; i < t.size() && !hindi; ++i)
-        hindi = std::ranges::any_of(phrases, [&](const Phrase& ph) { return matched_length(t, i, ph.hindi) > 0; });
+    for (std::size_t i = 0; i < t.size() && !hindi; ++i) hindi = phrase_at(t, i).has_value();
     if (!hindi) return std::nullopt;
     return t;
 }

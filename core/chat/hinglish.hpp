@@ -40,4 +40,8 @@ namespace core {
 // other request.
 [[nodiscard]] std::optional<std::string> hindi_ask_after_a_statement(std::string_view request);
 
+// Whether the tables' phrases are found through the index of their first words (as always) or tried one by one,
+// which reads alike: the reference a benchmark of the reading times the index against.
+void set_phrase_index(bool on);
+
 }  // namespace core

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -308,6 +309,47 @@ Judged judge(const Row& row) {
     return {Verdict::Wrong, "read as " + read_as()};
 }
 
+// Everything a reading holds, and what carrying it out changes and says, in one line.
+std::string whole_reading(const std::string& request) {
+    const auto step_text = [](const core::ChatStep& s) {
+        return fmt::format("{}{}:{}", core::chat_action_name(s.a), s.v ? fmt::format("={}", *s.v) : "", s.s);
+    };
+    const auto clip_text = [&](const core::ClipReference& c) {
+        std::string out = fmt::format("clip {} {} {} {} {}", static_cast<int>(c.kind), step_text(c.select), c.seconds,
+                                      static_cast<int>(c.role), c.every_kind);
+        for (double p : c.places) out += fmt::format(" p{}", p);
+        for (core::ClipRole r : c.left_out) out += fmt::format(" o{}", static_cast<int>(r));
+        return out;
+    };
+    const core::TypedReading reading = core::read_typed_request(request);
+    std::string out = fmt::format("{} |", reading.index());
+    if (const auto* steps = std::get_if<core::StepsReading>(&reading))
+        for (const core::ChatStep& s : steps->steps) out += " " + step_text(s);
+    if (const auto* reply = std::get_if<core::ReplyReading>(&reading)) out += " " + reply->text;
+    if (const auto* contents = std::get_if<core::ContentsReading>(&reading))
+        out += contents->about ? " " + clip_text(*contents->about) : " whole";
+    if (const auto* change = std::get_if<core::LengthChange>(&reading))
+        out += fmt::format(" {} {} {} {}", static_cast<int>(change->edge), change->seconds, change->to_length,
+                           clip_text(change->clip));
+    if (const auto* edit = std::get_if<core::RangedEdit>(&reading))
+        out += fmt::format(" {} {} {} {}", step_text(edit->step), edit->at, edit->after, clip_text(edit->clip));
+    const Outcome done = carry_out(request);
+    out += " | changed";
+    for (const std::string& id : done.changed) out += " " + id;
+    return out + " | said " + done.answer;
+}
+
+// REQUEST_CORPUS_READINGS names a file each request's whole reading is added to, so a change meant to leave every
+// reading as it was is shown to: a held-out request's line holds only a digest of it, never its words.
+void record_reading(const Row& row, const std::string& request) {
+    const char* path = std::getenv("REQUEST_CORPUS_READINGS");
+    if (path == nullptr) return;
+    const std::string whole = whole_reading(request);
+    std::ofstream out(path, std::ios::app);
+    if (row.half == 'W') out << row.line << " W " << request << " -> " << whole << '\n';
+    else out << row.line << ' ' << row.half << ' ' << std::hash<std::string>{}(request + whole) << '\n';
+}
+
 // Every expectation names actions of the step language, so a slip in the corpus is no figure.
 TEST(RequestCorpus, EveryRowSaysWhatIsRight) {
     const std::vector<Row> rows = corpus();
@@ -333,6 +375,7 @@ TEST(RequestCorpus, ReadingFigures) {
     std::string misses;
     for (const Row& row : corpus()) {
         const Judged j = judge(row);
+        record_reading(row, row.request);
         for (const std::string& key : {std::string(1, row.half), std::string(1, row.half) + " " + row.language}) {
             Tally& t = tallies[key];
             (j.verdict == Verdict::Right ? t.right : j.verdict == Verdict::Writer ? t.writer : t.wrong) += 1;
@@ -375,6 +418,7 @@ TEST(RequestCorpus, TalkAroundARequestLeavesItsReading) {
         for (const std::string& form : around) {
             const std::string request = fmt::format(fmt::runtime(form), row.request);
             const core::TypedReading reading = core::read_typed_request(request);
+            record_reading(row, request);
             ++composed;
             if (std::holds_alternative<core::ModelReading>(reading)) continue;
             EXPECT_EQ(said(reading), said(alone)) << request;
