@@ -4653,9 +4653,28 @@ Tokens with_last_deed_taken_back_read(Tokens out) {
     return out;
 }
 
+// "ulti taraf se chalao", "उल्टी ओर चलाओ": the mirror's word said with a side or way and then played is played the other
+// way round, backwards, as "ulta chalao" is; turned over without playing it stays the mirror.
+Tokens with_played_the_other_way_read(Tokens out) {
+    constexpr std::string_view ways[] = {
+        "side", "direction", "disha", "or", "ore", "\u0926\u093F\u0936\u093E", "\u0913\u0930", "\u0924\u0930\u092B"};
+    constexpr std::string_view marks[] = {"from", "in", "to"};
+    for (std::size_t i = 0; i + 2 < out.size(); ++i) {
+        if (out[i] != "mirror" || !in(out[i + 1], ways)) continue;
+        std::size_t play = i + 2;
+        if (in(out[play], marks)) ++play;
+        if (play >= out.size() || out[play] != "play") continue;
+        out.erase(out.begin() + static_cast<std::ptrdiff_t>(i), out.begin() + static_cast<std::ptrdiff_t>(play) + 1);
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(i), {"play", "it", "backwards"});
+        break;
+    }
+    return out;
+}
+
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
+    out = with_played_the_other_way_read(std::move(out));
     out = with_likeness_of_the_verb_dropped(with_counted_video_read(
         with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(

@@ -1850,6 +1850,39 @@ TEST(RomanisedForms, AThingSaidNotMeantBesideAnAskIsLeftOut) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// Played the other way round ("ulti taraf se chalao", "उल्टी ओर चलाओ") is played backwards, in both scripts, as
+// "ulta chalao" is; turned the other way round without playing ("ulti taraf palat do") stays the mirror.
+TEST(RomanisedForms, PlayedTheOtherWayRoundIsPlayedBackwards) {
+    struct Script {
+        std::vector<std::string_view> clips, others, ways, posts, plays;
+    };
+    const Script scripts[] = {
+        {{"isko", "aakhri clip ko", "clip 2 ko"},
+         {"ulta", "ulti"},
+         {"taraf", "disha", "side"},
+         {"", "se", "me"},
+         {"chalao", "chala do", "play karo"}},
+        {{"\u0907\u0938\u0947", "\u0906\u0916\u093F\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u094B"},
+         {"\u0909\u0932\u094D\u091F\u093E", "\u0909\u0932\u094D\u091F\u0940"},
+         {"\u0924\u0930\u092B", "\u0926\u093F\u0936\u093E", "\u0913\u0930"},
+         {"", "\u0938\u0947", "\u092E\u0947\u0902"},
+         {"\u091A\u0932\u093E\u0913", "\u091A\u0932\u093E \u0926\u094B"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Script& script : scripts)
+        for (std::string_view clip : script.clips)
+            for (std::string_view other : script.others)
+                for (std::string_view way : script.ways)
+                    for (std::string_view post : script.posts)
+                        for (std::string_view play : script.plays)
+                            rows.emplace_back(
+                                fmt::format("{} {} {}{}{} {}", clip, other, way, post.empty() ? "" : " ", post, play),
+                                "steps reverse()");
+    EXPECT_EQ(misread_composed(rows), "");
+    constexpr std::pair<std::string_view, std::string_view> others[] = {{"isko ulti taraf palat do", "steps flip()"},
+                                                                        {"isko ulta kar do", "steps flip()"}};
+    EXPECT_EQ(misread(others), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
