@@ -389,28 +389,38 @@ bool step(Window& w, const Found& found, bool back) {
     return true;
 }
 
-// F6: the first control of the next region (Shift+F6: of the previous one). The controls between
-// two regions count as one of their own.
+// F6: the first control of the next region (Shift+F6: of the previous one). Only the regions are
+// its stops: a card or a notice drawn outside them is reached by Tab, so F6 goes round the same
+// controls while one comes and goes. From such a control F6 goes on from the region before it.
 bool next_region(Window& w, const Found& found, bool back) {
     const std::size_t n = found.controls.size();
     if (n == 0) return false;
     const auto starts = [&](std::size_t i) {
-        return i == 0 || found.controls[i].region != found.controls[i - 1].region;
+        return found.controls[i].region != no_region &&
+               (i == 0 || found.controls[i].region != found.controls[i - 1].region);
     };
     std::vector<std::size_t> firsts;
     for (std::size_t i = 0; i < n; ++i)
         if (starts(i)) firsts.push_back(i);
+    // A window that marks no region is one.
+    if (firsts.empty()) firsts.push_back(0);
     const std::optional<std::size_t> at = focused_control(w, found);
     if (!at) {
         move_to(w, found, back ? firsts.back() : firsts.front());
         return true;
     }
-    // The region the focus is in: the last start at or before it.
-    std::size_t here = 0;
-    for (std::size_t k = 0; k < firsts.size(); ++k)
-        if (firsts[k] <= *at) here = k;
+    // The region the focus is in or after: the last start at or before it.
+    const auto after = std::ranges::upper_bound(firsts, *at);
     const std::size_t count = firsts.size();
-    move_to(w, found, firsts[back ? (here + count - 1) % count : (here + 1) % count]);
+    if (after == firsts.begin()) {
+        // Before every region.
+        move_to(w, found, back ? firsts.back() : firsts.front());
+        return true;
+    }
+    const std::size_t here = static_cast<std::size_t>(after - firsts.begin()) - 1;
+    const bool inside = found.controls[*at].region == found.controls[firsts[here]].region;
+    const std::size_t to = !back ? (here + 1) % count : inside ? (here + count - 1) % count : here;
+    move_to(w, found, firsts[to]);
     return true;
 }
 

@@ -24,7 +24,8 @@
 // previous region (an element marked tab_region(): a bar, a panel). The arrows walk it too where
 // no key binding takes them. A dialog that closes gives the ring back where the window's walk
 // left it. A card that does not block the window is no scope: its controls join the window's
-// walk and it never takes the focus. UI thread only.
+// walk and it never takes the focus; unless marked a region itself, it is no stop of F6, so F6
+// goes round the same regions while it comes and goes. UI thread only.
 
 #include <cstddef>
 #include <optional>

@@ -34,12 +34,14 @@ Modifiers shift() {
 // A window of three regions: a bar of three buttons, a column of two, and a content area whose
 // buttons are drawn in another order than they are read (the last drawn stands left of the others),
 // with a drag handle, a button under a card that covers it, and the card's own button. Space is
-// bound to Play and Left to StepBack; `dialog` puts a dialog of two buttons in front.
+// bound to Play and Left to StepBack; `dialog` puts a dialog of two buttons in front; `notice` a
+// notice of one button, in no region, over the content area.
 struct Walk : ::testing::Test {
     TestApp t;
     std::vector<std::string> log;
     bool dialog = false;
     bool menu = false;
+    bool notice = false;
     bool page = false;  // another page stands in for the window's (only `dialog` is drawn over it)
     WindowHandle w;
 
@@ -119,6 +121,9 @@ struct Walk : ::testing::Test {
                            .occlude()
                            .with(tab_region())
                            .child(button("card-ok")));
+            if (notice)
+                root.child(div().id("notice").absolute().left(px(300)).top(px(300)).occlude().child(
+                    button("notice-close", 24)));
             if (dialog)
                 root.child(div()
                                .id("dialog")
@@ -224,6 +229,31 @@ TEST_F(Walk, F6MovesToTheFirstControlOfTheNextRegionAndBack) {
     EXPECT_EQ(focused(), "b1");
     press(key("f6", shift()));
     EXPECT_EQ(focused(), "card-ok");
+}
+
+// A notice outside every region joins Tab's walk but is no stop of F6: F6 goes round the same
+// controls while it shows, and from its button goes on from the region before it.
+TEST_F(Walk, F6GoesRoundTheSameRegionsWhileANoticeOutsideThemShows) {
+    const auto round = [&] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 6; ++i) {
+            press(key("f6"));
+            out.push_back(focused());
+        }
+        return out;
+    };
+    const std::vector<std::string> regions{"b1", "c1", "first", "card-ok", "b1", "c1"};
+    EXPECT_EQ(round(), regions);
+    notice = true;
+    redraw();
+    EXPECT_EQ(stops().back(), "notice-close") << "Tab reaches the notice";
+    EXPECT_EQ(round(), (std::vector<std::string>{"first", "card-ok", "b1", "c1", "first", "card-ok"}));
+    while (focused() != "notice-close") press(key("tab"));
+    press(key("f6"));
+    EXPECT_EQ(focused(), "b1");
+    while (focused() != "notice-close") press(key("tab"));
+    press(key("f6", shift()));
+    EXPECT_EQ(focused(), "card-ok") << "Shift+F6 from the notice goes to the region it follows";
 }
 
 TEST_F(Walk, TheArrowsWalkWhereNoBindingTakesThemAndAMenusUpAndDownWalkIt) {

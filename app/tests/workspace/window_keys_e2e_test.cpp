@@ -442,6 +442,57 @@ TEST(WindowKeysE2E, TabWalksHomeAndTheEditorAndF6AndF10ReachTheirRegionsAndMenus
     }
 }
 
+// A notice (here the one Ctrl+S leaves) is no region: F6 goes round the same controls while it
+// shows as before it came, and after it went by itself. Each landing is read in the frame F6 drew
+// it, with whether the notice was there.
+TEST(WindowKeysE2E, F6GoesRoundTheSameRegionsWhileANoticeComesAndGoes) {
+    const auto folder = testsupport::own_test_folder("window_keys_f6_notice");
+    testsupport::EditorWindow editor(launch_at(sizes[1], folder));
+    if (editor.no_display()) GTEST_SKIP() << editor.failure();
+    ASSERT_TRUE(editor.ready()) << editor.failure();
+    ASSERT_TRUE(to_editor(editor, "") && to_advanced(editor));
+    Keys k{editor};
+    const auto notice = [](const Tabs& t) { return has(t, "notice-close"); };
+    // F6 once, and the control it moved the ring to.
+    const auto f6 = [&](bool save_first) -> std::optional<Tabs> {
+        const std::string at = k.tabs() ? k.tabs()->focused_element() : "";
+        // Saving again keeps the notice up: each save leaves it anew.
+        if (save_first && !k.key("ctrl+s")) return std::nullopt;
+        if (!k.key("F6")) return std::nullopt;
+        return k.tabs_where([&](const Tabs& t) { return t.focused && t.focused_element() != at; });
+    };
+    std::vector<std::string> ring;
+    for (;;) {
+        const std::optional<Tabs> t = f6(false);
+        ASSERT_TRUE(t) << "F6 did not move the ring";
+        if (!ring.empty() && t->focused_element() == ring.front()) break;
+        ring.push_back(t->focused_element());
+        ASSERT_LT(ring.size(), 20u) << "F6 never came round";
+    }
+    ASSERT_GE(ring.size(), 4u);
+    // F6 once from a landing of the round lands on the next one.
+    const auto goes_on = [&](bool save_first, const char* when) {
+        const std::string at = k.tabs()->focused_element();
+        const auto here = std::ranges::find(ring, at);
+        ASSERT_TRUE(here != ring.end()) << when << ", the ring is on " << at << ", no landing of F6's round";
+        const std::string want = here + 1 == ring.end() ? ring.front() : *(here + 1);
+        const std::optional<Tabs> t = f6(save_first);
+        ASSERT_TRUE(t) << "F6 did not move the ring";
+        // A landing drawn after the notice went, before the save that keeps it up came, is the plain round's.
+        if (!save_first || notice(*t)) {
+            EXPECT_EQ(t->focused_element(), want) << when << ", F6 left the regions' round";
+        }
+    };
+    ASSERT_TRUE(k.key("ctrl+s"));
+    ASSERT_TRUE(k.tabs_where(notice)) << "Ctrl+S left no notice";
+    for (std::size_t i = 0; i < ring.size() && !testing::Test::HasFatalFailure(); ++i)
+        goes_on(true, "with a notice up");
+    ASSERT_TRUE(k.tabs_where([&](const Tabs& t) { return !notice(t); }, std::chrono::seconds(30)))
+        << "the notice never went";
+    for (std::size_t i = 0; i < ring.size() && !testing::Test::HasFatalFailure(); ++i)
+        goes_on(false, "after the notice went");
+}
+
 // In Advanced, with the timeline zoomed in until a clip runs past its end (its lane as tall as it
 // cuts it too), Tab takes the ring round the editor and it is seen on every control, that clip too.
 TEST(WindowKeysE2E, TheRingIsSeenOnEveryControlOfTheAdvancedEditorWhereTheTimelineCutsAClip) {
