@@ -10,9 +10,9 @@
 
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_index.hpp"
+#include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
-#include "core/ops/follow.hpp"
 #include "core/ops/trim.hpp"
 #include "core/passes/track_filters.hpp"
 
