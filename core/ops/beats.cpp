@@ -2,15 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "base/float.hpp"
 #include "core/beat.hpp"
+#include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/queries.hpp"
 #include "core/ops/trim.hpp"
+#include "core/passes/markers.hpp"
 
 namespace core {
 
@@ -46,13 +49,17 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
     constexpr double unlimited = std::numeric_limits<double>::infinity();
     // The clips linked to each: looked up, not searched for through the whole project per clip.
     const LinkGroups linked(project, ids);
+    const TrackLayout before = main_track_layout(project);
+    // With the magnet the lengths are set and the repair places the clips, with what rides on them, as
+    // after any other length edit; without it the clips are laid end to end here.
+    const bool packs = magnet_on(project) && !on_locked_track(project, project.clips.at(ids.front()));
     std::size_t changed = 0;
     for (const std::string& id : ids) {
         Clip& clip = project.clips.at(id);
         const auto* m = clip.get_if<MediaClip>();
         if (m == nullptr) {
-            clip.common().start = pos;
-            pos += clip.duration();
+            if (!packs) clip.common().start = pos;
+            pos = packed_next_start(pos, clip.duration(), fps);
             continue;
         }
         // How long the clip may last from its new start: stills as long as needed, the rest up to the
@@ -83,7 +90,8 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
             if (other_id != own_id) moved.push_back(other_id);
         for (const std::string& other_id : moved) {
             Clip& other = project.clips.at(other_id);
-            other.common().start = s;
+            // A linked clip keeps its offset to its picture (sound laid a frame late stays so).
+            if (!packs) other.common().start += s - old_start;
             other.common().duration = d;
             auto* media = other.get_if<MediaClip>();
             if (media == nullptr) continue;
@@ -93,9 +101,16 @@ std::size_t cut_to_beats(Project& project, std::size_t every) {
             media->speed_ramp.reset();
         }
         if (std::abs(d - old_duration) > 1e-6 || std::abs(s - old_start) > 1e-6) ++changed;
-        pos = s + d;
+        pos = packed_next_start(s, d, fps);
     }
-    apply_magnet(project);
+    // The beats mark the music, which stays: the repair moves every other marker with its clip.
+    std::vector<Marker> beats;
+    std::copy_if(project.markers.begin(), project.markers.end(), std::back_inserter(beats), is_beat_marker);
+    repair_main_track(project, before);
+    remove_beat_markers(project.markers);
+    project.markers.insert(project.markers.end(), beats.begin(), beats.end());
+    std::stable_sort(project.markers.begin(), project.markers.end(),
+                     [](const Marker& a, const Marker& b) { return base::ieee_total_less(a.time, b.time); });
     return changed;
 }
 

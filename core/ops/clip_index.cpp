@@ -304,7 +304,7 @@ const ClipIndex::Packing* ClipIndex::packing(std::string_view track_id, double f
             if (i > 0 && (!(clips[i - 1].start < c.start) ||
                           c.start + 0.5 * c.duration < clips[i - 1].start + 0.5 * clips[i - 1].duration))
                 p.packed = false;
-            t = snap_to_frames(t + c.duration, fps);
+            t = packed_next_start(t, c.duration, fps);
         }
     });
     return packed_->track == track_id && same_bits(packed_->fps, fps) ? &packed_->packing : nullptr;

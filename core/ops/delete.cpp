@@ -37,23 +37,27 @@ std::vector<Clip> take_out(Project& project, std::span<const std::string> ids) {
     return take_out_group(project, unlocked_linked_clips(project, ids));
 }
 
-// The rest of a deletion once its clips are out: the main track's cuts rippled, the magnet packed.
+// The rest of a deletion once its clips are out: the main track's cuts rippled, the magnet packed with
+// each later clip's sound kept by its picture.
 void close_after(Project& project, const std::vector<Clip>& removed) {
     if (magnet_on(project) && main_track_id(project)) {
-        ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
+        ripple_main_track_cuts(project, main_track_spans(project, removed));
     }
-    apply_magnet(project);
+    apply_magnet_keeping_links(project);
 }
 
-// After a ripple delete closed the main track, the sound linked to each moved main-track clip on a sound
-// track that lost nothing (so was not closed) goes along by the same shift, or picture and sound part.
-// A group with a clip over the main track is left to the followers' move, which takes its sound.
+// After a ripple delete closed the main track, the sound linked to each moved main-track clip goes to
+// where it stood (`was`, before the tracks were closed) moved by the same shift, or picture and sound
+// part: a sound track that lost nothing was not closed, and one that was closed by the removed sound's
+// own length, or held by a sound laid late over the removed time, would leave it off its picture. What
+// it then overlaps is the clean-up pass's to sort out. A group with a clip over the main track is left
+// to the followers' move, which takes its sound.
 void carry_main_sound(Project& project, std::span<const std::pair<std::string, double>> shifts,
-                      const std::map<std::string, std::vector<std::pair<double, double>>>& closed) {
-    std::vector<ClipStart> moves;
+                      const std::map<std::string, double>& was) {
+    std::vector<std::pair<std::string, double>> moves;
     for (const auto& [id, shift] : shifts) {
         const ClipIdSet group = with_linked_clips(project, id);
-        std::vector<ClipStart> sounds;
+        std::vector<std::pair<std::string, double>> sounds;
         bool followed = false;
         for (const std::string& member : group) {
             const Clip& c = project.clips.at(member);
@@ -63,11 +67,15 @@ void carry_main_sound(Project& project, std::span<const std::pair<std::string, d
                 followed = followed || c.track_id() != project.clips.at(id).track_id();
                 continue;
             }
-            if (!t->locked && !closed.contains(c.track_id())) sounds.push_back({member, c.start() + shift});
+            const auto at = was.find(member);
+            if (!t->locked && at != was.end()) sounds.emplace_back(member, std::max(at->second + shift, 0.0));
         }
         if (!followed) moves.insert(moves.end(), sounds.begin(), sounds.end());
     }
-    if (!moves.empty()) apply_clip_moves(project, "", moves, false);
+    for (const auto& [id, start] : moves) {
+        Clip& c = project.clips.at(id);
+        if (std::abs(c.start() - start) > 1e-6) c.common().start = start;
+    }
 }
 
 }  // namespace delete_detail
@@ -232,6 +240,11 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
     const std::vector<Clip> removed = delete_detail::take_out(project, ids);
     std::map<std::string, std::vector<std::pair<double, double>>> spans;
     for (const Clip& c : removed) spans[c.track_id()].emplace_back(c.start(), c.start() + c.duration());
+    std::map<std::string, double> sound_was;
+    for (const auto& [id, c] : project.clips) {
+        const Track* t = find_track(project, c.track_id());
+        if (t != nullptr && t->kind == TrackKind::Audio && c.link_id()) sound_was.emplace(id, c.start());
+    }
 
     const double fps = effective_fps(project);
     const double half = 0.5 / fps;
@@ -256,8 +269,8 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
             if (main && track == *main && std::abs(to - v) > 1e-6) main_shifts.emplace_back(id, to - v);
         }
     }
-    delete_detail::carry_main_sound(project, main_shifts, spans);
-    ripple_main_track_cuts(project, main_track_spans(project.tracks, removed));
+    delete_detail::carry_main_sound(project, main_shifts, sound_was);
+    ripple_main_track_cuts(project, main_track_spans(project, removed));
     apply_magnet(project);
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/ops/add_clips.hpp"
 #include "core/ops/clip_index.hpp"
+#include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
@@ -55,20 +56,45 @@ double roll_cut(Project& project, std::string_view left, std::string_view right,
     if (on_locked_track(project, l->second) || on_locked_track(project, r->second)) return cut;
     const double grow = footage_room(project, l->second).after;
     const double shrink = footage_room(project, r->second).before;
-    const double r_end = r->second.start() + r->second.duration();
-    const double highest = max_of(min_of(r_end - frame, cut + grow), cut);
-    const double lowest = min_of(max_of(cut - shrink, l->second.start() + frame), cut);
+    // Each side's footage is counted from its own edge: on the magnetic track a clip off the grid or
+    // under a frame ends short of the next one's start.
+    const double r_start = r->second.start();
+    const double r_end = r_start + r->second.duration();
+    double highest = min_of(r_end - frame, cut + grow);
+    double lowest = max_of(r_start - shrink, l->second.start() + frame);
+    if (is_magnet_track(project, l->second.track_id())) {
+        // The cut stays on a frame there, or the pack would start the right clip elsewhere: the bounds
+        // are taken inwards to whole frames.
+        highest = std::floor(highest * fps + 1e-6) / fps;
+        lowest = std::ceil(lowest * fps - 1e-6) / fps;
+    }
+    if (std::abs(r_start - cut) <= 1e-9) {
+        // Edges that meet may always stay where they are.
+        highest = max_of(highest, cut);
+        lowest = min_of(lowest, cut);
+    } else if (!(lowest <= highest)) {
+        return cut;  // no cut keeps both inside their footage and a frame long
+    }
     double at = snap_to_frames(wanted, fps);
     if (at < lowest) at = lowest;
     if (at > highest) at = highest;
+    // The two clips meet at the new cut; their linked clips' edges move as far as theirs, so that a
+    // sound laid off its picture keeps its offset.
+    const double l_shift = at - cut;
+    const double r_shift = at - r_start;
     for (const std::string& id : with_linked_clips(project, left)) {
         Clip& c = project.clips.at(id);
-        if (!on_locked_track(project, c)) trim_end_to(c, at);
+        if (!on_locked_track(project, c)) trim_end_to(c, id == left ? at : c.start() + c.duration() + l_shift);
     }
     for (const std::string& id : with_linked_clips(project, right)) {
         Clip& c = project.clips.at(id);
-        if (!on_locked_track(project, c)) trim_start_to(c, at);
+        if (!on_locked_track(project, c)) trim_start_to(c, id == right ? at : c.start() + r_shift);
     }
+    // A right clip under a frame takes a frame on the magnetic track whatever it is rolled to: when the
+    // time it takes there ends elsewhere now, the later clips are packed and what rides on them follows.
+    if (is_magnet_track(project, r->second.track_id()) &&
+        std::abs(packed_next_start(at, r_end - at, fps) - packed_next_start(r_start, r_end - r_start, fps)) > 1e-6)
+        repair_main_track(project, main_track_layout(project));
     return at;
 }
 
@@ -238,7 +264,7 @@ void add_packed_shifts(std::vector<std::pair<ClipSlot, double>>& shifts, const s
     for (const ClipSlot& slot : stretch) {
         const double shift = t - slot.start;
         if (std::abs(shift) > 1e-6) shifts.emplace_back(slot, shift);
-        t = snap_to_frames(t + slot.duration, fps);
+        t = packed_next_start(t, slot.duration, fps);
     }
     // A stretch of the same clips in another order ends where it did, on whole frames; should its end
     // round otherwise, the clips after it are packed on until one lands where it stood.
@@ -246,7 +272,7 @@ void add_packed_shifts(std::vector<std::pair<ClipSlot, double>>& shifts, const s
         const double shift = t - lane[i].start;
         if (std::abs(shift) > 1e-6)
             shifts.emplace_back(ClipSlot{lane[i].key(), lane[i].start, lane[i].duration}, shift);
-        t = snap_to_frames(t + lane[i].duration, fps);
+        t = packed_next_start(t, lane[i].duration, fps);
     }
 }
 

@@ -60,7 +60,7 @@ void follow_main_track(Project& project, const TrackLayout& before) {
 }
 
 void repair_main_track(Project& project, const TrackLayout& before) {
-    apply_magnet(project);
+    apply_magnet_keeping_links(project);
     // Without the magnet no main-track clip moves for a length: what sits over them stays.
     if (main_track_id(project) && magnet_on(project)) follow_main_track(project, before);
 }
@@ -88,13 +88,16 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
     follow_move_time_marks(project, [&](double t) { return -removed_time_before(spans, t); });
 }
 
-std::vector<TimeSpan> main_track_spans(std::span<const Track> tracks, std::span<const Clip> removed) {
-    const Track* main = nullptr;
-    for (const Track& t : tracks) {
-        if (t.kind == TrackKind::Video) main = &t;
-    }
-    if (main == nullptr) return {};
-    return spans_on_track(removed, main->id);
+std::vector<TimeSpan> main_track_spans(const Project& project, std::span<const Clip> removed) {
+    const auto main = main_track_id(project);
+    if (!main) return {};
+    std::vector<TimeSpan> spans = spans_on_track(removed, *main);
+    if (!magnet_on(project)) return spans;
+    // A clip off the frame grid or under a frame took its rounded length: the rest of the track closes
+    // by that, and so must what rides on it.
+    const double fps = effective_fps(project);
+    for (auto& [start, end] : spans) end = packed_next_start(start, end - start, fps);
+    return spans;
 }
 
 }  // namespace core

@@ -81,9 +81,11 @@ bool replace_clip_media(Project& project, std::string_view clip_id, std::string_
     const TrackLayout before = main_track_layout(project);
     const double fps = effective_fps(project);
     const double quotient = asset.duration / m->speed;
-    const double length = asset.kind == AssetKind::Image || std::isnan(quotient)
-                              ? snap_to_frames(m->duration, fps)
-                              : snap_to_frames(std::min(m->duration, quotient), fps);
+    const double kept =
+        asset.kind == AssetKind::Image || std::isnan(quotient) ? m->duration : std::min(m->duration, quotient);
+    // On whole frames; a clip under half a frame would round to nothing and go, so it keeps its length.
+    const double snapped = snap_to_frames(kept, fps);
+    const double length = snapped > 0.0 ? snapped : kept;
 
     std::vector<std::string> members{std::string(clip_id)};
     const std::optional<std::string_view> link =

@@ -16,15 +16,28 @@
 
 namespace core {
 
-void apply_magnet(Project& project) {
+namespace {
+
+void pack_main_track(Project& project, bool keep_links) {
     if (project.tracks.empty()) return;
     const auto main = main_track_id(project);
     if (!main) return;
     if (!magnet_on(project)) return;
     if (const Track* t = find_track(project, *main); t != nullptr && t->locked) return;
     // The track's slots read once: looking each packed id up again cost a long track more than the pack.
-    pack_clip_slots(project, track_clip_slots(project, *main), {});
+    const std::vector<ClipSlot> slots = track_clip_slots(project, *main);
+    ClipIdSet placed;
+    if (keep_links) {
+        for (const ClipSlot& s : slots) placed.insert(*s.id);
+    }
+    pack_clip_slots(project, slots, placed);
 }
+
+}  // namespace
+
+void apply_magnet(Project& project) { pack_main_track(project, false); }
+
+void apply_magnet_keeping_links(Project& project) { pack_main_track(project, true); }
 
 void pack_clips(Project& project, const std::vector<std::string>& ids, const ClipIdSet& placed) {
     std::vector<ClipSlot> order;
@@ -205,7 +218,7 @@ void pack_slots(Project& project, std::span<const ClipSlot> order, const ClipIdS
         // The kept times: a clip that keeps its place is not read again.
         const double shift = t - slot.start;
         if (std::abs(shift) > 1e-6) shifts.emplace_back(&slot, shift);
-        t = snap_to_frames(t + slot.duration, fps);
+        t = packed_next_start(t, slot.duration, fps);
     }
     if (!shifts.empty()) apply_shifts(project, shifts, placed, given, index, order);
 }

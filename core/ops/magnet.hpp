@@ -16,6 +16,11 @@ namespace core {
 
 // Packs the main track when `magnetic` is a stored true and the main track is not locked.
 void apply_magnet(Project& project);
+// The same, after an edit changed how long main-track clips are: the clips linked to each moved clip on
+// unlocked tracks go by its shift wherever they land, so that sound stays with its picture by the offset
+// it had (the checked move would leave it behind for an overlap of a sliver); what they then overlap is
+// the clean-up pass's to sort out.
+void apply_magnet_keeping_links(Project& project);
 
 // Gives the listed clips consecutive frame-rounded starts from 0, in list order. Linked clips of a moved
 // clip shift with it: set directly when the clip is in `placed` and their track is unlocked, otherwise

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/ops/add_clips.hpp"
+#include "core/ops/follow.hpp"
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
 #include "core/ops/trim.hpp"
@@ -42,12 +43,18 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
     const double fps = effective_fps(project);
     const double t0 = paste_detail::smallest_start(clips);
     const double p = snap_to_frames(std::isnan(at) ? 0.0 : std::max(at, 0.0), fps);
-    const double width = paste_detail::largest_end(clips) - t0;
     const std::optional<std::string> main = main_track_id(project);
     const bool magnet = magnet_on(project) && main.has_value();
 
-    for (const std::string& t : track_id_set_of_clips(clips)) {
-        if (magnet && t == *main) make_room(project, *main, p, width);
+    if (magnet) {
+        // The magnetic track opens by the time the pasted main-track clips take on it (a sound laid
+        // late, or a clip off the grid, would push the later clips and their titles further than the
+        // pack keeps them).
+        double packed = -1.0;
+        for (const Clip& c : clips) {
+            if (c.track_id() == *main) packed = std::max(packed, packed_next_start(c.start() - t0, c.duration(), fps));
+        }
+        if (packed >= 0.0) make_room(project, *main, p, packed);
     }
 
     std::map<std::string, std::string> links;
@@ -82,7 +89,8 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
         project.clips.insert_or_assign(id, std::move(copy));
         result.push_back(std::move(id));
     }
-    apply_magnet(project);
+    // Room was made with the followers moved; what the pack still moves, they follow.
+    repair_main_track(project, main_track_layout(project));
     return result;
 }
 

@@ -39,6 +39,16 @@ double snap_to_frames(double t, double fps) { return std::round(t * fps) / fps; 
 
 double snap_to_frames(const Project& project, double t) { return snap_to_frames(t, effective_fps(project)); }
 
+double packed_length(double duration, double fps) {
+    // A length that is not a number stays one (max keeps its first argument then). Sums and differences
+    // of times are off a half by far less than a millionth of a frame.
+    return std::max(std::floor(duration * fps + (0.5 + 1e-6)), 1.0) / fps;
+}
+
+double packed_next_start(double t, double duration, double fps) {
+    return snap_to_frames(t + packed_length(duration, fps), fps);
+}
+
 bool json_flag_on(const JsonObject& extra, std::string_view key) {
     const JsonValue* v = extra.find(key);
     return v != nullptr && v->is_bool() && v->as_bool();

@@ -34,6 +34,13 @@ using TrackLayout = std::vector<LayoutEntry>;
 // round(t x fps) / fps, halves away from zero.
 [[nodiscard]] double snap_to_frames(double t, double fps);
 [[nodiscard]] double snap_to_frames(const Project& project, double t);
+// The time a clip takes on the magnetic track: its length in whole frames, at least one, so that each
+// clip shows for a frame of its own and no two share a start. It depends on the length alone, and a
+// length of a whole and a half frames rounds up however it was summed, so that a clip off the grid
+// takes the same time wherever it stands and after whatever edit.
+[[nodiscard]] double packed_length(double duration, double fps);
+// Where the magnetic track starts the clip after one at `t` (on a frame) that lasts `duration`.
+[[nodiscard]] double packed_next_start(double t, double duration, double fps);
 
 // ---- small shared tests ----
 

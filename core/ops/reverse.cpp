@@ -78,8 +78,19 @@ std::vector<std::string> add_rewind(Project& project, std::string_view clip_id, 
         }
     }
     const std::optional<std::string> main = main_track_id(project);
-    if (!(magnet_on(project) && main && track == *main)) make_room(project, track, marked_end, std::max(width, 0.0));
-    return paste_clips(project, copies, marked_end);
+    if (!(magnet_on(project) && main && track == *main)) {
+        make_room(project, track, marked_end, std::max(width, 0.0));
+        return paste_clips(project, copies, marked_end);
+    }
+    // On the magnetic track the rewind goes where the next clip starts: after the picture's own time
+    // there, not after its sound (laid late, that ends later) nor at an end off the grid.
+    double next = 0.0;
+    for (const std::string& id : pieces) {
+        const auto it = project.clips.find(id);
+        if (it == project.clips.end() || it->second.track_id() != *main) continue;
+        next = std::max(next, packed_next_start(it->second.start(), it->second.duration(), effective_fps(project)));
+    }
+    return paste_clips(project, copies, next);
 }
 
 }  // namespace core

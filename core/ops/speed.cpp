@@ -14,14 +14,18 @@ namespace core {
 namespace speed_detail {
 
 // A longer clip covers what follows it on its own track, except on the magnetic main track where the
-// magnet moves the later clips instead.
+// magnet moves the later clips instead. It never covers the sound of another main-track clip: that picture
+// is still there (under a frame long, or with its sound laid late, it may not have moved clear).
 void cover_following(Project& project, const std::string& id) {
     const Clip& c = project.clips.at(id);
-    if (magnet_on(project) && main_track_id(project) == std::optional<std::string>(c.track_id())) return;
+    const auto main = main_track_id(project);
+    if (magnet_on(project) && main == std::optional<std::string>(c.track_id())) return;
     const std::string track = c.track_id();
     const double from = c.start();
     const double to = from + c.duration();
-    clear_track_range(project, track, from, to, ClipIdSet{id});
+    ClipIdSet keep{id};
+    if (magnet_on(project) && main) keep.merge(with_linked_clips(project, track_clip_ids(project, *main)));
+    clear_track_range(project, track, from, to, keep);
 }
 
 std::vector<std::string> unlocked_members(const Project& project, const ClipIdSet& group) {

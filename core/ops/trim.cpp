@@ -73,8 +73,9 @@ void trim_start_to(Clip& clip, double t) {
             }
             m->speed = kept / std::max(m->duration, 1e-9);
         } else if (!is_reversed(*m) && !is_freeze(*m)) {
-            // A freeze frame shows the one frame at its source-in whatever its length: that stays.
-            m->source_in += m->speed * d;
+            // A freeze frame shows the one frame at its source-in whatever its length: that stays. Nothing
+            // reads before its footage: a still, with no footage limit on its drag, stays at 0.
+            m->source_in = std::max(m->source_in + m->speed * d, 0.0);
         }
         hold_fades(*m, m->duration);
         shift_focus_zooms(*m, d);

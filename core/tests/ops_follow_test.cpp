@@ -137,7 +137,7 @@ TEST(OpsFollow, RippleCutsDeleteInsideAndShiftLater) {
     ripple_main_track_cuts(p, {});
     EXPECT_EQ(p, before);
     const std::vector<Clip> removed{Clip(media("x", "v1", 1, 2)), Clip(text("y", "t", 0, 1))};
-    EXPECT_EQ(main_track_spans(p.tracks, removed), (std::vector<TimeSpan>{{1, 3}}));
+    EXPECT_EQ(main_track_spans(p, removed), (std::vector<TimeSpan>{{1, 3}}));
 }
 
 TEST(OpsHiddenWords, RemembersSourcesOnceAndRewritesReadableEntries) {

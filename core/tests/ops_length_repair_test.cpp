@@ -37,6 +37,15 @@ namespace {
 
 constexpr std::string_view compound_asset = "compound:k";
 
+// Where the magnetic track starts the clip after one at `start`: its length in whole frames on, and at
+// least a frame, so that each clip shows for a frame of its own. A length of a whole and a half frames
+// takes the frame above.
+double next_start(double start, double duration, double fps) {
+    const double frames = duration * fps;
+    const double whole = std::abs(frames - std::floor(frames) - 0.5) < 1e-4 ? std::ceil(frames) : std::round(frames);
+    return start + std::max(whole, 1.0) / fps;
+}
+
 struct Drawn {
     Project project;
     std::vector<std::string> main;  // in track order
@@ -60,7 +69,8 @@ Drawn draw_project(std::mt19937& rng) {
     p.assets.emplace("short", asset("short", AssetKind::Video, 0.5));
     p.assets.emplace("silent", asset("silent", AssetKind::Video, 30.0, false));
 
-    const double inner_length = 2.0;
+    // A compound off the grid at 25 fps as well as one on it.
+    const double inner_length = pick(2) == 0 ? 2.0 : 1.5;
     CompoundTimeline inner;
     inner.name = "Inner";
     inner.tracks = {track("inner main", TrackKind::Video)};
@@ -68,14 +78,19 @@ Drawn draw_project(std::mt19937& rng) {
     store_project_compound(p, "k", inner);
     p.assets.emplace(std::string(compound_asset), asset(std::string(compound_asset), AssetKind::Video, inner_length));
 
-    const double lengths[] = {frame, 2 * frame, 12 * frame, 31 * frame, 2.0};
+    // Clips under half a frame and over it, on the grid and off it (1.3 s at 24 or 25 fps).
+    const double lengths[] = {0.4 * frame, 0.6 * frame, frame, 2 * frame, 12 * frame, 31 * frame, 1.3, 2.0};
     const std::size_t n = 3 + pick(3);
+    // Sound recorded with its picture, or laid a frame after it: from some clip on, and on any clip where
+    // a frame is short enough for the overlap with the next clip's sound to be let stand.
+    const std::size_t late_from = pick(n + 1);
+    const bool short_frames = fps >= 30;
     double t = 0.0;
     bool compound_placed = false;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string id = fmt::format("m{}", i);
         const std::size_t kind = pick(4);
-        MediaClip m = media(id, "main", t, lengths[pick(5)], "video");
+        MediaClip m = media(id, "main", t, lengths[pick(std::size(lengths))], "video");
         if (kind == 1) m.asset_id = "image";
         if (kind == 2 && !compound_placed) {
             m.asset_id = std::string(compound_asset);
@@ -88,13 +103,14 @@ Drawn draw_project(std::mt19937& rng) {
             MediaClip sound = m;
             sound.id = id + " sound";
             sound.track_id = "sound";
+            if (i >= late_from || (short_frames && pick(3) == 0)) sound.start += frame;
             put(p, sound);
         }
         // A title on a frame inside the clip, as the editor places one.
         const double over = snap_to_frames(t + m.duration / 2.0, fps);
         if (pick(2) == 0)
             put(p, text(id + " title", "titles", over < t + m.duration - 1e-6 ? over : t, m.duration / 3.0));
-        t = snap_to_frames(t + m.duration, fps);
+        t = next_start(t, m.duration, fps);
         put(p, m);
         d.main.push_back(id);
     }
@@ -191,8 +207,11 @@ ClipIdSet touched_by(const Project& p, const std::string& edit, const Subject& s
     return with_linked_clips(p, ids);
 }
 
-// What breaks the repair's invariants in `after`, the edit having been made on `before`.
-std::vector<std::string> broken(const Project& before, const Project& after, const ClipIdSet& touched) {
+// What breaks the repair's invariants in `after`, the edit having been made on `before`. `kept_on` are
+// touched clips whose sound and titles still keep their place against them (the cut to beats changes
+// only lengths).
+std::vector<std::string> broken(const Project& before, const Project& after, const ClipIdSet& touched,
+                                const ClipIdSet& kept_on) {
     std::vector<std::string> out;
     const double fps = effective_fps(after);
     // The main track end to end from 0.
@@ -200,20 +219,21 @@ std::vector<std::string> broken(const Project& before, const Project& after, con
     for (const std::string& id : track_clip_ids(after, "main")) {
         const double s = start_of(after, id);
         if (std::abs(s - t) > 1e-6) out.push_back(fmt::format("main track: {} starts at {:.4f}, not {:.4f}", id, s, t));
-        t = snap_to_frames(s + duration_of(after, id), fps);
+        t = next_start(s, duration_of(after, id), fps);
     }
     for (const auto& [id, c] : after.clips) {
-        // A still has no footage to read from; the rest read from 0 on.
+        // Footage and stills alike read from 0 on.
         const auto* m = c.get_if<MediaClip>();
-        if (m != nullptr && m->asset_id != "image" && m->source_in < -1e-9)
+        if (m != nullptr && m->source_in < -1e-9)
             out.push_back(fmt::format("{} reads from {:.4f} s of its source", id, m->source_in));
     }
     for (const auto& [id, was] : before.clips) {
-        if (touched.contains(id)) continue;
-        const auto it = after.clips.find(id);
         const bool on_main = was.track_id() == "main";
         // A title is drawn over the main-track clip it is named after.
         const std::string anchor = on_main ? std::string() : id.substr(0, id.find(' '));
+        const bool rides = !on_main && kept_on.contains(anchor);
+        if (touched.contains(id) && !rides) continue;
+        const auto it = after.clips.find(id);
         // A title over removed time may go with it; nothing else goes.
         if (it == after.clips.end()) {
             if (on_main || !touched.contains(anchor)) out.push_back(id + " went");
@@ -222,13 +242,14 @@ std::vector<std::string> broken(const Project& before, const Project& after, con
         const Clip& now = it->second;
         const auto* m0 = was.get_if<MediaClip>();
         const auto* m1 = now.get_if<MediaClip>();
-        if (std::abs(now.duration() - was.duration()) > 1e-9 ||
-            (m0 != nullptr && m1 != nullptr && std::abs(m1->source_in - m0->source_in) > 1e-9))
+        if (!touched.contains(id) &&
+            (std::abs(now.duration() - was.duration()) > 1e-9 ||
+             (m0 != nullptr && m1 != nullptr && std::abs(m1->source_in - m0->source_in) > 1e-9)))
             out.push_back(fmt::format("{} trimmed: {:.4f} s from {:.4f} -> {:.4f} s from {:.4f}", id, was.duration(),
                                       m0 ? m0->source_in : 0.0, now.duration(), m1 ? m1->source_in : 0.0));
         if (on_main) continue;
         // What lay over an untouched main-track clip, or was its sound, keeps its place against it.
-        if (touched.contains(anchor) || !after.clips.contains(anchor)) continue;
+        if ((touched.contains(anchor) && !rides) || !after.clips.contains(anchor)) continue;
         const double then = was.start() - start_of(before, anchor);
         const double moved = now.start() - start_of(after, anchor);
         if (std::abs(moved - then) > 1e-6)
@@ -252,10 +273,12 @@ TEST(OpsLengthRepair, EveryLengthEditLeavesTheMainTrackAndWhatRidesOnItInPlace) 
                 if (name.starts_with("compound") && !is_compound_clip(drawn.project.clips.at(s.target))) continue;
                 Project p = drawn.project;
                 const ClipIdSet touched = touched_by(p, name, s, drawn.main);
+                const ClipIdSet kept_on =
+                    name == "to beats" ? ClipIdSet(drawn.main.begin(), drawn.main.end()) : ClipIdSet();
                 edit(p, s);
                 (void)resolve_overlaps(p);
                 ++cases;
-                const std::vector<std::string> faults = broken(drawn.project, p, touched);
+                const std::vector<std::string> faults = broken(drawn.project, p, touched, kept_on);
                 if (faults.empty()) continue;
                 ++failing[name];
                 if (failing[name] <= 2)
@@ -330,6 +353,31 @@ TEST(OpsLengthRepair, AFreezeFrameKeepsItsFrameThroughEveryLengthEdit) {
             }
         }
     }
+}
+
+// A project stored as the magnet used to pack it (a clip under half a frame sharing its start with the
+// next, a clip off the grid followed on the frame its end rounds down to) opens as it was: the clean-up
+// pass that opening runs finds nothing to move. Only an edit repacks it.
+TEST(OpsLengthRepair, AProjectPackedOffTheGridOpensAsStored) {
+    Project p = empty_project();
+    p.settings.fps = 24;
+    p.settings.magnetic = true;
+    p.tracks = {track("titles", TrackKind::Text), track("main", TrackKind::Video), track("sound", TrackKind::Audio)};
+    p.assets.emplace("video", asset("video", AssetKind::Video, 60.0));
+    put(p, media("tiny", "main", 0.0, 0.4 / 24, "video"));
+    put(p, media("off grid", "main", 0.0, 1.3, "video"));
+    MediaClip after = media("after", "main", 31.0 / 24, 2.0, "video");
+    after.link_id = "l";
+    put(p, after);
+    after.id = "after sound";
+    after.track_id = "sound";
+    put(p, after);
+    put(p, text("after title", "titles", 31.0 / 24 + 0.5, 1.0));
+    const auto read = project_from_json(project_to_json(p));
+    ASSERT_TRUE(read) << read.error();
+    Project opened = *read;
+    EXPECT_EQ(resolve_overlaps(opened), 0u);
+    EXPECT_EQ(opened.clips, p.clips);
 }
 
 }  // namespace ops_length_repair_test

@@ -151,7 +151,7 @@ void ops_delete_and_ripple(Project& p, const std::string& id) {
         p.clips.erase(gone);
         remember_hidden_caption_words(p, removed.back());
     }
-    if (magnet_on(p)) ripple_main_track_cuts(p, main_track_spans(p.tracks, removed));
+    if (magnet_on(p)) ripple_main_track_cuts(p, main_track_spans(p, removed));
     apply_magnet(p);
 }
 
