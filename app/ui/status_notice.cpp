@@ -61,10 +61,12 @@ gui::AnyElement render_status_notice(const Vexel& v) {
         .border(1)
         .border_color(kit::LINE)
         .shadow(kit::large_shadow())
-        // Presses and clicks on the notice are its own: the editor behind it must not take them.
+        // Presses and clicks on the notice are its own: the editor behind it must not take them. It
+        // hides what is behind rather than taking the click itself, so the keys walk its buttons and
+        // not the notice.
+        .occlude()
         .on_mouse_down(gui::MouseButton::Left,
                        [](const gui::MouseDownEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
-        .on_click([](const gui::ClickEvent&, gui::Window& w, gui::App&) { w.stop_propagation(); })
         .text_size(px(13))
         .flex_row()
         .items_center()

@@ -33,6 +33,7 @@
 #include "core/forms/settings_docs.hpp"
 #include "gui/keys_focus.hpp"
 #include "gui/keys_layer.hpp"
+#include "gui/tab_focus.hpp"
 #include "gui/test_keys.hpp"
 #include "app/vexel/view/panel_state.hpp"
 #include "app/vexel/view/frame_state.hpp"
@@ -288,6 +289,26 @@ TEST(RootActions, EscapeChainAndToggles) {
     f.dispatch(vexel::NewProject{});
     EXPECT_TRUE(home_of(f.vexel()).editor_open);
     EXPECT_TRUE(project_of(f.vexel()).extra.contains("formatUndecided"));
+}
+
+// A notice hides the editor behind it from the pointer, but only its buttons are stops of the keys:
+// a stop that a press reaches and that does nothing would be a dead control in the walk.
+TEST(StatusNotice, TakesItsOwnClicksAndOnlyItsButtonsAreStops) {
+    MainFrame f({1440, 900}, /*editor=*/true, workspace_test::every_kind_project());
+    f.update([](app::Vexel& v) {
+        selection_of(v).selected_clip = "video";
+        app::set_status(v, "Couldn't show the folder: no file manager.");
+    });
+    const std::optional<gui::Bounds> holder = f.bounds("notice-holder");
+    ASSERT_TRUE(holder);
+    std::vector<std::string> in_notice;
+    for (const gui::TabStop& s : gui::tab_stops(f.window()).stops)
+        if (s.key.find("#notice-holder") != std::string::npos) in_notice.push_back(s.id.empty() ? s.key : s.id);
+    EXPECT_EQ(in_notice, std::vector<std::string>{"notice-close"});
+
+    f.kit.t.click(holder->center());  // on the notice's words, over the stage
+    EXPECT_EQ(selection_of(f.vexel()).selected_clip, std::optional<std::string>("video"));
+    EXPECT_EQ(status_of(f.vexel()).text, "Couldn't show the folder: no file manager.");
 }
 
 TEST(Readers, InOutAndSelection) {
