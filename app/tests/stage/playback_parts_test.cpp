@@ -95,8 +95,17 @@ TEST(PlaybackParts, ANewPictureDrawsTheStageAndThePlayheadAloneWithoutBuildingTh
     ASSERT_TRUE(playback_of(f.vexel()).playing);
     const gui::Bounds playhead_was = *f.bounds("timeline");  // the timeline stands where it was
 
+    // Work the opening started beside the window (the decoder's first answers, the clip's pictures)
+    // may land during the first pictures on a loaded machine and build the window once, as it should:
+    // the count starts at the first picture that came without a build.
+    std::uint64_t built = gui::TestProbe::frames_built(f.window());
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(next_picture()) << "settling " << i;
+        const std::uint64_t now = gui::TestProbe::frames_built(f.window());
+        if (now == built) break;
+        built = now;
+    }
     // Within one second of the transport's time: no whole frame for any of these pictures.
-    const std::uint64_t built = gui::TestProbe::frames_built(f.window());
     std::uint64_t picture = shown_id();
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(next_picture()) << i;
