@@ -39,7 +39,11 @@ With --threads=1 it also prints each of the editor's threads' processor time up 
 the start or the press, as the figure is timed): medians by thread name of the kernel's own count in
 nanoseconds, taken at every look at the editor, so a thread that ends before the picture counts what
 it had at the last look; what threads used after that (or all of a thread no look saw) is the row
-"ended unseen", from the process's own count in 10 ms ticks.
+"ended unseen", from the process's own count in 10 ms ticks. Two columns: "asking", at the look just
+before the bench asked for the answer that showed the picture, and "after", once it had read that
+answer. Work that waits for the picture (the timeline's pictures and peaks, the preview copies, the
+digests) starts as it is shown and runs meanwhile: "after" counted some 40-100 ms of it, idle and at
+3 loops per core, and "asking" up to one look's worth.
 """
 import json
 import os
@@ -276,20 +280,26 @@ def thread_times(launcher, seen):
 
 
 def print_thread_times(per_run, indent):
-    """The medians by thread name over the runs in `per_run` (each (name, thread id) -> nanoseconds)."""
-    by_name = {}
-    for run in per_run:
-        sums = {"threads seen": sum(ns for (name, _), ns in run.items() if not name.startswith("ended"))}
-        for (name, _), ns in run.items():
-            sums[name] = sums.get(name, 0) + ns
-        for name, ns in sums.items():
-            by_name.setdefault(name, []).append(ns / 1e6)
+    """The medians by thread name over the runs in `per_run` (each a pair of (name, thread id) ->
+    nanoseconds: at the look before asking for the answer that showed the picture, and after it)."""
     median = lambda xs: sorted(xs)[len(xs) // 2]
-    # A thread missing from a run counts 0 there.
-    rows = sorted(((median(v + [0.0] * (len(per_run) - len(v))), n) for n, v in by_name.items()), reverse=True)
-    for ms, name in rows:
+
+    def by_name(runs):
+        named = {}
+        for run in runs:
+            sums = {"threads seen": sum(ns for (name, _), ns in run.items() if not name.startswith("ended"))}
+            for (name, _), ns in run.items():
+                sums[name] = sums.get(name, 0) + ns
+            for name, ns in sums.items():
+                named.setdefault(name, []).append(ns / 1e6)
+        # A thread missing from a run counts 0 there.
+        return {n: median(v + [0.0] * (len(runs) - len(v))) for n, v in named.items()}
+
+    before, after = by_name([b for b, _ in per_run]), by_name([a for _, a in per_run])
+    print("%s%-20s %7s  %7s" % (indent, "thread, ms", "asking", "after"))
+    for ms, name in sorted(((ms, n) for n, ms in after.items()), reverse=True):
         if ms >= 0.05:
-            print("%s%-20s %7.1f ms" % (indent, name, ms))
+            print("%s%-20s %7.1f  %7.1f" % (indent, name, before.get(name, 0.0), ms))
 
 
 def stop_all(procs):
@@ -400,6 +410,7 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                         # the one waited for, since the bench shares the editor's cores.
                         if threads:
                             thread_times(procs[-1].pid, seen)
+                            seen_asking = dict(seen)
                         reply = qa.ask("state")
                         if '"stageExact":true' in reply:
                             state = json.loads(reply)
@@ -416,7 +427,11 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
                         # A thread that ended between two looks is in the process's own count alone.
                         unseen = used[(program, way)][-1] * 1e9 - sum(run.values())
                         run[("ended unseen", "")] = max(0.0, unseen)
-                        per_thread[load][(program, way)].append(run)
+                        # What waited for the picture starts as it is shown, and runs while the bench
+                        # reads the answer that shows it: the look just before asking bounds each
+                        # thread's time from below, the look after from above.
+                        asking = {k: ns - seen_before.get(k, 0) for k, ns in seen_asking.items()}
+                        per_thread[load][(program, way)].append((asking, run))
                     stop_all(procs)
             for p in loops:
                 p.kill()
