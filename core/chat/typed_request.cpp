@@ -765,12 +765,12 @@ bool told_by_what_it_holds(std::string_view link, std::string_view next, std::sp
 // Steps that change the whole of each clip they are on, the look, the sound or the speed of all of it: said of a part,
 // they would change what was not asked. Steps put at an edge or a moment are not among them.
 bool changes_all_of_a_clip(const TypedReading& reading) {
-    static constexpr ChatAction whole[] = {ChatAction::Speed,     ChatAction::Reverse,  ChatAction::Rewind,
-                                           ChatAction::Volume,    ChatAction::Mute,     ChatAction::Set,
-                                           ChatAction::Look,      ChatAction::Effect,   ChatAction::AutoColour,
-                                           ChatAction::Steady,    ChatAction::FaceBlur, ChatAction::BlurBackground,
-                                           ChatAction::Cinematic, ChatAction::Flip,     ChatAction::VoiceClean,
-                                           ChatAction::Loudness,  ChatAction::Delete,   ChatAction::GreenScreen};
+    static constexpr ChatAction whole[] = {
+        ChatAction::Speed,      ChatAction::Reverse,     ChatAction::Rewind,     ChatAction::Volume,
+        ChatAction::Mute,       ChatAction::Set,         ChatAction::Look,       ChatAction::Effect,
+        ChatAction::AutoColour, ChatAction::Steady,      ChatAction::FaceBlur,   ChatAction::BlurBackground,
+        ChatAction::Cinematic,  ChatAction::Flip,        ChatAction::VoiceClean, ChatAction::Loudness,
+        ChatAction::Delete,     ChatAction::GreenScreen, ChatAction::Silences,   ChatAction::Fillers};
     const auto* read = std::get_if<StepsReading>(&reading);
     return read != nullptr && !read->steps.empty() && std::ranges::all_of(read->steps, [](const ChatStep& s) {
                return std::ranges::find(whole, s.a) != std::end(whole);
@@ -1413,6 +1413,25 @@ bool tells_what_a_thing_does(std::string_view request) {
     return i + 1 < w.size() &&
            chat_rule_words::is_one(w[i], {"cuts", "fades", "stops", "drops", "speeds", "slows", "freezes", "flips",
                                           "ends", "starts", "plays", "jumps", "lags", "skips", "loops", "shakes"});
+}
+
+// "make the sparkles follow my hand", "make the sparkles fall like snow", "add smoke coming out of the pan", "make the
+// captions track my face": a thing put on the picture, told to move after or out of something, moves as no step moves
+// it; read, the step would put it on still. So does a step over every clip told an exception it has no room for ("a
+// transition between every clip except the last").
+bool puts_on_what_it_cannot_move_or_leave_out(std::string_view request, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (english_form(request) || read == nullptr) return false;
+    const std::string p = prepare_text(request);
+    const bool puts_on = std::ranges::any_of(read->steps, [](const ChatStep& s) {
+        return s.a == ChatAction::Effect || s.a == ChatAction::AddTrack || s.a == ChatAction::Captions;
+    });
+    if (puts_on && chat_rule_words::any(
+                       p, {"follow", "follows", "following", "track my", "tracks my", "tracking my", "chase", "fall",
+                           "falls", "float", "floating", "coming out", "come out", "comes out", "pouring out"}))
+        return true;
+    return std::ranges::any_of(read->steps, [](const ChatStep& s) { return s.a == ChatAction::TransitionAll; }) &&
+           chat_rule_words::any(p, {"except", "but the", "apart from", "other than", "besides", "save the"});
 }
 
 // "keep the music", "keep the captions please": a thing said to be kept, with nothing else asked, asks nothing; read as
@@ -2346,8 +2365,8 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
 
 // "video ke end wale hisse ko", "तीसरी क्लिप का बीच वाला हिस्सा", "म्यूज़िक की शुरुआत", "jahan khansi hai woh hissa": as the
 // reading spells it in English, a thing named and then an edge of it or a part at a place of it ("video end part",
-// "clip 4 last part", "music start"), or a part told by what happens where it is. A part with a place alone ("teesra
-// hissa") is a clip.
+// "clip 4 last part", "music start"). A part with a place alone ("teesra hissa") is a clip, and one told by what
+// happens there ("jahan chup hai wo hissa") is the silences'.
 bool names_a_part_in_hindi(std::string_view request) {
     const std::optional<std::string> english = english_form(request);
     if (!english) return false;
@@ -2365,11 +2384,7 @@ bool names_a_part_in_hindi(std::string_view request) {
         if (!after_a_thing) continue;
         if (is_one_of(w[i], edges) || (is_one_of(w[i], placed) && w[i + 1] == "part")) return true;
     }
-    static constexpr std::string_view where[] = {
-        "jahan", "jahaan", "jaha", "jab", "\u091C\u0939\u093E\u0901", "\u091C\u0939\u093E\u0902", "\u091C\u092C"};
-    const std::string p = prepare_text(request);
-    return std::ranges::find(w, std::string_view("part")) != w.end() &&
-           std::ranges::any_of(base::split_white_space(p), [](std::string_view x) { return is_one_of(x, where); });
+    return false;
 }
 
 // "clip 2 ke end ko mute karo", "teesri clip ke beech wale hisse ko tez karo", "gaane ke shuru me awaaz kam karo":
@@ -2544,7 +2559,9 @@ TypedReading read_typed_request(std::string_view request) {
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
-    if (names_a_later_one_of_a_single_thing(request) || keeps_a_thing_alone(request, reading)) return ModelReading{};
+    if (names_a_later_one_of_a_single_thing(request) || keeps_a_thing_alone(request, reading) ||
+        puts_on_what_it_cannot_move_or_leave_out(request, reading))
+        return ModelReading{};
     if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);

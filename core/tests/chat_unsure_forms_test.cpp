@@ -53,6 +53,9 @@ TEST(ChatUnsureForms, AStepOfAllOfAClipSaidOfAPartOfItIsNotRead) {
     EXPECT_EQ(read_otherwise({"fade out {}", "fade in {}"}, {"the end of the music", "the start of the video"}, true),
               "");
     EXPECT_TRUE(acts("put the title at the top of the screen"));
+    // Silences are cut from all of a clip too.
+    EXPECT_TRUE(acts("remove the silences"));
+    EXPECT_FALSE(acts("cut the silences at the end of the music"));
 
     const std::vector<std::string> steps_hl = {"{} bright karo", "{} slow kar do", "{} mute karo", "{} fast karo"};
     std::vector<std::string> parts_hl;
@@ -108,6 +111,23 @@ TEST(ChatUnsureForms, ALikenessOfAThingInParticularIsAskedOfNoStep) {
     EXPECT_EQ(read_otherwise(steps, {""}, true), "");
     // A likeness of a kind is the step.
     EXPECT_TRUE(acts("make it look like an old film"));
+}
+
+// A thing put on the picture told to move after or out of something, and a step over every clip told one left out: no
+// step moves it so or leaves one out.
+TEST(ChatUnsureForms, AThingMovedAsNoStepMovesItOrAnExceptionOfEveryClipIsNotRead) {
+    const std::vector<std::string> effects = {"sparkles", "smoke", "snow"};
+    EXPECT_EQ(read_otherwise({"add {}"}, effects, true), "");
+    EXPECT_EQ(read_otherwise({"add {} that follow my hand", "make the {} fall from the top",
+                              "add {} coming out of the pan", "make the {} follow the ball"},
+                             effects, false),
+              "");
+    const std::vector<std::string> every = {"add a transition between every clip{}",
+                                            "put a fade between all the clips{}"};
+    EXPECT_EQ(read_otherwise(every, {""}, true), "");
+    EXPECT_EQ(
+        read_otherwise(every, {" except the last", " apart from the first two", " other than the second one"}, false),
+        "");
 }
 
 }  // namespace
