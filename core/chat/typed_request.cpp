@@ -11,6 +11,7 @@
 #include "core/chat.hpp"
 #include "core/chat/beyond_steps.hpp"
 #include "core/chat/hinglish.hpp"
+#include "core/chat/request_words.hpp"
 #include "core/chat/said_forms.hpp"
 #include "core/chat_rule_words.hpp"
 #include "core/chat_rules.hpp"
@@ -761,6 +762,45 @@ bool told_by_what_it_holds(std::string_view link, std::string_view next, std::sp
            !std::ranges::any_of(words[at + 1], [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Steps that change the whole of each clip they are on, the look, the sound or the speed of all of it: said of a part,
+// they would change what was not asked. Steps put at an edge or a moment are not among them.
+bool changes_all_of_a_clip(const TypedReading& reading) {
+    static constexpr ChatAction whole[] = {
+        ChatAction::Speed,      ChatAction::Reverse,     ChatAction::Rewind,     ChatAction::Volume,
+        ChatAction::Mute,       ChatAction::Set,         ChatAction::Look,       ChatAction::Effect,
+        ChatAction::AutoColour, ChatAction::Steady,      ChatAction::FaceBlur,   ChatAction::BlurBackground,
+        ChatAction::Cinematic,  ChatAction::Flip,        ChatAction::VoiceClean, ChatAction::Loudness,
+        ChatAction::Delete,     ChatAction::GreenScreen, ChatAction::Silences,   ChatAction::Fillers};
+    const auto* read = std::get_if<StepsReading>(&reading);
+    return read != nullptr && !read->steps.empty() && std::ranges::all_of(read->steps, [](const ChatStep& s) {
+               return std::ranges::find(whole, s.a) != std::end(whole);
+           });
+}
+
+// "the end of the video", "the left side of clip 2", "the bit after the intro": a part of a thing told by where it
+// is in the thing, or by what comes around it. The picture's own places ("the top of the screen") are a place, no
+// part of a clip.
+bool names_a_part_of_a_thing(std::span<const std::string_view> w) {
+    static constexpr std::string_view parts[] = {"end",  "ending", "start",   "beginning", "half",
+                                                 "bit",  "part",   "section", "portion",   "corner",
+                                                 "side", "top",    "bottom",  "edge",      "edges"};
+    static constexpr std::string_view pieces[] = {"bit", "part", "section", "portion"};
+    for (std::size_t i = 1; i + 2 < w.size(); ++i) {
+        if (!is_one_of(w[i], parts)) continue;
+        if (w[i + 1] == "of") {
+            const bool picture = std::ranges::any_of(
+                w.subspan(i + 2, std::min<std::size_t>(2, w.size() - i - 2)), [](std::string_view x) {
+                    return chat_rule_words::is_one(x, {"screen", "frame", "picture"});
+                });
+            if (!picture) return true;
+        }
+        if (is_one_of(w[i], pieces) &&
+            chat_rule_words::is_one(w[i + 1], {"after", "before", "where", "when", "between"}))
+            return true;
+    }
+    return false;
+}
+
 // Words that put an English request's step on a part of a thing or on clips of a kind no reader picks: a time
 // while something else happens ("mute the music during the intro"), the middle of a thing rather than of the
 // picture ("speed up the middle of the clip"), clips told by what they hold ("mute the clips that have talking").
@@ -776,6 +816,7 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
         chat_rule_words::any(p, {"middle of", "halfway through", "half way through", "midway through"}) &&
         !chat_rule_words::any(p, {"screen", "frame", "picture"}))
         return true;
+    if (changes_all_of_a_clip(reading) && names_a_part_of_a_thing(base::split_white_space(p))) return true;
     // A time moved rather than a thing changed ("make the captions appear later").
     if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed"})) return true;
     const std::vector<std::string_view> words = base::split_white_space(p);
@@ -1329,6 +1370,82 @@ std::optional<std::string> said_not_wanted(std::string_view p) {
     const auto frame = std::ranges::find_if(not_wanted_frames, [&](std::string_view f) { return p.starts_with(f); });
     if (frame == std::end(not_wanted_frames)) return std::nullopt;
     return std::string(p.substr(frame->size() - 1));
+}
+
+// "fade the music down to a quarter", "fade the title colour to grey": a fade toward a level or a colour that stays is
+// no fade in or out, which runs from nothing or to it; the writer has it. "Fade to black" is the fade out.
+bool fades_toward_a_level(std::string_view request) {
+    if (english_form(request)) return false;
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    bool fade = false;
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        fade = fade || chat_rule_words::is_one(w[i], {"fade", "fades", "fading", "faded"});
+        if (!fade || w[i] != "to") continue;
+        std::size_t k = i + 1;
+        if (k + 1 < w.size() && chat_rule_words::is_one(w[k], {"a", "an", "one", "about", "around", "like"})) ++k;
+        const std::string_view to = w[k];
+        if (chat_rule_words::is_one(to, {"quarter", "half", "third", "fifth", "tenth"})) return true;
+        const bool number = !to.empty() && std::ranges::all_of(to, [](char c) { return c >= '0' && c <= '9'; });
+        if (number && k + 1 < w.size() && chat_rule_words::is_one(w[k + 1], {"percent", "per", "pc", "%"})) return true;
+        if (std::ranges::any_of(request_words::colour_words, [&](const request_words::ColourWord& c) {
+                return c.name == to && c.name != "black" && c.name != "white";
+            }))
+            return true;
+    }
+    return false;
+}
+
+// "the music cuts off too early", "the title fades in nicely already": a thing of the video said first, then what it
+// does, tells how it plays; a step's verb in it asks nothing.
+bool tells_what_a_thing_does(std::string_view request) {
+    if (english_form(request)) return false;
+    const std::string p = prepare_text(request);
+    if (chat_rule_words::any(p, {"please", "pls", "plz", "can you", "could you", "should", "needs", "need", "i want"}))
+        return false;
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    std::size_t i = 0;
+    if (i < w.size() && chat_rule_words::is_one(w[i], {"the", "my", "this", "that"})) ++i;
+    if (i >= w.size() || !chat_rule_words::is_one(w[i], {"music", "song", "audio", "sound", "title", "captions",
+                                                         "subtitles", "voiceover", "narration", "video", "intro"}))
+        return false;
+    ++i;
+    return i + 1 < w.size() &&
+           chat_rule_words::is_one(w[i], {"cuts", "fades", "stops", "drops", "speeds", "slows", "freezes", "flips",
+                                          "ends", "starts", "plays", "jumps", "lags", "skips", "loops", "shakes"});
+}
+
+// "make the sparkles follow my hand", "make the sparkles fall like snow", "add smoke coming out of the pan", "make the
+// captions track my face": a thing put on the picture, told to move after or out of something, moves as no step moves
+// it; read, the step would put it on still. So does a step over every clip told an exception it has no room for ("a
+// transition between every clip except the last").
+bool puts_on_what_it_cannot_move_or_leave_out(std::string_view request, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (english_form(request) || read == nullptr) return false;
+    const std::string p = prepare_text(request);
+    const bool puts_on = std::ranges::any_of(read->steps, [](const ChatStep& s) {
+        return s.a == ChatAction::Effect || s.a == ChatAction::AddTrack || s.a == ChatAction::Captions;
+    });
+    if (puts_on && chat_rule_words::any(
+                       p, {"follow", "follows", "following", "track my", "tracks my", "tracking my", "chase", "fall",
+                           "falls", "float", "floating", "coming out", "come out", "comes out", "pouring out"}))
+        return true;
+    return std::ranges::any_of(read->steps, [](const ChatStep& s) { return s.a == ChatAction::TransitionAll; }) &&
+           chat_rule_words::any(p, {"except", "but the", "apart from", "other than", "besides", "save the"});
+}
+
+// "keep the music", "keep the captions please": a thing said to be kept, with nothing else asked, asks nothing; read as
+// the step that puts the thing on, it would add another.
+bool keeps_a_thing_alone(std::string_view request, const TypedReading& reading) {
+    const auto* read = std::get_if<StepsReading>(&reading);
+    if (english_form(request) || read == nullptr || std::ranges::any_of(read->steps, [](const ChatStep& s) {
+            return s.a != ChatAction::Music && s.a != ChatAction::Captions && s.a != ChatAction::Narrate;
+        }))
+        return false;
+    const std::string p = prepare_text(request);
+    return chat_rule_words::any(p, {"keep", "keeping", "leave", "leaving"}) &&
+           !chat_rule_words::any(p, {"add", "put", "make", "generate", "create", "give", "use", "want", "need", "new",
+                                     "turn on", "more", "another"});
 }
 
 // "i don't want the third clip slowed down", "i don't want the title red": what is not wanted is a deed done to the
@@ -2112,7 +2229,28 @@ std::optional<std::string> reason_said_first_as_plain(std::string_view request) 
 
 // The request as meant, when a thing named in it is taken back for another, said not to be meant, named apart
 // from the step said of it, or given with the reason it is asked.
+// "clip 3 se theek pehle wali", "ठीक पहले वाली": "just" said of a neighbour's place adds nothing to which one it is;
+// read, it is taken for a word of its own ("theek" for a fix).
+std::optional<std::string> without_just_before_a_neighbour(std::string_view request) {
+    static constexpr std::string_view just[] = {"theek",
+                                                "thik",
+                                                "bilkul",
+                                                "ekdum",
+                                                "\u0920\u0940\u0915",
+                                                "\u092C\u093F\u0932\u094D\u0915\u0941\u0932",
+                                                "\u090F\u0915\u0926\u092E"};
+    static constexpr std::string_view neighbour[] = {
+        "pehle", "pahle", "phle", "baad", "bad", "\u092A\u0939\u0932\u0947", "\u092C\u093E\u0926"};
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i)
+        if (is_one_of(words_of(request, spans, i, i), just) &&
+            is_one_of(words_of(request, spans, i + 1, i + 1), neighbour))
+            return std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[i + 1].first));
+    return std::nullopt;
+}
+
 std::optional<std::string> request_as_meant(std::string_view request) {
+    if (std::optional<std::string> plain = without_just_before_a_neighbour(request)) return plain;
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
     if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
@@ -2214,9 +2352,37 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
             continue;
         const std::string without =
             std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[last].second));
+        // A likeness of a thing in particular ("like the ones in star wars") is asked of no step, whatever its words
+        // would read as.
+        if (is_one_of(token(i), std::array<std::string_view, 1>{"like"}) && acts(read_acting_or_not(without)))
+            return true;
         if (read_acting_or_not(without) == reading && read_clip_reference(without) == named &&
             read_clause_references(without) == clause_named)
             return true;
+    }
+    return false;
+}
+
+// "video ke end wale hisse ko", "तीसरी क्लिप का बीच वाला हिस्सा", "म्यूज़िक की शुरुआत", "jahan khansi hai woh hissa": as the
+// reading spells it in English, a thing named and then an edge of it or a part at a place of it ("video end part",
+// "clip 4 last part", "music start"). A part with a place alone ("teesra hissa") is a clip, and one told by what
+// happens there ("jahan chup hai wo hissa") is the silences'.
+bool names_a_part_in_hindi(std::string_view request) {
+    const std::optional<std::string> english = english_form(request);
+    if (!english) return false;
+    const std::vector<std::string_view> w = base::split_white_space(*english);
+    static constexpr std::string_view edges[] = {"end", "start", "middle", "beginning"};
+    static constexpr std::string_view placed[] = {"last", "first", "middle", "end", "start"};
+    static constexpr std::string_view things[] = {"video", "music", "song", "voiceover", "audio", "title", "clip"};
+    for (std::size_t i = 1; i + 1 < w.size(); ++i) {
+        // "clip 4 last part": the clip's number between it and its part.
+        const bool after_a_thing = is_one_of(w[i - 1], things) ||
+                                   (i > 1 && w[i - 2] == "clip" &&
+                                    (number_word_value(w[i - 1]) ||
+                                     std::ranges::all_of(w[i - 1], [](char c) { return c >= '0' && c <= '9'; }))) ||
+                                   (w[i - 1] == "clip" && i > 1 && clip_place_word(w[i - 2]));
+        if (!after_a_thing) continue;
+        if (is_one_of(w[i], edges) || (is_one_of(w[i], placed) && w[i + 1] == "part")) return true;
     }
     return false;
 }
@@ -2245,7 +2411,7 @@ bool asks_a_whole_clip_step_of_a_part_in_hindi(std::string_view request, const T
             (chat_rule_words::is_one(words[i - 1], {"clip", "clips", "shot", "scene"}) ||
              clip_place_word(words[i - 1]) || read_clip_reference(words[i - 1]).kind == ClipReference::Kind::Role))
             return true;
-    return false;
+    return changes_all_of_a_clip(reading) && names_a_part_in_hindi(request);
 }
 
 // "delete the second song", "doosra gaana hata do": a second or later one of a thing the video holds once names a thing
@@ -2350,7 +2516,8 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
-    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request))
+    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request) ||
+        fades_toward_a_level(request) || tells_what_a_thing_does(request))
         return ModelReading{};
     if (!english_form(request) &&
         (asks_advice_a_condition_or_how_it_was(request) || asks_an_opinion_or_waits_on_a_moment(request) ||
@@ -2392,7 +2559,9 @@ TypedReading read_typed_request(std::string_view request) {
     // The chat points the steps at the things the request names, read apart from the steps.
     const ClipReference named = read_clip_reference(request);
     if (asks_what_the_step_cannot_give(request, reading, named)) return ModelReading{};
-    if (names_a_later_one_of_a_single_thing(request)) return ModelReading{};
+    if (names_a_later_one_of_a_single_thing(request) || keeps_a_thing_alone(request, reading) ||
+        puts_on_what_it_cannot_move_or_leave_out(request, reading))
+        return ModelReading{};
     if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);

@@ -98,5 +98,30 @@ TEST(ChatSaidBeside, AnOpinionOrAMomentWaitedOnAsksNoStep) {
         EXPECT_TRUE(std::holds_alternative<core::StepsReading>(core::read_typed_request(step))) << step;
 }
 
+// A neighbour told with "just" ("clip 3 se theek pehle wali", "ठीक बाद वाली") is that neighbour: the word says nothing
+// of which one it is, and the step changes the clip next to the one named.
+TEST(ChatSaidBeside, ANeighbourToldWithJustIsThatNeighbour) {
+    const std::vector<std::string> ordinals_hi = {"पहली", "दूसरी", "तीसरी", "चौथी"};
+    std::string failures;
+    for (int n = 1; n <= 4; ++n)
+        for (const bool before : {true, false}) {
+            const int neighbour = before ? n - 1 : n + 1;
+            if (neighbour < 1 || neighbour > 4) continue;
+            const std::string want = fmt::format("p{} ", neighbour);
+            const std::string place_hl = before ? "se theek pehle" : "ke theek baad";
+            const std::string place_hi = before ? "से ठीक पहले" : "के ठीक बाद";
+            for (const std::string& request :
+                 {fmt::format("clip {} {} wali clip mute karo", n, place_hl),
+                  fmt::format("clip {} {} wali clip ko fast kar do", n, place_hl),
+                  fmt::format("{} क्लिप {} वाली क्लिप म्यूट करो", ordinals_hi[n - 1], place_hi),
+                  fmt::format("{} क्लिप {} वाली क्लिप तेज़ चलाओ", ordinals_hi[n - 1], place_hi)}) {
+                AskView f;
+                if (const std::string got = request_changed(f, request); got != want)
+                    failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+        }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_said_beside_test
