@@ -3552,6 +3552,94 @@ Tokens with_thing_that_was_put_read(Tokens t) {
 
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
 // the thing brought back is no step of its own. Both scripts read alike.
+// "undo ko wapas karo", "jo undo kiya tha wo dobara kr do", "undo wala change dobara lagao": the undo itself taken back
+// ("wapas" with the do-verb, which alone takes back the last edit) or the undone change done again is the redo; the
+// words naming the undo go, the verb is the redo's. "wapas redo kr do": back, said before the redo, adds nothing to it.
+// Any other request naming the undo is left as said.
+Tokens with_undo_taken_back_or_done_again_read(Tokens t) {
+    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
+    constexpr std::string_view again[] = {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E",
+                                          "\u0926\u0941\u092C\u093E\u0930\u093E"};
+    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
+    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
+    const auto is_undo = [](const std::string& w) {
+        return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (in(t[i], back) && t[i + 1] == "redo") {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+            return t;
+        }
+    if (std::ranges::none_of(t, is_undo)) return t;
+    // What the undo undid and its clause ("jo maine undo kiya tha", "undo wala change", "wahi"), and the redo said
+    // after it.
+    constexpr std::string_view of_the_undo[] = {"ko",
+                                                "kiya",
+                                                "kia",
+                                                "kiye",
+                                                "tha",
+                                                "thi",
+                                                "wo",
+                                                "woh",
+                                                "jo",
+                                                "maine",
+                                                "wala",
+                                                "wali",
+                                                "wale",
+                                                "abhi",
+                                                "wahi",
+                                                "change",
+                                                "badlav",
+                                                "kaam",
+                                                "redo",
+                                                "usko",
+                                                "use",
+                                                "\u0909\u0938\u0915\u094B",
+                                                "\u0909\u0938\u0947",
+                                                "\u0915\u094B",
+                                                "\u0915\u093F\u092F\u093E",
+                                                "\u0925\u093E",
+                                                "\u0925\u0940",
+                                                "\u0935\u094B",
+                                                "\u091C\u094B",
+                                                "\u092E\u0948\u0902\u0928\u0947",
+                                                "\u0935\u093E\u0932\u093E",
+                                                "\u0935\u0939\u0940",
+                                                "\u092C\u0926\u0932\u093E\u0935",
+                                                "\u0915\u093E\u092E"};
+    const auto of_it = [&](const std::string& w) { return is_undo(w) || in(w, of_the_undo); };
+    // The do-verb and the verb of putting, which take the undo back or do its change again.
+    constexpr std::string_view verbs[] = {"make", "add"};
+    constexpr std::string_view tags[] = {"please", "plz", "pls", "yaar", "bhai", "na"};
+    const auto verb_at = [&](std::size_t i) {
+        const std::optional<std::string_view> english = english_word(t[i]);
+        return english && in(*english, verbs);
+    };
+    // Only the undo's words and the verb's helpers may stand around back or again and its verb: anything else names
+    // another thing.
+    Tokens out;
+    bool read = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        // "phir se": again in two words.
+        const std::size_t again_length =
+            in(t[i], then) && i + 1 < t.size() && in(t[i + 1], from_word) ? 2 : (in(t[i], again) ? 1 : 0);
+        if (!read && (in(t[i], back) || again_length > 0)) {
+            std::size_t verb = i + std::max<std::size_t>(again_length, 1);
+            while (verb < t.size() && of_it(t[verb])) ++verb;
+            if (verb == t.size() || !verb_at(verb)) return t;
+            out.emplace_back("redo");
+            out.emplace_back("karo");
+            i = verb;
+            read = true;
+        } else if (in(t[i], verb_helpers) || in(t[i], tags)) {
+            out.push_back(t[i]);
+        } else if (!of_it(t[i])) {
+            return t;
+        }
+    }
+    return read ? out : t;
+}
+
 Tokens with_undo_brought_back_read(Tokens t) {
     constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
     // Brought back (ला-), never taken back (ले/लो), which is the undo itself.
@@ -3608,10 +3696,14 @@ Tokens with_undo_brought_back_read(Tokens t) {
         return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
     });
     if (undo != t.end() && brings_back()) {
+        // Done again with its own verb ("phir se lagao") is read whole; only the brought-back words go here.
+        if (Tokens whole = with_undo_taken_back_or_done_again_read(t); whole != t) return whole;
         auto from = undo, to = undo + 1;
         while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
         while (to != t.end() && in(*to, of_the_undo)) ++to;
         t.erase(from, to);
+    } else {
+        t = with_undo_taken_back_or_done_again_read(std::move(t));
     }
     return t;
 }

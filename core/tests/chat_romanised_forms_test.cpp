@@ -1883,6 +1883,44 @@ TEST(RomanisedForms, PlayedTheOtherWayRoundIsPlayedBackwards) {
     EXPECT_EQ(misread(others), "");
 }
 
+// The undo itself taken back, or what it undid done again, is the redo, in both scripts and whatever clause names
+// the undo; taking back the last edit without naming the undo stays the undo, and the undo said beside another thing
+// is no redo.
+TEST(RomanisedForms, TheUndoTakenBackOrDoneAgainIsTheRedo) {
+    struct Script {
+        std::vector<std::string_view> undos, backs, verbs;
+    };
+    const Script scripts[] = {
+        {{"undo ko", "jo undo kiya tha wo", "undo wala change", "maine jo undo kiya usko", "undo wala",
+          "undo wala kaam"},
+         {"wapas", "vapas", "dobara", "dubara", "phir se", "fir se"},
+         {"karo", "kar do", "kr do", "kijiye", "lagao", "laga do"}},
+        {{"\u0905\u0928\u0921\u0942 \u0915\u094B",
+          "\u091C\u094B \u0905\u0928\u0921\u0942 \u0915\u093F\u092F\u093E \u0925\u093E \u0935\u094B",
+          "\u0905\u0928\u0921\u0942 \u0935\u093E\u0932\u093E \u0915\u093E\u092E"},
+         {"\u0935\u093E\u092A\u0938", "\u0926\u094B\u092C\u093E\u0930\u093E", "\u092B\u093F\u0930 \u0938\u0947"},
+         {"\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B", "\u0915\u0940\u091C\u093F\u090F",
+          "\u0932\u0917\u093E\u0913"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Script& script : scripts)
+        for (std::string_view undo : script.undos)
+            for (std::string_view back : script.backs)
+                for (std::string_view verb : script.verbs) {
+                    rows.emplace_back(fmt::format("{} {} {}", undo, back, verb), "steps redo()");
+                    rows.emplace_back(fmt::format("{} {} {} please", back, verb, undo), "steps redo()");
+                }
+    for (std::string_view helper : {"kr do", "kar do na", "karo yaar"})
+        rows.emplace_back(fmt::format("wapas redo {}", helper), "steps redo()");
+    EXPECT_EQ(misread_composed(rows), "");
+    constexpr std::pair<std::string_view, std::string_view> others[] = {
+        {"jo abhi kiya wo wapas karo", "steps undo()"},
+        {"undo karo", "steps undo()"},
+        {"undo karke music wapas lagao", "writer"},
+        {"clip 2 undo ke baad wapas lagao", "writer"},
+        {"undo wala change dobara lagao title pe", "writer"}};
+    EXPECT_EQ(misread(others), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
