@@ -781,12 +781,20 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
+// "guna" (times) agrees with what it multiplies ("guni" with "speed", "gune" with a plural), in either script.
 constexpr std::string_view times_words[] = {"guna",
                                             "gunaa",
+                                            "guni",
+                                            "gune",
+                                            "goona",
+                                            "gooni",
+                                            "goone",
                                             "\u0917\u0941\u0928\u093E",
                                             "\u0917\u0941\u0928\u0940",
                                             "\u0917\u0941\u0928\u0947",
-                                            "\u0917\u0941\u0923\u093E"};
+                                            "\u0917\u0941\u0923\u093E",
+                                            "\u0917\u0941\u0923\u0940",
+                                            "\u0917\u0941\u0923\u0947"};
 
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
@@ -1599,18 +1607,37 @@ Tokens with_times_said_otherwise_read(Tokens t) {
 // "गुना" in one word, in many spellings (with or without the "उ" of "गुना", with its endings of agreement). Doubled
 // and tripled are the tables' "double" and "triple"; a greater one is that many times, as "चार गुना" is.
 Tokens with_multiples_read(Tokens t) {
-    constexpr std::pair<std::string_view, std::string_view> stems[] = {{"\u0926\u0941", "2"},
-                                                                       {"\u0926\u094B", "2"},
-                                                                       {"\u0924\u093F", "3"},
-                                                                       {"\u091A\u094C", "4"},
-                                                                       {"\u092A\u0901\u091A", "5"},
-                                                                       {"\u092A\u0902\u091A", "5"},
-                                                                       {"\u092A\u093E\u0901\u091A", "5"},
-                                                                       {"\u0926\u0938", "10"}};
-    constexpr std::string_view multiples[] = {
-        "\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940", "\u0917\u0941\u0928\u0947",
-        "\u0917\u0928\u093E",       "\u0917\u0928\u0940",       "\u0917\u0928\u0947",
-        "\u0917\u0941\u0923\u093E", "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    constexpr std::pair<std::string_view, std::string_view> stems[] = {
+        {"\u0926\u0941", "2"},
+        {"\u0926\u094B", "2"},
+        {"\u0924\u093F", "3"},
+        {"\u091A\u094C", "4"},
+        {"\u092A\u0901\u091A", "5"},
+        {"\u092A\u0902\u091A", "5"},
+        {"\u092A\u093E\u0901\u091A", "5"},
+        {"\u0926\u0938", "10"},
+        // The same in Latin letters: "tiguna", "chauguni".
+        {"du", "2"},
+        {"do", "2"},
+        {"ti", "3"},
+        {"chau", "4"},
+        {"panch", "5"},
+        {"pach", "5"}};
+    constexpr std::string_view multiples[] = {"\u0917\u0941\u0928\u093E",
+                                              "\u0917\u0941\u0928\u0940",
+                                              "\u0917\u0941\u0928\u0947",
+                                              "\u0917\u0928\u093E",
+                                              "\u0917\u0928\u0940",
+                                              "\u0917\u0928\u0947",
+                                              "\u0917\u0941\u0923\u093E",
+                                              "\u0917\u0941\u0923\u0940",
+                                              "\u0917\u0941\u0923\u0947",
+                                              "guna",
+                                              "guni",
+                                              "gune",
+                                              "gna",
+                                              "gni",
+                                              "gne"};
     for (std::size_t i = 0; i < t.size(); ++i)
         for (const auto& [stem, n] : stems)
             if (t[i].starts_with(stem) && in(std::string_view(t[i]).substr(stem.size()), multiples)) {

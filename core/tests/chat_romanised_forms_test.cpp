@@ -1921,6 +1921,51 @@ TEST(RomanisedForms, TheUndoTakenBackOrDoneAgainIsTheRedo) {
     EXPECT_EQ(misread(others), "");
 }
 
+// "teen guni tez", "chauguna", "तीन गुणी": a multiple said with "guna" in any form of its gender and number, in either
+// script, apart or joined to its count, is so many times; a bare "tez" stays the step's own faster.
+TEST(RomanisedForms, AMultipleInAnyFormOfGunaIsSoManyTimes) {
+    struct Count {
+        std::vector<std::string_view> words;
+        std::string_view times;
+    };
+    const Count latin[] = {{{"do", "2"}, "2"}, {{"teen", "tin", "3"}, "3"}, {{"chaar", "char", "4"}, "4"}};
+    const std::string_view latin_gunas[] = {"guna", "guni", "gune", "gunaa", "goona", "gooni"};
+    const Count devanagari[] = {
+        {{"\u0926\u094B", "2"}, "2"}, {{"\u0924\u0940\u0928", "\u0969"}, "3"}, {{"\u091A\u093E\u0930"}, "4"}};
+    const std::string_view devanagari_gunas[] = {"\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940",
+                                                 "\u0917\u0941\u0928\u0947", "\u0917\u0941\u0923\u093E",
+                                                 "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Count& count : latin)
+        for (std::string_view word : count.words)
+            for (std::string_view guna : latin_gunas) {
+                rows.emplace_back(fmt::format("isko {} {} tez karo", word, guna),
+                                  fmt::format("steps speed({})", count.times));
+                rows.emplace_back(fmt::format("teesri clip ki speed {} {} kar do", word, guna),
+                                  fmt::format("steps speed({})", count.times));
+            }
+    for (const Count& count : devanagari)
+        for (std::string_view word : count.words)
+            for (std::string_view guna : devanagari_gunas) {
+                rows.emplace_back(
+                    fmt::format("\u0907\u0938\u0947 {} {} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", word, guna),
+                    fmt::format("steps speed({})", count.times));
+                rows.emplace_back(
+                    fmt::format("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+                                "\u0938\u094D\u092A\u0940\u0921 {} {} \u0915\u0930 \u0926\u094B",
+                                word, guna),
+                    fmt::format("steps speed({})", count.times));
+            }
+    // Joined to the count: twice, three and four times.
+    constexpr std::pair<std::string_view, std::string_view> joined[] = {
+        {"dugna", "2"}, {"dugni", "2"}, {"doguna", "2"}, {"duguni", "2"},   {"tiguna", "3"},
+        {"tigna", "3"}, {"tigni", "3"}, {"tigune", "3"}, {"chauguna", "4"}, {"chauguni", "4"}};
+    for (const auto& [word, times] : joined)
+        rows.emplace_back(fmt::format("isko {} tez karo", word), fmt::format("steps speed({})", times));
+    rows.emplace_back("isko tez karo", "steps speed(2relative)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
