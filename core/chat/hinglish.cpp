@@ -4743,6 +4743,22 @@ Tokens with_share_of_a_change_read(Tokens out) {
     return out;
 }
 
+// "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said only at the playhead's place, with no way, pace or place
+// of the picture, is a zoom in on the picture's middle there. Any other word leaves the request as said.
+Tokens with_zoom_said_here_read(Tokens out) {
+    std::size_t i = 0;
+    const auto next_is = [&](std::initializer_list<std::string_view> words) {
+        if (i < out.size() && std::ranges::find(words, std::string_view(out[i])) != words.end()) return ++i, true;
+        return false;
+    };
+    if (!next_is({"here"})) return out;
+    next_is({"on", "at"});
+    if (next_is({"a"}) && !next_is({"bit"})) return out;
+    next_is({"a bit"});
+    if (!next_is({"zoom"}) || !next_is({"make"}) || i != out.size()) return out;
+    return Tokens{"zoom", "into", "the", "center"};
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 // "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed, pointed at or named,
@@ -4793,7 +4809,7 @@ Tokens with_played_the_other_way_read(Tokens out) {
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
-    out = with_played_the_other_way_read(std::move(out));
+    out = with_zoom_said_here_read(with_played_the_other_way_read(std::move(out)));
     out = with_likeness_of_the_verb_dropped(with_counted_video_read(
         with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(

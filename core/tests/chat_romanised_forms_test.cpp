@@ -1966,6 +1966,47 @@ TEST(RomanisedForms, AMultipleInAnyFormOfGunaIsSoManyTimes) {
     EXPECT_EQ(misread_composed(rows), "");
 }
 
+// "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said at the playhead's place, with no way or place of the
+// picture, is a zoom in on the picture's middle there, in either script; a zoom out, a slow zoom or a zoom not wanted
+// is no such zoom.
+TEST(RomanisedForms, AZoomSaidHereIsAZoomOnTheMiddle) {
+    struct Script {
+        std::vector<std::string_view> heres, posts, bits, zooms, verbs;
+    };
+    const Script scripts[] = {{{"yahan", "yaha", "idhar", "yahin", "is jagah", "is point"},
+                               {"", "pe", "par"},
+                               {"", "thoda"},
+                               {"zoom"},
+                               {"karo", "kar do", "krdo", "kijiye", "kar dijiye"}},
+                              {{"\u092F\u0939\u093E\u0901", "\u092F\u0939\u093E\u0902", "\u0907\u0927\u0930",
+                                "\u092F\u0939\u0940\u0902", "\u0907\u0938 \u091C\u0917\u0939"},
+                               {"", "\u092A\u0930", "\u092A\u0947"},
+                               {"", "\u0925\u094B\u0921\u093C\u093E"},
+                               {"\u091C\u093C\u0942\u092E", "\u091C\u0942\u092E", "zoom"},
+                               {"\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B", "\u0915\u0940\u091C\u093F\u090F"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto joined = [](std::initializer_list<std::string_view> words) {
+        std::string out;
+        for (std::string_view w : words)
+            if (!w.empty()) out += (out.empty() ? "" : " ") + std::string(w);
+        return out;
+    };
+    for (const Script& script : scripts)
+        for (std::string_view here : script.heres)
+            for (std::string_view post : script.posts)
+                for (std::string_view bit : script.bits)
+                    for (std::string_view zoom : script.zooms)
+                        for (std::string_view verb : script.verbs)
+                            rows.emplace_back(joined({here, post, bit, zoom, verb}), "steps zoom_here(center)");
+    EXPECT_EQ(misread_composed(rows), "");
+    constexpr std::pair<std::string_view, std::string_view> others[] = {
+        {"yahan zoom out karo", "steps movement(zoom-out)"},
+        {"yahan zoom mat karo", "writer"},
+        {"yahan dheere se zoom karo", "writer"},
+        {"yahan zoom in karo", "steps movement(zoom-in)"}};
+    EXPECT_EQ(misread(others), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
