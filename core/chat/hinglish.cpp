@@ -3577,6 +3577,42 @@ Tokens with_thing_that_was_put_read(Tokens t) {
     return out;
 }
 
+// The words of a clause that names the undo ("jo maine undo kiya tha", "undo ko", "उसे"), and "phir se" (again).
+constexpr std::string_view undo_clause_words[] = {"ko",
+                                                  "kiya",
+                                                  "kia",
+                                                  "kiye",
+                                                  "tha",
+                                                  "thi",
+                                                  "hai",
+                                                  "wo",
+                                                  "woh",
+                                                  "usko",
+                                                  "use",
+                                                  "wala",
+                                                  "wali",
+                                                  "jo",
+                                                  "maine",
+                                                  "abhi",
+                                                  "\u0915\u094B",
+                                                  "\u0915\u093F\u092F\u093E",
+                                                  "\u0915\u093F\u090F",
+                                                  "\u0915\u093F\u092F\u0947",
+                                                  "\u0925\u093E",
+                                                  "\u0925\u0940",
+                                                  "\u0939\u0948",
+                                                  "\u0935\u094B",
+                                                  "\u0935\u0939",
+                                                  "\u0909\u0938\u0915\u094B",
+                                                  "\u0909\u0938\u0947",
+                                                  "\u0935\u093E\u0932\u093E",
+                                                  "\u0935\u093E\u0932\u0940",
+                                                  "\u091C\u094B",
+                                                  "\u092E\u0948\u0902\u0928\u0947",
+                                                  "\u0905\u092D\u0940"};
+constexpr std::string_view again_then_words[] = {"phir", "fir", "\u092B\u093F\u0930"};
+constexpr std::string_view again_from_words[] = {"se", "\u0938\u0947"};
+
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
 // the thing brought back is no step of its own. Both scripts read alike.
 // "undo ko wapas karo", "jo undo kiya tha wo dobara kr do", "undo wala change dobara lagao": the undo itself taken back
@@ -3587,8 +3623,6 @@ Tokens with_undo_taken_back_or_done_again_read(Tokens t) {
     constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
     constexpr std::string_view again[] = {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E",
                                           "\u0926\u0941\u092C\u093E\u0930\u093E"};
-    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
-    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     const auto is_undo = [](const std::string& w) {
         return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
     };
@@ -3600,41 +3634,19 @@ Tokens with_undo_taken_back_or_done_again_read(Tokens t) {
     if (std::ranges::none_of(t, is_undo)) return t;
     // What the undo undid and its clause ("jo maine undo kiya tha", "undo wala change", "wahi"), and the redo said
     // after it.
-    constexpr std::string_view of_the_undo[] = {"ko",
-                                                "kiya",
-                                                "kia",
-                                                "kiye",
-                                                "tha",
-                                                "thi",
-                                                "wo",
-                                                "woh",
-                                                "jo",
-                                                "maine",
-                                                "wala",
-                                                "wali",
-                                                "wale",
-                                                "abhi",
-                                                "wahi",
-                                                "change",
-                                                "badlav",
-                                                "kaam",
-                                                "redo",
-                                                "usko",
-                                                "use",
-                                                "\u0909\u0938\u0915\u094B",
-                                                "\u0909\u0938\u0947",
-                                                "\u0915\u094B",
-                                                "\u0915\u093F\u092F\u093E",
-                                                "\u0925\u093E",
-                                                "\u0925\u0940",
-                                                "\u0935\u094B",
-                                                "\u091C\u094B",
-                                                "\u092E\u0948\u0902\u0928\u0947",
-                                                "\u0935\u093E\u0932\u093E",
-                                                "\u0935\u0939\u0940",
-                                                "\u092C\u0926\u0932\u093E\u0935",
-                                                "\u0915\u093E\u092E"};
-    const auto of_it = [&](const std::string& w) { return is_undo(w) || in(w, of_the_undo); };
+    // Beyond the clause's words, the undone change named ("undo wala change", "wahi") and the redo said after it.
+    constexpr std::string_view more_of_the_undo[] = {"wale",
+                                                     "wahi",
+                                                     "change",
+                                                     "badlav",
+                                                     "kaam",
+                                                     "redo",
+                                                     "\u0935\u0939\u0940",
+                                                     "\u092C\u0926\u0932\u093E\u0935",
+                                                     "\u0915\u093E\u092E"};
+    const auto of_it = [&](const std::string& w) {
+        return is_undo(w) || in(w, undo_clause_words) || in(w, more_of_the_undo);
+    };
     // The do-verb and the verb of putting, which take the undo back or do its change again.
     constexpr std::string_view verbs[] = {"make", "add"};
     constexpr std::string_view tags[] = {"please", "plz", "pls", "yaar", "bhai", "na"};
@@ -3649,7 +3661,9 @@ Tokens with_undo_taken_back_or_done_again_read(Tokens t) {
     for (std::size_t i = 0; i < t.size(); ++i) {
         // "phir se": again in two words.
         const std::size_t again_length =
-            in(t[i], then) && i + 1 < t.size() && in(t[i + 1], from_word) ? 2 : (in(t[i], again) ? 1 : 0);
+            in(t[i], again_then_words) && i + 1 < t.size() && in(t[i + 1], again_from_words)
+                ? 2
+                : (in(t[i], again) ? 1 : 0);
         if (!read && (in(t[i], back) || again_length > 0)) {
             std::size_t verb = i + std::max<std::size_t>(again_length, 1);
             while (verb < t.size() && of_it(t[verb])) ++verb;
@@ -3679,44 +3693,12 @@ Tokens with_undo_brought_back_read(Tokens t) {
                                           "\u0932\u093E",
                                           "\u0932\u093E\u0928\u093E",
                                           "\u0932\u093E\u0907\u090F"};
-    constexpr std::string_view of_the_undo[] = {"ko",
-                                                "kiya",
-                                                "kia",
-                                                "kiye",
-                                                "tha",
-                                                "thi",
-                                                "hai",
-                                                "wo",
-                                                "woh",
-                                                "usko",
-                                                "use",
-                                                "wala",
-                                                "wali",
-                                                "jo",
-                                                "maine",
-                                                "abhi",
-                                                "\u0915\u094B",
-                                                "\u0915\u093F\u092F\u093E",
-                                                "\u0915\u093F\u090F",
-                                                "\u0915\u093F\u092F\u0947",
-                                                "\u0925\u093E",
-                                                "\u0925\u0940",
-                                                "\u0939\u0948",
-                                                "\u0935\u094B",
-                                                "\u0935\u0939",
-                                                "\u0909\u0938\u0915\u094B",
-                                                "\u0909\u0938\u0947",
-                                                "\u0935\u093E\u0932\u093E",
-                                                "\u0935\u093E\u0932\u0940",
-                                                "\u091C\u094B",
-                                                "\u092E\u0948\u0902\u0928\u0947",
-                                                "\u0905\u092D\u0940"};
     // Done again ("फिर से करो") is brought back as well.
-    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
-    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     const auto brings_back = [&] {
         for (std::size_t i = 0; i + 1 < t.size(); ++i)
-            if ((in(t[i], back) && in(t[i + 1], bring)) || (in(t[i], then) && in(t[i + 1], from_word))) return true;
+            if ((in(t[i], back) && in(t[i + 1], bring)) ||
+                (in(t[i], again_then_words) && in(t[i + 1], again_from_words)))
+                return true;
         return false;
     };
     const auto undo = std::ranges::find_if(t, [](const std::string& w) {
@@ -3726,8 +3708,8 @@ Tokens with_undo_brought_back_read(Tokens t) {
         // Done again with its own verb ("phir se lagao") is read whole; only the brought-back words go here.
         if (Tokens whole = with_undo_taken_back_or_done_again_read(t); whole != t) return whole;
         auto from = undo, to = undo + 1;
-        while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
-        while (to != t.end() && in(*to, of_the_undo)) ++to;
+        while (from != t.begin() && in(*(from - 1), undo_clause_words)) --from;
+        while (to != t.end() && in(*to, undo_clause_words)) ++to;
         t.erase(from, to);
     } else {
         t = with_undo_taken_back_or_done_again_read(std::move(t));
