@@ -781,12 +781,20 @@ constexpr std::string_view seconds_units[] = {"s",
                                               "\u0938\u0947\u0915\u0947\u0923\u094D\u0921"};
 constexpr std::string_view minutes_units[] = {"min", "mins", "minute", "minutes", "minat", "\u092E\u093F\u0928\u091F"};
 
+// "guna" (times) agrees with what it multiplies ("guni" with "speed", "gune" with a plural), in either script.
 constexpr std::string_view times_words[] = {"guna",
                                             "gunaa",
+                                            "guni",
+                                            "gune",
+                                            "goona",
+                                            "gooni",
+                                            "goone",
                                             "\u0917\u0941\u0928\u093E",
                                             "\u0917\u0941\u0928\u0940",
                                             "\u0917\u0941\u0928\u0947",
-                                            "\u0917\u0941\u0923\u093E"};
+                                            "\u0917\u0941\u0923\u093E",
+                                            "\u0917\u0941\u0923\u0940",
+                                            "\u0917\u0941\u0923\u0947"};
 
 // "saadhe teen" is three and a half, "sava do" two and a quarter, "paune teen" a quarter less than three.
 struct Fraction {
@@ -1599,18 +1607,37 @@ Tokens with_times_said_otherwise_read(Tokens t) {
 // "गुना" in one word, in many spellings (with or without the "उ" of "गुना", with its endings of agreement). Doubled
 // and tripled are the tables' "double" and "triple"; a greater one is that many times, as "चार गुना" is.
 Tokens with_multiples_read(Tokens t) {
-    constexpr std::pair<std::string_view, std::string_view> stems[] = {{"\u0926\u0941", "2"},
-                                                                       {"\u0926\u094B", "2"},
-                                                                       {"\u0924\u093F", "3"},
-                                                                       {"\u091A\u094C", "4"},
-                                                                       {"\u092A\u0901\u091A", "5"},
-                                                                       {"\u092A\u0902\u091A", "5"},
-                                                                       {"\u092A\u093E\u0901\u091A", "5"},
-                                                                       {"\u0926\u0938", "10"}};
-    constexpr std::string_view multiples[] = {
-        "\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940", "\u0917\u0941\u0928\u0947",
-        "\u0917\u0928\u093E",       "\u0917\u0928\u0940",       "\u0917\u0928\u0947",
-        "\u0917\u0941\u0923\u093E", "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    constexpr std::pair<std::string_view, std::string_view> stems[] = {
+        {"\u0926\u0941", "2"},
+        {"\u0926\u094B", "2"},
+        {"\u0924\u093F", "3"},
+        {"\u091A\u094C", "4"},
+        {"\u092A\u0901\u091A", "5"},
+        {"\u092A\u0902\u091A", "5"},
+        {"\u092A\u093E\u0901\u091A", "5"},
+        {"\u0926\u0938", "10"},
+        // The same in Latin letters: "tiguna", "chauguni".
+        {"du", "2"},
+        {"do", "2"},
+        {"ti", "3"},
+        {"chau", "4"},
+        {"panch", "5"},
+        {"pach", "5"}};
+    constexpr std::string_view multiples[] = {"\u0917\u0941\u0928\u093E",
+                                              "\u0917\u0941\u0928\u0940",
+                                              "\u0917\u0941\u0928\u0947",
+                                              "\u0917\u0928\u093E",
+                                              "\u0917\u0928\u0940",
+                                              "\u0917\u0928\u0947",
+                                              "\u0917\u0941\u0923\u093E",
+                                              "\u0917\u0941\u0923\u0940",
+                                              "\u0917\u0941\u0923\u0947",
+                                              "guna",
+                                              "guni",
+                                              "gune",
+                                              "gna",
+                                              "gni",
+                                              "gne"};
     for (std::size_t i = 0; i < t.size(); ++i)
         for (const auto& [stem, n] : stems)
             if (t[i].starts_with(stem) && in(std::string_view(t[i]).substr(stem.size()), multiples)) {
@@ -3550,8 +3577,110 @@ Tokens with_thing_that_was_put_read(Tokens t) {
     return out;
 }
 
+// The words of a clause that names the undo ("jo maine undo kiya tha", "undo ko", "उसे"), and "phir se" (again).
+constexpr std::string_view undo_clause_words[] = {"ko",
+                                                  "kiya",
+                                                  "kia",
+                                                  "kiye",
+                                                  "tha",
+                                                  "thi",
+                                                  "hai",
+                                                  "wo",
+                                                  "woh",
+                                                  "usko",
+                                                  "use",
+                                                  "wala",
+                                                  "wali",
+                                                  "jo",
+                                                  "maine",
+                                                  "abhi",
+                                                  "\u0915\u094B",
+                                                  "\u0915\u093F\u092F\u093E",
+                                                  "\u0915\u093F\u090F",
+                                                  "\u0915\u093F\u092F\u0947",
+                                                  "\u0925\u093E",
+                                                  "\u0925\u0940",
+                                                  "\u0939\u0948",
+                                                  "\u0935\u094B",
+                                                  "\u0935\u0939",
+                                                  "\u0909\u0938\u0915\u094B",
+                                                  "\u0909\u0938\u0947",
+                                                  "\u0935\u093E\u0932\u093E",
+                                                  "\u0935\u093E\u0932\u0940",
+                                                  "\u091C\u094B",
+                                                  "\u092E\u0948\u0902\u0928\u0947",
+                                                  "\u0905\u092D\u0940"};
+constexpr std::string_view again_then_words[] = {"phir", "fir", "\u092B\u093F\u0930"};
+constexpr std::string_view again_from_words[] = {"se", "\u0938\u0947"};
+
 // "undo ko wapas lao", "जो अनडू किया वो वापस लाओ": what an undo took away brought back is a redo, so the undo named as
 // the thing brought back is no step of its own. Both scripts read alike.
+// "undo ko wapas karo", "jo undo kiya tha wo dobara kr do", "undo wala change dobara lagao": the undo itself taken back
+// ("wapas" with the do-verb, which alone takes back the last edit) or the undone change done again is the redo; the
+// words naming the undo go, the verb is the redo's. "wapas redo kr do": back, said before the redo, adds nothing to it.
+// Any other request naming the undo is left as said.
+Tokens with_undo_taken_back_or_done_again_read(Tokens t) {
+    constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
+    constexpr std::string_view again[] = {"dobara", "dubara", "\u0926\u094B\u092C\u093E\u0930\u093E",
+                                          "\u0926\u0941\u092C\u093E\u0930\u093E"};
+    const auto is_undo = [](const std::string& w) {
+        return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
+    };
+    for (std::size_t i = 0; i + 1 < t.size(); ++i)
+        if (in(t[i], back) && t[i + 1] == "redo") {
+            t.erase(t.begin() + static_cast<std::ptrdiff_t>(i));
+            return t;
+        }
+    if (std::ranges::none_of(t, is_undo)) return t;
+    // What the undo undid and its clause ("jo maine undo kiya tha", "undo wala change", "wahi"), and the redo said
+    // after it.
+    // Beyond the clause's words, the undone change named ("undo wala change", "wahi") and the redo said after it.
+    constexpr std::string_view more_of_the_undo[] = {"wale",
+                                                     "wahi",
+                                                     "change",
+                                                     "badlav",
+                                                     "kaam",
+                                                     "redo",
+                                                     "\u0935\u0939\u0940",
+                                                     "\u092C\u0926\u0932\u093E\u0935",
+                                                     "\u0915\u093E\u092E"};
+    const auto of_it = [&](const std::string& w) {
+        return is_undo(w) || in(w, undo_clause_words) || in(w, more_of_the_undo);
+    };
+    // The do-verb and the verb of putting, which take the undo back or do its change again.
+    constexpr std::string_view verbs[] = {"make", "add"};
+    constexpr std::string_view tags[] = {"please", "plz", "pls", "yaar", "bhai", "na"};
+    const auto verb_at = [&](std::size_t i) {
+        const std::optional<std::string_view> english = english_word(t[i]);
+        return english && in(*english, verbs);
+    };
+    // Only the undo's words and the verb's helpers may stand around back or again and its verb: anything else names
+    // another thing.
+    Tokens out;
+    bool read = false;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        // "phir se": again in two words.
+        const std::size_t again_length =
+            in(t[i], again_then_words) && i + 1 < t.size() && in(t[i + 1], again_from_words)
+                ? 2
+                : (in(t[i], again) ? 1 : 0);
+        if (!read && (in(t[i], back) || again_length > 0)) {
+            std::size_t verb = i + std::max<std::size_t>(again_length, 1);
+            while (verb < t.size() && of_it(t[verb])) ++verb;
+            if (verb == t.size() || !verb_at(verb)) return t;
+            out.emplace_back("redo");
+            out.emplace_back("karo");
+            i = verb;
+            read = true;
+        } else if (in(t[i], verb_helpers) || in(t[i], tags)) {
+            out.push_back(t[i]);
+        } else if (!of_it(t[i])) {
+            return t;
+        }
+    }
+    return read ? out : t;
+}
+
 Tokens with_undo_brought_back_read(Tokens t) {
     constexpr std::string_view back[] = {"wapas", "vapas", "waapas", "vaapas", "\u0935\u093E\u092A\u0938"};
     // Brought back (ला-), never taken back (ले/लो), which is the undo itself.
@@ -3564,54 +3693,26 @@ Tokens with_undo_brought_back_read(Tokens t) {
                                           "\u0932\u093E",
                                           "\u0932\u093E\u0928\u093E",
                                           "\u0932\u093E\u0907\u090F"};
-    constexpr std::string_view of_the_undo[] = {"ko",
-                                                "kiya",
-                                                "kia",
-                                                "kiye",
-                                                "tha",
-                                                "thi",
-                                                "hai",
-                                                "wo",
-                                                "woh",
-                                                "usko",
-                                                "use",
-                                                "wala",
-                                                "wali",
-                                                "jo",
-                                                "maine",
-                                                "abhi",
-                                                "\u0915\u094B",
-                                                "\u0915\u093F\u092F\u093E",
-                                                "\u0915\u093F\u090F",
-                                                "\u0915\u093F\u092F\u0947",
-                                                "\u0925\u093E",
-                                                "\u0925\u0940",
-                                                "\u0939\u0948",
-                                                "\u0935\u094B",
-                                                "\u0935\u0939",
-                                                "\u0909\u0938\u0915\u094B",
-                                                "\u0909\u0938\u0947",
-                                                "\u0935\u093E\u0932\u093E",
-                                                "\u0935\u093E\u0932\u0940",
-                                                "\u091C\u094B",
-                                                "\u092E\u0948\u0902\u0928\u0947",
-                                                "\u0905\u092D\u0940"};
     // Done again ("फिर से करो") is brought back as well.
-    constexpr std::string_view then[] = {"phir", "fir", "\u092B\u093F\u0930"};
-    constexpr std::string_view from_word[] = {"se", "\u0938\u0947"};
     const auto brings_back = [&] {
         for (std::size_t i = 0; i + 1 < t.size(); ++i)
-            if ((in(t[i], back) && in(t[i + 1], bring)) || (in(t[i], then) && in(t[i + 1], from_word))) return true;
+            if ((in(t[i], back) && in(t[i + 1], bring)) ||
+                (in(t[i], again_then_words) && in(t[i + 1], again_from_words)))
+                return true;
         return false;
     };
     const auto undo = std::ranges::find_if(t, [](const std::string& w) {
         return w == "undo" || (!latin_word(w) && english_word(w) == std::optional<std::string_view>("undo"));
     });
     if (undo != t.end() && brings_back()) {
+        // Done again with its own verb ("phir se lagao") is read whole; only the brought-back words go here.
+        if (Tokens whole = with_undo_taken_back_or_done_again_read(t); whole != t) return whole;
         auto from = undo, to = undo + 1;
-        while (from != t.begin() && in(*(from - 1), of_the_undo)) --from;
-        while (to != t.end() && in(*to, of_the_undo)) ++to;
+        while (from != t.begin() && in(*(from - 1), undo_clause_words)) --from;
+        while (to != t.end() && in(*to, undo_clause_words)) ++to;
         t.erase(from, to);
+    } else {
+        t = with_undo_taken_back_or_done_again_read(std::move(t));
     }
     return t;
 }
@@ -4624,6 +4725,22 @@ Tokens with_share_of_a_change_read(Tokens out) {
     return out;
 }
 
+// "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said only at the playhead's place, with no way, pace or place
+// of the picture, is a zoom in on the picture's middle there. Any other word leaves the request as said.
+Tokens with_zoom_said_here_read(Tokens out) {
+    std::size_t i = 0;
+    const auto next_is = [&](std::initializer_list<std::string_view> words) {
+        if (i < out.size() && std::ranges::find(words, std::string_view(out[i])) != words.end()) return ++i, true;
+        return false;
+    };
+    if (!next_is({"here"})) return out;
+    next_is({"on", "at"});
+    if (next_is({"a"}) && !next_is({"bit"})) return out;
+    next_is({"a bit"});
+    if (!next_is({"zoom"}) || !next_is({"make"}) || i != out.size()) return out;
+    return Tokens{"zoom", "into", "the", "center"};
+}
+
 // The words read as English put in the order the English readers take, Hindi's orders read: those of both scripts,
 // then those only a Devanagari request has.
 // "pichla kaam ulta karo", "last wala change hatao", "abhi wala edit wapas le lo": the last deed, pointed at or named,
@@ -4674,7 +4791,7 @@ Tokens with_played_the_other_way_read(Tokens out) {
 Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
-    out = with_played_the_other_way_read(std::move(out));
+    out = with_zoom_said_here_read(with_played_the_other_way_read(std::move(out)));
     out = with_likeness_of_the_verb_dropped(with_counted_video_read(
         with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(

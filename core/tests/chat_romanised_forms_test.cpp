@@ -1883,6 +1883,130 @@ TEST(RomanisedForms, PlayedTheOtherWayRoundIsPlayedBackwards) {
     EXPECT_EQ(misread(others), "");
 }
 
+// The undo itself taken back, or what it undid done again, is the redo, in both scripts and whatever clause names
+// the undo; taking back the last edit without naming the undo stays the undo, and the undo said beside another thing
+// is no redo.
+TEST(RomanisedForms, TheUndoTakenBackOrDoneAgainIsTheRedo) {
+    struct Script {
+        std::vector<std::string_view> undos, backs, verbs;
+    };
+    const Script scripts[] = {
+        {{"undo ko", "jo undo kiya tha wo", "undo wala change", "maine jo undo kiya usko", "undo wala",
+          "undo wala kaam"},
+         {"wapas", "vapas", "dobara", "dubara", "phir se", "fir se"},
+         {"karo", "kar do", "kr do", "kijiye", "lagao", "laga do"}},
+        {{"\u0905\u0928\u0921\u0942 \u0915\u094B",
+          "\u091C\u094B \u0905\u0928\u0921\u0942 \u0915\u093F\u092F\u093E \u0925\u093E \u0935\u094B",
+          "\u0905\u0928\u0921\u0942 \u0935\u093E\u0932\u093E \u0915\u093E\u092E"},
+         {"\u0935\u093E\u092A\u0938", "\u0926\u094B\u092C\u093E\u0930\u093E", "\u092B\u093F\u0930 \u0938\u0947"},
+         {"\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B", "\u0915\u0940\u091C\u093F\u090F",
+          "\u0932\u0917\u093E\u0913"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Script& script : scripts)
+        for (std::string_view undo : script.undos)
+            for (std::string_view back : script.backs)
+                for (std::string_view verb : script.verbs) {
+                    rows.emplace_back(fmt::format("{} {} {}", undo, back, verb), "steps redo()");
+                    rows.emplace_back(fmt::format("{} {} {} please", back, verb, undo), "steps redo()");
+                }
+    for (std::string_view helper : {"kr do", "kar do na", "karo yaar"})
+        rows.emplace_back(fmt::format("wapas redo {}", helper), "steps redo()");
+    EXPECT_EQ(misread_composed(rows), "");
+    constexpr std::pair<std::string_view, std::string_view> others[] = {
+        {"jo abhi kiya wo wapas karo", "steps undo()"},
+        {"undo karo", "steps undo()"},
+        {"undo karke music wapas lagao", "writer"},
+        {"clip 2 undo ke baad wapas lagao", "writer"},
+        {"undo wala change dobara lagao title pe", "writer"}};
+    EXPECT_EQ(misread(others), "");
+}
+
+// "teen guni tez", "chauguna", "तीन गुणी": a multiple said with "guna" in any form of its gender and number, in either
+// script, apart or joined to its count, is so many times; a bare "tez" stays the step's own faster.
+TEST(RomanisedForms, AMultipleInAnyFormOfGunaIsSoManyTimes) {
+    struct Count {
+        std::vector<std::string_view> words;
+        std::string_view times;
+    };
+    const Count latin[] = {{{"do", "2"}, "2"}, {{"teen", "tin", "3"}, "3"}, {{"chaar", "char", "4"}, "4"}};
+    const std::string_view latin_gunas[] = {"guna", "guni", "gune", "gunaa", "goona", "gooni"};
+    const Count devanagari[] = {
+        {{"\u0926\u094B", "2"}, "2"}, {{"\u0924\u0940\u0928", "\u0969"}, "3"}, {{"\u091A\u093E\u0930"}, "4"}};
+    const std::string_view devanagari_gunas[] = {"\u0917\u0941\u0928\u093E", "\u0917\u0941\u0928\u0940",
+                                                 "\u0917\u0941\u0928\u0947", "\u0917\u0941\u0923\u093E",
+                                                 "\u0917\u0941\u0923\u0940", "\u0917\u0941\u0923\u0947"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Count& count : latin)
+        for (std::string_view word : count.words)
+            for (std::string_view guna : latin_gunas) {
+                rows.emplace_back(fmt::format("isko {} {} tez karo", word, guna),
+                                  fmt::format("steps speed({})", count.times));
+                rows.emplace_back(fmt::format("teesri clip ki speed {} {} kar do", word, guna),
+                                  fmt::format("steps speed({})", count.times));
+            }
+    for (const Count& count : devanagari)
+        for (std::string_view word : count.words)
+            for (std::string_view guna : devanagari_gunas) {
+                rows.emplace_back(
+                    fmt::format("\u0907\u0938\u0947 {} {} \u0924\u0947\u091C\u093C \u0915\u0930\u094B", word, guna),
+                    fmt::format("steps speed({})", count.times));
+                rows.emplace_back(
+                    fmt::format("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0915\u0940 "
+                                "\u0938\u094D\u092A\u0940\u0921 {} {} \u0915\u0930 \u0926\u094B",
+                                word, guna),
+                    fmt::format("steps speed({})", count.times));
+            }
+    // Joined to the count: twice, three and four times.
+    constexpr std::pair<std::string_view, std::string_view> joined[] = {
+        {"dugna", "2"}, {"dugni", "2"}, {"doguna", "2"}, {"duguni", "2"},   {"tiguna", "3"},
+        {"tigna", "3"}, {"tigni", "3"}, {"tigune", "3"}, {"chauguna", "4"}, {"chauguni", "4"}};
+    for (const auto& [word, times] : joined)
+        rows.emplace_back(fmt::format("isko {} tez karo", word), fmt::format("steps speed({})", times));
+    rows.emplace_back("isko tez karo", "steps speed(2relative)");
+    EXPECT_EQ(misread_composed(rows), "");
+}
+
+// "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said at the playhead's place, with no way or place of the
+// picture, is a zoom in on the picture's middle there, in either script; a zoom out, a slow zoom or a zoom not wanted
+// is no such zoom.
+TEST(RomanisedForms, AZoomSaidHereIsAZoomOnTheMiddle) {
+    struct Script {
+        std::vector<std::string_view> heres, posts, bits, zooms, verbs;
+    };
+    const Script scripts[] = {{{"yahan", "yaha", "idhar", "yahin", "is jagah", "is point"},
+                               {"", "pe", "par"},
+                               {"", "thoda"},
+                               {"zoom"},
+                               {"karo", "kar do", "krdo", "kijiye", "kar dijiye"}},
+                              {{"\u092F\u0939\u093E\u0901", "\u092F\u0939\u093E\u0902", "\u0907\u0927\u0930",
+                                "\u092F\u0939\u0940\u0902", "\u0907\u0938 \u091C\u0917\u0939"},
+                               {"", "\u092A\u0930", "\u092A\u0947"},
+                               {"", "\u0925\u094B\u0921\u093C\u093E"},
+                               {"\u091C\u093C\u0942\u092E", "\u091C\u0942\u092E", "zoom"},
+                               {"\u0915\u0930\u094B", "\u0915\u0930 \u0926\u094B", "\u0915\u0940\u091C\u093F\u090F"}}};
+    std::vector<std::pair<std::string, std::string>> rows;
+    const auto joined = [](std::initializer_list<std::string_view> words) {
+        std::string out;
+        for (std::string_view w : words)
+            if (!w.empty()) out += (out.empty() ? "" : " ") + std::string(w);
+        return out;
+    };
+    for (const Script& script : scripts)
+        for (std::string_view here : script.heres)
+            for (std::string_view post : script.posts)
+                for (std::string_view bit : script.bits)
+                    for (std::string_view zoom : script.zooms)
+                        for (std::string_view verb : script.verbs)
+                            rows.emplace_back(joined({here, post, bit, zoom, verb}), "steps zoom_here(center)");
+    EXPECT_EQ(misread_composed(rows), "");
+    constexpr std::pair<std::string_view, std::string_view> others[] = {
+        {"yahan zoom out karo", "steps movement(zoom-out)"},
+        {"yahan zoom mat karo", "writer"},
+        {"yahan dheere se zoom karo", "writer"},
+        {"yahan zoom in karo", "steps movement(zoom-in)"}};
+    EXPECT_EQ(misread(others), "");
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
