@@ -181,12 +181,15 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     EXPECT_NEAR(spent({richer, richer}), 1.0, 0.1);
     // Pictures that cost less than the rate at the finest step: what they cost there.
     EXPECT_NEAR(spent({plain, plain}), (600.0 * (300 - 5) + 2400.0 * 5) / (rate * seconds), 0.02);
-    // A plain part first: H.264 spends what it left on the richer part after it, HEVC starts again.
-    EXPECT_GT(spent({plain, rich}), 0.85);
-    EXPECT_LT(spent({plain, rich}, true), 0.7);
+    // A plain part first: what it left is not spent on the richer part after it, held to the
+    // ceiling (a plain half's 0.1, then 0.55 and the buffer's opening 0.04), in both.
+    for (const bool hevc : {false, true}) {
+        EXPECT_GT(spent({plain, rich}, hevc), 0.55);
+        EXPECT_LT(spent({plain, rich}, hevc), 0.75);
+    }
     // A plain part last: what it leaves is lost.
     EXPECT_LT(spent({rich, plain}), 0.7);
-    // Pictures much richer than the ones before: spent over the rate until the encoder has caught up.
+    // Pictures that cost more than the rate even at the coarsest step: spent over it.
     EXPECT_GT(spent({plain, plain, pictures(1e6), pictures(1e6)}), 1.2);
     // No windows, no rate: nothing.
     EXPECT_EQ(spent({}), 0.0);
@@ -356,9 +359,11 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             const double window = double(media::kSizeWindowFrames) / 30.0;
             const std::vector<double> starts = media::keyed_window_starts(p, 0, seconds, window, 30);
             const std::vector<bool> cuts = media::window_cuts(media::window_scenes(p, starts, window));
+            const std::vector<double> parts = media::window_parts(p, starts, window, 0, seconds);
             std::vector<media::WindowCost> windows(starts.size());
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 windows[i].cut = cuts[i];
+                windows[i].from = parts[i];
                 for (std::size_t k = 0; k < media::kCostQuantizers.size(); ++k) {
                     const auto packets = media::measure_export_sample(p, quality, starts[i], starts[i] + window, stop,
                                                                       media::kCostQuantizers[k]);
