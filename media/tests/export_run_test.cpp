@@ -197,9 +197,9 @@ TEST(ExportRun, ARichPartAfterAPlainOneKeepsTheRate) {
         "plain-360x640-2s.mp4",
         {"-f", "lavfi", "-i", "color=c=0x406080:s=360x640:r=30:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
     const fs::path rich = testsupport::make_media(
-        "life-360x640-2s.mp4",
-        {"-f", "lavfi", "-i", "life=s=360x640:r=30:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", "-t", "2",
-         "-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
+        "life-360x640-2s-seed1.mp4",
+        {"-f", "lavfi", "-i", "life=s=360x640:r=30:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00:seed=1",
+         "-t", "2", "-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
     const std::atomic<bool> cancel{false};
     constexpr uint64_t kRate = 100'000;
     constexpr double kSeconds = 4.0;

@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -456,8 +460,8 @@ TEST(ExportSize, AFigureHoldsWhereASourceIsDrawnAtItsOwnPixelsOnOneFrameOnly) {
                        1080, 1920};
     const Source grainy_cells{
         piece_of(
-            "size-cells90-540-x265-6.mp4",
-            "cellauto=s=540x960:rate=60:rule=90:scroll=1:random_fill_ratio=0.5,noise=alls=28:allf=t+u",
+            "size-cells90-540-x265-6-seed1.mp4",
+            "cellauto=s=540x960:rate=60:rule=90:scroll=1:random_fill_ratio=0.5:seed=1,noise=alls=28:allf=t+u",
             {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "20", "-x265-params", "keyint=120:log-level=error"},
             "6"),
         540, 960};
@@ -519,7 +523,7 @@ TEST(ExportSize, AStretchExportedWholeIsProjectedFromItsOwnBytesWhileItIsWritten
     };
     const Case cases[] = {
         {"a wide Sierpinski triangle (mpeg4)",
-         piece_of("size-triangle-1920-mpeg4.mp4", "sierpinski=s=1920x1080:rate=30:type=1",
+         piece_of("size-triangle-1920-mpeg4-seed1.mp4", "sierpinski=s=1920x1080:rate=30:type=1:seed=1",
                   {"-c:v", "mpeg4", "-q:v", "3", "-g", "60"}, "6"),
          1920, 1080},
         {"grainy bars (x264)",
@@ -689,3 +693,39 @@ TEST(ExportSize, ArrivingEstimatesAreStoredByKeyOnlyWhileThePanelIsOpen) {
     EXPECT_EQ(panel.cache, (std::map<std::string, double>{{"k1", 99.0}, {"k2", 45'000'000.0}}));
 }
 }  // namespace
+
+// A fixture drawn by a filter that picks its pictures at random unless told a seed is another picture
+// on every machine that makes it, and a figure read from it passes on one and misses on another: the
+// size figure's test of a Sierpinski triangle drew 2.45 MB on one tree and 1.70 MB on the next, and
+// missed there only. Which filters draw at random is ffmpeg's own help; the graphs are split as
+// ffmpeg splits them (quoted commas, labels, several chains).
+TEST(MediaFixtures, AFilterThatDrawsAtRandomIsRefusedWithoutASeed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> unseeded;
+    };
+    const std::vector<Case> cases{
+        {{"-f", "lavfi", "-i", "sierpinski=s=64x64:type=1"}, "sierpinski"},
+        {{"-f", "lavfi", "-i", "sierpinski=s=64x64:type=1:seed=3"}, std::nullopt},
+        {{"-f", "lavfi", "-i", "testsrc2=s=64x64,noise=alls=20:allf=t+u,[in]life=s=64x64[out]"}, "life"},
+        {{"-f", "lavfi", "-i", "nullsrc=s=64x64,geq=lum='255*gt(random(0),0.5)':cb=128:cr=128"}, std::nullopt},
+        {{"-i", "a.mp4", "-filter_complex", "[0:v]scale=64:64[a];cellauto=s=64x64:start_full=1[b]"}, "cellauto"},
+        {{"-f", "lavfi", "-i", "anoisesrc=d=1:seed=2", "-af", "aperms=mode=random"}, "aperms"},
+        {{"-i", "sierpinski=s=64x64"}, std::nullopt},  // a file's name, not a graph
+    };
+    for (const Case& c : cases) EXPECT_EQ(testsupport::unseeded_random_filter(c.args), c.unseeded) << c.args.back();
+    // A seed is what makes the draw the same on every machine. (Two unseeded draws made close together
+    // sometimes agree, so that they differ is not asserted.)
+    const auto draw = [](const std::string& graph, const std::string& name) {
+        testsupport::run_program({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", graph, "-frames:v", "4", "-f",
+                                  "framemd5", (std::filesystem::temp_directory_path() / name).string()});
+        std::ifstream in(std::filesystem::temp_directory_path() / name);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(std::filesystem::temp_directory_path() / name);
+        return text.substr(text.find("\n0,") == std::string::npos ? 0 : text.find("\n0,"));
+    };
+    const std::string id = core::new_id();
+    const std::string first = draw("sierpinski=s=64x64:seed=3", id + "-a");
+    EXPECT_NE(first.find("\n0,          3,"), std::string::npos) << first;
+    EXPECT_EQ(first, draw("sierpinski=s=64x64:seed=3", id + "-b"));
+}
