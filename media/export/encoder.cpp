@@ -266,13 +266,15 @@ AVDictionary* encoder_options(AVCodecContext& ctx, std::string_view name, const 
         av_dict_set(&raw, "x264-params", "qcomp=1", 0);
     }
     if (s.quantizer && name == "libx265") x265_params = fmt::format("crf={}:qcomp=1", *s.quantizer);
-    // At a rate, x265 is held to a ceiling over every second: alone, its average rate spends what a
-    // plain part left unspent on the rich part after it, and a short stretch came out at up to 2.6
-    // times the rate chosen. The ceiling is a tenth over the rate, as at the rate itself it switches to a
-    // constant rate and fills plain parts up to it. (x264 is left without: with a ceiling its frame
-    // threads read each other's progress, and the same export no longer gives the same file.)
-    if (!s.quantizer && name == "libx265") {
-        ctx.rc_max_rate = ctx.bit_rate + ctx.bit_rate / 10;
+    // At a rate, the software encoders are held to a ceiling over every second: alone, their average
+    // rate spends what a plain part left unspent on the rich part after it, and a short stretch came
+    // out at up to ten times the rate chosen. The ceiling is a tenth over the rate, as at the rate
+    // itself x265 switches to a constant rate and fills plain parts up to it. Under a ceiling x264
+    // plans each picture from how far the pictures coded beside it on other threads have got, whether
+    // side by side or in slices, so its file can differ by a few bytes from one export to the next;
+    // only one thread would keep it the same, at half the speed.
+    if (!s.quantizer && (name == "libx265" || name == "libx264")) {
+        ctx.rc_max_rate = int64_t(double(ctx.bit_rate) * kRateCeiling);
         ctx.rc_buffer_size = int(std::min<int64_t>(ctx.rc_max_rate, INT_MAX));
     }
     // Very large pictures: the encoder's own frame queue is held short, so the export's memory

@@ -20,6 +20,9 @@ inline constexpr uint8_t kCodecH264 = 0;
 inline constexpr uint8_t kCodecHevc = 1;
 inline constexpr uint8_t kCodecProRes = 2;
 
+// At a rate, the software encoders spend at most this many times the rate over any second.
+inline constexpr double kRateCeiling = 1.1;
+
 // Candidate encoder names of a codec kind, in the order they are tried.
 [[nodiscard]] std::vector<std::string_view> encoder_candidates(uint8_t codec);
 [[nodiscard]] bool is_software_encoder(std::string_view name);

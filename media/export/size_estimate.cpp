@@ -138,21 +138,48 @@ std::vector<double> keyed_window_starts(const core::Project& project, double sta
     return out;
 }
 
+namespace {
+
+// The clips whose pictures are drawn at t, in one order.
+std::vector<std::string> drawn_clips(const std::vector<LayerItem>& items, double t) {
+    std::vector<std::string> clips;
+    for (const LayerItem& item : items)
+        if (!item.layer.source_path.empty() && t >= item.layer.start && t < item.layer.start + item.layer.duration)
+            clips.push_back(item.clip_id);
+    std::sort(clips.begin(), clips.end());
+    return clips;
+}
+
+}  // namespace
+
 std::vector<std::size_t> window_scenes(const core::Project& project, const std::vector<double>& starts, double window) {
     const std::vector<LayerItem> items = build_layers(project);
-    const auto drawn = [&](double t) {
-        std::vector<std::string> clips;
-        for (const LayerItem& item : items)
-            if (!item.layer.source_path.empty() && t >= item.layer.start && t < item.layer.start + item.layer.duration)
-                clips.push_back(item.clip_id);
-        std::sort(clips.begin(), clips.end());
-        return clips;
-    };
     std::vector<std::vector<std::string>> seen;
     std::vector<std::size_t> out;
     for (std::size_t i = 0; i < starts.size(); ++i) {
-        seen.push_back(drawn(starts[i] + 0.5 * window));
+        seen.push_back(drawn_clips(items, starts[i] + 0.5 * window));
         out.push_back(std::size_t(std::find(seen.begin(), seen.end(), seen.back()) - seen.begin()));
+    }
+    return out;
+}
+
+std::vector<double> window_parts(const core::Project& project, const std::vector<double>& starts, double window,
+                                 double start, double end) {
+    const std::size_t n = starts.size();
+    std::vector<double> out;
+    for (std::size_t i = 0; i < n; ++i) out.push_back(double(i) / double(n));
+    if (!(end > start)) return out;
+    const std::vector<LayerItem> items = build_layers(project);
+    for (std::size_t i = 1; i < n; ++i) {
+        double lo = starts[i - 1] + 0.5 * window, hi = starts[i] + 0.5 * window;
+        const std::vector<std::string> here = drawn_clips(items, hi);
+        if (!(hi > lo) || drawn_clips(items, lo) == here) continue;
+        // The last change of what is drawn between the two windows' middles, to a few microseconds.
+        for (int step = 0; step < 40; ++step) {
+            const double mid = 0.5 * (lo + hi);
+            (drawn_clips(items, mid) == here ? hi : lo) = mid;
+        }
+        out[i] = std::clamp((hi - start) / (end - start), out[i - 1], 1.0);
     }
     return out;
 }
@@ -264,6 +291,12 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     const double per_frame = rate / fps;
     const std::size_t n = windows.size();
 
+    // The export's ceiling (encoder_options): a buffer of a second at kRateCeiling times the rate, filled
+    // by that rate and emptied by each picture, that starts nine tenths full. The encoders plan a
+    // second of pictures ahead: a picture's step is one at which it and the next second's pictures
+    // like it would leave the buffer at least half full.
+    const double ceiling = kRateCeiling * rate, reserve = ceiling, ahead = std::max(1.0, std::round(fps));
+    double fill = 0.9 * reserve;
     double spent = 0.0, spent_before = 0.0, wanted_window = per_frame, frame_from = 0.0;
     std::optional<double> cost_sum;  // of bits × step
     double complexity_sum = 0.0, complexity_count = 0.0;
@@ -274,8 +307,12 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
     double step_sum = 0.0, step_weight = 0.0, group_from = 0.0, group_step = 0.0;
     std::size_t last = n, cut_seen = n;
     double last_key = 0.0;
+    // Windows that say where their parts begin stand for those; others for equal parts.
+    const bool parted = std::ranges::all_of(windows, [](const WindowCost& w) { return w.from >= 0.0; });
+    std::size_t parted_at = 0;
     for (double k = 0; k < frames; ++k) {
-        const std::size_t i = std::min(n - 1, std::size_t(k * double(n) / frames));
+        while (parted && parted_at + 1 < n && windows[parted_at + 1].from * frames <= k) ++parted_at;
+        const std::size_t i = parted ? parted_at : std::min(n - 1, std::size_t(k * double(n) / frames));
         const WindowCost& w = windows[i];
         const auto bits = [&](double quantizer, bool key) { return 8.0 * cost_at(key ? w.key : w.rest, quantizer); };
         // The pictures' complexity as the encoder reads it: what they cost at the middle step.
@@ -340,6 +377,22 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
             quantizer = place == kBPictures ? group_step : 0.5 * (group_from + group_step);
         }
         quantizer = std::clamp(quantizer, double(kCostQuantizers.front()), double(kCostQuantizers.back()));
+        // A picture coded coarser where that second would overspend it, up to the coarsest step.
+        // No picture takes more than half of what the buffer holds.
+        const double room = fill + ceiling * (ahead / fps) - 0.5 * reserve;
+        const auto fits = [&](double q) {
+            return bits(q, key) + (ahead - 1.0) * bits(q, false) <= room && bits(q, key) <= 0.5 * fill;
+        };
+        if (!fits(quantizer)) {
+            double lo = quantizer, hi = double(kCostQuantizers.back());
+            if (fits(hi)) {
+                for (int step = 0; step < 30; ++step) {
+                    const double mid = 0.5 * (lo + hi);
+                    (fits(mid) ? hi : lo) = mid;
+                }
+            }
+            quantizer = hi;
+        }
         if (!last_step) group_step = quantizer + (key ? key_offset : 0.0);
         last_step = group_step;
         step_sum = kStepMemory * step_sum + quantizer + (key ? key_offset : 0.0);
@@ -348,6 +401,7 @@ double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_by
         // A key picture's own offset aside: the step of its group tells whether the pictures took the rate.
         if (finest) (*finest)[i] = std::min((*finest)[i], quantizer + (key ? key_offset : 0.0));
         const double b = bits(quantizer, key);
+        fill = std::min(reserve, std::max(0.0, fill - b) + ceiling / fps);
         spent += b;
         *cost_sum += b * step_scale(quantizer) * (key ? kKeyStep : 1.0);
         wanted_window += per_frame;
@@ -598,6 +652,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
     const std::vector<double> starts = keyed_window_starts(p, start, end, window, fps);
     const std::vector<std::size_t> scenes = window_scenes(p, starts, window);
     const std::vector<bool> cuts = window_cuts(scenes);
+    const std::vector<double> parts = window_parts(p, starts, window, start, end);
     const bool hevc = quality.format == core::ExportFormat::Hevc;
     // The windows costed at the export's own size at every step: a source under them is drawn at its own
     // pixels on one of the two frames and resampled on the other, so the smaller frame's bytes do not
@@ -620,6 +675,9 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
         std::vector<WindowCost> known;
         for (std::size_t i = 0; i < tested.size(); ++i)
             if (tested[i]) known.push_back(read_like_its_scene(i, tested, from_test, measured, scenes));
+        // Until every window is tested, the ones tested stand for equal parts of theirs.
+        if (known.size() < tested.size())
+            for (WindowCost& each : known) each.from = -1.0;
         const double part = (end - start) * double(known.size()) / double(starts.size());
         windows_figure = average_rate_bytes(known, rate, fps, part, hevc) + rate * (end - start - part);
         provisional(windows_figure);
@@ -640,6 +698,7 @@ std::optional<double> estimate_export_bytes(const core::Project& project, const 
             const auto [key, rest] = key_and_rest(rich, rich_share);
             tested[i] = costs_from_one_step(key, rest, kRichQuantizer);
             tested[i]->cut = cuts[i];
+            tested[i]->from = parts[i];
             from_test[i] = *tested[i];
             if (window_bytes_per_second(rich, fps, key_seconds) < rate * rich_share) plain.push_back(i);
             tell();

@@ -104,6 +104,9 @@ struct WindowCost {
     // Its pictures are of another scene than the window's before it: the encoder starts its part
     // with a key picture.
     bool cut = false;
+    // Where its part of the stretch begins, as a share of the stretch (window_parts); below 0 where
+    // the windows stand for equal parts.
+    double from = -1.0;
 };
 
 // A window's costs at kCostQuantizers from its key picture's and other pictures' bytes measured at one
@@ -120,7 +123,8 @@ struct WindowCost {
 // of the stretch: one-pass rate control as x264 keeps it with its macroblock tree (each picture's
 // step from what the pictures so far cost at theirs, not from its own complexity, held back or let go
 // by how far the bits spent are from the rate, key pictures a step finer), and for `hevc` started
-// again where a part is much richer than the mean so far, as x265 does. `coarsest` and `finest` hear,
+// again where a part is much richer than the mean so far, as x265 does; under the export's ceiling
+// (kRateCeiling times the rate over a second's buffer) in both. `coarsest` and `finest` hear,
 // for each window, the coarsest and the finest step its pictures were coded at (a key picture's at its
 // group's step).
 [[nodiscard]] double average_rate_bytes(const std::vector<WindowCost>& windows, double rate_bytes_per_second,
@@ -146,6 +150,12 @@ struct WindowCost {
 // windows of one scene.
 [[nodiscard]] std::vector<std::size_t> window_scenes(const core::Project& project, const std::vector<double>& starts,
                                                      double window);
+
+// Where each window's part of the stretch from `start` to `end` begins, as a share of it: the
+// stretch's equal parts, except that a window of another scene than the one before it (window_scenes)
+// stands from where its clips' pictures begin to be drawn, so a scene counts for as long as it lasts.
+[[nodiscard]] std::vector<double> window_parts(const core::Project& project, const std::vector<double>& starts,
+                                               double window, double start, double end);
 
 // For each window of `scenes` (window_scenes), whether other clips' pictures are drawn under it than
 // under the one before (the first window: none), which an encoder reads as a change of scene.

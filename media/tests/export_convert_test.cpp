@@ -451,6 +451,8 @@ TEST(ExportConvert, PictureInPictureFramesDoNotDependOnTheThreads) {
     const fs::path src = testsupport::video_file({.width = 360, .height = 640, .seconds = 0.5});
     auto job = [&](const std::string& name) {
         media::ExportJob j = small_job(dir.path / name, 360, 640, 0.5);
+        // At a constant step: under a rate's ceiling the encoder's own threads may move a picture's step.
+        j.quantizer = 26;
         j.layers.push_back(video_layer(src, 0, 0.5));
         media::Layer top = video_layer(src, 0, 0.5);
         top.x = 0.7;

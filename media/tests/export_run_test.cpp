@@ -187,32 +187,36 @@ TEST(ExportRun, SizesRatesAndDurationsFollowTheRules) {
     ::unsetenv("VEXEL_GPU");
 }
 
-// A rich part after a plain one is held to the rate asked for in HEVC: left to its average rate, x265
-// spent what the plain part did not on the rich part, well over the rate on a short stretch.
-TEST(ExportRun, AnHevcRichPartAfterAPlainOneKeepsTheRate) {
+// A rich part after a plain one is held to the rate asked for: left to their average rate, the
+// encoders spent what the plain part did not on the rich part, up to seven times the rate on a short
+// stretch.
+TEST(ExportRun, ARichPartAfterAPlainOneKeepsTheRate) {
     ::setenv("VEXEL_GPU", "off", 1);
     TempDir dir("ceiling");
     const fs::path plain = testsupport::make_media(
         "plain-360x640-2s.mp4",
         {"-f", "lavfi", "-i", "color=c=0x406080:s=360x640:r=30:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
     const fs::path rich = testsupport::make_media(
-        "life-360x640-2s.mp4",
-        {"-f", "lavfi", "-i", "life=s=360x640:r=30:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00", "-t", "2",
-         "-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
+        "life-360x640-2s-seed1.mp4",
+        {"-f", "lavfi", "-i", "life=s=360x640:r=30:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00:seed=1",
+         "-t", "2", "-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
     const std::atomic<bool> cancel{false};
     constexpr uint64_t kRate = 100'000;
     constexpr double kSeconds = 4.0;
-    const fs::path out = dir.path / "mixed.mp4";
-    ExportJob job = small_job(out, 360, 640, kSeconds);
-    job.codec = media::kCodecHevc;
-    job.bitrate = kRate;
-    job.layers = {video_layer(plain, 0, 2), video_layer(rich, 2, 2)};
-    ASSERT_TRUE(media::export_video_parallel(std::move(job), cancel, nullptr));
-    const auto packets = media::video_packet_times(out);
-    ASSERT_TRUE(packets);
-    double bytes = 0;
-    for (const auto& [t, size] : *packets) bytes += double(size);
-    EXPECT_LT(bytes, 1.25 * double(kRate) / 8.0 * kSeconds);
+    for (const auto& [name, codec] : {std::pair{"HEVC", media::kCodecHevc}, std::pair{"H.264", media::kCodecH264}}) {
+        SCOPED_TRACE(name);
+        const fs::path out = dir.path / ("mixed-" + std::to_string(codec) + ".mp4");
+        ExportJob job = small_job(out, 360, 640, kSeconds);
+        job.codec = codec;
+        job.bitrate = kRate;
+        job.layers = {video_layer(plain, 0, 2), video_layer(rich, 2, 2)};
+        ASSERT_TRUE(media::export_video_parallel(std::move(job), cancel, nullptr));
+        const auto packets = media::video_packet_times(out);
+        ASSERT_TRUE(packets);
+        double bytes = 0;
+        for (const auto& [t, size] : *packets) bytes += double(size);
+        EXPECT_LT(bytes, 1.25 * double(kRate) / 8.0 * kSeconds);
+    }
     ::unsetenv("VEXEL_GPU");
 }
 

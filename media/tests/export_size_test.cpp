@@ -12,6 +12,10 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -181,12 +185,15 @@ TEST(ExportSize, TheRateControlSpendsTheRateWhereThePicturesTakeItInTheirOrder) 
     EXPECT_NEAR(spent({richer, richer}), 1.0, 0.1);
     // Pictures that cost less than the rate at the finest step: what they cost there.
     EXPECT_NEAR(spent({plain, plain}), (600.0 * (300 - 5) + 2400.0 * 5) / (rate * seconds), 0.02);
-    // A plain part first: H.264 spends what it left on the richer part after it, HEVC starts again.
-    EXPECT_GT(spent({plain, rich}), 0.85);
-    EXPECT_LT(spent({plain, rich}, true), 0.7);
+    // A plain part first: what it left is not spent on the richer part after it, held to the
+    // ceiling (a plain half's 0.1, then 0.55 and the buffer's opening 0.04), in both.
+    for (const bool hevc : {false, true}) {
+        EXPECT_GT(spent({plain, rich}, hevc), 0.55);
+        EXPECT_LT(spent({plain, rich}, hevc), 0.75);
+    }
     // A plain part last: what it leaves is lost.
     EXPECT_LT(spent({rich, plain}), 0.7);
-    // Pictures much richer than the ones before: spent over the rate until the encoder has caught up.
+    // Pictures that cost more than the rate even at the coarsest step: spent over it.
     EXPECT_GT(spent({plain, plain, pictures(1e6), pictures(1e6)}), 1.2);
     // No windows, no rate: nothing.
     EXPECT_EQ(spent({}), 0.0);
@@ -356,9 +363,11 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             const double window = double(media::kSizeWindowFrames) / 30.0;
             const std::vector<double> starts = media::keyed_window_starts(p, 0, seconds, window, 30);
             const std::vector<bool> cuts = media::window_cuts(media::window_scenes(p, starts, window));
+            const std::vector<double> parts = media::window_parts(p, starts, window, 0, seconds);
             std::vector<media::WindowCost> windows(starts.size());
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 windows[i].cut = cuts[i];
+                windows[i].from = parts[i];
                 for (std::size_t k = 0; k < media::kCostQuantizers.size(); ++k) {
                     const auto packets = media::measure_export_sample(p, quality, starts[i], starts[i] + window, stop,
                                                                       media::kCostQuantizers[k]);
@@ -451,8 +460,8 @@ TEST(ExportSize, AFigureHoldsWhereASourceIsDrawnAtItsOwnPixelsOnOneFrameOnly) {
                        1080, 1920};
     const Source grainy_cells{
         piece_of(
-            "size-cells90-540-x265-6.mp4",
-            "cellauto=s=540x960:rate=60:rule=90:scroll=1:random_fill_ratio=0.5,noise=alls=28:allf=t+u",
+            "size-cells90-540-x265-6-seed1.mp4",
+            "cellauto=s=540x960:rate=60:rule=90:scroll=1:random_fill_ratio=0.5:seed=1,noise=alls=28:allf=t+u",
             {"-c:v", "libx265", "-preset", "ultrafast", "-crf", "20", "-x265-params", "keyint=120:log-level=error"},
             "6"),
         540, 960};
@@ -514,7 +523,7 @@ TEST(ExportSize, AStretchExportedWholeIsProjectedFromItsOwnBytesWhileItIsWritten
     };
     const Case cases[] = {
         {"a wide Sierpinski triangle (mpeg4)",
-         piece_of("size-triangle-1920-mpeg4.mp4", "sierpinski=s=1920x1080:rate=30:type=1",
+         piece_of("size-triangle-1920-mpeg4-seed1.mp4", "sierpinski=s=1920x1080:rate=30:type=1:seed=1",
                   {"-c:v", "mpeg4", "-q:v", "3", "-g", "60"}, "6"),
          1920, 1080},
         {"grainy bars (x264)",
@@ -684,3 +693,39 @@ TEST(ExportSize, ArrivingEstimatesAreStoredByKeyOnlyWhileThePanelIsOpen) {
     EXPECT_EQ(panel.cache, (std::map<std::string, double>{{"k1", 99.0}, {"k2", 45'000'000.0}}));
 }
 }  // namespace
+
+// A fixture drawn by a filter that picks its pictures at random unless told a seed is another picture
+// on every machine that makes it, and a figure read from it passes on one and misses on another: the
+// size figure's test of a Sierpinski triangle drew 2.45 MB on one tree and 1.70 MB on the next, and
+// missed there only. Which filters draw at random is ffmpeg's own help; the graphs are split as
+// ffmpeg splits them (quoted commas, labels, several chains).
+TEST(MediaFixtures, AFilterThatDrawsAtRandomIsRefusedWithoutASeed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<std::string> unseeded;
+    };
+    const std::vector<Case> cases{
+        {{"-f", "lavfi", "-i", "sierpinski=s=64x64:type=1"}, "sierpinski"},
+        {{"-f", "lavfi", "-i", "sierpinski=s=64x64:type=1:seed=3"}, std::nullopt},
+        {{"-f", "lavfi", "-i", "testsrc2=s=64x64,noise=alls=20:allf=t+u,[in]life=s=64x64[out]"}, "life"},
+        {{"-f", "lavfi", "-i", "nullsrc=s=64x64,geq=lum='255*gt(random(0),0.5)':cb=128:cr=128"}, std::nullopt},
+        {{"-i", "a.mp4", "-filter_complex", "[0:v]scale=64:64[a];cellauto=s=64x64:start_full=1[b]"}, "cellauto"},
+        {{"-f", "lavfi", "-i", "anoisesrc=d=1:seed=2", "-af", "aperms=mode=random"}, "aperms"},
+        {{"-i", "sierpinski=s=64x64"}, std::nullopt},  // a file's name, not a graph
+    };
+    for (const Case& c : cases) EXPECT_EQ(testsupport::unseeded_random_filter(c.args), c.unseeded) << c.args.back();
+    // A seed is what makes the draw the same on every machine. (Two unseeded draws made close together
+    // sometimes agree, so that they differ is not asserted.)
+    const auto draw = [](const std::string& graph, const std::string& name) {
+        testsupport::run_program({"ffmpeg", "-nostdin", "-y", "-f", "lavfi", "-i", graph, "-frames:v", "4", "-f",
+                                  "framemd5", (std::filesystem::temp_directory_path() / name).string()});
+        std::ifstream in(std::filesystem::temp_directory_path() / name);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::filesystem::remove(std::filesystem::temp_directory_path() / name);
+        return text.substr(text.find("\n0,") == std::string::npos ? 0 : text.find("\n0,"));
+    };
+    const std::string id = core::new_id();
+    const std::string first = draw("sierpinski=s=64x64:seed=3", id + "-a");
+    EXPECT_NE(first.find("\n0,          3,"), std::string::npos) << first;
+    EXPECT_EQ(first, draw("sierpinski=s=64x64:seed=3", id + "-b"));
+}

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,82 @@ int run_program(const std::vector<std::string>& argv) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+namespace {
+
+// The filters of a lavfi graph, each as its name and its options: split at the commas and semicolons
+// that are not inside quotes or brackets, with the pads' labels taken off.
+std::vector<std::pair<std::string, std::string>> graph_filters(const std::string& graph) {
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string spec;
+    char quote = 0;
+    int depth = 0;
+    const auto flush = [&] {
+        std::size_t at = 0;
+        while (at < spec.size() && (spec[at] == '[' || std::isspace(static_cast<unsigned char>(spec[at])))) {
+            if (spec[at] == '[') at = spec.find(']', at) == std::string::npos ? spec.size() : spec.find(']', at);
+            ++at;
+        }
+        spec.erase(0, std::min(at, spec.size()));
+        const std::size_t eq = spec.find('=');
+        filters.emplace_back(spec.substr(0, eq), eq == std::string::npos ? "" : spec.substr(eq + 1));
+        spec.clear();
+    };
+    for (const char c : graph) {
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (c == '(' || c == '[') {
+            ++depth;
+        } else if (c == ')' || c == ']') {
+            --depth;
+        } else if ((c == ',' || c == ';') && depth == 0) {
+            flush();
+            continue;
+        }
+        spec += c;
+    }
+    flush();
+    return filters;
+}
+
+// Whether ffmpeg's own help for the filter lists a `seed` option: such a filter draws at random
+// unless told a seed, and a fixture drawn afresh on each machine is another picture every time.
+bool filter_draws_at_random(const std::string& filter) {
+    if (filter.empty() || !std::all_of(filter.begin(), filter.end(),
+                                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }))
+        return false;
+    FILE* help = ::popen(("ffmpeg -hide_banner -h filter=" + filter + " 2>/dev/null").c_str(), "r");
+    if (!help) return false;
+    std::string text;
+    char chunk[4096];
+    while (const std::size_t got = std::fread(chunk, 1, sizeof chunk, help)) text.append(chunk, got);
+    ::pclose(help);
+    return text.find("\n   seed ") != std::string::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> unseeded_random_filter(const std::vector<std::string>& args) {
+    for (std::size_t i = 0; i + 1 < args.size(); ++i) {
+        const bool graph = args[i] == "-filter_complex" || args[i] == "-vf" || args[i] == "-af" ||
+                           (args[i] == "-i" && i >= 2 && args[i - 2] == "-f" && args[i - 1] == "lavfi");
+        if (!graph) continue;
+        for (const auto& [filter, options] : graph_filters(args[i + 1])) {
+            const bool seeded = options.starts_with("seed=") || options.find(":seed=") != std::string::npos;
+            if (!seeded && filter_draws_at_random(filter)) return filter;
+        }
+    }
+    return std::nullopt;
+}
+
 fs::path make_media(const std::string& name, const std::vector<std::string>& args) {
+    // Every machine would draw its own picture, and a figure a test reads from it would pass on one
+    // and miss on another.
+    if (const auto filter = unseeded_random_filter(args)) {
+        std::fprintf(stderr, "the fixture %s draws %s at random: give it a seed\n", name.c_str(), filter->c_str());
+        std::abort();
+    }
     fs::path dir = fixture_dir();
     fs::path target = dir / name;
     if (fs::exists(target)) return target;
@@ -105,10 +181,10 @@ fs::path phone_clip(double seconds) {
 }
 
 fs::path smooth_phone_clip(double seconds) {
-    // Every colour and end point is given: the filter draws those it is not given at random.
-    return kept_phone_clip("gradient-phone",
+    // The filter still draws its gradients' motion at random when it is given every colour and end point.
+    return kept_phone_clip("gradient-phone-seeded",
                            "gradients=s=720x1280:rate=30:speed=0.02:n=3:c0=0x3a6fd8:c1=0xf2c14e:c2=0x2bb673:x0=0:y0=0:"
-                           "x1=720:y1=1280",
+                           "x1=720:y1=1280:seed=1",
                            seconds);
 }
 

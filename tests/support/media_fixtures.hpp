@@ -2,6 +2,7 @@
 // Small media files for tests, made by the ffmpeg CLI once per build tree and reused.
 // Safe to call from several test processes at once: making a file holds a lock on the folder.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@ std::filesystem::path fixture_dir();
 // already, and returns its path. A failure to make it aborts the test process with a message:
 // a test must never run on a missing fixture.
 std::filesystem::path make_media(const std::string& name, const std::vector<std::string>& args);
+// The first filter in ffmpeg arguments' graphs that draws at random (ffmpeg lists a seed option for
+// it) and is given no seed; make_media refuses such a fixture.
+[[nodiscard]] std::optional<std::string> unseeded_random_filter(const std::vector<std::string>& args);
 
 struct VideoSpec {
     int width = 320;

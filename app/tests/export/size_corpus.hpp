@@ -68,7 +68,7 @@ inline std::string corpus_lavfi(const SourceSettings& s) {
     if (s.picture == "fractal")
         chain = fmt::format("mandelbrot=size={}:rate={}:maxiter=160:start_scale=3:end_scale=0.02", size, s.fps);
     else if (s.picture == "automaton")
-        chain = fmt::format("cellauto=s={}:rate={}:rule=30:scroll=1:start_full=1", size, s.fps);
+        chain = fmt::format("cellauto=s={}:rate={}:rule=30:scroll=1:start_full=1:seed=5", size, s.fps);
     else if (s.picture == "life")
         chain = fmt::format("life=s={}:rate={}:ratio=0.15:mold=10:life_color=0xe8c070:death_color=0x203040:seed=7",
                             size, s.fps);
