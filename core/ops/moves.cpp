@@ -293,8 +293,7 @@ void make_room(Project& project, std::string_view track_id, double at, double le
     if (main && magnet_on(project)) {
         // On the magnetic track each later clip's link group goes with its picture, as the pack moves
         // it: the checked move dropped a sound laid a frame over the next clip's, which moved too.
-        LinkedClips linked;
-        const std::vector<ClipSlot> slots = track_clip_slots(project, track_id, &linked);
+        const std::vector<ClipSlot> slots = track_clip_slots(project, track_id);
         std::vector<std::pair<const ClipSlot*, double>> shifts;
         ClipIdSet placed;
         for (const ClipSlot& s : slots) {
@@ -302,7 +301,7 @@ void make_room(Project& project, std::string_view track_id, double at, double le
             shifts.emplace_back(&s, length);
             placed.insert(*s.id);
         }
-        shift_packed_slots(project, shifts, placed, linked);
+        shift_packed_slots(project, shifts, placed, slots);
         follow_main_track(project, before);
         return;
     }
