@@ -46,31 +46,21 @@ void close_after(Project& project, const std::vector<Clip>& removed) {
     apply_magnet_keeping_links(project);
 }
 
-// After a ripple delete closed the main track, the sound linked to each moved main-track clip goes to
-// where it stood (`was`, before the tracks were closed) moved by the same shift, or picture and sound
-// part: a sound track that lost nothing was not closed, and one that was closed by the removed sound's
-// own length, or held by a sound laid late over the removed time, would leave it off its picture. What
-// it then overlaps is the clean-up pass's to sort out. A group with a clip over the main track is left
-// to the followers' move, which takes its sound.
-void carry_main_sound(Project& project, std::span<const std::pair<std::string, double>> shifts,
+// After a ripple delete closed the main track, the clips linked to each moved main-track clip (its
+// sound, its titles) go to where they stood (`was`, before the tracks were closed) moved by the same
+// shift, or picture and link part: a track that lost nothing was not closed, and one that was closed by
+// the removed clip's own length, or held by a sound laid late over the removed time, would leave them
+// off their picture. What they then overlap is the clean-up pass's to sort out.
+void carry_main_links(Project& project, std::span<const std::pair<std::string, double>> shifts,
                       const std::map<std::string, double>& was) {
     std::vector<std::pair<std::string, double>> moves;
     for (const auto& [id, shift] : shifts) {
-        const ClipIdSet group = with_linked_clips(project, id);
-        std::vector<std::pair<std::string, double>> sounds;
-        bool followed = false;
-        for (const std::string& member : group) {
-            const Clip& c = project.clips.at(member);
-            const Track* t = find_track(project, c.track_id());
-            if (t == nullptr || member == id) continue;
-            if (t->kind != TrackKind::Audio) {
-                followed = followed || c.track_id() != project.clips.at(id).track_id();
-                continue;
-            }
+        for (const std::string& member : with_linked_clips(project, id)) {
+            const Track* t = find_track(project, project.clips.at(member).track_id());
             const auto at = was.find(member);
-            if (!t->locked && at != was.end()) sounds.emplace_back(member, std::max(at->second + shift, 0.0));
+            if (t == nullptr || t->locked || at == was.end()) continue;
+            moves.emplace_back(member, std::max(at->second + shift, 0.0));
         }
-        if (!followed) moves.insert(moves.end(), sounds.begin(), sounds.end());
     }
     for (const auto& [id, start] : moves) {
         Clip& c = project.clips.at(id);
@@ -240,15 +230,25 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
     const std::vector<Clip> removed = delete_detail::take_out(project, ids);
     std::map<std::string, std::vector<std::pair<double, double>>> spans;
     for (const Clip& c : removed) spans[c.track_id()].emplace_back(c.start(), c.start() + c.duration());
-    std::map<std::string, double> sound_was;
+    const std::optional<std::string> main = main_track_id(project);
+    const std::vector<TimeSpan> main_spans = main_track_spans(project, removed);
+    // The main track closes by the time its clips took on it (a clip off the grid took its rounded
+    // length): closed by the unrounded one, the next clip, started inside that, stayed and the pack put
+    // it last.
+    if (!main_spans.empty()) spans[*main] = main_spans;
+    // What follows the main track goes by its removed time alone: closed by its own track's removed
+    // spans as well, a title went off its clip by the length of a title taken out with its picture.
+    ClipIdSet followers;
+    if (!main_spans.empty()) {
+        for (std::string& id : movable_clip_ids(project, main)) followers.insert(std::move(id));
+    }
+    std::map<std::string, double> links_were;  // linked clips off the main track
     for (const auto& [id, c] : project.clips) {
-        const Track* t = find_track(project, c.track_id());
-        if (t != nullptr && t->kind == TrackKind::Audio && c.link_id()) sound_was.emplace(id, c.start());
+        if (c.link_id() && (!main || c.track_id() != *main)) links_were.emplace(id, c.start());
     }
 
     const double fps = effective_fps(project);
     const double half = 0.5 / fps;
-    const std::optional<std::string> main = main_track_id(project);
     std::vector<std::pair<std::string, double>> main_shifts;  // main-track clips the closing moved
     for (const auto& [track, list] : spans) {
         const Track* t = find_track(project, track);
@@ -256,6 +256,7 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
         const std::vector<std::string> remaining = track_clip_ids(project, track);
         const double x = first_covering_start(project, remaining, guarded, list, half);
         for (const std::string& id : remaining) {
+            if (followers.contains(id)) continue;
             Clip& c = project.clips.at(id);
             const double v = c.start();
             if (!(v < x - 1e-6)) continue;
@@ -269,8 +270,9 @@ void ripple_delete_clips(Project& project, std::span<const std::string> ids) {
             if (main && track == *main && std::abs(to - v) > 1e-6) main_shifts.emplace_back(id, to - v);
         }
     }
-    delete_detail::carry_main_sound(project, main_shifts, sound_was);
-    ripple_main_track_cuts(project, main_track_spans(project, removed));
+    ripple_main_track_cuts(project, main_spans);
+    // After the cuts: they read the followers' places from before the closing.
+    delete_detail::carry_main_links(project, main_shifts, links_were);
     apply_magnet(project);
 }
 

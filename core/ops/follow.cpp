@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/ops/magnet.hpp"
 #include "core/ops/moves.hpp"
@@ -43,6 +46,28 @@ void follow_move_time_marks(Project& project, Delta delta) {
     }
 }
 
+// The followers that share their link with a main-track clip (its sound's title, a talk's title over
+// its first piece). Such a clip goes with its picture, by the pack or the room made: moved by the
+// follow as well, it went twice, or by another clip's shift. The whole project is walked only when a
+// follower has a link.
+ClipIdSet riding_with_pictures(const Project& project, std::span<const std::string> followers) {
+    std::unordered_map<std::string_view, std::vector<const std::string*>> by_link;
+    for (const std::string& id : followers) {
+        if (const auto& link = project.clips.at(id).link_id()) by_link[*link].push_back(&id);
+    }
+    ClipIdSet out;
+    const std::optional<std::string> main = main_track_id(project);
+    if (by_link.empty() || !main) return out;
+    for (const auto& [id, clip] : project.clips) {
+        if (clip.track_id() != *main || !clip.link_id()) continue;
+        const auto it = by_link.find(*clip.link_id());
+        if (it == by_link.end()) continue;
+        for (const std::string* rider : it->second) out.insert(*rider);
+        by_link.erase(it);
+    }
+    return out;
+}
+
 }  // namespace
 
 void follow_main_track(Project& project, const TrackLayout& before) {
@@ -50,7 +75,10 @@ void follow_main_track(Project& project, const TrackLayout& before) {
     if (spans.empty()) return;
 
     TimeMap shifts;  // first value stored for an id stays
-    for (const std::string& id : movable_clip_ids(project, main_track_id(project))) {
+    const std::vector<std::string> followers = movable_clip_ids(project, main_track_id(project));
+    const ClipIdSet riding = riding_with_pictures(project, followers);
+    for (const std::string& id : followers) {
+        if (riding.contains(id)) continue;
         const double shift = follow_shift_at(spans, project.clips.at(id).start());
         if (std::abs(shift) <= 1e-6) continue;
         for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, shift);
@@ -71,16 +99,20 @@ void ripple_main_track_cuts(Project& project, std::span<const TimeSpan> spans) {
     const std::vector<std::string> inside = clips_inside_ranges(project, followers, spans);
     TimeMap shifts;
     const ClipIdSet inside_set(inside.begin(), inside.end());
+    const ClipIdSet riding = riding_with_pictures(project, followers);
     for (const std::string& id : followers) {
-        if (inside_set.contains(id)) continue;
+        if (inside_set.contains(id) || riding.contains(id)) continue;
         const double g = removed_time_before(spans, project.clips.at(id).start());
         if (g <= 1e-6) continue;
         for (const std::string& member : with_linked_clips(project, id)) shifts.emplace(member, g);
     }
-    // A follower inside removed time takes its linked clips along only where they lie inside that time too:
-    // a linked main-track clip outside the cut stays.
+    // A follower inside removed time takes its linked clips along only where they lie inside that time too.
+    // A linked main-track clip stays: the main track is the edit's own, and one the ripple delete closed
+    // into the removed time is not what was removed.
+    const std::optional<std::string> main = main_track_id(project);
     for (const std::string& id : unlocked_linked_clips(project, inside)) {
         if (!inside_set.contains(id) && !inside_any_range(id, project, spans)) continue;
+        if (main && project.clips.at(id).track_id() == *main) continue;
         project.clips.erase(id);
         shifts.erase(id);
     }

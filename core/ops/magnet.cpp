@@ -239,6 +239,11 @@ void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSl
     if (!shifts.empty()) apply_shifts(project, shifts, placed, &linked, index, {});
 }
 
+void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts,
+                        const ClipIdSet& placed, std::span<const ClipSlot> order) {
+    if (!shifts.empty()) apply_shifts(project, shifts, placed, nullptr, nullptr, order);
+}
+
 bool step_main_clips(Project& project, const std::vector<std::string>& ids, bool later) {
     const auto main = main_track_id(project);
     if (!main || !magnet_on(project)) return false;

@@ -50,6 +50,10 @@ void pack_clip_slots(Project& project, std::span<const ClipSlot> order, const Cl
 // track moves no other), with its linked clips as the pack moves them.
 void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts,
                         const ClipIdSet& placed, const LinkedClips& linked, const ClipIndex* index = nullptr);
+// The same with the links found by walks of the project, which cost a long track less than the
+// answers: `order` is the whole track the slots are of (its clips are no partners to move).
+void shift_packed_slots(Project& project, std::span<const std::pair<const ClipSlot*, double>> shifts,
+                        const ClipIdSet& placed, std::span<const ClipSlot> order);
 
 // Swaps each selected main-track clip with its neighbour one place later (or earlier), then packs the
 // track. True when anything changed places.

@@ -288,7 +288,23 @@ void make_room(Project& project, std::string_view track_id, double at, double le
     if (const Track* t = find_track(project, track_id); t != nullptr && t->locked) return;
     const TrackLayout before = main_track_layout(project);
     const double half = 0.5 / effective_fps(project);
+    const bool main = main_track_id(project) == std::optional<std::string>(track_id);
 
+    if (main && magnet_on(project)) {
+        // On the magnetic track each later clip's link group goes with its picture, as the pack moves
+        // it: the checked move dropped a sound laid a frame over the next clip's, which moved too.
+        const std::vector<ClipSlot> slots = track_clip_slots(project, track_id);
+        std::vector<std::pair<const ClipSlot*, double>> shifts;
+        ClipIdSet placed;
+        for (const ClipSlot& s : slots) {
+            if (s.start < at - half) continue;
+            shifts.emplace_back(&s, length);
+            placed.insert(*s.id);
+        }
+        shift_packed_slots(project, shifts, placed, slots);
+        follow_main_track(project, before);
+        return;
+    }
     std::vector<std::string> later;
     for (const std::string& id : track_clip_ids(project, track_id)) {
         if (project.clips.at(id).start() >= at - half) later.push_back(id);
@@ -298,7 +314,7 @@ void make_room(Project& project, std::string_view track_id, double at, double le
     for (TimedId& t : push_targets(project, with_linked_clips(project, later), track_id, later_set, length))
         moves.push_back({std::move(t.id), t.time});
     apply_clip_moves(project, track_id, moves, true);
-    if (main_track_id(project) == std::optional<std::string>(track_id)) follow_main_track(project, before);
+    if (main) follow_main_track(project, before);
 }
 
 namespace {

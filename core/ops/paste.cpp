@@ -45,6 +45,9 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
     const double p = snap_to_frames(std::isnan(at) ? 0.0 : std::max(at, 0.0), fps);
     const std::optional<std::string> main = main_track_id(project);
     const bool magnet = magnet_on(project) && main.has_value();
+    // With room made, what lies past it rides on the later clips, moved there with them: a pasted title
+    // or sound reaching past its picture's room lays over them, it does not cut them.
+    double room = INFINITY;
 
     if (magnet) {
         // The magnetic track opens by the time the pasted main-track clips take on it (a sound laid
@@ -55,6 +58,7 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
             if (c.track_id() == *main) packed = std::max(packed, packed_next_start(c.start() - t0, c.duration(), fps));
         }
         if (packed >= 0.0) make_room(project, *main, p, packed);
+        if (packed >= 0.0) room = packed;
     }
 
     std::map<std::string, std::string> links;
@@ -83,9 +87,9 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
             copy.set_track_id(target->id);
         }
         if (const Track* t = find_track(project, copy.track_id()); t->locked) continue;
-        if (!(magnet && copy.track_id() == *main)) {
-            clear_track_range(project, copy.track_id(), copy.start(), copy.start() + copy.duration());
-        }
+        const double clear_to = std::min(copy.start() + copy.duration(), p + room);
+        if (!(magnet && copy.track_id() == *main) && clear_to > copy.start())
+            clear_track_range(project, copy.track_id(), copy.start(), clear_to);
         project.clips.insert_or_assign(id, std::move(copy));
         result.push_back(std::move(id));
     }

@@ -137,6 +137,10 @@ TrackLayout main_track_layout(const Project& project) {
     if (!main) return layout;
     for (const std::string& id : track_clip_ids(project, *main)) {
         const Clip& c = project.clips.at(id);
+        // A clip shows until the next one starts: a length off the grid reaches into the frame the
+        // next one starts on, and what lies there rides on the next.
+        if (!layout.empty() && layout.back().end > c.start() && c.start() > layout.back().start + 1e-6)
+            layout.back().end = c.start();
         layout.push_back({id, c.start(), c.start() + c.duration()});
     }
     return layout;

@@ -89,7 +89,8 @@ std::string named_text_track(Project& project, std::string_view name);
 // Clips on the track, less the excluded ids, by start (total order), equal starts in id order.
 [[nodiscard]] std::vector<std::string> track_clip_ids(const Project& project, std::string_view track_id,
                                                       const ClipIdSet& excluded = {});
-// The main track's clips with their start and end as they are now, in track_clip_ids order.
+// The main track's clips with their start and end as they are now, in track_clip_ids order; a clip
+// the next one starts inside of ends where that one starts.
 [[nodiscard]] TrackLayout main_track_layout(const Project& project);
 // The latest clip end, never below 0; ends that are not numbers are passed over.
 [[nodiscard]] double duration(const Project& project);

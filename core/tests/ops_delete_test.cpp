@@ -188,7 +188,9 @@ TEST(OpsRippleDelete, MainTrackTimeIsCarriedToFollowers) {
     put(q, text("t2", "t", 20, 1));
     const std::vector<std::string> one{"t1"};
     ripple_delete_clips(q, one);
-    EXPECT_DOUBLE_EQ(start_of(q, "t2"), 13.0);  // 20 - 2 on its own track, then - 5 of main-track time
+    // By the 5 s of main-track time only: pulled in by the removed title's 2 s on its own track as well,
+    // it went 2 s off the main track.
+    EXPECT_DOUBLE_EQ(start_of(q, "t2"), 15.0);
 }
 
 TEST(OpsRippleDelete, FirstCoveringStartNeedsMoreThanHalfAFrame) {

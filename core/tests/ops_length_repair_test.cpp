@@ -1,8 +1,9 @@
 // Every edit that changes how long a clip of the magnetic main track is leaves the timeline as one repair
 // does: the main track end to end from 0, each later clip's linked sound and the titles over it moved with
 // it, no clip the edit did not touch trimmed, and no footage read from before its start. The projects are
-// drawn at random (frame rates, clips shorter than a frame, stills, compounds, sound laid off its picture)
-// and the invariants are checked on the result, not against what each edit is meant to do.
+// drawn at random (frame rates, clips shorter than a frame, stills, compounds, sound laid off its picture,
+// titles sharing their clip's link) and the invariants are checked on the result, not against what each
+// edit is meant to do.
 
 #include <gtest/gtest.h>
 
@@ -106,17 +107,24 @@ Drawn draw_project(std::mt19937& rng) {
             if (i >= late_from || (short_frames && pick(3) == 0)) sound.start += frame;
             put(p, sound);
         }
-        // A title on a frame inside the clip, as the editor places one.
+        // A title on a frame inside the clip, as the editor places one; some share the clip's link, as a
+        // talk's title over its first piece does.
         const double over = snap_to_frames(t + m.duration / 2.0, fps);
-        if (pick(2) == 0)
-            put(p, text(id + " title", "titles", over < t + m.duration - 1e-6 ? over : t, m.duration / 3.0));
+        if (pick(2) == 0) {
+            TextClip title = text(id + " title", "titles", over < t + m.duration - 1e-6 ? over : t, m.duration / 3.0);
+            if (pick(2) == 0) {
+                if (!m.link_id) m.link_id = "link " + id;
+                title.link_id = m.link_id;
+            }
+            put(p, title);
+        }
         t = next_start(t, m.duration, fps);
         put(p, m);
         d.main.push_back(id);
     }
-    // Drawn as the editor would leave it: nothing for the clean-up pass to move.
-    Project settled = p;
-    EXPECT_EQ(resolve_overlaps(settled), 0u);
+    // As the editor leaves it: the clean-up pass has run (a sound laid late onto the next clip's sound
+    // start goes to a track of its own).
+    (void)resolve_overlaps(p);
     return d;
 }
 
@@ -264,7 +272,7 @@ TEST(OpsLengthRepair, EveryLengthEditLeavesTheMainTrackAndWhatRidesOnItInPlace) 
     std::map<std::string, std::size_t> failing;  // edit: failing cases
     std::vector<std::string> first;
     std::size_t cases = 0;
-    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 500; ++seed) {
         std::mt19937 rng(seed);
         const Drawn drawn = draw_project(rng);
         for (std::size_t i = 0; i < drawn.main.size(); ++i) {
