@@ -85,5 +85,42 @@ TEST(EnglishSaidAround, AVerbWithALetterHeldDownIsTheVerb) {
     EXPECT_EQ(read_otherwise(pairs), "");
 }
 
+// A share of one unit of time ("a quarter of a second", "half a minute", "a second and a half") is that time in
+// seconds wherever a step takes a time: the freeze's length, a fade's, a cut's span.
+TEST(EnglishSaidAround, AShareOfAUnitOfTimeIsThatTime) {
+    struct Part {
+        std::string_view said;
+        double of_one;
+    };
+    static constexpr Part parts[] = {{"a quarter of a", 0.25},
+                                     {"one quarter of a", 0.25},
+                                     {"a quarter", 0.25},
+                                     {"half a", 0.5},
+                                     {"half of a", 0.5},
+                                     {"a half", 0.5},
+                                     {"half", 0.5},
+                                     {"three quarters of a", 0.75},
+                                     {"a third of a", 1.0 / 3},
+                                     {"two thirds of a", 2.0 / 3}};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const auto both = [&](std::string_view frame, std::string_view said, double seconds) {
+        pairs.emplace_back(fmt::format(fmt::runtime(frame), said),
+                           fmt::format(fmt::runtime(frame), format_step_number(seconds) + " seconds"));
+    };
+    for (const auto& [said, of_one] : parts)
+        for (const auto& [unit, seconds] :
+             {std::pair<std::string_view, double>{"second", 1}, {"sec", 1}, {"minute", 60}})
+            for (const std::string_view frame :
+                 {"freeze it for {}", "fade the music out over {}", "hold this frame for {} please"})
+                both(frame, fmt::format("{} {}", said, unit), of_one * seconds);
+    for (const auto& [unit, seconds] : {std::pair<std::string_view, double>{"second", 1}, {"minute", 60}})
+        for (const std::string_view frame :
+             {"freeze it for {}", "fade in the first clip over {}", "hold the frame for {}"})
+            both(frame, fmt::format("a {} and a half", unit), 1.5 * seconds);
+    EXPECT_EQ(read_otherwise(pairs), "");
+    // A part of a thing that is no time keeps its reading.
+    EXPECT_EQ(steps_read("delete the second clip"), "delete() ");
+}
+
 }  // namespace
 }  // namespace chat_english_said_around_test
