@@ -1157,6 +1157,15 @@ std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
 
 // Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
 // the model.
+// "make the captions italic", "underline the title": the face of the letters (slant, weight, a line under them, a
+// family of type), which no text step changes; a word of it is never the text made anew nor a new title's words.
+bool said_of_the_type_face(std::string_view c) {
+    return any(c,
+               {"italic",        "italics",    "italicise", "italicize", "italicised",     "italicized",  "underline",
+                "underlined",    "underlines", "cursive",   "serif",     "sans",           "handwritten", "handwriting",
+                "strikethrough", "thinner",    "thicker",   "heavier",   "lighter weight", "condensed",   "monospace"});
+}
+
 Verdict guard_words(const std::string& c) {
     const std::string_view whole = base::trim_white_space(c);
     // Before the denials, which "cancel that" and "never mind" are not: they throw a change away.
@@ -1181,7 +1190,8 @@ Verdict guard_words(const std::string& c) {
     // caption style, which asks which one when none is named.
     const bool caption_parts =
         any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow", "glow", "neon",
-                "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"});
+                "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"}) ||
+        said_of_the_type_face(c);
     if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
         (any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) || captions_made_to_look(c)) &&
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
@@ -1447,6 +1457,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
          (after_colon && any(c, {"write", "type"}) && any(c, {"in", "on"}))) &&
         !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
                  "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
+        !said_of_the_type_face(c) &&
         std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
     if (any(c, {"title", "heading", "the text"}) && !removing &&
         !any(c, {"add", "new", "another", "put", "voiceover", "voice over", "voice", "narrate", "narration", "aloud",

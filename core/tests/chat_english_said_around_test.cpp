@@ -122,5 +122,24 @@ TEST(EnglishSaidAround, AShareOfAUnitOfTimeIsThatTime) {
     EXPECT_EQ(steps_read("delete the second clip"), "delete() ");
 }
 
+// The face of the letters (a slant, a line under them, a family of type) is no text step's: a request for it on the
+// captions or the title reads as no step, never as captions made anew or the title's new words; the looks the steps
+// have still read beside it.
+TEST(EnglishSaidAround, TheFaceOfTheLettersIsNoTextStep) {
+    std::string failures;
+    for (const std::string_view face :
+         {"italic", "in italics", "underlined", "cursive", "serif", "thinner", "handwritten"})
+        for (const std::string_view thing : {"captions", "subtitles", "title"})
+            for (const std::string_view frame :
+                 {"make the {1} {0}", "can the {1} be {0}", "change the {1} to {0}", "i want the {1} {0} please"}) {
+                const std::string said = fmt::format(fmt::runtime(frame), face, thing);
+                if (const std::string got = steps_read(said); got != "(no steps)")
+                    failures += fmt::format("\n  {} -> {}", said, got);
+            }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(steps_read("make the captions yellow"), "text_colour(yellow) ");
+    EXPECT_EQ(steps_read("add captions"), "captions() ");
+}
+
 }  // namespace
 }  // namespace chat_english_said_around_test
