@@ -1786,7 +1786,10 @@ std::optional<ChatStep> volume_by_a_factor(std::string_view c) {
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
     if (any(c, {"half", "halve", "halved"}) && !share_said(c)) return relative_step(ChatAction::Volume, 50.0);
-    if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
+    // "double the volume", "triple the music's volume": a multiple said as the verb is a factor of the loudness.
+    for (const auto& [verb, k] :
+         {std::pair<std::string_view, double>{"double", 2.0}, {"triple", 3.0}, {"treble", 3.0}, {"quadruple", 4.0}})
+        if (has(c, verb)) return relative_step(ChatAction::Volume, 100.0 * k);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;

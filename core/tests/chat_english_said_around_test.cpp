@@ -141,5 +141,18 @@ TEST(EnglishSaidAround, TheFaceOfTheLettersIsNoTextStep) {
     EXPECT_EQ(steps_read("add captions"), "captions() ");
 }
 
+// A multiple said as the verb ("triple the volume of the voiceover", "double the music's volume") is that factor of
+// the loudness the thing has, as "make it three times louder" is, wherever its owner is said.
+TEST(EnglishSaidAround, AMultipleSaidAsTheVerbIsAFactorOfTheLoudness) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [verb, k] : {std::pair<std::string_view, int>{"double", 2}, {"triple", 3}, {"quadruple", 4}})
+        for (const std::string_view thing : {"the music", "the voiceover", "clip 2"})
+            for (const std::string_view frame :
+                 {"{0} the volume of {1}", "{0} the volume on {1}", "{0} {1} volume", "could you {0} {1}'s volume"})
+                pairs.emplace_back(fmt::format(fmt::runtime(frame), verb, thing),
+                                   fmt::format("make {} {} times louder", thing, k));
+    EXPECT_EQ(read_otherwise(pairs), "");
+}
+
 }  // namespace
 }  // namespace chat_english_said_around_test
