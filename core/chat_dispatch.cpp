@@ -668,6 +668,16 @@ std::string with_result_as_participle(const std::string& clause) {
 // the level a thing is brought to, or as what is taken off, is that share: a multiple where the clause speaks of speed
 // ("0.25x", so "down to quarter speed" is no plain "down"), a percent otherwise ("25%"). "by a quarter" is a change by
 // the share, read apart; "to a quarter of a second" is a time.
+// How many bytes from `from` say "of its volume", "of the speed", "of their loudness": the level a share is of,
+// named; none otherwise.
+std::size_t share_of_its_level(std::string_view clause, std::size_t from) {
+    for (const std::string_view owner : {"of its ", "of the ", "of their ", "of it s ", "of the original "})
+        for (const std::string_view level : {"volume ", "loudness ", "level ", "sound ", "speed ", "size "})
+            if (clause.substr(from).starts_with(std::string(owner) + std::string(level)))
+                return owner.size() + level.size();
+    return 0;
+}
+
 std::string with_share_as_amount(const std::string& clause) {
     static constexpr std::pair<std::string_view, double> shares[] = {
         {"three quarters", 0.75}, {"two thirds", 2.0 / 3.0}, {"a half", 0.5},     {"one half", 0.5},
@@ -684,17 +694,19 @@ std::string with_share_as_amount(const std::string& clause) {
             const std::size_t at = out.find(said);
             if (at == std::string::npos) continue;
             const std::string_view next = first_word(std::string_view(out).substr(at + said.size()));
+            // "down to a quarter of its volume": the share of the level the thing has, said with the level's name.
+            const std::size_t of_its = lead.empty() || next != "of" ? 0 : share_of_its_level(out, at + said.size());
             // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
             // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
             const bool bare = share == "quarter" || share == "third";
-            if (lead.empty()
-                    ? next != "off"
-                    : (next == "speed" ? !speed : bare) ||
-                          is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs", "minute", "minutes", "way",
-                                        "the", "clip", "clips", "one", "shot", "mark", "point", "place", "position"}))
+            if (of_its == 0 && (lead.empty() ? next != "off"
+                                             : (next == "speed" ? !speed : bare) ||
+                                                   is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs",
+                                                                 "minute", "minutes", "way", "the", "clip", "clips",
+                                                                 "one", "shot", "mark", "point", "place", "position"})))
                 continue;
             const std::string amount = speed ? format_step_number(k) + "x" : format_step_number(100 * k) + "%";
-            out.replace(at, said.size(), (lead.empty() ? std::string(" ") : std::string(lead)) + amount + " ");
+            out.replace(at, said.size() + of_its, (lead.empty() ? std::string(" ") : std::string(lead)) + amount + " ");
         }
     return out;
 }

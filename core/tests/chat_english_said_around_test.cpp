@@ -55,6 +55,12 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
         for (const std::string_view frame :
              {"slow clip 2 down to {}", "slow it to {}", "play the last clip at {} speed"})
             pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), times));
+        // The level it is a share of may be named after it ("to a quarter of its volume").
+        for (const std::string_view level : {"of its volume", "of their loudness"})
+            pairs.emplace_back(fmt::format("turn the music down to {} {}", said, level),
+                               fmt::format("turn the music down to {}", percent));
+        pairs.emplace_back(fmt::format("slow clip 2 down to {} of its speed", said),
+                           fmt::format("slow clip 2 down to {}", times));
         // A crop takes off less than half of a side.
         for (const std::string_view side : {"top", "left"})
             if (part < 0.5)
