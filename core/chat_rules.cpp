@@ -1267,6 +1267,24 @@ std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     return pointed_apart(whole, read_rule_steps(whole));
 }
 
+// "a glitchy effect", "a sparkly effect", "a ghostly effect": an effect's name said as its adjective, by the
+// endings English makes them with (glitch-y, sparkl-y from sparkle, ghost-ly); the effect whose name holds the stem.
+std::optional<std::string> effect_said_as_adjective(std::string_view c) {
+    for (const std::string_view w : base::split_white_space(c)) {
+        if (w.size() < 5 || !w.ends_with('y')) continue;
+        const std::string_view y = w.substr(0, w.size() - 1);
+        std::vector<std::string> stems{std::string(y), std::string(y) + "e"};
+        if (w.ends_with("ly")) stems.emplace_back(w.substr(0, w.size() - 2));
+        for (const std::string_view name : chat_list(ChatList::Effects))
+            for (std::size_t from = 0; from <= name.size();) {
+                const std::size_t dash = std::min(name.find('-', from), name.size());
+                if (std::ranges::find(stems, name.substr(from, dash - from)) != stems.end()) return std::string(name);
+                from = dash + 1;
+            }
+    }
+    return std::nullopt;
+}
+
 // "by half", "by a third", "by a quarter": a share of what the thing has now, in percent.
 std::optional<double> share_said(std::string_view c) {
     static constexpr std::pair<std::string_view, double> shares[] = {

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/tests/chat_steps_support.hpp"
 
 namespace chat_english_said_around_test {
@@ -158,6 +160,26 @@ TEST(EnglishSaidAround, AMultipleSaidAsTheVerbIsAFactorOfTheLoudness) {
                 pairs.emplace_back(fmt::format(fmt::runtime(frame), verb, thing),
                                    fmt::format("make {} {} times louder", thing, k));
     EXPECT_EQ(read_otherwise(pairs), "");
+}
+
+// An effect's name said as its adjective ("a glitchy effect", "a sparkly effect") names an effect the editor has: the
+// request is never answered that no such effect exists; a name no effect has still is.
+TEST(EnglishSaidAround, AnEffectsNameAsItsAdjectiveIsNoUnknownEffect) {
+    std::string failures;
+    for (const std::string_view name : chat_list(ChatList::Effects))
+        for (std::size_t from = 0; from < name.size();) {
+            const std::size_t dash = std::min(name.find('-', from), name.size());
+            const std::string part(name.substr(from, dash - from));
+            from = dash + 1;
+            if (part.size() < 4) continue;
+            const std::string adjective = part.ends_with('e') ? part.substr(0, part.size() - 1) + "y" : part + "y";
+            for (const std::string_view frame : {"add a {} effect", "put a {} effect on this clip"}) {
+                const std::string said = fmt::format(fmt::runtime(frame), adjective);
+                if (std::holds_alternative<ReplyReading>(read_typed_request(said))) failures += "\n  " + said;
+            }
+        }
+    EXPECT_EQ(failures, "");
+    EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request("add a tornado effect")));
 }
 
 }  // namespace
