@@ -668,6 +668,16 @@ std::string with_result_as_participle(const std::string& clause) {
 // the level a thing is brought to, or as what is taken off, is that share: a multiple where the clause speaks of speed
 // ("0.25x", so "down to quarter speed" is no plain "down"), a percent otherwise ("25%"). "by a quarter" is a change by
 // the share, read apart; "to a quarter of a second" is a time.
+// How many bytes from `from` say "of its volume", "of the speed", "of their loudness": the level a share is of,
+// named; none otherwise.
+std::size_t share_of_its_level(std::string_view clause, std::size_t from) {
+    for (const std::string_view owner : {"of its ", "of the ", "of their ", "of it s ", "of the original "})
+        for (const std::string_view level : {"volume ", "loudness ", "level ", "sound ", "speed ", "size "})
+            if (clause.substr(from).starts_with(std::string(owner) + std::string(level)))
+                return owner.size() + level.size();
+    return 0;
+}
+
 std::string with_share_as_amount(const std::string& clause) {
     static constexpr std::pair<std::string_view, double> shares[] = {
         {"three quarters", 0.75}, {"two thirds", 2.0 / 3.0}, {"a half", 0.5},     {"one half", 0.5},
@@ -684,17 +694,19 @@ std::string with_share_as_amount(const std::string& clause) {
             const std::size_t at = out.find(said);
             if (at == std::string::npos) continue;
             const std::string_view next = first_word(std::string_view(out).substr(at + said.size()));
+            // "down to a quarter of its volume": the share of the level the thing has, said with the level's name.
+            const std::size_t of_its = lead.empty() || next != "of" ? 0 : share_of_its_level(out, at + said.size());
             // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
             // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
             const bool bare = share == "quarter" || share == "third";
-            if (lead.empty()
-                    ? next != "off"
-                    : (next == "speed" ? !speed : bare) ||
-                          is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs", "minute", "minutes", "way",
-                                        "the", "clip", "clips", "one", "shot", "mark", "point", "place", "position"}))
+            if (of_its == 0 && (lead.empty() ? next != "off"
+                                             : (next == "speed" ? !speed : bare) ||
+                                                   is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs",
+                                                                 "minute", "minutes", "way", "the", "clip", "clips",
+                                                                 "one", "shot", "mark", "point", "place", "position"})))
                 continue;
             const std::string amount = speed ? format_step_number(k) + "x" : format_step_number(100 * k) + "%";
-            out.replace(at, said.size(), (lead.empty() ? std::string(" ") : std::string(lead)) + amount + " ");
+            out.replace(at, said.size() + of_its, (lead.empty() ? std::string(" ") : std::string(lead)) + amount + " ");
         }
     return out;
 }
@@ -1157,6 +1169,15 @@ std::optional<ChatAction> undo_said_with_its_change(std::string_view whole) {
 
 // Undo and redo said alone; questions, refusals and the caption and ramp words the rules leave to
 // the model.
+// "make the captions italic", "underline the title": the face of the letters (slant, weight, a line under them, a
+// family of type), which no text step changes; a word of it is never the text made anew nor a new title's words.
+bool said_of_the_type_face(std::string_view c) {
+    return any(c,
+               {"italic",        "italics",    "italicise", "italicize", "italicised",     "italicized",  "underline",
+                "underlined",    "underlines", "cursive",   "serif",     "sans",           "handwritten", "handwriting",
+                "strikethrough", "thinner",    "thicker",   "heavier",   "lighter weight", "condensed",   "monospace"});
+}
+
 Verdict guard_words(const std::string& c) {
     const std::string_view whole = base::trim_white_space(c);
     // Before the denials, which "cancel that" and "never mind" are not: they throw a change away.
@@ -1181,7 +1202,8 @@ Verdict guard_words(const std::string& c) {
     // caption style, which asks which one when none is named.
     const bool caption_parts =
         any(c, {"bold", "font", "outline", "animation", "animate", "highlight", "move", "shadow", "glow", "neon",
-                "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"});
+                "emoji", "lines", "line", "words", "background", "opacity", "transparency", "transparent"}) ||
+        said_of_the_type_face(c);
     if (stem(c, {"caption", "subtitle"}) && !names_text_look(c) && !caption_parts &&
         (any(c, {"style", "stylish", "restyle", "look", "looks", "design", "theme"}) || captions_made_to_look(c)) &&
         any(c, {"change", "new", "different", "give", "make", "restyle", "apply", "another"}) &&
@@ -1447,6 +1469,7 @@ Verdict text_words(const std::string& c, std::string_view request, bool removing
          (after_colon && any(c, {"write", "type"}) && any(c, {"in", "on"}))) &&
         !any(c, {"colour", "color", "font", "size", "bigger", "smaller", "larger", "animation", "animate", "style",
                  "bold", "outline", "shadow", "position", "uppercase", "caps", "box", "glow", "background"}) &&
+        !said_of_the_type_face(c) &&
         std::ranges::none_of(text_colours(), [&](const TextColour& t) { return has_colour_word(c, t.name); });
     if (any(c, {"title", "heading", "the text"}) && !removing &&
         !any(c, {"add", "new", "another", "put", "voiceover", "voice over", "voice", "narrate", "narration", "aloud",
@@ -1775,7 +1798,10 @@ std::optional<ChatStep> volume_by_a_factor(std::string_view c) {
 // or double, or a direction with its usual amount, half of it for "a bit".
 std::optional<ChatStep> volume_in_words(std::string_view c) {
     if (any(c, {"half", "halve", "halved"}) && !share_said(c)) return relative_step(ChatAction::Volume, 50.0);
-    if (has(c, "double")) return relative_step(ChatAction::Volume, 200.0);
+    // "double the volume", "triple the music's volume": a multiple said as the verb is a factor of the loudness.
+    for (const auto& [verb, k] :
+         {std::pair<std::string_view, double>{"double", 2.0}, {"triple", 3.0}, {"treble", 3.0}, {"quadruple", 4.0}})
+        if (has(c, verb)) return relative_step(ChatAction::Volume, 100.0 * k);
     const bool down = any(c, {"down", "less", "lower", "decrease", "reduce"});
     const bool up = any(c, {"up", "more", "raise", "increase", "higher", "boost"});
     if (up == down) return std::nullopt;

@@ -209,6 +209,50 @@ void join_counts_and_a_half(std::vector<std::string>& words) {
     }
 }
 
+// "a quarter of a second", "half a minute", "a second and a half", "three quarters of a sec": a share of one unit of
+// time is one time in seconds, so its "and" splits no clause and the "a second" inside it is no whole second.
+void join_shares_of_a_unit(std::vector<std::string>& words) {
+    const auto unit_at = [&](std::size_t at) -> double {
+        if (at >= words.size()) return 0.0;
+        if (is_one(words[at], {"second", "sec"})) return 1.0;
+        return is_one(words[at], {"minute", "min"}) ? 60.0 : 0.0;
+    };
+    const auto one = [&](std::size_t at) { return at < words.size() && is_one(words[at], {"a", "an", "one"}); };
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        double seconds = 0.0;
+        std::size_t end = i;
+        // "a second and a half": the unit and half of it again.
+        if (one(i) && unit_at(i + 1) > 0 && i + 4 < words.size() && words[i + 2] == "and" && one(i + 3) &&
+            words[i + 4] == "half") {
+            seconds = 1.5 * unit_at(i + 1);
+            end = i + 5;
+        } else {
+            // How many of the part: "a" or "one" a single one, "two" or "three" of "thirds" or "quarters".
+            const double count = one(i) ? 1.0 : words[i] == "two" ? 2.0 : words[i] == "three" ? 3.0 : 0.0;
+            const std::size_t p = count > 0 ? i + 1 : i;
+            if (p >= words.size()) continue;
+            static constexpr std::pair<std::string_view, double> parts[] = {
+                {"half", 0.5}, {"third", 1.0 / 3.0}, {"thirds", 1.0 / 3.0}, {"quarter", 0.25}, {"quarters", 0.25}};
+            const auto part =
+                std::ranges::find(parts, std::string_view(words[p]), &std::pair<std::string_view, double>::first);
+            if (part == std::end(parts)) continue;
+            // Only "half" goes without its count; a plural part needs one above one.
+            if ((count == 0 && part->first != "half") || (part->first.ends_with('s') != (count > 1))) continue;
+            std::size_t u = 0;
+            if (unit_at(p + 1) > 0) u = p + 1;  // "a quarter second", "half sec"
+            else if (one(p + 1) && unit_at(p + 2) > 0 && part->first == "half") u = p + 2;  // "half a minute"
+            else if (p + 1 < words.size() && words[p + 1] == "of" && one(p + 2) && unit_at(p + 3) > 0) u = p + 3;
+            if (u == 0) continue;
+            seconds = std::max(count, 1.0) * part->second * unit_at(u);
+            end = u + 1;
+        }
+        words[i] = format_step_number(seconds);
+        words[i + 1] = "seconds";
+        words.erase(words.begin() + static_cast<std::ptrdiff_t>(i) + 2,
+                    words.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> split_clauses(std::string_view piece) {
@@ -228,14 +272,11 @@ std::vector<std::string> split_clauses(std::string_view piece) {
         for (std::string_view part : {" and logo ", " and colors ", " and colours ", " and fonts "})
             replace_all(text, part, std::string(" ") + std::string(part.substr(5)));
     replace_all(text, " copy and paste ", " duplicate ");
-    // "a minute and a half", "half a minute": one time, in seconds, not two clauses.
+    // "one and a half minutes": one time, in seconds, not two clauses.
     for (const auto& [half, seconds] :
-         {std::pair<std::string_view, std::string_view>{" a minute and a half ", " 90 seconds "},
-          {" one and a half minutes ", " 90 seconds "},
+         {std::pair<std::string_view, std::string_view>{" one and a half minutes ", " 90 seconds "},
           {" 1 and a half minutes ", " 90 seconds "},
-          {" two and a half minutes ", " 150 seconds "},
-          {" half a minute ", " 30 seconds "},
-          {" a second and a half ", " 1.5 seconds "}})
+          {" two and a half minutes ", " 150 seconds "}})
         replace_all(text, half, seconds);
     std::vector<std::string> words;
     for (std::string_view w : words_of(text)) words.emplace_back(w);
@@ -269,6 +310,7 @@ std::vector<std::string> split_clauses(std::string_view piece) {
     list_joiners_as_and(words);
     join_clips_named_again(words);
     join_counts_and_a_half(words);
+    join_shares_of_a_unit(words);
     std::string joined = " ";
     for (const std::string& w : words) joined += w + " ";
     if (joined.size() == 1) joined += ' ';
@@ -1223,6 +1265,24 @@ std::optional<std::vector<ChatStep>> read_rule_steps(std::string_view whole) {
 
 std::optional<std::vector<ChatStep>> chat_rule_parse(std::string_view whole) {
     return pointed_apart(whole, read_rule_steps(whole));
+}
+
+// "a glitchy effect", "a sparkly effect", "a ghostly effect": an effect's name said as its adjective, by the
+// endings English makes them with (glitch-y, sparkl-y from sparkle, ghost-ly); the effect whose name holds the stem.
+std::optional<std::string> effect_said_as_adjective(std::string_view c) {
+    for (const std::string_view w : base::split_white_space(c)) {
+        if (w.size() < 5 || !w.ends_with('y')) continue;
+        const std::string_view y = w.substr(0, w.size() - 1);
+        std::vector<std::string> stems{std::string(y), std::string(y) + "e"};
+        if (w.ends_with("ly")) stems.emplace_back(w.substr(0, w.size() - 2));
+        for (const std::string_view name : chat_list(ChatList::Effects))
+            for (std::size_t from = 0; from <= name.size();) {
+                const std::size_t dash = std::min(name.find('-', from), name.size());
+                if (std::ranges::find(stems, name.substr(from, dash - from)) != stems.end()) return std::string(name);
+                from = dash + 1;
+            }
+    }
+    return std::nullopt;
 }
 
 // "by half", "by a third", "by a quarter": a share of what the thing has now, in percent.

@@ -69,6 +69,8 @@ struct PhraseSynonym {
     std::string_view name;
 };
 [[nodiscard]] std::span<const PhraseSynonym> effect_synonyms() noexcept;
+// The effect whose name a word of the clause says as its adjective ("glitchy", "sparkly", "ghostly"); none else.
+[[nodiscard]] std::optional<std::string> effect_said_as_adjective(std::string_view clause);
 [[nodiscard]] std::span<const PhraseSynonym> movement_synonyms() noexcept;
 [[nodiscard]] std::span<const PhraseSynonym> transition_synonyms() noexcept;
 [[nodiscard]] std::span<const PhraseSynonym> ramp_synonyms() noexcept;

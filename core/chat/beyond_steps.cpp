@@ -220,6 +220,8 @@ bool catalogue_word(std::string_view word) {
         if (std::ranges::any_of(synonyms, [&](const PhraseSynonym& s) { return in_name(s.phrase) || in_name(s.name); }))
             return true;
     if (std::ranges::any_of(set_settings(), [&](const SetSettingSpec& s) { return in_name(s.name); })) return true;
+    // An effect's name said as its adjective ("a glitchy effect") is that name.
+    if (effect_said_as_adjective(word)) return true;
     // The looks the rules name ("vintage", "movie") are read, not listed.
     const std::optional<std::vector<ChatStep>> look = chat_rule_parse(fmt::format("give it a {} look", word));
     return look && std::ranges::any_of(*look, [](const ChatStep& s) { return s.a == ChatAction::Look; });

@@ -4,12 +4,14 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "core/chat.hpp"
+#include "core/chat/typed_request.hpp"
 #include "core/tests/chat_steps_support.hpp"
 
 namespace chat_english_said_around_test {
@@ -55,6 +57,12 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
         for (const std::string_view frame :
              {"slow clip 2 down to {}", "slow it to {}", "play the last clip at {} speed"})
             pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), times));
+        // The level it is a share of may be named after it ("to a quarter of its volume").
+        for (const std::string_view level : {"of its volume", "of their loudness"})
+            pairs.emplace_back(fmt::format("turn the music down to {} {}", said, level),
+                               fmt::format("turn the music down to {}", percent));
+        pairs.emplace_back(fmt::format("slow clip 2 down to {} of its speed", said),
+                           fmt::format("slow clip 2 down to {}", times));
         // A crop takes off less than half of a side.
         for (const std::string_view side : {"top", "left"})
             if (part < 0.5)
@@ -83,6 +91,95 @@ TEST(EnglishSaidAround, AVerbWithALetterHeldDownIsTheVerb) {
                                    std::string(plain));
     }
     EXPECT_EQ(read_otherwise(pairs), "");
+}
+
+// A share of one unit of time ("a quarter of a second", "half a minute", "a second and a half") is that time in
+// seconds wherever a step takes a time: the freeze's length, a fade's, a cut's span.
+TEST(EnglishSaidAround, AShareOfAUnitOfTimeIsThatTime) {
+    struct Part {
+        std::string_view said;
+        double of_one;
+    };
+    static constexpr Part parts[] = {{"a quarter of a", 0.25},
+                                     {"one quarter of a", 0.25},
+                                     {"a quarter", 0.25},
+                                     {"half a", 0.5},
+                                     {"half of a", 0.5},
+                                     {"a half", 0.5},
+                                     {"half", 0.5},
+                                     {"three quarters of a", 0.75},
+                                     {"a third of a", 1.0 / 3},
+                                     {"two thirds of a", 2.0 / 3}};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const auto both = [&](std::string_view frame, std::string_view said, double seconds) {
+        pairs.emplace_back(fmt::format(fmt::runtime(frame), said),
+                           fmt::format(fmt::runtime(frame), format_step_number(seconds) + " seconds"));
+    };
+    for (const auto& [said, of_one] : parts)
+        for (const auto& [unit, seconds] :
+             {std::pair<std::string_view, double>{"second", 1}, {"sec", 1}, {"minute", 60}})
+            for (const std::string_view frame :
+                 {"freeze it for {}", "fade the music out over {}", "hold this frame for {} please"})
+                both(frame, fmt::format("{} {}", said, unit), of_one * seconds);
+    for (const auto& [unit, seconds] : {std::pair<std::string_view, double>{"second", 1}, {"minute", 60}})
+        for (const std::string_view frame :
+             {"freeze it for {}", "fade in the first clip over {}", "hold the frame for {}"})
+            both(frame, fmt::format("a {} and a half", unit), 1.5 * seconds);
+    EXPECT_EQ(read_otherwise(pairs), "");
+    // A part of a thing that is no time keeps its reading.
+    EXPECT_EQ(steps_read("delete the second clip"), "delete() ");
+}
+
+// The face of the letters (a slant, a line under them, a family of type) is no text step's: a request for it on the
+// captions or the title reads as no step, never as captions made anew or the title's new words; the looks the steps
+// have still read beside it.
+TEST(EnglishSaidAround, TheFaceOfTheLettersIsNoTextStep) {
+    std::string failures;
+    for (const std::string_view face :
+         {"italic", "in italics", "underlined", "cursive", "serif", "thinner", "handwritten"})
+        for (const std::string_view thing : {"captions", "subtitles", "title"})
+            for (const std::string_view frame :
+                 {"make the {1} {0}", "can the {1} be {0}", "change the {1} to {0}", "i want the {1} {0} please"}) {
+                const std::string said = fmt::format(fmt::runtime(frame), face, thing);
+                if (const std::string got = steps_read(said); got != "(no steps)")
+                    failures += fmt::format("\n  {} -> {}", said, got);
+            }
+    EXPECT_EQ(failures, "");
+    EXPECT_EQ(steps_read("make the captions yellow"), "text_colour(yellow) ");
+    EXPECT_EQ(steps_read("add captions"), "captions() ");
+}
+
+// A multiple said as the verb ("triple the volume of the voiceover", "double the music's volume") is that factor of
+// the loudness the thing has, as "make it three times louder" is, wherever its owner is said.
+TEST(EnglishSaidAround, AMultipleSaidAsTheVerbIsAFactorOfTheLoudness) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const auto& [verb, k] : {std::pair<std::string_view, int>{"double", 2}, {"triple", 3}, {"quadruple", 4}})
+        for (const std::string_view thing : {"the music", "the voiceover", "clip 2"})
+            for (const std::string_view frame :
+                 {"{0} the volume of {1}", "{0} the volume on {1}", "{0} {1} volume", "could you {0} {1}'s volume"})
+                pairs.emplace_back(fmt::format(fmt::runtime(frame), verb, thing),
+                                   fmt::format("make {} {} times louder", thing, k));
+    EXPECT_EQ(read_otherwise(pairs), "");
+}
+
+// An effect's name said as its adjective ("a glitchy effect", "a sparkly effect") names an effect the editor has: the
+// request is never answered that no such effect exists; a name no effect has still is.
+TEST(EnglishSaidAround, AnEffectsNameAsItsAdjectiveIsNoUnknownEffect) {
+    std::string failures;
+    for (const std::string_view name : chat_list(ChatList::Effects))
+        for (std::size_t from = 0; from < name.size();) {
+            const std::size_t dash = std::min(name.find('-', from), name.size());
+            const std::string part(name.substr(from, dash - from));
+            from = dash + 1;
+            if (part.size() < 4) continue;
+            const std::string adjective = part.ends_with('e') ? part.substr(0, part.size() - 1) + "y" : part + "y";
+            for (const std::string_view frame : {"add a {} effect", "put a {} effect on this clip"}) {
+                const std::string said = fmt::format(fmt::runtime(frame), adjective);
+                if (std::holds_alternative<ReplyReading>(read_typed_request(said))) failures += "\n  " + said;
+            }
+        }
+    EXPECT_EQ(failures, "");
+    EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request("add a tornado effect")));
 }
 
 }  // namespace

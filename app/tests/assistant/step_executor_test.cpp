@@ -525,11 +525,14 @@ TEST(StepHandlers, TimingAndClipActions) {
          [](const app::Vexel& v) {
              EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 2.0);
          }},
-        {"freeze 0.2 becomes 0.5 s", nullptr, step(A::Freeze, 0.2), true, "",
+        // A length out of the freeze's range is brought into it, and the reply says the length done.
+        {"freeze 0.2 becomes 0.5 s", nullptr, step(A::Freeze, 0.2), true,
+         core::chat_step_plan_text(step(A::Freeze, 0.5)),
          [](const app::Vexel& v) {
              EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 0.5);
          }},
-        {"freeze 60 becomes 30 s", nullptr, step(A::Freeze, 60.0), true, "",
+        {"freeze 60 becomes 30 s", nullptr, step(A::Freeze, 60.0), true,
+         core::chat_step_plan_text(step(A::Freeze, 30.0)),
          [](const app::Vexel& v) {
              EXPECT_EQ(project_of(v).clips.at(*selection_of(v).selected_clip).duration(), 30.0);
          }},

@@ -369,6 +369,8 @@ R timing_action(Vexel& v, const core::ChatStep& step, const std::string& plan) {
         edit_with_undo_freeze_picture(v, *id, playhead_of(v), std::isnan(length) ? 2.0 : length, still);
         if (!still) return refuse("That picture can't be frozen.");
         select_only(v, *still);
+        // A length brought into the range is the one to tell, not the one asked.
+        if (n && *n != length) return StepResult::answer(core::chat_step_plan_text({ChatAction::Freeze, length, {}}));
         return StepResult::answer(plan);
     }
     case ChatAction::Volume: {
