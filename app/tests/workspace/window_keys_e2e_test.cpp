@@ -180,17 +180,31 @@ void lap(Keys& k, const std::string& where, bool rings) {
     }
     // Back round to `start`, one control at a time.
     std::string from = start;
+    // Tab passed over only controls that were gone when it reached them (the check above): one that Tab
+    // never took the ring to and that is there again (a notice that covered it went by itself) may be
+    // met on the way back.
+    const auto tabbed = [&](const std::string& e) { return std::ranges::find(walked, e) != walked.end(); };
+    std::size_t uncovered = 0;  // controls met that were gone while Tab went by
     for (std::size_t i = walked.size(); i-- > 0;) {
         ASSERT_TRUE(k.key("shift+Tab"));
         // A control gone by itself, this one or the one Shift+Tab left (the ring then moved to the control that
-        // took its place, and Shift+Tab went on from there).
+        // took its place, and Shift+Tab went on from there); or one that was gone while Tab went by and is
+        // there again.
         const std::optional<Tabs> back = k.tabs_where([&](const Tabs& t) {
             return t.focused_element() == walked[i] ||
-                   ((!has(t, walked[i]) || !has(t, from)) && t.focused && t.focused_element() != from);
+                   ((!has(t, walked[i]) || !has(t, from)) && t.focused && t.focused_element() != from) ||
+                   (t.focused && t.focused_element() != from && !tabbed(t.focused_element()) &&
+                    t.focused_element() != start);
         });
         ASSERT_TRUE(back) << "Shift+Tab from " << from << " went to " << k.tabs()->focused_element() << ", not back to "
                           << walked[i];
         const std::string to = back->focused_element();
+        if (to != walked[i] && !tabbed(to) && to != start) {
+            ASSERT_LT(++uncovered, now->stops.size() + 2) << "Shift+Tab keeps finding controls Tab never reached";
+            from = to;
+            ++i;  // still on the way back to walked[i]
+            continue;
+        }
         // Gone by itself: Shift+Tab is at a control Tab went through before this one.
         if (to != walked[i]) {
             const auto before = std::find(std::make_reverse_iterator(walked.begin() + static_cast<std::ptrdiff_t>(i)),
