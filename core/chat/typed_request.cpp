@@ -788,11 +788,15 @@ bool names_a_part_of_a_thing(std::span<const std::string_view> w) {
     for (std::size_t i = 1; i + 2 < w.size(); ++i) {
         if (!is_one_of(w[i], parts)) continue;
         if (w[i + 1] == "of") {
-            const bool picture = std::ranges::any_of(
-                w.subspan(i + 2, std::min<std::size_t>(2, w.size() - i - 2)), [](std::string_view x) {
-                    return chat_rule_words::is_one(x, {"screen", "frame", "picture"});
-                });
-            if (!picture) return true;
+            const auto after = w.subspan(i + 2, std::min<std::size_t>(2, w.size() - i - 2));
+            const bool picture = std::ranges::any_of(after, [](std::string_view x) {
+                return chat_rule_words::is_one(x, {"screen", "frame", "picture"});
+            });
+            // "half of its volume" is a share of a level, no part of the thing.
+            const bool level = w[i] == "half" && std::ranges::any_of(after, [](std::string_view x) {
+                                   return chat_rule_words::is_one(x, {"volume", "loudness", "speed", "level", "pace"});
+                               });
+            if (!picture && !level) return true;
         }
         if (is_one_of(w[i], pieces) &&
             chat_rule_words::is_one(w[i + 1], {"after", "before", "where", "when", "between"}))
