@@ -820,10 +820,10 @@ bool asks_of_a_part_or_a_kind(std::string_view p, const TypedReading& reading) {
         chat_rule_words::any(p, {"middle of", "halfway through", "half way through", "midway through"}) &&
         !chat_rule_words::any(p, {"screen", "frame", "picture"}))
         return true;
-    if (changes_all_of_a_clip(reading) && names_a_part_of_a_thing(base::split_white_space(p))) return true;
+    const std::vector<std::string_view> words = base::split_white_space(p);
+    if (changes_all_of_a_clip(reading) && names_a_part_of_a_thing(words)) return true;
     // A time moved rather than a thing changed ("make the captions appear later").
     if (chat_rule_words::any(p, {"later", "earlier", "sooner", "delay", "delayed"})) return true;
-    const std::vector<std::string_view> words = base::split_white_space(p);
     // "the blurry clips": clips told by a word after "the" that is no count, place or pointer.
     static constexpr std::string_view pointers[] = {
         "the",  "these", "those", "all",   "both",      "my",     "your",  "our",      "its",   "other",

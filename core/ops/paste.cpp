@@ -57,8 +57,10 @@ std::vector<std::string> paste_clips(Project& project, std::span<const Clip> cli
         for (const Clip& c : clips) {
             if (c.track_id() == *main) packed = std::max(packed, packed_next_start(c.start() - t0, c.duration(), fps));
         }
-        if (packed >= 0.0) make_room(project, *main, p, packed);
-        if (packed >= 0.0) room = packed;
+        if (packed >= 0.0) {
+            make_room(project, *main, p, packed);
+            room = packed;
+        }
     }
 
     std::map<std::string, std::string> links;
