@@ -271,8 +271,6 @@ int main(int argc, char** argv) {
     }
     const std::optional<media::FrameSize> picture = stage_picture_size(editor, 1080, 1920);
     // Space plays from the start (an opened project stands at its end).
-    const auto before = editor.qa_json("state");
-    const double from = before ? number_of(*before, "playhead") : 0.0;
     (void)editor.xdotool({"key", "space"});
     if (!editor.wait_for(
             "state", [](const core::JsonValue& s) { return flag_of(s, "playing"); }, 20s)) {
@@ -282,6 +280,8 @@ int main(int argc, char** argv) {
     // With sound the playhead holds until the sound is heard, and the test server's null sink plays
     // its first block of a new stream for a second or two before it asks for more: the count starts
     // once the playhead moves, or it counts that wait as pictures not shown.
+    const auto started = editor.qa_json("state");
+    const double from = started ? number_of(*started, "playhead") : 0.0;
     if (!editor.wait_for(
             "state", [&](const core::JsonValue& s) { return number_of(s, "playhead") != from; }, 20s)) {
         std::fprintf(stderr, "the playhead did not move\n");
