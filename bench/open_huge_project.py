@@ -369,7 +369,8 @@ def first_picture(programs, clips, runs, loops_per_core=3, user=None, saved=Fals
         spent = {}  # the editor's processor time from the start or the press to the picture
         per_thread = {}  # each run's threads' processor time to the picture
         median = lambda xs: sorted(xs)[len(xs) // 2]
-        for load in (0, loops_per_core):
+        # Idle, then loaded; asked for no loops, the idle runs once (a second pass would meet its folders).
+        for load in dict.fromkeys((0, loops_per_core)):
             loops = session_loops(load)
             took[load] = {(program, way): [] for program in programs for way in ways}
             used = {(program, way): [] for program in programs for way in ways}
