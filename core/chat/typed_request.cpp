@@ -429,6 +429,23 @@ bool is_a_bare_thing(std::string_view words) {
                                 [](std::string_view w) { return is_one_of(w, hindi_postpositions); });
 }
 
+// "आवाज़ में से शोर हटाओ", "ऑडियो में से गूंज निकालो": noise, echo or filler words taken out of the sound by a step that
+// cleans the sound name what the step works on anyway, so the sound named is no part left unread.
+bool names_the_sound_a_sound_step_cleans(std::string_view phrase, const TypedReading& reading) {
+    static constexpr std::string_view sounds[] = {"\u0906\u0935\u093E\u091C\u093C", "\u0906\u0935\u093E\u091C",
+                                                  "\u0911\u0921\u093F\u092F\u094B", "\u0938\u093E\u0909\u0902\u0921"};
+    static constexpr std::string_view mine[] = {"\u092E\u0947\u0930\u0940", "\u092E\u0947\u0930\u093E"};
+    const auto* steps = std::get_if<StepsReading>(&reading);
+    if (steps == nullptr || steps->steps.empty() || !std::ranges::all_of(steps->steps, [](const ChatStep& s) {
+            return s.a == ChatAction::VoiceClean || s.a == ChatAction::Fillers || s.a == ChatAction::Silences;
+        }))
+        return false;
+    const std::vector<std::string_view> words = base::split_white_space(phrase);
+    return !words.empty() && std::ranges::all_of(words, [](std::string_view w) {
+        return is_one_of(w, sounds) || is_one_of(w, mine) || is_one_of(w, hindi_postpositions);
+    });
+}
+
 // A phrase of the thing in hand or of the whole picture names what a step works on anyway ("isko chhod ke",
 // "video ke andar") and puts the step on no part; nor does a place of the picture or a time ("beech ke alawa",
 // "10 second ke andar").
@@ -2585,7 +2602,7 @@ TypedReading read_typed_request(std::string_view request) {
         if (from == to) continue;
         const std::size_t phrase_from = before ? i + 1 : from, phrase_to = before ? to : i - 1;
         const std::string_view phrase = words_of(request, spans, phrase_from, phrase_to);
-        if (names_the_whole_or_a_place(phrase)) continue;
+        if (names_the_whole_or_a_place(phrase) || names_the_sound_a_sound_step_cleans(phrase, reading)) continue;
         const auto unread_without = [&](std::size_t end_word) {
             const std::string without =
                 std::string(request.substr(0, spans[i].first)) + std::string(request.substr(spans[end_word].second));

@@ -1528,6 +1528,26 @@ TEST(DevanagariForms, ACountOfTimesNamesNoClip) {
               "");
 }
 
+// Noise or filler words taken out of the sound ("आवाज़ में से शोर हटाओ") are what cleaning the sound takes out: the
+// sound named is what the step works on anyway, not a part of a thing left unread. A part taken out of a clip stays
+// the writer's.
+TEST(DevanagariForms, NoiseTakenOutOfTheSoundIsTheSoundCleaned) {
+    constexpr std::string_view sounds[] = {"आवाज़", "आवाज", "ऑडियो", "साउंड"};
+    constexpr std::string_view taken[] = {"शोर", "नॉइज़", "उम और आह"};
+    constexpr std::string_view verbs[] = {"हटाओ", "हटा दीजिए", "निकाल दो"};
+    std::string missed;
+    for (std::string_view sound : sounds)
+        for (std::string_view what : taken)
+            for (std::string_view verb : verbs) {
+                const std::string request = fmt::format("{} में से {} {}", sound, what, verb);
+                const std::string plain = fmt::format("{} {}", what, verb);
+                if (const std::string got = read_as(request); got != read_as(plain) || got == "(no steps)")
+                    missed += fmt::format("\n  {} -> {} (want {} as {})", request, got, read_as(plain), plain);
+            }
+    EXPECT_EQ(missed, "");
+    EXPECT_EQ(read_as("दूसरी क्लिप में से शोर हटाओ"), "(no steps)");
+}
+
 }  // namespace
 }  // namespace chat_devanagari_forms_test
 }  // namespace core
