@@ -4725,6 +4725,41 @@ Tokens with_share_of_a_change_read(Tokens out) {
     return out;
 }
 
+// "music aadha kar do", "gaane ka sound chauthai kardo", "awaaz teen chauthai karo": a level made a share of itself is
+// brought to that share, as "to a quarter" says in English; a thing that is only sound stands for its volume, and its
+// "sound" is the volume. Only a share said last, right before the do-verb: a share of anything else (a clip made half,
+// "aadha second") stays as it was.
+Tokens with_level_made_a_share_read(Tokens out) {
+    constexpr std::string_view sounding[] = {"music", "voiceover"};
+    constexpr std::string_view levels[] = {"volume", "speed"};
+    constexpr std::string_view quarters[] = {"quarter", "paav", "pav", "paau"};
+    constexpr std::string_view three_quarters[] = {"pauna", "paune"};
+    constexpr std::string_view ones[] = {"a", "one", "ek"};
+    if (out.size() < 3 || out.back() != "make") return out;
+    std::size_t share = out.size() - 2;
+    double part = 0.5;
+    if (in(out[share], three_quarters)) part = 0.75;
+    else if (in(out[share], quarters)) {
+        const std::optional<double> count =
+            number_word_value(out[share - 1]) ? number_word_value(out[share - 1]) : spelled_number(out[share - 1]);
+        part = count == 3.0 ? 0.75 : 0.25;
+        if (count == 3.0 || in(out[share - 1], ones)) --share;
+    } else if (out[share] != "half") return out;
+    if (share == 0) return out;
+    std::size_t level = share - 1;
+    if (out[level] == "sound") out[level] = "volume";
+    else if (in(out[level], sounding) || (out[level] == "over" && level > 0 && out[level - 1] == "voice"))
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(++level), "volume"), ++share;
+    else if (!in(out[level], levels)) return out;
+    // Half is read as half of what it is already; the others as the level they bring it to, in the step's own unit.
+    if (part == 0.5) return out;
+    erase_tokens(out, share, out.size() - 1 - share);
+    const std::string amount =
+        out[level] == "speed" ? format_step_number(part) + "x" : format_step_number(part * 100) + "%";
+    out.insert(out.end() - 1, {"to", amount});
+    return out;
+}
+
 // "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said only at the playhead's place, with no way, pace or place
 // of the picture, is a zoom in on the picture's middle there. Any other word leaves the request as said.
 Tokens with_zoom_said_here_read(Tokens out) {
@@ -4792,8 +4827,9 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
     out = with_zoom_said_here_read(with_played_the_other_way_read(std::move(out)));
-    out = with_likeness_of_the_verb_dropped(with_counted_video_read(
-        with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
+    out = with_likeness_of_the_verb_dropped(
+        with_counted_video_read(with_level_made_a_share_read(with_share_of_a_change_read(
+            with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out)))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(

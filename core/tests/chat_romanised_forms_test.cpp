@@ -2007,6 +2007,37 @@ TEST(RomanisedForms, AZoomSaidHereIsAZoomOnTheMiddle) {
     EXPECT_EQ(misread(others), "");
 }
 
+// "music aadha kar do", "gaane ka sound chauthai kardo", "iski speed teen chauthai karo": a level made a share of
+// itself, the sound named by its thing, its "sound" or its volume, is brought to that share; a clip made half stays
+// the writer's, as it may mean its length.
+TEST(RomanisedForms, ALevelMadeAShareIsBroughtToThatShare) {
+    struct Level {
+        std::string_view said, step;
+        double whole;
+    };
+    constexpr Level levels[] = {{"music", "volume", 100},          {"gaane ka sound", "volume", 100},
+                                {"music ki awaaz", "volume", 100}, {"voice over ka volume", "volume", 100},
+                                {"voiceover", "volume", 100},      {"teesri clip ki speed", "speed", 1}};
+    constexpr std::pair<std::string_view, double> shares[] = {
+        {"aadha", 0.5},    {"aadhi", 0.5},          {"half", 0.5},        {"chauthai", 0.25}, {"paav", 0.25},
+        {"ek paav", 0.25}, {"teen chauthai", 0.75}, {"3 chauthai", 0.75}, {"pauna", 0.75}};
+    constexpr std::string_view verbs[] = {"kar do", "kardo", "kijiye", "karo", "kr dena"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Level& level : levels)
+        for (const auto& [share, part] : shares)
+            for (std::string_view verb : verbs) {
+                // Half is half of what the level is; the others the level they bring it to.
+                const std::string amount = part == 0.5
+                                               ? fmt::format("{}relative", format_step_number(level.whole * part))
+                                               : format_step_number(level.whole * part);
+                rows.emplace_back(fmt::format("{} {} {}", level.said, share, verb),
+                                  fmt::format("steps {}({})", level.step, amount));
+            }
+    EXPECT_EQ(misread_composed(rows), "");
+    for (std::string_view clip : {"isko aadha kar do", "is clip ko chauthai karo", "isko aadha second kaato"})
+        EXPECT_EQ(reading_of(clip), "writer") << clip;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
