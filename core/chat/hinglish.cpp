@@ -4921,6 +4921,28 @@ Tokens with_softener_of_a_degree_dropped(Tokens t) {
     return t;
 }
 
+// "zara si kam karo", "isko zara tez karo": "zara" right before a change of degree (with or without its "sa") is a
+// little of it, as "thoda" is, never the courtesy it is before anything else ("zara isko hata do").
+Tokens with_little_said_with_zara_read(Tokens t) {
+    constexpr std::string_view littles[] = {"zara", "jara", "zra", "jra", "zaraa", "jaraa"};
+    constexpr std::string_view particles[] = {"sa", "si", "se"};
+    constexpr std::string_view degrees[] = {"reduce", "increase", "decrease", "faster", "slower", "bigger", "smaller",
+                                            "louder", "quieter",  "brighter", "darker", "more",   "higher", "lower",
+                                            "longer", "shorter",  "slow",     "fast",   "loud",   "quiet",  "soft",
+                                            "big",    "small",    "less",     "light"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!in(t[i], littles)) continue;
+        const std::size_t next = in(t[i + 1], particles) && i + 2 < t.size() ? i + 2 : i + 1;
+        // English's own words of degree are kept as typed ("zara slow karo").
+        const std::string_view degree =
+            english_word(t[next]).value_or(english_word_by_stem(t[next]).value_or(std::string_view(t[next])));
+        if (!in(degree, degrees)) continue;
+        t[i] = "thoda";
+        if (next == i + 2) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    }
+    return t;
+}
+
 // The passes over the words before they are put in English order, the first innermost.
 // "पीछे हल्का सा संगीत बजना चाहिए": a softness said before the music noun is the kind of music wished for, never the
 // music there made softer, which Hindi says after it ("गाना हल्का कर दो"); the kind is no step of its own.
@@ -5208,9 +5230,10 @@ Tokens with_word_passes_read(Tokens t) {
                             with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
                                 with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
-                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
-                                            with_softener_of_a_degree_dropped(with_kind_of_music_dropped(
-                                                std::move(t)))))))))))))))))))))))))))))))))));
+                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(
+                                            with_multiples_read(with_softener_of_a_degree_dropped(
+                                                with_kind_of_music_dropped(with_little_said_with_zara_read(
+                                                    std::move(t))))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

@@ -2038,6 +2038,28 @@ TEST(RomanisedForms, ALevelMadeAShareIsBroughtToThatShare) {
         EXPECT_EQ(reading_of(clip), "writer") << clip;
 }
 
+// "zara si kam karo", "isko zara tez karo": "zara" before a change of degree, with or without "sa", is a little of it
+// and reads as "thoda" does; before anything else it is courtesy and says nothing.
+TEST(RomanisedForms, ALittleSaidWithZaraIsALittleAsThodaIs) {
+    constexpr std::string_view things[] = {"music", "gaane ki awaaz", "isko", "teesri clip", "title"};
+    constexpr std::string_view changes[] = {"kam karo",    "tez karo",     "slow kar do", "dheere chalao",
+                                            "bada kijiye", "chhota kardo", "badhao",      "halka kar dena"};
+    constexpr std::string_view littles[] = {"zara", "jara", "zara sa", "zara si", "jara se"};
+    std::string missed;
+    for (std::string_view thing : things)
+        for (std::string_view change : changes) {
+            const std::string want = reading_of(fmt::format("{} thoda {}", thing, change));
+            if (want == "writer") continue;
+            for (std::string_view little : littles)
+                if (const std::string request = fmt::format("{} {} {}", thing, little, change);
+                    reading_of(request) != want)
+                    missed += fmt::format("\n  {} -> {} (want {})", request, reading_of(request), want);
+        }
+    EXPECT_EQ(missed, "");
+    for (std::string_view ask : {"isko hata do", "music band karo", "title laal kar do"})
+        EXPECT_EQ(reading_of(fmt::format("zara {}", ask)), reading_of(ask)) << ask;
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
