@@ -4921,6 +4921,29 @@ Tokens with_softener_of_a_degree_dropped(Tokens t) {
     return t;
 }
 
+// "saade teen", "sarhe char", "derh", "dhaayi", "sawwa": Hindi's fractions in the spellings people type, by their
+// sounds (a letter doubled or not, "w" for "v", "ey" for "e", the ढ़ written "d", "dh" or "rh"), are the tables'
+// spelling; a plain "r" is left, since "saare" is all. An amount misspelled is otherwise dropped and the count read
+// without it ("saade teen second" at 3 s).
+Tokens with_fractions_in_any_spelling_read(Tokens t) {
+    constexpr std::pair<std::string_view, std::string_view> spelt[] = {
+        {"sadhe", "saadhe"}, {"sade", "saadhe"}, {"sava", "sava"},  {"dedh", "dedh"},
+        {"ded", "dedh"},     {"dhai", "dhai"},   {"dhayi", "dhai"}, {"dhae", "dhai"}};
+    for (std::string& w : t) {
+        if (w.size() < 3 || !std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        std::string sound;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const char c = w[i] == 'w' ? 'v' : w[i];
+            if (c == 'r' && i + 1 < w.size() && w[i + 1] == 'h') sound += 'd';
+            else if (sound.empty() || sound.back() != c) sound += c;
+        }
+        if (sound.ends_with("ey")) sound.pop_back();
+        for (const auto& [key, word] : spelt)
+            if (sound == key) w = word;
+    }
+    return t;
+}
+
 // "zara si kam karo", "isko zara tez karo": "zara" right before a change of degree (with or without its "sa") is a
 // little of it, as "thoda" is, never the courtesy it is before anything else ("zara isko hata do").
 Tokens with_little_said_with_zara_read(Tokens t) {
@@ -5230,10 +5253,10 @@ Tokens with_word_passes_read(Tokens t) {
                             with_clip_looped_read(with_unwanted_things_read(with_sound_not_wanted_read(
                                 with_template_topic_read(with_lead_in_dropped(with_back_and_front_of_a_clip_read(
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
-                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(
-                                            with_multiples_read(with_softener_of_a_degree_dropped(
-                                                with_kind_of_music_dropped(with_little_said_with_zara_read(
-                                                    std::move(t))))))))))))))))))))))))))))))))))));
+                                        with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
+                                            with_softener_of_a_degree_dropped(with_kind_of_music_dropped(
+                                                with_little_said_with_zara_read(with_fractions_in_any_spelling_read(
+                                                    std::move(t)))))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

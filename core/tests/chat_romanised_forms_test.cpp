@@ -2060,6 +2060,37 @@ TEST(RomanisedForms, ALittleSaidWithZaraIsALittleAsThodaIs) {
         EXPECT_EQ(reading_of(fmt::format("zara {}", ask)), reading_of(ask)) << ask;
 }
 
+// "saade teen second", "derh second", "dhaayi second", "sawwa do second": Hindi's fractions spelled by their sounds
+// (the vowel long or short, the ढ़ as "d", "dh" or "rh", "w" for "v", "ey" for "e") say the same time; "saare" (all)
+// stays as it was.
+TEST(RomanisedForms, AFractionInAnySpellingIsThatFraction) {
+    struct Sounds {
+        std::vector<std::string_view> first, middle, last;
+        std::string_view count;
+        double value;
+    };
+    const Sounds fractions[] = {{{"sa", "saa"}, {"d", "dh", "rh", "ddh"}, {"e", "ey"}, "teen ", 3.5},
+                                {{"de", "dee"}, {"d", "dh", "rh"}, {""}, "", 1.5},
+                                {{"dha", "dhaa"}, {"i", "ee", "yi", "ii"}, {""}, "", 2.5},
+                                {{"sa"}, {"v", "w", "vv", "ww"}, {"a", "aa"}, "do ", 2.25}};
+    constexpr std::string_view units[] = {"second", "sec"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Sounds& f : fractions)
+        for (std::string_view first : f.first)
+            for (std::string_view middle : f.middle)
+                for (std::string_view last : f.last)
+                    for (std::string_view unit : units) {
+                        const std::string amount = fmt::format("{}{}{} {}{}", first, middle, last, f.count, unit);
+                        const std::string at = format_step_number(f.value);
+                        rows.emplace_back(fmt::format("{} pe split karo", amount),
+                                          fmt::format("steps split_at({})", at));
+                        rows.emplace_back(fmt::format("{} par cut kar do", amount),
+                                          fmt::format("steps split_at({})", at));
+                    }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("saare captions hata do"), reading_of("sab captions hata do"));
+}
+
 }  // namespace
 }  // namespace chat_romanised_forms_test
 }  // namespace core
