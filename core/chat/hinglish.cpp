@@ -4760,6 +4760,30 @@ Tokens with_level_made_a_share_read(Tokens out) {
     return out;
 }
 
+// "music ko 40 pe rakho", "voice over 80 pe set kardo": a thing that is only sound set at a bare number, the whole
+// request, is its volume set there; "kar do" says it only with the number's "pe" or "percent", and a time ("20 second
+// pe") is no level.
+Tokens with_sound_set_at_a_number_read(Tokens out) {
+    constexpr std::string_view marks[] = {"on", "at", "to"};
+    std::size_t i = 0;
+    if (i < out.size() && (out[i] == "music" || out[i] == "voiceover")) ++i;
+    else if (i + 1 < out.size() && out[i] == "voice" && out[i + 1] == "over") i += 2;
+    else return out;
+    const std::size_t thing_end = i;
+    if (i >= out.size() || !number_word_value(out[i])) return out;
+    ++i;
+    const bool percent = i < out.size() && (out[i] == "percent" || out[i] == "%");
+    if (percent) ++i;
+    const bool marked = i < out.size() && in(out[i], marks);
+    if (marked) ++i;
+    const bool setting = i < out.size() && (out[i] == "put" || out[i] == "set");
+    if (setting) ++i;
+    if (i < out.size() && out[i] == "make") ++i;
+    if (i != out.size() || (!setting && !(out.back() == "make" && (marked || percent)))) return out;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(thing_end), "volume");
+    return out;
+}
+
 // "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said only at the playhead's place, with no way, pace or place
 // of the picture, is a zoom in on the picture's middle there. Any other word leaves the request as said.
 Tokens with_zoom_said_here_read(Tokens out) {
@@ -4827,9 +4851,9 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     // "ise hata do please": courtesy said after the request says nothing of it, so the request is read as if unsaid.
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
     out = with_zoom_said_here_read(with_played_the_other_way_read(std::move(out)));
-    out = with_likeness_of_the_verb_dropped(
-        with_counted_video_read(with_level_made_a_share_read(with_share_of_a_change_read(
-            with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out)))))));
+    out = with_likeness_of_the_verb_dropped(with_counted_video_read(
+        with_sound_set_at_a_number_read(with_level_made_a_share_read(with_share_of_a_change_read(
+            with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(

@@ -1076,7 +1076,7 @@ TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep)
         {"dusri clip ko saadhe teen guna fast karo", "steps speed(3.5)"},
         {"pehli clip ka fade in hata do", "writer"},
         {"remove the fade out", "writer"},
-        {"gaana 30 pe rakho", "writer"},
+        {"gaana 30 pe rakho", "steps volume(30)"},
         {"put the music at 20", "writer"},
         {"add some music", "steps music()"},
         // Words in quotes are shown or said, never read as the request ("Follow me" follows no face); captions in
@@ -2089,6 +2089,29 @@ TEST(RomanisedForms, AFractionInAnySpellingIsThatFraction) {
                     }
     EXPECT_EQ(misread_composed(rows), "");
     EXPECT_EQ(reading_of("saare captions hata do"), reading_of("sab captions hata do"));
+}
+
+// "music ko 40 pe rakho", "voice over 80 par set kardo": a thing that is only sound set at a bare number is its volume
+// set there; a time said of it ("20 second pe rakho") is no level.
+TEST(RomanisedForms, ASoundSetAtANumberIsItsVolume) {
+    constexpr std::string_view things[] = {"music", "music ko", "gaana", "gaane ko", "voice over ko", "voiceover"};
+    constexpr std::pair<std::string_view, std::string_view> levels[] = {
+        {"40", "40"}, {"20 percent", "20"}, {"tees", "30"}, {"75%", "75"}};
+    constexpr std::string_view marks[] = {" pe", " par", ""};
+    constexpr std::string_view verbs[] = {"rakho", "rakh do", "set karo", "set kardo", "rakhiye", "kar do"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (const auto& [level, value] : levels)
+            for (std::string_view mark : marks)
+                for (std::string_view verb : verbs) {
+                    // "kar do" says a level only with the number's "pe" or "percent".
+                    if (verb == "kar do" && mark.empty() && !level.ends_with('t') && !level.ends_with('%')) continue;
+                    rows.emplace_back(fmt::format("{} {}{} {}", thing, level, mark, verb),
+                                      fmt::format("steps volume({})", value));
+                }
+    EXPECT_EQ(misread_composed(rows), "");
+    for (std::string_view time : {"music 20 second pe rakho", "music ko 10 sec pe set karo"})
+        EXPECT_EQ(reading_of(time).find("volume"), std::string::npos) << time;
 }
 
 }  // namespace
