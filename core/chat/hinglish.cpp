@@ -4725,6 +4725,65 @@ Tokens with_share_of_a_change_read(Tokens out) {
     return out;
 }
 
+// "music aadha kar do", "gaane ka sound chauthai kardo", "awaaz teen chauthai karo": a level made a share of itself is
+// brought to that share, as "to a quarter" says in English; a thing that is only sound stands for its volume, and its
+// "sound" is the volume. Only a share said last, right before the do-verb: a share of anything else (a clip made half,
+// "aadha second") stays as it was.
+Tokens with_level_made_a_share_read(Tokens out) {
+    constexpr std::string_view sounding[] = {"music", "voiceover"};
+    constexpr std::string_view levels[] = {"volume", "speed"};
+    constexpr std::string_view quarters[] = {"quarter", "paav", "pav", "paau"};
+    constexpr std::string_view three_quarters[] = {"pauna", "paune"};
+    constexpr std::string_view ones[] = {"a", "one", "ek"};
+    if (out.size() < 3 || out.back() != "make") return out;
+    std::size_t share = out.size() - 2;
+    double part = 0.5;
+    if (in(out[share], three_quarters)) part = 0.75;
+    else if (in(out[share], quarters)) {
+        const std::optional<double> count =
+            number_word_value(out[share - 1]) ? number_word_value(out[share - 1]) : spelled_number(out[share - 1]);
+        part = count == 3.0 ? 0.75 : 0.25;
+        if (count == 3.0 || in(out[share - 1], ones)) --share;
+    } else if (out[share] != "half") return out;
+    if (share == 0) return out;
+    std::size_t level = share - 1;
+    if (out[level] == "sound") out[level] = "volume";
+    else if (in(out[level], sounding) || (out[level] == "over" && level > 0 && out[level - 1] == "voice"))
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(++level), "volume"), ++share;
+    else if (!in(out[level], levels)) return out;
+    // Half is read as half of what it is already; the others as the level they bring it to, in the step's own unit.
+    if (part == 0.5) return out;
+    erase_tokens(out, share, out.size() - 1 - share);
+    const std::string amount =
+        out[level] == "speed" ? format_step_number(part) + "x" : format_step_number(part * 100) + "%";
+    out.insert(out.end() - 1, {"to", amount});
+    return out;
+}
+
+// "music ko 40 pe rakho", "voice over 80 pe set kardo": a thing that is only sound set at a bare number, the whole
+// request, is its volume set there; "kar do" says it only with the number's "pe" or "percent", and a time ("20 second
+// pe") is no level.
+Tokens with_sound_set_at_a_number_read(Tokens out) {
+    constexpr std::string_view marks[] = {"on", "at", "to"};
+    std::size_t i = 0;
+    if (i < out.size() && (out[i] == "music" || out[i] == "voiceover")) ++i;
+    else if (i + 1 < out.size() && out[i] == "voice" && out[i + 1] == "over") i += 2;
+    else return out;
+    const std::size_t thing_end = i;
+    if (i >= out.size() || !number_word_value(out[i])) return out;
+    ++i;
+    const bool percent = i < out.size() && (out[i] == "percent" || out[i] == "%");
+    if (percent) ++i;
+    const bool marked = i < out.size() && in(out[i], marks);
+    if (marked) ++i;
+    const bool setting = i < out.size() && (out[i] == "put" || out[i] == "set");
+    if (setting) ++i;
+    if (i < out.size() && out[i] == "make") ++i;
+    if (i != out.size() || (!setting && !(out.back() == "make" && (marked || percent)))) return out;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(thing_end), "volume");
+    return out;
+}
+
 // "yahan zoom karo", "इस जगह पर थोड़ा ज़ूम कीजिए": a zoom said only at the playhead's place, with no way, pace or place
 // of the picture, is a zoom in on the picture's middle there. Any other word leaves the request as said.
 Tokens with_zoom_said_here_read(Tokens out) {
@@ -4793,7 +4852,8 @@ Tokens in_hindi_orders_read(Tokens out, bool devanagari) {
     while (out.size() > 1 && (out.back() == "please" || out.back() == "pls" || out.back() == "plz")) out.pop_back();
     out = with_zoom_said_here_read(with_played_the_other_way_read(std::move(out)));
     out = with_likeness_of_the_verb_dropped(with_counted_video_read(
-        with_share_of_a_change_read(with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))));
+        with_sound_set_at_a_number_read(with_level_made_a_share_read(with_share_of_a_change_read(
+            with_span_of_bare_numbers_read(with_taken_out_of_the_video_read(std::move(out))))))));
     out = with_dropped_object_said(with_all_read(with_speed_words_read(
         with_video_edge_spans_read(in_english_order(with_how_it_is_dropped(with_can_i_asked(std::move(out))))))));
     out = with_between_clips_read(
@@ -4882,6 +4942,51 @@ Tokens with_softener_of_a_degree_dropped(Tokens t) {
     for (std::size_t i = 0; i + 1 < t.size(); ++i)
         if (in(without_nukta(t[i]), degrees) && in(t[i + 1], particles))
             t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    return t;
+}
+
+// "saade teen", "sarhe char", "derh", "dhaayi", "sawwa": Hindi's fractions in the spellings people type, by their
+// sounds (a letter doubled or not, "w" for "v", "ey" for "e", the ढ़ written "d", "dh" or "rh"), are the tables'
+// spelling; a plain "r" is left, since "saare" is all. An amount misspelled is otherwise dropped and the count read
+// without it ("saade teen second" at 3 s).
+Tokens with_fractions_in_any_spelling_read(Tokens t) {
+    constexpr std::pair<std::string_view, std::string_view> spelt[] = {
+        {"sadhe", "saadhe"}, {"sade", "saadhe"}, {"sava", "sava"},  {"dedh", "dedh"},
+        {"ded", "dedh"},     {"dhai", "dhai"},   {"dhayi", "dhai"}, {"dhae", "dhai"}};
+    for (std::string& w : t) {
+        if (w.size() < 3 || !std::ranges::all_of(w, [](char c) { return c >= 'a' && c <= 'z'; })) continue;
+        std::string sound;
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            const char c = w[i] == 'w' ? 'v' : w[i];
+            if (c == 'r' && i + 1 < w.size() && w[i + 1] == 'h') sound += 'd';
+            else if (sound.empty() || sound.back() != c) sound += c;
+        }
+        if (sound.ends_with("ey")) sound.pop_back();
+        for (const auto& [key, word] : spelt)
+            if (sound == key) w = word;
+    }
+    return t;
+}
+
+// "zara si kam karo", "isko zara tez karo": "zara" right before a change of degree (with or without its "sa") is a
+// little of it, as "thoda" is, never the courtesy it is before anything else ("zara isko hata do").
+Tokens with_little_said_with_zara_read(Tokens t) {
+    constexpr std::string_view littles[] = {"zara", "jara", "zra", "jra", "zaraa", "jaraa"};
+    constexpr std::string_view particles[] = {"sa", "si", "se"};
+    constexpr std::string_view degrees[] = {"reduce", "increase", "decrease", "faster", "slower", "bigger", "smaller",
+                                            "louder", "quieter",  "brighter", "darker", "more",   "higher", "lower",
+                                            "longer", "shorter",  "slow",     "fast",   "loud",   "quiet",  "soft",
+                                            "big",    "small",    "less",     "light"};
+    for (std::size_t i = 0; i + 1 < t.size(); ++i) {
+        if (!in(t[i], littles)) continue;
+        const std::size_t next = in(t[i + 1], particles) && i + 2 < t.size() ? i + 2 : i + 1;
+        // English's own words of degree are kept as typed ("zara slow karo").
+        const std::string_view degree =
+            english_word(t[next]).value_or(english_word_by_stem(t[next]).value_or(std::string_view(t[next])));
+        if (!in(degree, degrees)) continue;
+        t[i] = "thoda";
+        if (next == i + 2) t.erase(t.begin() + static_cast<std::ptrdiff_t>(i + 1));
+    }
     return t;
 }
 
@@ -5174,7 +5279,8 @@ Tokens with_word_passes_read(Tokens t) {
                                     with_fractions_of_times_read(with_times_said_otherwise_read(
                                         with_mistake_owned_first_dropped(with_pace_of_sounding_read(with_multiples_read(
                                             with_softener_of_a_degree_dropped(with_kind_of_music_dropped(
-                                                std::move(t)))))))))))))))))))))))))))))))))));
+                                                with_little_said_with_zara_read(with_fractions_in_any_spelling_read(
+                                                    std::move(t)))))))))))))))))))))))))))))))))))));
 }
 
 }  // namespace hinglish_detail

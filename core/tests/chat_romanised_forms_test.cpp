@@ -1076,7 +1076,7 @@ TEST(RomanisedForms, AFractionOfTimesAFadeTakenAwayAndAMusicLevelAreNoOtherStep)
         {"dusri clip ko saadhe teen guna fast karo", "steps speed(3.5)"},
         {"pehli clip ka fade in hata do", "writer"},
         {"remove the fade out", "writer"},
-        {"gaana 30 pe rakho", "writer"},
+        {"gaana 30 pe rakho", "steps volume(30)"},
         {"put the music at 20", "writer"},
         {"add some music", "steps music()"},
         // Words in quotes are shown or said, never read as the request ("Follow me" follows no face); captions in
@@ -2005,6 +2005,113 @@ TEST(RomanisedForms, AZoomSaidHereIsAZoomOnTheMiddle) {
         {"yahan dheere se zoom karo", "writer"},
         {"yahan zoom in karo", "steps movement(zoom-in)"}};
     EXPECT_EQ(misread(others), "");
+}
+
+// "music aadha kar do", "gaane ka sound chauthai kardo", "iski speed teen chauthai karo": a level made a share of
+// itself, the sound named by its thing, its "sound" or its volume, is brought to that share; a clip made half stays
+// the writer's, as it may mean its length.
+TEST(RomanisedForms, ALevelMadeAShareIsBroughtToThatShare) {
+    struct Level {
+        std::string_view said, step;
+        double whole;
+    };
+    constexpr Level levels[] = {{"music", "volume", 100},          {"gaane ka sound", "volume", 100},
+                                {"music ki awaaz", "volume", 100}, {"voice over ka volume", "volume", 100},
+                                {"voiceover", "volume", 100},      {"teesri clip ki speed", "speed", 1}};
+    constexpr std::pair<std::string_view, double> shares[] = {
+        {"aadha", 0.5},    {"aadhi", 0.5},          {"half", 0.5},        {"chauthai", 0.25}, {"paav", 0.25},
+        {"ek paav", 0.25}, {"teen chauthai", 0.75}, {"3 chauthai", 0.75}, {"pauna", 0.75}};
+    constexpr std::string_view verbs[] = {"kar do", "kardo", "kijiye", "karo", "kr dena"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Level& level : levels)
+        for (const auto& [share, part] : shares)
+            for (std::string_view verb : verbs) {
+                // Half is half of what the level is; the others the level they bring it to.
+                const std::string amount = part == 0.5
+                                               ? fmt::format("{}relative", format_step_number(level.whole * part))
+                                               : format_step_number(level.whole * part);
+                rows.emplace_back(fmt::format("{} {} {}", level.said, share, verb),
+                                  fmt::format("steps {}({})", level.step, amount));
+            }
+    EXPECT_EQ(misread_composed(rows), "");
+    for (std::string_view clip : {"isko aadha kar do", "is clip ko chauthai karo", "isko aadha second kaato"})
+        EXPECT_EQ(reading_of(clip), "writer") << clip;
+}
+
+// "zara si kam karo", "isko zara tez karo": "zara" before a change of degree, with or without "sa", is a little of it
+// and reads as "thoda" does; before anything else it is courtesy and says nothing.
+TEST(RomanisedForms, ALittleSaidWithZaraIsALittleAsThodaIs) {
+    constexpr std::string_view things[] = {"music", "gaane ki awaaz", "isko", "teesri clip", "title"};
+    constexpr std::string_view changes[] = {"kam karo",    "tez karo",     "slow kar do", "dheere chalao",
+                                            "bada kijiye", "chhota kardo", "badhao",      "halka kar dena"};
+    constexpr std::string_view littles[] = {"zara", "jara", "zara sa", "zara si", "jara se"};
+    std::string missed;
+    for (std::string_view thing : things)
+        for (std::string_view change : changes) {
+            const std::string want = reading_of(fmt::format("{} thoda {}", thing, change));
+            if (want == "writer") continue;
+            for (std::string_view little : littles)
+                if (const std::string request = fmt::format("{} {} {}", thing, little, change);
+                    reading_of(request) != want)
+                    missed += fmt::format("\n  {} -> {} (want {})", request, reading_of(request), want);
+        }
+    EXPECT_EQ(missed, "");
+    for (std::string_view ask : {"isko hata do", "music band karo", "title laal kar do"})
+        EXPECT_EQ(reading_of(fmt::format("zara {}", ask)), reading_of(ask)) << ask;
+}
+
+// "saade teen second", "derh second", "dhaayi second", "sawwa do second": Hindi's fractions spelled by their sounds
+// (the vowel long or short, the ढ़ as "d", "dh" or "rh", "w" for "v", "ey" for "e") say the same time; "saare" (all)
+// stays as it was.
+TEST(RomanisedForms, AFractionInAnySpellingIsThatFraction) {
+    struct Sounds {
+        std::vector<std::string_view> first, middle, last;
+        std::string_view count;
+        double value;
+    };
+    const Sounds fractions[] = {{{"sa", "saa"}, {"d", "dh", "rh", "ddh"}, {"e", "ey"}, "teen ", 3.5},
+                                {{"de", "dee"}, {"d", "dh", "rh"}, {""}, "", 1.5},
+                                {{"dha", "dhaa"}, {"i", "ee", "yi", "ii"}, {""}, "", 2.5},
+                                {{"sa"}, {"v", "w", "vv", "ww"}, {"a", "aa"}, "do ", 2.25}};
+    constexpr std::string_view units[] = {"second", "sec"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const Sounds& f : fractions)
+        for (std::string_view first : f.first)
+            for (std::string_view middle : f.middle)
+                for (std::string_view last : f.last)
+                    for (std::string_view unit : units) {
+                        const std::string amount = fmt::format("{}{}{} {}{}", first, middle, last, f.count, unit);
+                        const std::string at = format_step_number(f.value);
+                        rows.emplace_back(fmt::format("{} pe split karo", amount),
+                                          fmt::format("steps split_at({})", at));
+                        rows.emplace_back(fmt::format("{} par cut kar do", amount),
+                                          fmt::format("steps split_at({})", at));
+                    }
+    EXPECT_EQ(misread_composed(rows), "");
+    EXPECT_EQ(reading_of("saare captions hata do"), reading_of("sab captions hata do"));
+}
+
+// "music ko 40 pe rakho", "voice over 80 par set kardo": a thing that is only sound set at a bare number is its volume
+// set there; a time said of it ("20 second pe rakho") is no level.
+TEST(RomanisedForms, ASoundSetAtANumberIsItsVolume) {
+    constexpr std::string_view things[] = {"music", "music ko", "gaana", "gaane ko", "voice over ko", "voiceover"};
+    constexpr std::pair<std::string_view, std::string_view> levels[] = {
+        {"40", "40"}, {"20 percent", "20"}, {"tees", "30"}, {"75%", "75"}};
+    constexpr std::string_view marks[] = {" pe", " par", ""};
+    constexpr std::string_view verbs[] = {"rakho", "rakh do", "set karo", "set kardo", "rakhiye", "kar do"};
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (std::string_view thing : things)
+        for (const auto& [level, value] : levels)
+            for (std::string_view mark : marks)
+                for (std::string_view verb : verbs) {
+                    // "kar do" says a level only with the number's "pe" or "percent".
+                    if (verb == "kar do" && mark.empty() && !level.ends_with('t') && !level.ends_with('%')) continue;
+                    rows.emplace_back(fmt::format("{} {}{} {}", thing, level, mark, verb),
+                                      fmt::format("steps volume({})", value));
+                }
+    EXPECT_EQ(misread_composed(rows), "");
+    for (std::string_view time : {"music 20 second pe rakho", "music ko 10 sec pe set karo"})
+        EXPECT_EQ(reading_of(time).find("volume"), std::string::npos) << time;
 }
 
 }  // namespace
