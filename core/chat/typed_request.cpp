@@ -2374,7 +2374,9 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
 bool names_a_part_in_hindi(std::string_view request) {
     const std::optional<std::string> english = english_form(request);
     if (!english) return false;
-    const std::vector<std::string_view> w = base::split_white_space(*english);
+    // "clip 3 ka sirf end": a word that keeps the step to the part ("only", "just") stands between the thing and it.
+    std::vector<std::string_view> w = base::split_white_space(*english);
+    std::erase_if(w, [](std::string_view x) { return x == "only" || x == "just"; });
     static constexpr std::string_view edges[] = {"end", "start", "middle", "beginning"};
     static constexpr std::string_view placed[] = {"last", "first", "middle", "end", "start"};
     static constexpr std::string_view things[] = {"video", "music", "song", "voiceover", "audio", "title", "clip"};
@@ -2387,6 +2389,36 @@ bool names_a_part_in_hindi(std::string_view request) {
                                    (w[i - 1] == "clip" && i > 1 && clip_place_word(w[i - 2]));
         if (!after_a_thing) continue;
         if (is_one_of(w[i], edges) || (is_one_of(w[i], placed) && w[i + 1] == "part")) return true;
+    }
+    return false;
+}
+
+// "clip 3 ko clip 1 se zyada slow karo", "टाइटल को कैप्शन से बड़ा करो": Hindi measures a thing against another with
+// "se" (from) before the comparative, which no step reads; read, the step would take the other thing's name for its
+// clip or its number for an amount. Measured against how it was ("pehle se", "normal se") it is the step's own.
+bool measures_against_another_in_hindi(std::string_view request) {
+    const std::optional<std::string> english = english_form(request);
+    if (!english) return false;
+    const std::vector<std::string_view> w = base::split_white_space(*english);
+    static constexpr std::string_view things[] = {"clip",      "clips",   "video",     "music",     "song",
+                                                  "voiceover", "audio",   "voice",     "narration", "title",
+                                                  "captions",  "caption", "subtitles", "text"};
+    const auto compares = [](std::string_view x) {
+        return x == "more" || x == "less" || (x.size() > 4 && x.ends_with("er") && x != "under" && x != "after");
+    };
+    const auto a_number = [](std::string_view x) {
+        return !x.empty() && std::ranges::all_of(x, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (std::size_t k = 1; k + 1 < w.size(); ++k) {
+        if (w[k] != "from") continue;
+        // "clip from 1 more slower": the other clip's number comes after the word the reading moved.
+        const bool numbered = w[k - 1] == "clip" && a_number(w[k + 1]) && k + 2 < w.size();
+        const std::size_t then = numbered ? k + 2 : k + 1;
+        const bool another = numbered || is_one_of(w[k - 1], things) ||
+                             (clip_place_word(w[k - 1]) && w[k - 1] != "first" && w[k - 1] != "start");
+        // "se kam loud" (less loud than) comes as "reduce louder".
+        const bool less_or_more = (w[then] == "reduce" || w[then] == "increase") && then + 1 < w.size();
+        if (another && (compares(w[then]) || (less_or_more && compares(w[then + 1])))) return true;
     }
     return false;
 }
@@ -2566,7 +2598,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (names_a_later_one_of_a_single_thing(request) || keeps_a_thing_alone(request, reading) ||
         puts_on_what_it_cannot_move_or_leave_out(request, reading))
         return ModelReading{};
-    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
+    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading) || measures_against_another_in_hindi(request))
+        return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };
