@@ -1461,6 +1461,56 @@ bool a_deed_not_wanted(std::string_view request) {
            });
 }
 
+// "i reversed clip 2 yesterday", "the last time i reversed a clip it crashed", "clip 3 main baad mein khud hata dunga",
+// "pichhli baar clip ulti ki toh crash ho gaya": a deed of the one asking told as done, or as one they will do
+// themselves, in a sentence that asks nothing else. The step's words name what was or will be done by them, not what
+// to do now. A second clause may ask ("i muted it by mistake, unmute it"), so only a sentence of one clause is told.
+bool tells_a_deed_done_or_to_come(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    if (request.find_first_of(",;?!") != std::string_view::npos || std::ranges::any_of(w, [](std::string_view x) {
+            return chat_rule_words::is_one(x, {"and", "but", "so", "then", "now", "please", "pls", "can", "could",
+                                               "again", "back", "undo", "aur", "par", "phir", "ab", "fir", "lekin"});
+        }))
+        return false;
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        // English: "i" or "we", then a verb in its past ("reversed", "muted", "cut", "sped").
+        const std::string_view v = w[i + 1];
+        // Asked ("how do i split", "what if we split it here") the verb is no past.
+        if (chat_rule_words::is_one(w[i], {"i", "we"}) &&
+            !(i > 0 &&
+              chat_rule_words::is_one(w[i - 1], {"do", "can", "could", "should", "would", "shall", "may", "might",
+                                                 "will", "if", "where", "how", "when", "what", "why", "which"})) &&
+            ((v.size() > 4 && v.ends_with("ed") && v != "need" && v != "needed") ||
+             chat_rule_words::is_one(v, {"cut", "split", "sped", "put", "made"})))
+            return true;
+    }
+    // Hindi: the speaker's own future ("hata dunga", "kar lungi", "हटा दूँगा"), or a deed done with what then
+    // happened ("ulti ki toh crash ho gaya").
+    static constexpr std::string_view mine_to_come[] = {"unga",
+                                                        "ungi",
+                                                        "oonga",
+                                                        "oongi",
+                                                        "\u0942\u0901\u0917\u093E",
+                                                        "\u0942\u0902\u0917\u093E",
+                                                        "\u0942\u0901\u0917\u0940",
+                                                        "\u0942\u0902\u0917\u0940",
+                                                        "\u090A\u0901\u0917\u093E",
+                                                        "\u090A\u0902\u0917\u093E"};
+    for (const std::string_view x : w)
+        if (x.size() >= 5 && std::ranges::any_of(mine_to_come, [&](std::string_view e) { return x.ends_with(e); }))
+            return true;
+    for (std::size_t i = 0; i + 2 < w.size(); ++i)
+        if (chat_rule_words::is_one(w[i], {"ki", "kiya", "kari", "\u0915\u0940", "\u0915\u093F\u092F\u093E"}) &&
+            chat_rule_words::is_one(w[i + 1], {"toh", "to", "\u0924\u094B"}) &&
+            std::ranges::any_of(std::span(w).subspan(i + 2), [](std::string_view x) {
+                return chat_rule_words::is_one(x, {"gaya", "gayi", "gai", "hua", "hui", "\u0917\u092F\u093E",
+                                                   "\u0917\u0908", "\u0917\u092F\u0940", "\u0939\u0941\u0906"});
+            }))
+            return true;
+    return false;
+}
+
 // "should there be a transition here?", "in case the music drowns me out, lower it", "the music was louder before you
 // touched it": advice asked of a thing ("should", "would" or "will" with a thing after it), a condition put first, or
 // how a thing was, said alone, asks no step; the step's words in it would do what was only weighed or recalled.
@@ -2552,8 +2602,8 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
-    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request) ||
-        fades_toward_a_level(request) || tells_what_a_thing_does(request))
+    if (a_deed_not_wanted(request) || tells_a_deed_done_or_to_come(request) || names_one_other_clip(request) ||
+        tells_a_habit_or_praise_alone(request) || fades_toward_a_level(request) || tells_what_a_thing_does(request))
         return ModelReading{};
     if (!english_form(request) &&
         (asks_advice_a_condition_or_how_it_was(request) || asks_an_opinion_or_waits_on_a_moment(request) ||

@@ -162,5 +162,41 @@ TEST(ChatUnsureForms, AThingMeasuredAgainstAnotherInHindiIsNotRead) {
     EXPECT_TRUE(acts("दूसरी क्लिप को पहले से तेज़ करो"));
 }
 
+// "i reversed clip 2 yesterday", "clip 3 main baad mein khud hata dunga", "pichhli baar clip ulti ki toh crash ho
+// gaya": a deed the one asking tells as done, or as their own to do later, in one clause. Read, the step would be done
+// now; the same verb asked is read, and so is a question of how to do it.
+TEST(ChatUnsureForms, ADeedToldAsDoneOrAsTheSpeakersOwnToComeIsNotRead) {
+    const std::pair<std::string_view, std::string_view> verbs[] = {
+        {"mute", "muted"},   {"reverse", "reversed"}, {"delete", "deleted"}, {"duplicate", "duplicated"},
+        {"flip", "flipped"}, {"speed up", "sped up"}, {"split", "split"}};
+    std::vector<std::string> told, asked;
+    for (const auto& [verb, past] : verbs)
+        for (const std::string_view thing : {"clip 2", "the last clip", "the music"}) {
+            if (thing == "the music" && verb != "mute" && verb != "delete") continue;
+            for (const std::string_view frame :
+                 {"i {} {} yesterday", "we {} {} last week", "the last time i {} {} it crashed"})
+                told.push_back(fmt::format(fmt::runtime(frame), past, thing));
+            asked.push_back(fmt::format("{} {}", verb, thing));
+        }
+    EXPECT_EQ(read_otherwise(told, {""}, false), "");
+    EXPECT_EQ(read_otherwise(asked, {""}, true), "");
+    EXPECT_TRUE(acts("what if we split it here"));
+
+    std::vector<std::string> told_hl;
+    for (const std::string_view step : {"clip 3 hata", "music mute kar", "clip 2 ulta chala", "music laga"})
+        for (const std::string_view frame : {"main baad mein {} dunga", "{} dungi khud", "kal main {} lunga"})
+            told_hl.push_back(fmt::format(fmt::runtime(frame), step));
+    for (const std::string_view step : {"clip ulti ki", "music mute kiya", "clip 2 delete kiya"})
+        told_hl.push_back(fmt::format("pichhli baar {} toh crash ho gaya", step));
+    EXPECT_EQ(read_otherwise(told_hl, {""}, false), "");
+    EXPECT_EQ(read_otherwise({"clip 3 hata do", "music mute kar do", "clip 3 hata dena"}, {""}, true), "");
+    EXPECT_FALSE(
+        acts("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0948\u0902 "
+             "\u092C\u093E\u0926 \u092E\u0947\u0902 \u0939\u091F\u093E \u0926\u0942\u0901\u0917\u093E"));
+    EXPECT_TRUE(
+        acts("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E "
+             "\u0926\u094B"));
+}
+
 }  // namespace
 }  // namespace chat_unsure_forms_test
