@@ -2303,8 +2303,42 @@ std::optional<std::string> without_just_before_a_neighbour(std::string_view requ
     return std::nullopt;
 }
 
+// "clip 3 ki jagah clip 2 fast karo", "तीसरी की जगह दूसरी क्लिप तेज़ करो": Hindi names the thing not meant first, before
+// "ki jagah" (in place of) or "ke bajaye" (rather than); the ask is what follows. Read whole, the step would take the
+// thing not meant for its clip, or its number for an amount. Only a thing for a thing: "video ki jagah photo daalo"
+// puts one thing where another was, which no step does.
+std::optional<std::string> without_the_thing_in_place_of_which(std::string_view request) {
+    static constexpr std::string_view of[] = {"ki", "ke", "\u0915\u0940", "\u0915\u0947"};
+    static constexpr std::string_view place[] = {"jagah",
+                                                 "jagha",
+                                                 "bajaye",
+                                                 "bajay",
+                                                 "badle",
+                                                 "\u091C\u0917\u0939",
+                                                 "\u092C\u091C\u093E\u092F",
+                                                 "\u092C\u091C\u093E\u090F",
+                                                 "\u092C\u0926\u0932\u0947"};
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    for (std::size_t i = 1; i + 2 < spans.size(); ++i) {
+        if (!is_one_of(words_of(request, spans, i, i), of) || !is_one_of(words_of(request, spans, i + 1, i + 1), place))
+            continue;
+        const std::string_view not_meant = words_of(request, spans, 0, i - 1);
+        const std::string asked(request.substr(spans[i + 2].first));
+        const auto a_clip_or_a_thing = [](std::string_view said) {
+            const std::vector<std::string_view> words =
+                base::split_white_space(english_form(said).value_or(std::string(said)));
+            return read_clip_reference(said).kind != ClipReference::Kind::None ||
+                   (words.size() == 1 && clip_place_word(words.front()).has_value());
+        };
+        if (a_clip_or_a_thing(not_meant) && a_clip_or_a_thing(asked)) return asked;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> plain = without_just_before_a_neighbour(request)) return plain;
+    if (std::optional<std::string> asked = without_the_thing_in_place_of_which(request)) return asked;
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
     if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
