@@ -53,6 +53,16 @@ std::optional<std::pair<double, std::size_t>> spelled_count_at(const std::vector
     return std::pair{100.0 * hundreds + (count ? count->first : 0.0), m < std::size(ones) ? hundred - 1 : hundred};
 }
 
+// A share's name, one or many ("quarter", "quarters"), and how many make a whole.
+std::optional<int> parts_in_a_whole(std::string_view word) {
+    static constexpr std::pair<std::string_view, int> parts[] = {
+        {"third", 3},  {"thirds", 3}, {"quarter", 4}, {"quarters", 4}, {"fifth", 5},
+        {"fifths", 5}, {"eighth", 8}, {"eighths", 8}, {"tenth", 10},   {"tenths", 10}};
+    for (const auto& [name, n] : parts)
+        if (word == name) return n;
+    return std::nullopt;
+}
+
 // A count in words to ninety-nine ending at word `at`.
 std::optional<std::pair<double, std::size_t>> count_below_a_hundred_at(const std::vector<std::string_view>& w,
                                                                        std::size_t at) {
@@ -110,8 +120,10 @@ std::string with_counts_as_numbers(const std::string& text) {
             chat_rule_words::is_one(said[i + 1], {"second", "seconds", "sec", "secs", "minute", "minutes", "min",
                                                   "mins", "percent", "%", "times", "x", "degrees", "degree"});
         // A level is said as a bare count after its setting ("the music volume at forty", "volume to sixty five").
+        // A count of a share ("volume to three quarters") is no level: the share is read with its count.
         const bool level_next =
-            i + 1 == said.size() || !chat_dispatch_detail::spelled_count_at(said, i + 1).has_value();
+            i + 1 == said.size() || (!chat_dispatch_detail::spelled_count_at(said, i + 1).has_value() &&
+                                     !chat_dispatch_detail::parts_in_a_whole(said[i + 1]).has_value());
         const auto level = [&](std::size_t at) {
             return at > 0 && level_next &&
                    (said[at - 1] == "volume" ||
@@ -130,6 +142,17 @@ std::string with_counts_as_numbers(const std::string& text) {
     std::string out = " ";
     for (const std::string& w : words) out.append(w).append(" ");
     return out;
+}
+
+bool share_said_with_a_count(std::string_view clause) {
+    const std::vector<std::string_view> w = base::split_white_space(clause);
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        if (!chat_dispatch_detail::parts_in_a_whole(w[i])) continue;
+        const bool digit = w[i - 1].size() == 1 && w[i - 1][0] >= '2' && w[i - 1][0] <= '9';
+        if (digit || (w[i - 1] != "a" && w[i - 1] != "one" && chat_dispatch_detail::spelled_count_at(w, i - 1)))
+            return true;
+    }
+    return false;
 }
 
 std::string with_units_apart(const std::string& text) {
@@ -678,12 +701,42 @@ std::size_t share_of_its_level(std::string_view clause, std::size_t from) {
     return 0;
 }
 
+// "three quarters", "2 thirds", "three quarter speed": a count of a share is that many of it, in words or in
+// digits (a Hindi count comes as digits), the count always below a whole. Longest first, so no share said with its
+// count is read as the share alone or as the count alone.
+const std::vector<std::pair<std::string, double>>& counted_shares() {
+    static const std::vector<std::pair<std::string, double>> said = [] {
+        static constexpr std::string_view counts[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
+        std::vector<std::pair<std::string, double>> out;
+        for (const std::string_view part :
+             {"thirds", "third", "quarters", "quarter", "fifths", "fifth", "eighths", "eighth", "tenths", "tenth"}) {
+            const int whole = *parts_in_a_whole(part);
+            for (int n = 2; n < whole; ++n) {
+                const double k = static_cast<double>(n) / whole;
+                out.emplace_back(std::string(counts[n - 2]) + " " + std::string(part), k);
+                out.emplace_back(std::to_string(n) + " " + std::string(part), k);
+            }
+        }
+        for (const auto& [share, k] :
+             std::initializer_list<std::pair<std::string_view, double>>{{"a half", 0.5},
+                                                                        {"one half", 0.5},
+                                                                        {"a third", 1.0 / 3.0},
+                                                                        {"one third", 1.0 / 3.0},
+                                                                        {"a quarter", 0.25},
+                                                                        {"one quarter", 0.25},
+                                                                        {"a fifth", 0.2},
+                                                                        {"a tenth", 0.1},
+                                                                        {"half", 0.5},
+                                                                        {"quarter", 0.25},
+                                                                        {"third", 1.0 / 3.0}})
+            out.emplace_back(share, k);
+        return out;
+    }();
+    return said;
+}
+
 std::string with_share_as_amount(const std::string& clause) {
-    static constexpr std::pair<std::string_view, double> shares[] = {
-        {"three quarters", 0.75}, {"two thirds", 2.0 / 3.0}, {"a half", 0.5},     {"one half", 0.5},
-        {"a third", 1.0 / 3.0},   {"one third", 1.0 / 3.0},  {"a quarter", 0.25}, {"one quarter", 0.25},
-        {"a fifth", 0.2},         {"a tenth", 0.1},          {"half", 0.5},       {"quarter", 0.25},
-        {"third", 1.0 / 3.0}};
+    const auto& shares = counted_shares();
     // A fade to a level ("fade the captions to half see-through") is no step's.
     if (any(clause, {"fade", "fades", "fading", "faded"})) return clause;
     const bool speed = any(clause, {"speed", "slow", "slower", "fast", "faster", "quicker", "slowdown", "speedup"});
@@ -699,7 +752,11 @@ std::string with_share_as_amount(const std::string& clause) {
             // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
             // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
             const bool bare = share == "quarter" || share == "third";
-            if (of_its == 0 && (lead.empty() ? next != "off"
+            // A count of a share is an amount wherever it is said ("music volume 3 quarter"), but for a part
+            // of a thing ("two thirds of the clip").
+            const bool counted =
+                share.find(' ') != std::string::npos && !share.starts_with("a ") && !share.starts_with("one ");
+            if (of_its == 0 && (lead.empty() ? next != "off" && !(counted && next != "of")
                                              : (next == "speed" ? !speed : bare) ||
                                                    is_one(next, {"of", "a", "an", "second", "seconds", "sec", "secs",
                                                                  "minute", "minutes", "way", "the", "clip", "clips",

@@ -607,10 +607,13 @@ std::string without_clip_number(const std::string& said) {
         if (i + 2 < w.size() && w[i] == "plus" && w[i + 2] == "clips") w[i + 2] = "clip";
         std::size_t at = i + 1;
         if (noun(w[i]) && (w[at] == "number" || w[at] == "no") && at + 1 < w.size()) ++at;
-        // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place.
+        // "clip 3 times faster", "clip 50 percent": the number is an amount of the clip's, not its place; so is a count
+        // of a share after a clip already named by its place ("second clip 3 quarter speed").
         if (noun(w[i]) && count(w[at]) &&
             !(at + 1 < w.size() &&
-              (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%", "degrees", "degree"})))) {
+              (unit(w[at + 1]) || is_one(w[at + 1], {"times", "x", "percent", "%", "degrees", "degree"}) ||
+               (i > 0 && is_one(w[i - 1], {"first", "second", "third", "fourth", "fifth", "last"}) &&
+                share_said_with_a_count(w[at] + " " + w[at + 1]))))) {
             w.erase(w.begin() + static_cast<std::ptrdiff_t>(i + 1), w.begin() + static_cast<std::ptrdiff_t>(at + 1));
             break;
         }
@@ -1367,8 +1370,11 @@ std::optional<double> speed_factor(std::string_view clause) {
         {"three times faster", 3},   {"half speed", 0.5},     {"half the speed", 0.5}, {"quarter speed", 0.25},
         {"quarter the speed", 0.25}, {"slow motion", 0.5},    {"slow mo", 0.5},        {"slowmo", 0.5},
         {"normal speed", 1},         {"regular speed", 1},    {"original speed", 1},   {"normal pace", 1}};
+    // "three quarter speed" is no quarter speed: the share is read with its count where it is said, or not at all.
+    const bool counted = share_said_with_a_count(clause);
     for (auto [phrase, v] : phrases)
-        if (has(clause, phrase)) return v;
+        if (has(clause, phrase) && !(counted && (phrase.starts_with("quarter") || phrase.starts_with("half"))))
+            return v;
     // Amounts in words: a multiple ("twice", "triple"), or how much of a direction ("a bit faster",
     // "speed it up a lot"), the direction's verb split around its clip or not.
     // The speed raised or lowered by name ("increase the speed", "lower the pace") goes the verb's way.

@@ -34,6 +34,9 @@ namespace core {
 [[nodiscard]] std::optional<ChatStep> dispatch_clause(std::string_view clause, std::string_view request);
 // The text with each count said in words before a unit of time ("forty five seconds") in digits.
 [[nodiscard]] std::string with_counts_as_numbers(const std::string& text);
+// Whether a share's name is said in the clause with a count before it ("three quarter speed", "3 quarter"): then the
+// share alone is not what was said.
+[[nodiscard]] bool share_said_with_a_count(std::string_view clause);
 // The text with each time written with its unit joined on ("12s", "2min", "0:20") as its number and unit.
 [[nodiscard]] std::string with_units_apart(const std::string& text);
 // The prepared clause in the words the readers know: other words for a thing or an action ("subs",

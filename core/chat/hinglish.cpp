@@ -6146,7 +6146,9 @@ bool asks_on_an_unsaid_condition(const hd::Tokens& t) {
                                            "lagte", "hoga", "hogi",  "jaye",  "jae"};
     // हो, लगे, जाए.
     constexpr std::string_view devanagari_beings[] = {"\u0939\u094B", "\u0932\u0917\u0947", "\u091C\u093E\u090F"};
-    constexpr std::string_view thens[] = {"to", "toh", "\u0924\u094B"};
+    // "tabhi" / "तभी" (only then) waits as "to" does: "noise ho tabhi mute karna".
+    constexpr std::string_view thens[] = {"to",    "toh",          "\u0924\u094B",      "tab",
+                                          "tabhi", "\u0924\u092C", "\u0924\u092D\u0940"};
     for (std::size_t i = 0; i + 2 < t.size(); ++i)
         if ((hd::in(t[i], beings) || hd::in(t[i], devanagari_beings)) && hd::in(t[i + 1], thens)) return true;
     return false;

@@ -1478,6 +1478,56 @@ bool a_deed_not_wanted(std::string_view request) {
            });
 }
 
+// "i reversed clip 2 yesterday", "the last time i reversed a clip it crashed", "clip 3 main baad mein khud hata dunga",
+// "pichhli baar clip ulti ki toh crash ho gaya": a deed of the one asking told as done, or as one they will do
+// themselves, in a sentence that asks nothing else. The step's words name what was or will be done by them, not what
+// to do now. A second clause may ask ("i muted it by mistake, unmute it"), so only a sentence of one clause is told.
+bool tells_a_deed_done_or_to_come(std::string_view request) {
+    const std::string p = prepare_text(request);
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    if (request.find_first_of(",;?!") != std::string_view::npos || std::ranges::any_of(w, [](std::string_view x) {
+            return chat_rule_words::is_one(x, {"and", "but", "so", "then", "now", "please", "pls", "can", "could",
+                                               "again", "back", "undo", "aur", "par", "phir", "ab", "fir", "lekin"});
+        }))
+        return false;
+    for (std::size_t i = 0; i + 1 < w.size(); ++i) {
+        // English: "i" or "we", then a verb in its past ("reversed", "muted", "cut", "sped").
+        const std::string_view v = w[i + 1];
+        // Asked ("how do i split", "what if we split it here") the verb is no past.
+        if (chat_rule_words::is_one(w[i], {"i", "we"}) &&
+            !(i > 0 &&
+              chat_rule_words::is_one(w[i - 1], {"do", "can", "could", "should", "would", "shall", "may", "might",
+                                                 "will", "if", "where", "how", "when", "what", "why", "which"})) &&
+            ((v.size() > 4 && v.ends_with("ed") && v != "need" && v != "needed") ||
+             chat_rule_words::is_one(v, {"cut", "split", "sped", "put", "made"})))
+            return true;
+    }
+    // Hindi: the speaker's own future ("hata dunga", "kar lungi", "हटा दूँगा"), or a deed done with what then
+    // happened ("ulti ki toh crash ho gaya").
+    static constexpr std::string_view mine_to_come[] = {"unga",
+                                                        "ungi",
+                                                        "oonga",
+                                                        "oongi",
+                                                        "\u0942\u0901\u0917\u093E",
+                                                        "\u0942\u0902\u0917\u093E",
+                                                        "\u0942\u0901\u0917\u0940",
+                                                        "\u0942\u0902\u0917\u0940",
+                                                        "\u090A\u0901\u0917\u093E",
+                                                        "\u090A\u0902\u0917\u093E"};
+    for (const std::string_view x : w)
+        if (x.size() >= 5 && std::ranges::any_of(mine_to_come, [&](std::string_view e) { return x.ends_with(e); }))
+            return true;
+    for (std::size_t i = 0; i + 2 < w.size(); ++i)
+        if (chat_rule_words::is_one(w[i], {"ki", "kiya", "kari", "\u0915\u0940", "\u0915\u093F\u092F\u093E"}) &&
+            chat_rule_words::is_one(w[i + 1], {"toh", "to", "\u0924\u094B"}) &&
+            std::ranges::any_of(std::span(w).subspan(i + 2), [](std::string_view x) {
+                return chat_rule_words::is_one(x, {"gaya", "gayi", "gai", "hua", "hui", "\u0917\u092F\u093E",
+                                                   "\u0917\u0908", "\u0917\u092F\u0940", "\u0939\u0941\u0906"});
+            }))
+            return true;
+    return false;
+}
+
 // "should there be a transition here?", "in case the music drowns me out, lower it", "the music was louder before you
 // touched it": advice asked of a thing ("should", "would" or "will" with a thing after it), a condition put first, or
 // how a thing was, said alone, asks no step; the step's words in it would do what was only weighed or recalled.
@@ -2270,8 +2320,42 @@ std::optional<std::string> without_just_before_a_neighbour(std::string_view requ
     return std::nullopt;
 }
 
+// "clip 3 ki jagah clip 2 fast karo", "तीसरी की जगह दूसरी क्लिप तेज़ करो": Hindi names the thing not meant first, before
+// "ki jagah" (in place of) or "ke bajaye" (rather than); the ask is what follows. Read whole, the step would take the
+// thing not meant for its clip, or its number for an amount. Only a thing for a thing: "video ki jagah photo daalo"
+// puts one thing where another was, which no step does.
+std::optional<std::string> without_the_thing_in_place_of_which(std::string_view request) {
+    static constexpr std::string_view of[] = {"ki", "ke", "\u0915\u0940", "\u0915\u0947"};
+    static constexpr std::string_view place[] = {"jagah",
+                                                 "jagha",
+                                                 "bajaye",
+                                                 "bajay",
+                                                 "badle",
+                                                 "\u091C\u0917\u0939",
+                                                 "\u092C\u091C\u093E\u092F",
+                                                 "\u092C\u091C\u093E\u090F",
+                                                 "\u092C\u0926\u0932\u0947"};
+    const std::vector<std::pair<std::size_t, std::size_t>> spans = own_word_spans(request);
+    for (std::size_t i = 1; i + 2 < spans.size(); ++i) {
+        if (!is_one_of(words_of(request, spans, i, i), of) || !is_one_of(words_of(request, spans, i + 1, i + 1), place))
+            continue;
+        const std::string_view not_meant = words_of(request, spans, 0, i - 1);
+        const std::string asked(request.substr(spans[i + 2].first));
+        const auto a_clip_or_a_thing = [](std::string_view said) {
+            const std::vector<std::string_view> words =
+                base::split_white_space(english_form(said).value_or(std::string(said)));
+            return read_clip_reference(said).kind != ClipReference::Kind::None ||
+                   (words.size() == 1 && clip_place_word(words.front()).has_value());
+        };
+        if (a_clip_or_a_thing(not_meant) && a_clip_or_a_thing(asked)) return asked;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> request_as_meant(std::string_view request) {
     if (std::optional<std::string> plain = without_just_before_a_neighbour(request)) return plain;
+    if (std::optional<std::string> asked = without_the_thing_in_place_of_which(request)) return asked;
     if (std::optional<std::string> measured = without_the_thing_measured_against(request)) return measured;
     if (std::optional<std::string> explained = without_a_clause_that_explains(request)) return explained;
     if (std::optional<std::string> plain = reason_said_first_as_plain(request)) return plain;
@@ -2391,7 +2475,9 @@ bool qualified_past_what_is_read(std::string_view request, const TypedReading& r
 bool names_a_part_in_hindi(std::string_view request) {
     const std::optional<std::string> english = english_form(request);
     if (!english) return false;
-    const std::vector<std::string_view> w = base::split_white_space(*english);
+    // "clip 3 ka sirf end": a word that keeps the step to the part ("only", "just") stands between the thing and it.
+    std::vector<std::string_view> w = base::split_white_space(*english);
+    std::erase_if(w, [](std::string_view x) { return x == "only" || x == "just"; });
     static constexpr std::string_view edges[] = {"end", "start", "middle", "beginning"};
     static constexpr std::string_view placed[] = {"last", "first", "middle", "end", "start"};
     static constexpr std::string_view things[] = {"video", "music", "song", "voiceover", "audio", "title", "clip"};
@@ -2404,6 +2490,36 @@ bool names_a_part_in_hindi(std::string_view request) {
                                    (w[i - 1] == "clip" && i > 1 && clip_place_word(w[i - 2]));
         if (!after_a_thing) continue;
         if (is_one_of(w[i], edges) || (is_one_of(w[i], placed) && w[i + 1] == "part")) return true;
+    }
+    return false;
+}
+
+// "clip 3 ko clip 1 se zyada slow karo", "टाइटल को कैप्शन से बड़ा करो": Hindi measures a thing against another with
+// "se" (from) before the comparative, which no step reads; read, the step would take the other thing's name for its
+// clip or its number for an amount. Measured against how it was ("pehle se", "normal se") it is the step's own.
+bool measures_against_another_in_hindi(std::string_view request) {
+    const std::optional<std::string> english = english_form(request);
+    if (!english) return false;
+    const std::vector<std::string_view> w = base::split_white_space(*english);
+    static constexpr std::string_view things[] = {"clip",      "clips",   "video",     "music",     "song",
+                                                  "voiceover", "audio",   "voice",     "narration", "title",
+                                                  "captions",  "caption", "subtitles", "text"};
+    const auto compares = [](std::string_view x) {
+        return x == "more" || x == "less" || (x.size() > 4 && x.ends_with("er") && x != "under" && x != "after");
+    };
+    const auto a_number = [](std::string_view x) {
+        return !x.empty() && std::ranges::all_of(x, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (std::size_t k = 1; k + 1 < w.size(); ++k) {
+        if (w[k] != "from") continue;
+        // "clip from 1 more slower": the other clip's number comes after the word the reading moved.
+        const bool numbered = w[k - 1] == "clip" && a_number(w[k + 1]) && k + 2 < w.size();
+        const std::size_t then = numbered ? k + 2 : k + 1;
+        const bool another = numbered || is_one_of(w[k - 1], things) ||
+                             (clip_place_word(w[k - 1]) && w[k - 1] != "first" && w[k - 1] != "start");
+        // "se kam loud" (less loud than) comes as "reduce louder".
+        const bool less_or_more = (w[then] == "reduce" || w[then] == "increase") && then + 1 < w.size();
+        if (another && (compares(w[then]) || (less_or_more && compares(w[then + 1])))) return true;
     }
     return false;
 }
@@ -2537,8 +2653,8 @@ TypedReading read_typed_request(std::string_view request) {
         TypedReading suggested = read_typed_request(*asked);
         return acts(suggested) ? suggested : TypedReading{ModelReading{}};
     }
-    if (a_deed_not_wanted(request) || names_one_other_clip(request) || tells_a_habit_or_praise_alone(request) ||
-        fades_toward_a_level(request) || tells_what_a_thing_does(request))
+    if (a_deed_not_wanted(request) || tells_a_deed_done_or_to_come(request) || names_one_other_clip(request) ||
+        tells_a_habit_or_praise_alone(request) || fades_toward_a_level(request) || tells_what_a_thing_does(request))
         return ModelReading{};
     if (!english_form(request) &&
         (asks_advice_a_condition_or_how_it_was(request) || asks_an_opinion_or_waits_on_a_moment(request) ||
@@ -2583,7 +2699,8 @@ TypedReading read_typed_request(std::string_view request) {
     if (names_a_later_one_of_a_single_thing(request) || keeps_a_thing_alone(request, reading) ||
         puts_on_what_it_cannot_move_or_leave_out(request, reading))
         return ModelReading{};
-    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading)) return ModelReading{};
+    if (asks_a_whole_clip_step_of_a_part_in_hindi(request, reading) || measures_against_another_in_hindi(request))
+        return ModelReading{};
     if (qualified_past_what_is_read(request, reading, named)) return ModelReading{};
     const std::vector<ClipReference> clause_named = read_clause_references(request);
     const auto token = [&](std::size_t k) { return words_of(request, spans, k, k); };

@@ -451,6 +451,52 @@ TEST(EnglishForms, HowAThingIsWhetherToDoItAndWhileSomethingHappensAreNoEdit) {
     EXPECT_EQ(failures, "");
 }
 
+// "three quarters", "3 quarter speed", "तीन चौथाई": a count of a share is that many of it, read as the same level said
+// in digits; never the count alone (volume 3 %) nor the share alone (quarter speed).
+TEST(EnglishForms, ACountOfAShareIsThatManyOfIt) {
+    struct Share {
+        std::string_view name;
+        int whole;
+    };
+    static constexpr Share shares[] = {{"quarter", 4}, {"fifth", 5}, {"eighth", 8}, {"tenth", 10}};
+    static constexpr std::string_view counts[] = {"two", "three", "four", "five", "six", "seven", "eight", "nine"};
+    std::string failures;
+    const auto against = [&](const std::string& said, const std::string& plain) {
+        if (const std::string got = english_steps(said), want = english_steps(plain);
+            got != want || want == "(no steps)")
+            failures += fmt::format("\n  {} -> {} (want {})", said, got, want);
+    };
+    for (const Share& share : shares)
+        for (int n = 2; n < share.whole; ++n) {
+            const double k = static_cast<double>(n) / share.whole;
+            const std::string percent = format_step_number(100 * k), times = format_step_number(k);
+            for (const std::string& count : {std::string(counts[n - 2]), std::to_string(n)})
+                for (const std::string& part : {std::string(share.name), std::string(share.name) + "s"}) {
+                    const std::string said = count + " " + part;
+                    against("set the music volume to " + said, "set the music volume to " + percent + "%");
+                    against("turn the voiceover down to " + said, "turn the voiceover down to " + percent + "%");
+                    against("play clip 2 at " + said + " speed", "play clip 2 at " + times + "x speed");
+                }
+        }
+    // Hindi says the count before "चौथाई" with no word of level between: म्यूज़िक की आवाज़ तीन चौथाई कर दो.
+    for (const auto& [count, n] : {std::pair<std::string_view, int>{"\u0924\u0940\u0928", 3}}) {
+        const std::string said = std::string(count) + " \u091A\u094C\u0925\u093E\u0908";
+        const std::string percent = format_step_number(25.0 * n), times = format_step_number(0.25 * n);
+        const std::string volume =
+            "\u092E\u094D\u092F\u0942\u091C\u093C\u093F\u0915 \u0915\u0940 "
+            "\u0906\u0935\u093E\u091C\u093C ";
+        const std::string second_clip = "\u0926\u0942\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A ";
+        const std::string on_play = " \u0938\u094D\u092A\u0940\u0921 \u092A\u0930 \u091A\u0932\u093E\u0913";
+        against(volume + said + " \u0915\u0930 \u0926\u094B", volume + percent + "% \u0915\u0930 \u0926\u094B");
+        against(second_clip + said + on_play, second_clip + times + "x" + on_play);
+    }
+    EXPECT_EQ(failures, "");
+    // The share alone keeps its own value, and a clip's number before a share is still its place.
+    EXPECT_EQ(english_steps("play it at quarter speed"), "speed(0.25) ");
+    EXPECT_EQ(english_steps("set the music volume to a quarter"), "volume(25) ");
+    EXPECT_EQ(english_steps("play clip 3 quarter speed"), "speed(0.25) ");
+}
+
 // A count said in words to ninety-nine before a unit of time ("forty five seconds", "twelve seconds") is that
 // number in every step that takes a time, never the last word of it alone.
 TEST(EnglishForms, ACountInWordsBeforeAUnitIsItsNumber) {

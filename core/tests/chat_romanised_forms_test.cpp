@@ -1613,6 +1613,11 @@ TEST(RomanisedForms, AStepAskedOnAConditionIsTheWritersToWeigh) {
                                                "agar title chhota lage to"};
     constexpr std::string_view asks[] = {"kam kr do", "chhota kr do", "isko kaat do", "title bada karo"};
     EXPECT_EQ(crossed_misreads(conditions, asks, "writer"), "");
+    // The condition left unsaid, the ask waiting on "tabhi" (only then) or "tab" as on "to".
+    constexpr std::string_view waited[] = {"voiceover mein noise ho tabhi", "music zyada loud lage tab",
+                                           "\u0936\u094B\u0930 \u0939\u094B \u0924\u092D\u0940"};  // शोर हो तभी
+    constexpr std::string_view asks_waited[] = {"mute karna", "kam kr do", "isko kaat do"};
+    EXPECT_EQ(crossed_misreads(waited, asks_waited, "writer"), "");
 }
 
 // "khane wali clip", "jis clip me pasta dikh raha hai": a clip named by what it shows is no clip the reading can

@@ -65,6 +65,13 @@ TEST(ChatUnsureForms, AStepOfAllOfAClipSaidOfAPartOfItIsNotRead) {
             parts_hl.push_back(fmt::format(fmt::runtime(part), thing));
     EXPECT_EQ(read_otherwise(steps_hl, parts_hl, false), "");
     EXPECT_EQ(read_otherwise({"{} mute karo", "{} fast karo"}, {"clip 2", "teesri clip"}, true), "");
+    // "sirf" keeps the step to the part it names, and is no part of the name.
+    std::vector<std::string> only_parts_hl;
+    for (const std::string& part : parts_hl)
+        for (const std::string_view of : {" ka ", " ki ", " ke "})
+            if (const std::size_t at = part.find(of); at != std::string::npos)
+                only_parts_hl.push_back(part.substr(0, at + of.size()) + "sirf " + part.substr(at + of.size()));
+    EXPECT_EQ(read_otherwise(steps_hl, only_parts_hl, false), "");
 
     const std::vector<std::string> steps_hi = {"{} ब्राइट करो", "{} धीमा करो", "{} म्यूट करो", "{} तेज़ करो"};
     std::vector<std::string> parts_hi;
@@ -73,6 +80,7 @@ TEST(ChatUnsureForms, AStepOfAllOfAClipSaidOfAPartOfItIsNotRead) {
             parts_hi.push_back(fmt::format(fmt::runtime(part), thing));
     EXPECT_EQ(read_otherwise(steps_hi, parts_hi, false), "");
     EXPECT_EQ(read_otherwise({"{} म्यूट करो", "{} तेज़ करो"}, {"दूसरी क्लिप"}, true), "");
+    EXPECT_EQ(read_otherwise(steps_hi, {"तीसरी क्लिप का सिर्फ़ आखिरी हिस्सा", "म्यूज़िक की सिर्फ़ शुरुआत"}, false), "");
     // An amount of half is no part: "आधी स्पीड", "aadhi speed".
     EXPECT_TRUE(acts("दूसरी क्लिप आधी स्पीड पर चलाओ"));
     EXPECT_TRUE(acts("teesri clip aadhi speed pe chalao"));
@@ -128,6 +136,66 @@ TEST(ChatUnsureForms, AThingMovedAsNoStepMovesItOrAnExceptionOfEveryClipIsNotRea
     EXPECT_EQ(
         read_otherwise(every, {" except the last", " apart from the first two", " other than the second one"}, false),
         "");
+}
+
+// "clip 3 ko clip 1 se zyada slow karo", "टाइटल को कैप्शन से बड़ा करो": a thing measured against another thing with
+// "se" before the comparative. Read, the step would take the other thing's number for its amount or its name for the
+// clip changed; measured against how the thing was ("pehle se"), the step is read.
+TEST(ChatUnsureForms, AThingMeasuredAgainstAnotherInHindiIsNotRead) {
+    const std::vector<std::string> others_hl = {"clip 3",    "clip 1",   "teesri clip", "music",
+                                                "voiceover", "captions", "title"};
+    const std::vector<std::string> steps_hl = {"{} se zyada fast karo", "{} se zyada slow karo", "{} se tez karo",
+                                               "{} se bada karo",       "{} se kam loud karo",   "{} se dheema karo"};
+    std::vector<std::string> frames_hl;
+    for (const std::string thing : {"clip 2 ko ", "doosri clip ko ", "music ko ", "title ko ", ""})
+        for (const std::string& step : steps_hl) frames_hl.push_back(thing + step);
+    EXPECT_EQ(read_otherwise(frames_hl, others_hl, false), "");
+    const std::vector<std::string> others_hi = {"तीसरी", "तीसरी क्लिप", "पहली क्लिप", "म्यूज़िक", "वॉइसओवर", "कैप्शन"};
+    std::vector<std::string> frames_hi;
+    for (const std::string thing : {"दूसरी क्लिप को ", "टाइटल को ", "म्यूज़िक को "})
+        for (const std::string step : {"{} से ज़्यादा तेज़ करो", "{} से बड़ा करो", "{} से धीमा करो", "{} से कम तेज़ करो"})
+            frames_hi.push_back(thing + step);
+    EXPECT_EQ(read_otherwise(frames_hi, others_hi, false), "");
+    EXPECT_EQ(read_otherwise({"clip 2 ko {} se zyada fast karo", "music ko {} se zyada loud karo"}, {"pehle", "normal"},
+                             true),
+              "");
+    EXPECT_TRUE(acts("दूसरी क्लिप को पहले से तेज़ करो"));
+}
+
+// "i reversed clip 2 yesterday", "clip 3 main baad mein khud hata dunga", "pichhli baar clip ulti ki toh crash ho
+// gaya": a deed the one asking tells as done, or as their own to do later, in one clause. Read, the step would be done
+// now; the same verb asked is read, and so is a question of how to do it.
+TEST(ChatUnsureForms, ADeedToldAsDoneOrAsTheSpeakersOwnToComeIsNotRead) {
+    const std::pair<std::string_view, std::string_view> verbs[] = {
+        {"mute", "muted"},   {"reverse", "reversed"}, {"delete", "deleted"}, {"duplicate", "duplicated"},
+        {"flip", "flipped"}, {"speed up", "sped up"}, {"split", "split"}};
+    std::vector<std::string> told, asked;
+    for (const auto& [verb, past] : verbs)
+        for (const std::string_view thing : {"clip 2", "the last clip", "the music"}) {
+            if (thing == "the music" && verb != "mute" && verb != "delete") continue;
+            for (const std::string_view frame :
+                 {"i {} {} yesterday", "we {} {} last week", "the last time i {} {} it crashed"})
+                told.push_back(fmt::format(fmt::runtime(frame), past, thing));
+            asked.push_back(fmt::format("{} {}", verb, thing));
+        }
+    EXPECT_EQ(read_otherwise(told, {""}, false), "");
+    EXPECT_EQ(read_otherwise(asked, {""}, true), "");
+    EXPECT_TRUE(acts("what if we split it here"));
+
+    std::vector<std::string> told_hl;
+    for (const std::string_view step : {"clip 3 hata", "music mute kar", "clip 2 ulta chala", "music laga"})
+        for (const std::string_view frame : {"main baad mein {} dunga", "{} dungi khud", "kal main {} lunga"})
+            told_hl.push_back(fmt::format(fmt::runtime(frame), step));
+    for (const std::string_view step : {"clip ulti ki", "music mute kiya", "clip 2 delete kiya"})
+        told_hl.push_back(fmt::format("pichhli baar {} toh crash ho gaya", step));
+    EXPECT_EQ(read_otherwise(told_hl, {""}, false), "");
+    EXPECT_EQ(read_otherwise({"clip 3 hata do", "music mute kar do", "clip 3 hata dena"}, {""}, true), "");
+    EXPECT_FALSE(
+        acts("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u092E\u0948\u0902 "
+             "\u092C\u093E\u0926 \u092E\u0947\u0902 \u0939\u091F\u093E \u0926\u0942\u0901\u0917\u093E"));
+    EXPECT_TRUE(
+        acts("\u0924\u0940\u0938\u0930\u0940 \u0915\u094D\u0932\u093F\u092A \u0939\u091F\u093E "
+             "\u0926\u094B"));
 }
 
 }  // namespace

@@ -123,5 +123,36 @@ TEST(ChatSaidBeside, ANeighbourToldWithJustIsThatNeighbour) {
     EXPECT_EQ(failures, "");
 }
 
+// "clip 3 ki jagah clip 2 fast karo", "तीसरी की जगह दूसरी क्लिप तेज़ करो": the thing named before "ki jagah" (in place
+// of) or "ke bajaye" is the one not meant; the step changes the one after it, never the one not meant.
+TEST(ChatSaidBeside, AThingNamedInPlaceOfAnotherIsTheOneChanged) {
+    const std::vector<std::string> ordinals_hl = {"pehli", "doosri", "teesri", "chauthi"};
+    const std::vector<std::string> ordinals_hi = {"पहली", "दूसरी", "तीसरी", "चौथी"};
+    std::string failures;
+    for (int not_meant = 1; not_meant <= 4; ++not_meant)
+        for (int meant = 1; meant <= 4; ++meant) {
+            if (meant == not_meant) continue;
+            const std::string want = fmt::format("p{} ", meant);
+            for (const std::string& request :
+                 {fmt::format("clip {} ki jagah clip {} mute karo", not_meant, meant),
+                  fmt::format("clip {} ke bajaye clip {} fast karo", not_meant, meant),
+                  fmt::format("{} clip ki jagah {} clip ko slow kar do", ordinals_hl[not_meant - 1],
+                              ordinals_hl[meant - 1]),
+                  fmt::format("{} की जगह {} क्लिप म्यूट करो", ordinals_hi[not_meant - 1], ordinals_hi[meant - 1]),
+                  fmt::format("{} क्लिप के बजाय {} क्लिप तेज़ करो", ordinals_hi[not_meant - 1], ordinals_hi[meant - 1])}) {
+                AskView f;
+                if (const std::string got = request_changed(f, request); got != want)
+                    failures += fmt::format("\n  {} -> {} (want {})", request, got, want);
+            }
+        }
+    for (const std::string& request :
+         {std::string("music ki jagah voiceover mute karo"), std::string("म्यूज़िक की जगह वॉइसओवर म्यूट करो")}) {
+        AskView f;
+        if (const std::string got = request_changed(f, request); got != "v1 ")
+            failures += fmt::format("\n  {} -> {} (want v1)", request, got);
+    }
+    EXPECT_EQ(failures, "");
+}
+
 }  // namespace
 }  // namespace chat_said_beside_test
