@@ -14,7 +14,8 @@
 // many rows met both 5 s and 25 % (and how many of those with the measured figure). `--make` only makes the corpus's
 // media (a run as another user then only reads them);
 // `--sizes=FILE` keeps each row's real file size in FILE and exports only the rows not there yet
-// (the file does not change with the load, so a run under load then times only the figures). The
+// for the same media and the same build (the file does not change with the load, so a run under load
+// then times only the figures). The
 // view waits on its figure as the window's does (its scheduling group raised while the figure is
 // worked out, where the user may). `--session-loops=N` runs N busy loops for each core the bench may
 // use, each in a login session of its own, through both the figure and the export (run it under
@@ -128,8 +129,29 @@ struct Measured {
     double measured_ratio = 0;
 };
 
-// The real export's file size of each row a run wrote before (`--sizes=FILE`): a row found there
-// is not exported again, so a run under load times only the figure. One "bytes<TAB>row" line each.
+// What a row's saved file size belongs to: its text, the bytes of each of its sources (a source drawn
+// again under the same name is other media) and this build of the bench (another build may export
+// otherwise). A size saved by an earlier build or for earlier media is not this row's file: read as
+// it, the file of an export without the rate's ceiling stood for one with it.
+std::string row_identity(const Row& row) {
+    std::error_code ec;
+    std::string id = row.what;
+    for (const auto& [name, asset] : row.project.assets) {
+        const auto bytes = fs::file_size(asset.src, ec);
+        id += fmt::format(" | {} {}", name, ec ? 0 : bytes);
+    }
+    static const std::string build = [] {
+        std::error_code e;
+        const fs::path self = fs::read_symlink("/proc/self/exe", e);
+        const auto when = fs::last_write_time(self, e);
+        return e ? std::string("unknown build") : fmt::format("build {}", when.time_since_epoch().count());
+    }();
+    return id + " | " + build;
+}
+
+// The real export's file size of each row a run of this build wrote before (`--sizes=FILE`): a row
+// found there is not exported again, so a run under load times only the figure. One
+// "bytes<TAB>row_identity" line each.
 class KnownSizes {
 public:
     explicit KnownSizes(fs::path file) : file_(std::move(file)) {
@@ -157,6 +179,7 @@ private:
 };
 
 Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
+    const std::string identity = row_identity(row);
     gui::TestApp t;
     auto windows = std::make_shared<InstantSave>();
     app::VexelFakes fakes;
@@ -215,7 +238,7 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
         return Measured{shown_time, shown_bytes / file, rough, figure_time, figure / file};
     };
 
-    if (const std::optional<double> written = sizes.find(row.what)) {
+    if (const std::optional<double> written = sizes.find(identity)) {
         say(*written);
         std::printf(" (an earlier run's file); load average %.1f before, %.1f after\n", load_before, load_average());
         std::fflush(stdout);
@@ -239,7 +262,7 @@ Measured measure(const fs::path& work, Row row, KnownSizes& sizes) {
     std::printf("; export %.1f s (reference), measured / export %.3f; load average %.1f before, %.1f after\n",
                 export_time, figure_time / export_time, load_before, load_average());
     std::fflush(stdout);
-    sizes.add(row.what, written);
+    sizes.add(identity, written);
     fs::remove(windows->answer, ec);
     vexeltest::update_view(t.app(), view, [](app::Vexel& v, gui::Context<app::Vexel>&) { app::close_export_panel(v); });
     t.run_ui_until_idle();

@@ -10,6 +10,7 @@
 #include "base/pool.hpp"
 #include "tests/support/without_raise.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -189,33 +190,57 @@ TEST(ExportRun, SizesRatesAndDurationsFollowTheRules) {
 
 // A rich part after a plain one is held to the rate asked for: left to their average rate, the
 // encoders spent what the plain part did not on the rich part, up to seven times the rate on a short
-// stretch.
+// stretch. It holds at every frame rate, the sources' and the export's apart, and from sources whose
+// frame rate varies: the ceiling is a rate a second, not a share of a frame at some other rate.
 TEST(ExportRun, ARichPartAfterAPlainOneKeepsTheRate) {
     ::setenv("VEXEL_GPU", "off", 1);
     TempDir dir("ceiling");
-    const fs::path plain = testsupport::make_media(
-        "plain-360x640-2s.mp4",
-        {"-f", "lavfi", "-i", "color=c=0x406080:s=360x640:r=30:d=2", "-c:v", "libx264", "-pix_fmt", "yuv420p"});
-    const fs::path rich = testsupport::make_media(
-        "life-360x640-2s-seed1.mp4",
-        {"-f", "lavfi", "-i", "life=s=360x640:r=30:mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00:seed=1",
-         "-t", "2", "-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
+    struct Case {
+        int source_fps;
+        bool varying;  // some frames left out at irregular times, as phones write them
+        uint32_t export_fps;
+    };
+    const std::vector<Case> cases{{30, false, 30}, {24, false, 24}, {25, false, 25}, {50, false, 50},
+                                  {60, false, 60}, {50, true, 30},  {24, true, 60}};
     const std::atomic<bool> cancel{false};
-    constexpr uint64_t kRate = 100'000;
     constexpr double kSeconds = 4.0;
-    for (const auto& [name, codec] : {std::pair{"HEVC", media::kCodecHevc}, std::pair{"H.264", media::kCodecH264}}) {
-        SCOPED_TRACE(name);
-        const fs::path out = dir.path / ("mixed-" + std::to_string(codec) + ".mp4");
-        ExportJob job = small_job(out, 360, 640, kSeconds);
-        job.codec = codec;
-        job.bitrate = kRate;
-        job.layers = {video_layer(plain, 0, 2), video_layer(rich, 2, 2)};
-        ASSERT_TRUE(media::export_video_parallel(std::move(job), cancel, nullptr));
-        const auto packets = media::video_packet_times(out);
-        ASSERT_TRUE(packets);
-        double bytes = 0;
-        for (const auto& [t, size] : *packets) bytes += double(size);
-        EXPECT_LT(bytes, 1.25 * double(kRate) / 8.0 * kSeconds);
+    for (const Case& c : cases) {
+        const std::string rate = std::to_string(c.source_fps);
+        const std::string drop = c.varying ? ",select='not(eq(mod(n\\,7)\\,3))*not(eq(mod(n\\,11)\\,5))'" : "";
+        std::vector<std::string> vfr;
+        if (c.varying) vfr = {"-fps_mode", "vfr"};
+        const auto source = [&](const std::string& name, const std::string& graph, std::vector<std::string> settings) {
+            std::vector<std::string> args{"-f", "lavfi", "-i", graph + drop, "-t", "2"};
+            args.insert(args.end(), settings.begin(), settings.end());
+            args.insert(args.end(), vfr.begin(), vfr.end());
+            return testsupport::make_media(name + "-360x640-2s-" + rate + (c.varying ? "vfr" : "") + ".mp4", args);
+        };
+        const fs::path plain =
+            source("plain", "color=c=0x406080:s=360x640:r=" + rate, {"-c:v", "libx264", "-pix_fmt", "yuv420p"});
+        const fs::path rich =
+            source("life-seed1",
+                   "life=s=360x640:r=" + rate + ":mold=10:ratio=0.1:death_color=#C83232:life_color=#00ff00:seed=1",
+                   {"-c:v", "libx264", "-crf", "12", "-pix_fmt", "yuv420p"});
+        // The same bytes a picture at every export rate (100 kbit/s at 30 fps), which the rich
+        // pictures can be coarsened to.
+        const uint64_t kRate = 100'000 * c.export_fps / 30;
+        for (const auto& [name, codec] :
+             {std::pair{"HEVC", media::kCodecHevc}, std::pair{"H.264", media::kCodecH264}}) {
+            SCOPED_TRACE(fmt::format("{} from {} fps{} to {} fps", name, c.source_fps, c.varying ? " varying" : "",
+                                     c.export_fps));
+            const fs::path out = dir.path / fmt::format("mixed-{}-{}-{}.mp4", codec, c.source_fps, c.export_fps);
+            ExportJob job = small_job(out, 360, 640, kSeconds);
+            job.fps_num = c.export_fps;
+            job.codec = codec;
+            job.bitrate = kRate;
+            job.layers = {video_layer(plain, 0, 2), video_layer(rich, 2, 2)};
+            ASSERT_TRUE(media::export_video_parallel(std::move(job), cancel, nullptr));
+            const auto packets = media::video_packet_times(out);
+            ASSERT_TRUE(packets);
+            double bytes = 0;
+            for (const auto& [t, size] : *packets) bytes += double(size);
+            EXPECT_LT(bytes, 1.25 * double(kRate) / 8.0 * kSeconds);
+        }
     }
     ::unsetenv("VEXEL_GPU");
 }

@@ -365,12 +365,14 @@ TEST(ExportSize, TheRateControlFollowsTheEncoderAcrossAChangeOfPictures) {
             const std::vector<bool> cuts = media::window_cuts(media::window_scenes(p, starts, window));
             const std::vector<double> parts = media::window_parts(p, starts, window, 0, seconds);
             std::vector<media::WindowCost> windows(starts.size());
+            // A window's samples at each step draw the same pictures: decoded once, as the figure does.
+            const auto decoded = std::make_shared<media::DecodedPictureStore>(media::kSamplePicturesBytes);
             for (std::size_t i = 0; i < starts.size(); ++i) {
                 windows[i].cut = cuts[i];
                 windows[i].from = parts[i];
                 for (std::size_t k = 0; k < media::kCostQuantizers.size(); ++k) {
                     const auto packets = media::measure_export_sample(p, quality, starts[i], starts[i] + window, stop,
-                                                                      media::kCostQuantizers[k]);
+                                                                      media::kCostQuantizers[k], decoded);
                     ASSERT_TRUE(packets) << c.what;
                     std::tie(windows[i].key[k], windows[i].rest[k]) = media::key_and_rest(*packets, 1.0);
                 }
