@@ -668,10 +668,11 @@ std::string with_result_as_participle(const std::string& clause) {
 // the level a thing is brought to, or as what is taken off, is that share: a multiple where the clause speaks of speed
 // ("0.25x", so "down to quarter speed" is no plain "down"), a percent otherwise ("25%"). "by a quarter" is a change by
 // the share, read apart; "to a quarter of a second" is a time.
-// How many bytes from `from` say "of its volume", "of the speed", "of their loudness": the level a share is of,
-// named; none otherwise.
+// How many bytes from `from` say "of its volume", "of the speed", "the loudness": the level a share is of, named, with
+// "of" or without; none otherwise.
 std::size_t share_of_its_level(std::string_view clause, std::size_t from) {
-    for (const std::string_view owner : {"of its ", "of the ", "of their ", "of it s ", "of the original "})
+    for (const std::string_view owner :
+         {"of its ", "of the ", "of their ", "of it s ", "of the original ", "its ", "the ", "their ", "the original "})
         for (const std::string_view level : {"volume ", "loudness ", "level ", "sound ", "speed ", "size "})
             if (clause.substr(from).starts_with(std::string(owner) + std::string(level)))
                 return owner.size() + level.size();
@@ -695,7 +696,10 @@ std::string with_share_as_amount(const std::string& clause) {
             if (at == std::string::npos) continue;
             const std::string_view next = first_word(std::string_view(out).substr(at + said.size()));
             // "down to a quarter of its volume": the share of the level the thing has, said with the level's name.
-            const std::size_t of_its = lead.empty() || next != "of" ? 0 : share_of_its_level(out, at + said.size());
+            // Without "of" the level is named so only as what the thing is brought to ("down to a third the
+            // volume"); "play it at half the speed" is read as a speed of its own.
+            const bool named = next == "of" || (lead == " to " && is_one(next, {"the", "its", "their"}));
+            const std::size_t of_its = named ? share_of_its_level(out, at + said.size()) : 0;
             // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
             // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
             const bool bare = share == "quarter" || share == "third";

@@ -57,12 +57,17 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
         for (const std::string_view frame :
              {"slow clip 2 down to {}", "slow it to {}", "play the last clip at {} speed"})
             pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), times));
-        // The level it is a share of may be named after it ("to a quarter of its volume").
-        for (const std::string_view level : {"of its volume", "of their loudness"})
-            pairs.emplace_back(fmt::format("turn the music down to {} {}", said, level),
-                               fmt::format("turn the music down to {}", percent));
-        pairs.emplace_back(fmt::format("slow clip 2 down to {} of its speed", said),
-                           fmt::format("slow clip 2 down to {}", times));
+        // The level it is a share of may be named after it, with "of" or without, its owner "its" or "the" ("to a
+        // quarter of its volume", "to half the volume").
+        for (const std::string_view owner : {"of its", "of their", "of the", "its", "the"}) {
+            for (const std::string_view level : {"volume", "loudness"})
+                // "half the volume" is half of the loudness it has, read below.
+                if (part != 0.5 || owner != "the" || level != "volume")
+                    pairs.emplace_back(fmt::format("turn the music down to {} {} {}", said, owner, level),
+                                       fmt::format("turn the music down to {}", percent));
+            pairs.emplace_back(fmt::format("slow clip 2 down to {} {} speed", said, owner),
+                               fmt::format("slow clip 2 down to {}", times));
+        }
         // A crop takes off less than half of a side.
         for (const std::string_view side : {"top", "left"})
             if (part < 0.5)
@@ -73,6 +78,7 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
     // A change by a share and a time's share keep their readings.
     EXPECT_EQ(steps_read("turn the music down by a quarter"), "volume(75relative) ");
     EXPECT_EQ(steps_read("speed it up by half"), "speed(1.5relative) ");
+    EXPECT_EQ(steps_read("turn the music down to half the volume"), "volume(50relative) ");
 }
 
 // A letter held down in a verb ("muuute") is the letter typed once or twice: the verb, never another step.
