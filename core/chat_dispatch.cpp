@@ -259,8 +259,18 @@ std::string with_mark_as_time(const std::string& clause) {
     return out;
 }
 
+// A long target between a verb and its particle names one thing told by where it is ("the clip after the first
+// one", "the music in the background"); a quantifier or a way in it says more than the thing ("the song under
+// everything", "the music all the way"), and the particle stays where it was said.
+bool long_target_says_more(std::span<const std::string_view> target) {
+    return std::ranges::any_of(target, [](std::string_view w) {
+        return is_one(w, {"everything", "all", "every", "each", "way", "and", "then", "but"});
+    });
+}
+
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
-// "turn the music down") is put back after the verb, where the words of each step are read.
+// "turn the music down", "turn the music in the background down") is put back after the verb, where the words of each
+// step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
         {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
@@ -270,7 +280,8 @@ std::string with_particle_after_verb(const std::string& clause) {
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
             if (words[i] != verb || std::ranges::find(particles, words[i + 1]) != particles.end()) continue;
-            for (std::size_t j = i + 2; j < words.size() && j <= i + 5; ++j) {
+            for (std::size_t j = i + 2; j < words.size() && j <= i + 8; ++j) {
+                if (j > i + 5 && long_target_says_more(std::span(words).subspan(i + 2, j - i - 2))) break;
                 if (words[j].empty() || std::ranges::find(particles, words[j]) == particles.end()) continue;
                 if (words[j - 1] == "upside") break;  // "turn it upside down" turns the picture over
                 const bool ends = j + 1 == words.size() ||

@@ -188,5 +188,29 @@ TEST(EnglishSaidAround, AnEffectsNameAsItsAdjectiveIsNoUnknownEffect) {
     EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request("add a tornado effect")));
 }
 
+// A verb's particle said after a long target, the thing told by where it is, reads as the particle said after the
+// verb; a target that says more than one thing keeps the particle where it was said.
+TEST(EnglishSaidAround, AParticleAfterALongTargetIsTheVerbs) {
+    struct Verb {
+        std::string_view verb, particle, things;
+    };
+    static constexpr Verb verbs[] = {{"turn", "down", "sound"}, {"turn", "up", "sound"},  {"bring", "down", "sound"},
+                                     {"speed", "up", "clip"},   {"slow", "down", "clip"}, {"fade", "out", "clip"}};
+    const std::vector<std::string_view> sounds = {"the song playing in the back", "the voiceover at the very start",
+                                                  "the music behind my voice"};
+    const std::vector<std::string_view> clips = {"the clip after the first one", "the clip right at the end",
+                                                 "the clip just before the last one"};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Verb& v : verbs)
+        for (std::string_view target : v.things == "sound" ? sounds : clips)
+            for (std::string_view tail : {"", " a bit"})
+                pairs.emplace_back(fmt::format("{} {} {}{}", v.verb, target, v.particle, tail),
+                                   fmt::format("{} {} {}{}", v.verb, v.particle, target, tail));
+    EXPECT_EQ(read_otherwise(pairs), "");
+    // "All the way down" is no plain "down", and the song under everything is no every clip.
+    EXPECT_EQ(steps_read("turn the music all the way down"), steps_read("turn the music all the way"));
+    EXPECT_EQ(steps_read("turn the song playing under everything down"), "(no steps)");
+}
+
 }  // namespace
 }  // namespace chat_english_said_around_test
