@@ -212,5 +212,16 @@ TEST(EnglishSaidAround, AParticleAfterALongTargetIsTheVerbs) {
     EXPECT_EQ(steps_read("turn the song playing under everything down"), "(no steps)");
 }
 
+// A frame's shape with a word of the frame ("a square version", "in square format") is the video's frame, never a
+// shape drawn on it; the shape alone is still drawn.
+TEST(EnglishSaidAround, AFramesShapeIsNoShapeDrawn) {
+    for (std::string_view verb : {"add", "put", "i need", "give me"})
+        for (std::string_view frame : {"a square version", "a square format", "a square aspect ratio"}) {
+            const std::string said = fmt::format("{} {} for instagram", verb, frame);
+            EXPECT_EQ(steps_read(said).find("shape"), std::string::npos) << said << " -> " << steps_read(said);
+        }
+    EXPECT_EQ(steps_read("draw a square"), "shape(box) ");
+}
+
 }  // namespace
 }  // namespace chat_english_said_around_test
