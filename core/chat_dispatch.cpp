@@ -282,8 +282,18 @@ std::string with_mark_as_time(const std::string& clause) {
     return out;
 }
 
+// A long target between a verb and its particle names one thing told by where it is ("the clip after the first
+// one", "the music in the background"); a quantifier or a way in it says more than the thing ("the song under
+// everything", "the music all the way"), and the particle stays where it was said.
+bool long_target_says_more(std::span<const std::string_view> target) {
+    return std::ranges::any_of(target, [](std::string_view w) {
+        return is_one(w, {"everything", "all", "every", "each", "way", "and", "then", "but"});
+    });
+}
+
 // A verb's particle said after its clip ("fade the last clip out", "speed the second clip up a lot",
-// "turn the music down") is put back after the verb, where the words of each step are read.
+// "turn the music down", "turn the music in the background down") is put back after the verb, where the words of each
+// step are read.
 std::string with_particle_after_verb(const std::string& clause) {
     static constexpr std::pair<std::string_view, std::array<std::string_view, 2>> verbs[] = {
         {"fade", {"in", "out"}}, {"speed", {"up", ""}},    {"slow", {"down", ""}},    {"turn", {"up", "down"}},
@@ -293,7 +303,8 @@ std::string with_particle_after_verb(const std::string& clause) {
     for (std::size_t i = 0; i + 2 < words.size(); ++i)
         for (const auto& [verb, particles] : verbs) {
             if (words[i] != verb || std::ranges::find(particles, words[i + 1]) != particles.end()) continue;
-            for (std::size_t j = i + 2; j < words.size() && j <= i + 5; ++j) {
+            for (std::size_t j = i + 2; j < words.size() && j <= i + 8; ++j) {
+                if (j > i + 5 && long_target_says_more(std::span(words).subspan(i + 2, j - i - 2))) break;
                 if (words[j].empty() || std::ranges::find(particles, words[j]) == particles.end()) continue;
                 if (words[j - 1] == "upside") break;  // "turn it upside down" turns the picture over
                 const bool ends = j + 1 == words.size() ||
@@ -691,10 +702,11 @@ std::string with_result_as_participle(const std::string& clause) {
 // the level a thing is brought to, or as what is taken off, is that share: a multiple where the clause speaks of speed
 // ("0.25x", so "down to quarter speed" is no plain "down"), a percent otherwise ("25%"). "by a quarter" is a change by
 // the share, read apart; "to a quarter of a second" is a time.
-// How many bytes from `from` say "of its volume", "of the speed", "of their loudness": the level a share is of,
-// named; none otherwise.
+// How many bytes from `from` say "of its volume", "of the speed", "the loudness": the level a share is of, named, with
+// "of" or without; none otherwise.
 std::size_t share_of_its_level(std::string_view clause, std::size_t from) {
-    for (const std::string_view owner : {"of its ", "of the ", "of their ", "of it s ", "of the original "})
+    for (const std::string_view owner :
+         {"of its ", "of the ", "of their ", "of it s ", "of the original ", "its ", "the ", "their ", "the original "})
         for (const std::string_view level : {"volume ", "loudness ", "level ", "sound ", "speed ", "size "})
             if (clause.substr(from).starts_with(std::string(owner) + std::string(level)))
                 return owner.size() + level.size();
@@ -748,7 +760,10 @@ std::string with_share_as_amount(const std::string& clause) {
             if (at == std::string::npos) continue;
             const std::string_view next = first_word(std::string_view(out).substr(at + said.size()));
             // "down to a quarter of its volume": the share of the level the thing has, said with the level's name.
-            const std::size_t of_its = lead.empty() || next != "of" ? 0 : share_of_its_level(out, at + said.size());
+            // Without "of" the level is named so only as what the thing is brought to ("down to a third the
+            // volume"); "play it at half the speed" is read as a speed of its own.
+            const bool named = next == "of" || (lead == " to " && is_one(next, {"the", "its", "their"}));
+            const std::size_t of_its = named ? share_of_its_level(out, at + said.size()) : 0;
             // Without "to" or "at", only a share taken off ("a third off the top") is an amount; "quarter" and
             // "third" alone are a share only of the speed ("to quarter speed"), else a place ("go to third clip").
             const bool bare = share == "quarter" || share == "third";

@@ -146,8 +146,9 @@ std::optional<std::string_view> piece_after(std::string_view t, std::string_view
 std::optional<ChatStep> shape_track_bleep_templates(const Clause& c) {
     const std::string_view t = c.text;
     if ((any(t, {"add", "put", "draw", "insert", "place", "make me"}) || has(t, "give me")) && !c.removing &&
+        // "add a square version", "put it in square format": the frame the video is made in, no shape drawn on it.
         !any(t, {"transition", "effect", "mask", "caption", "captions", "text", "title", "infographic", "diagram",
-                 "music", "sound", "track", "marker", "filter", "look"}))
+                 "music", "sound", "track", "marker", "filter", "look", "version", "format", "ratio", "aspect"}))
         if (auto name = best_phrase_match(t, chat_list(ChatList::Shapes), shape_synonyms()))
             return make(ChatAction::Shape, std::nullopt, std::move(*name));
     if (any(t, {"track", "layer"})) {

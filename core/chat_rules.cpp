@@ -795,9 +795,16 @@ bool speaks_of_one_thing_within_another(std::string_view clause) {
 // "speed up the second half of the video", "mute the first half": a half said after a place, or of a thing, is the
 // part of the thing a step would be over, not an amount of it; no step is over half of a clip.
 bool speaks_of_half_of_a_thing(std::string_view clause) {
-    return any(clause, {"first half", "second half", "last half", "other half", "latter half", "back half",
-                        "front half", "half of the", "half of it", "half of this", "half of my", "half of that",
-                        "half the video", "half the clip", "half the song", "half the music"});
+    // "down to half of the volume", "half the speed": a half of a level the thing has is a share of it, no part.
+    std::string parts = std::string(clause) + " ";
+    for (const std::string_view level : {"volume", "loudness", "level", "speed", "pace"})
+        for (const std::string_view owner : {"half of the ", "half the "})
+            for (std::size_t at = parts.find(std::string(owner) + std::string(level) + " "); at != std::string::npos;
+                 at = parts.find(std::string(owner) + std::string(level) + " ", at))
+                parts.replace(at, owner.size() + level.size(), "share");
+    return any(parts, {"first half", "second half", "last half", "other half", "latter half", "back half", "front half",
+                       "half of the", "half of it", "half of this", "half of my", "half of that", "half the video",
+                       "half the clip", "half the song", "half the music"});
 }
 
 // The steps that change a thing that is there, each thing on its own: said again of another thing, they change it too.

@@ -1081,6 +1081,34 @@ std::optional<ClipReference> neighbour_of_this(const std::vector<std::string_vie
 
 // "fade everything out at the end", "sab kuch end mein fade out karo": the whole video faded at one of its edges is a
 // fade of that edge, where the video's picture and sound end or start; no clip is faded on its own there.
+// "the second clip of the video", "the last shot of my whole project", "clip 3 of the timeline": a clip told by its
+// place in the whole it belongs to, which adds nothing to which clip it is; "the clip of me cooking" tells it by
+// what it shows, so only a clip with a place loses its whole. The words framed by blanks.
+std::string without_the_whole_of_a_placed_clip(std::string_view p) {
+    constexpr std::string_view owners[] = {"the", "my", "this", "our", "your", "its"};
+    constexpr std::string_view wholes[] = {"video", "vid",  "project", "timeline", "edit",
+                                           "movie", "film", "reel",    "sequence"};
+    const std::vector<std::string_view> w = base::split_white_space(p);
+    std::string out = " ";
+    for (std::size_t i = 0; i < w.size(); ++i) {
+        out.append(w[i]).append(" ");
+        if (!is_clip_noun(w[i])) continue;
+        // The clip's count after it ("clip 3", "clip number 3") is kept; the whole after that goes.
+        std::size_t at = i + 1;
+        if (at + 1 < w.size() && is_folded(w[at], request_words::number_nouns) && count_word(w[at + 1])) at += 2;
+        else if (at < w.size() && count_word(w[at])) at += 1;
+        const bool place_before = i > 0 && (place_word(w[i - 1]) || is_folded(w[i - 1], last_words));
+        if (!place_before && at == i + 1) continue;
+        if (at + 2 > w.size() || w[at] != "of" || !is_folded(w[at + 1], owners)) continue;
+        std::size_t noun = at + 2;
+        if (noun < w.size() && (w[noun] == "whole" || w[noun] == "entire")) ++noun;
+        if (noun >= w.size() || !is_folded(w[noun], wholes)) continue;
+        for (std::size_t k = i + 1; k < at; ++k) out.append(w[k]).append(" ");
+        i = noun;
+    }
+    return out;
+}
+
 std::optional<ClipReference> whole_video_at_its_edge(std::string_view p, bool clip_named) {
     if (clip_named) return std::nullopt;
     constexpr std::string_view fades[] = {"fade", "faded", "fading", "\u092B\u0947\u0921", "\u092B\u093C\u0947\u0921"};
@@ -1097,8 +1125,8 @@ ClipReference read_clip_reference(std::string_view typed) {
     // "सब-टाइटल" names the captions, as "सबटाइटल" does.
     const std::string joined = hyphened_words_joined(typed);
     const std::string_view request = joined;
-    const std::string p = crd::with_edges_said_plainly(
-        crd::with_number_before_clip_read(with_one_as_clip(crd::without_counts_of_times(prepare_text(request)))));
+    const std::string p = crd::without_the_whole_of_a_placed_clip(crd::with_edges_said_plainly(
+        crd::with_number_before_clip_read(with_one_as_clip(crd::without_counts_of_times(prepare_text(request))))));
     const std::vector<std::string_view> words = base::split_white_space(p);
     const bool clip_named = std::ranges::any_of(words, [](std::string_view w) {
         return crd::is_clip_noun(w) || (!w.empty() && crd::is_folded(w, crd::joiners));

@@ -116,6 +116,29 @@ TEST(ClipReference, ReadsPlacesTimesAndWhatItCannotRead) {
     for (const Row& row : rows) EXPECT_EQ(read_clip_reference(row.request), row.ref) << row.request;
 }
 
+// A clip told by its place in the whole it belongs to is that clip; a clip told by what it shows is still unread.
+TEST(ClipReference, AClipsPlaceOfTheWholeIsThatPlace) {
+    const std::string_view verbs[] = {"speed up", "delete", "mute", "reverse"};
+    const std::string_view placed[] = {"the second clip", "the 3rd clip", "the last clip",   "the final shot",
+                                       "the first clip",  "clip 2",       "clip number four"};
+    const std::string_view wholes[] = {"of the video",       "of my project", "of the timeline",
+                                       "of the whole video", "of this edit",  "of our entire movie"};
+    for (std::string_view verb : verbs)
+        for (std::string_view clip : placed) {
+            const std::string plain = std::string(verb) + " " + std::string(clip);
+            const ClipReference want = read_clip_reference(plain);
+            ASSERT_EQ(want.kind, Kind::Select) << plain;
+            for (std::string_view whole : wholes) {
+                const std::string said = plain + " " + std::string(whole);
+                EXPECT_EQ(read_clip_reference(said), want) << said;
+                EXPECT_EQ(read_clip_reference(said + " please"), want) << said << " please";
+            }
+        }
+    for (std::string_view shown :
+         {"delete the clip of me cooking", "mute the clip of the dog", "cut the clip of the video"})
+        EXPECT_NE(read_clip_reference(shown).kind, Kind::Select) << shown;
+}
+
 // Each clause its own reference; "it" points back at the clause before.
 TEST(ClipReference, EachClauseNamesItsOwnClips) {
     EXPECT_EQ(read_clause_references("add a fade in at the start and a fade out at the end"),

@@ -57,12 +57,17 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
         for (const std::string_view frame :
              {"slow clip 2 down to {}", "slow it to {}", "play the last clip at {} speed"})
             pairs.emplace_back(fmt::format(fmt::runtime(frame), said), fmt::format(fmt::runtime(frame), times));
-        // The level it is a share of may be named after it ("to a quarter of its volume").
-        for (const std::string_view level : {"of its volume", "of their loudness"})
-            pairs.emplace_back(fmt::format("turn the music down to {} {}", said, level),
-                               fmt::format("turn the music down to {}", percent));
-        pairs.emplace_back(fmt::format("slow clip 2 down to {} of its speed", said),
-                           fmt::format("slow clip 2 down to {}", times));
+        // The level it is a share of may be named after it, with "of" or without, its owner "its" or "the" ("to a
+        // quarter of its volume", "to half the volume").
+        for (const std::string_view owner : {"of its", "of their", "of the", "its", "the"}) {
+            for (const std::string_view level : {"volume", "loudness"})
+                // "half the volume" is half of the loudness it has, read below.
+                if (part != 0.5 || owner != "the" || level != "volume")
+                    pairs.emplace_back(fmt::format("turn the music down to {} {} {}", said, owner, level),
+                                       fmt::format("turn the music down to {}", percent));
+            pairs.emplace_back(fmt::format("slow clip 2 down to {} {} speed", said, owner),
+                               fmt::format("slow clip 2 down to {}", times));
+        }
         // A crop takes off less than half of a side.
         for (const std::string_view side : {"top", "left"})
             if (part < 0.5)
@@ -73,6 +78,7 @@ TEST(EnglishSaidAround, AShareInWordsAsALevelIsThatShare) {
     // A change by a share and a time's share keep their readings.
     EXPECT_EQ(steps_read("turn the music down by a quarter"), "volume(75relative) ");
     EXPECT_EQ(steps_read("speed it up by half"), "speed(1.5relative) ");
+    EXPECT_EQ(steps_read("turn the music down to half the volume"), "volume(50relative) ");
 }
 
 // A letter held down in a verb ("muuute") is the letter typed once or twice: the verb, never another step.
@@ -180,6 +186,41 @@ TEST(EnglishSaidAround, AnEffectsNameAsItsAdjectiveIsNoUnknownEffect) {
         }
     EXPECT_EQ(failures, "");
     EXPECT_TRUE(std::holds_alternative<ReplyReading>(read_typed_request("add a tornado effect")));
+}
+
+// A verb's particle said after a long target, the thing told by where it is, reads as the particle said after the
+// verb; a target that says more than one thing keeps the particle where it was said.
+TEST(EnglishSaidAround, AParticleAfterALongTargetIsTheVerbs) {
+    struct Verb {
+        std::string_view verb, particle, things;
+    };
+    static constexpr Verb verbs[] = {{"turn", "down", "sound"}, {"turn", "up", "sound"},  {"bring", "down", "sound"},
+                                     {"speed", "up", "clip"},   {"slow", "down", "clip"}, {"fade", "out", "clip"}};
+    const std::vector<std::string_view> sounds = {"the song playing in the back", "the voiceover at the very start",
+                                                  "the music behind my voice"};
+    const std::vector<std::string_view> clips = {"the clip after the first one", "the clip right at the end",
+                                                 "the clip just before the last one"};
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (const Verb& v : verbs)
+        for (std::string_view target : v.things == "sound" ? sounds : clips)
+            for (std::string_view tail : {"", " a bit"})
+                pairs.emplace_back(fmt::format("{} {} {}{}", v.verb, target, v.particle, tail),
+                                   fmt::format("{} {} {}{}", v.verb, v.particle, target, tail));
+    EXPECT_EQ(read_otherwise(pairs), "");
+    // "All the way down" is no plain "down", and the song under everything is no every clip.
+    EXPECT_EQ(steps_read("turn the music all the way down"), steps_read("turn the music all the way"));
+    EXPECT_EQ(steps_read("turn the song playing under everything down"), "(no steps)");
+}
+
+// A frame's shape with a word of the frame ("a square version", "in square format") is the video's frame, never a
+// shape drawn on it; the shape alone is still drawn.
+TEST(EnglishSaidAround, AFramesShapeIsNoShapeDrawn) {
+    for (std::string_view verb : {"add", "put", "i need", "give me"})
+        for (std::string_view frame : {"a square version", "a square format", "a square aspect ratio"}) {
+            const std::string said = fmt::format("{} {} for instagram", verb, frame);
+            EXPECT_EQ(steps_read(said).find("shape"), std::string::npos) << said << " -> " << steps_read(said);
+        }
+    EXPECT_EQ(steps_read("draw a square"), "shape(box) ");
 }
 
 }  // namespace
