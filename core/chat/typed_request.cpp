@@ -2342,8 +2342,8 @@ std::optional<std::string> without_the_thing_in_place_of_which(std::string_view 
         const std::string_view not_meant = words_of(request, spans, 0, i - 1);
         const std::string asked(request.substr(spans[i + 2].first));
         const auto a_clip_or_a_thing = [](std::string_view said) {
-            const std::vector<std::string_view> words =
-                base::split_white_space(english_form(said).value_or(std::string(said)));
+            const std::string english = english_form(said).value_or(std::string(said));
+            const std::vector<std::string_view> words = base::split_white_space(english);
             return read_clip_reference(said).kind != ClipReference::Kind::None ||
                    (words.size() == 1 && clip_place_word(words.front()).has_value());
         };
