@@ -4740,8 +4740,8 @@ Tokens with_level_made_a_share_read(Tokens out) {
     double part = 0.5;
     if (in(out[share], three_quarters)) part = 0.75;
     else if (in(out[share], quarters)) {
-        const std::optional<double> count =
-            number_word_value(out[share - 1]) ? number_word_value(out[share - 1]) : spelled_number(out[share - 1]);
+        std::optional<double> count = number_word_value(out[share - 1]);
+        if (!count) count = spelled_number(out[share - 1]);
         part = count == 3.0 ? 0.75 : 0.25;
         if (count == 3.0 || in(out[share - 1], ones)) --share;
     } else if (out[share] != "half") return out;
