@@ -16,9 +16,9 @@
 // `--sizes=FILE` keeps each row's real file size in FILE and exports only the rows not there yet
 // for the same media and the same build (the file does not change with the load, so a run under load
 // then times only the figures). The view waits on its figure as the window's does (its scheduling
-// group raised while the figure is worked out, where the user may). `--session-loops=N` runs N busy loops for each core the bench may
-// use, each in a login session of its own, through both the figure and the export (run it under
-// taskset for two cores). Each row also prints the figure's processor time.
+// group raised while the figure is worked out, where the user may). `--session-loops=N` runs N busy loops for each core
+// the bench may use, each in a login session of its own, through both the figure and the export (run it under taskset
+// for two cores). Each row also prints the figure's processor time.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
